@@ -1,0 +1,20 @@
+// Start-up: the application, its title, the main window and the two tool windows.
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit3.h"
+#include "platform/Application.h"
+
+int main(int argc, char *argv[])
+{
+    TApplication application(argc, argv);
+    SetApplicationTitle(AppTitle);
+    new TForm1;
+    new TForm2;
+    new TForm3;
+    Form1->show();
+    const int result = application.exec();
+    delete Form3;
+    delete Form2;
+    delete Form1;
+    return result;
+}

@@ -1,0 +1,308 @@
+#include "Unit1.h"
+
+#include "Unit2.h"
+#include "Unit3.h"
+#include "platform/Application.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+
+TAafFont FontData;
+uint8_t CurChar;
+uint8_t LeftIntensity;
+uint8_t RightIntensity;
+uint8_t PaintMode;
+uint8_t HoverIntensity;
+TGlyphClip GlyphClip;
+QImage *PaletteGraphic;
+QImage *ImportBitmap;
+TForm1 *Form1;
+
+const QString AppTitle = QStringLiteral("Редактор AAF-шрифтов для FALLOUT");
+
+namespace {
+
+void setHint(QWidget *control, const QString &hint)
+{
+    control->setToolTip(hint);
+}
+
+const QString AboutText = QStringList{
+    QStringLiteral("Редактор шрифтов формата AAF."),
+    QStringLiteral("Версия 1.0"),
+    QStringLiteral("Свободный редактор шрифтов для игр Fallout и Fallout 2."),
+    QString(),
+    QStringLiteral("Краткая справка: Программа позволяет редактировать и создавать шрифты в формате AAF. Отдельный символ в поле редактирования представляется прямоугольной областью, разбитой на цветные квадратики. Насыщенность цветом (цвет шрифта в AAF-файле не определяется) каждого квадратика области определяется целым значением от 0 до 9 (0 соответствует минимуму, т.е. цвету фона). Этим значениям сопоставлены цвета от чёрного до белого палитры насыщенности, расположенной сверху в окне редактора. Щёлкая мышкой по палитре правой и левой кнопками можно выбрать два одновременно используемых цвета. Синий кружок обозначает цвет, используемый по нажатию левой кнопки мыши, а красный - правой кнопки. Зелёной рамкой подсвечивается цвет квадратика под указателем мыши, если тот находится в поле редактирования. Если вам не нравится рисовать символы в этом редакторе, можете нарисовать изображение в любом другом. Сохраните его в BMP и загрузите, использовав функцию \"Вставить из файла\" в меню \"Изменить\". Если вы прочитали всё это до конца, то готов вас поздравить - вы такой же нудный как и я."),
+    QString(),
+    QStringLiteral("Замечания и предложения направляйте на страницу проекта."),
+}.join(QStringLiteral("\r\n"));
+
+} // namespace
+
+TLabeledEdit::TLabeledEdit(QWidget *parent, int left, int top, int width, int height,
+                           const QString &caption, const QString &hint)
+    : QLineEdit(parent), EditLabel(new QLabel(caption, parent))
+{
+    setGeometry(left, top, width, height);
+    EditLabel->setGeometry(left, top - 16, width + 40, 13);
+    setReadOnly(true);
+    setMaxLength(2);
+    setText(QStringLiteral("0"));
+    setHint(this, hint);
+    setHint(EditLabel, hint);
+}
+
+TForm1::TForm1()
+{
+    // Handlers that run while the window is being built already find it here.
+    Form1 = this;
+    setWindowTitle(AppTitle);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    setFont(font);
+    move(9, 15);
+    BuildMenu();
+    BuildControls();
+    SetOuterSize(635, 395 + MainMenu1->sizeHint().height());
+    FormCreate();
+}
+
+TForm1::~TForm1()
+{
+    FormDestroy();
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+void TForm1::BuildMenu()
+{
+    MainMenu1 = menuBar();
+    F1 = MainMenu1->addMenu(QStringLiteral("Файл"));
+    New1 = F1->addAction(QStringLiteral("Новый"));
+    Save1 = F1->addAction(QStringLiteral("Сохранить..."));
+    SaveAs1 = F1->addAction(QStringLiteral("Сохранить как..."));
+    Load1 = F1->addAction(QStringLiteral("Открыть..."));
+    Exit1 = F1->addAction(QStringLiteral("Выход"));
+    Edit1 = MainMenu1->addMenu(QStringLiteral("Изменить"));
+    Copyglyph1 = Edit1->addAction(QStringLiteral("Скопировать символ в буфер"));
+    Pasteglyph1 = Edit1->addAction(QStringLiteral("Вставить символ из буфера"));
+    Pastefromfile1 = Edit1->addAction(QStringLiteral("Вставить из файла..."));
+    About1 = MainMenu1->addAction(QStringLiteral("О программе"));
+
+    ConnectHandler(New1, &QAction::triggered, this, &TForm1::New1Click);
+    ConnectHandler(Save1, &QAction::triggered, this, &TForm1::Save1Click);
+    ConnectHandler(SaveAs1, &QAction::triggered, this, &TForm1::SaveAs1Click);
+    ConnectHandler(Load1, &QAction::triggered, this, &TForm1::Load1Click);
+    ConnectHandler(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
+    ConnectHandler(Copyglyph1, &QAction::triggered, this, &TForm1::Copyglyph1Click);
+    ConnectHandler(Pasteglyph1, &QAction::triggered, this, &TForm1::Pasteglyph1Click);
+    ConnectHandler(Pastefromfile1, &QAction::triggered, this, &TForm1::Pastefromfile1Click);
+    ConnectHandler(About1, &QAction::triggered, this, &TForm1::About1Click);
+
+    OpenDialog1.Filter = QStringLiteral("Fallout font file (*.aaf)|*.aaf|All files (*.*)|*.*");
+    OpenDialog1.DefaultExt = QStringLiteral("aaf");
+    SaveDialog1.Filter = QStringLiteral("Fallout font file (*.aaf)|*.aaf");
+    SaveDialog1.DefaultExt = QStringLiteral("aaf");
+    SaveDialog1.Save = true;
+    SaveDialog1.FileName = QDir::home().filePath(QStringLiteral("flip.aaf"));
+    OPictureDialog.Filter = QStringLiteral("Bitmaps (*.bmp)|*.bmp");
+}
+
+void TForm1::BuildControls()
+{
+    auto *client = new QWidget(this);
+    setCentralWidget(client);
+
+    Palette = new TImage(client, 300, 30);
+    Palette->move(280, 16);
+    setHint(Palette, QStringLiteral("Палитра насыщенности"));
+    ConnectHandler(Palette, &TImage::MouseUp, this, &TForm1::PaletteMouseUp);
+
+    // The grid's hint exists but is never shown.
+    Image1 = new TImage(client, 319, 319);
+    Image1->move(280, 48);
+    Image1->setProperty("Hint", QStringLiteral("Поле редактирования"));
+    Image1->setMouseTracking(true);
+    ConnectHandler(Image1, &TImage::MouseDown, this, &TForm1::Image1MouseDown);
+    ConnectHandler(Image1, &TImage::MouseMove, this, &TForm1::Image1MouseMove);
+    ConnectHandler(Image1, &TImage::MouseUp, this, &TForm1::Image1MouseUp);
+
+    // The hidden holder of the palette picture.
+    Image3 = new TImage(client, 300, 30);
+    Image3->setGeometry(40, 328, 33, 33);
+    Image3->Picture() = QImage(QStringLiteral(":/palette.bmp")).convertToFormat(QImage::Format_RGB32);
+    Image3->hide();
+
+    GroupBox1 = new QGroupBox(QStringLiteral("Параметры шрифта:"), client);
+    GroupBox1->setGeometry(8, 8, 265, 153);
+    MaxHeightEdit = new TLabeledEdit(GroupBox1, 8, 40, 105, 21,
+        QStringLiteral("Макс. высота символа:"),
+        QStringLiteral("Максимальная высота символа (в пикселах), считая выступающие части"));
+    HGapEdit = new TLabeledEdit(GroupBox1, 8, 80, 105, 21, QStringLiteral("Горизонтальный зазор:"),
+        QStringLiteral("Ширина зазора (в пикселах) между соседними символами в строке"));
+    SpaceWidthEdit = new TLabeledEdit(GroupBox1, 144, 40, 105, 21, QStringLiteral("Ширина пробела:"),
+        QStringLiteral("Ширина (в пикселах) символа \"пробел\""));
+    VGapEdit = new TLabeledEdit(GroupBox1, 144, 80, 105, 21, QStringLiteral("Вертикальный зазор:"),
+        QStringLiteral("Расстояние (в пикселах) между соседними строками текста"));
+    PropBut = new QPushButton(QStringLiteral("Изменить..."), GroupBox1);
+    PropBut->setGeometry(8, 112, 105, 25);
+    setHint(PropBut, QStringLiteral("Щёлкните чтобы изменить общие параметры шрифта"));
+    ConnectHandler(PropBut, &QPushButton::clicked, this, &TForm1::PropButClick);
+    setTabOrder(MaxHeightEdit, HGapEdit);
+    setTabOrder(HGapEdit, SpaceWidthEdit);
+    setTabOrder(SpaceWidthEdit, VGapEdit);
+    setTabOrder(VGapEdit, PropBut);
+
+    GroupBox2 = new QGroupBox(QStringLiteral("Свойства текущего символа:"), client);
+    GroupBox2->setGeometry(8, 168, 265, 153);
+    CharIndexLabel = new QLabel(QStringLiteral("Код:"), GroupBox2);
+    CharIndexLabel->setGeometry(8, 24, 22, 13);
+    NumEdit = new TSpinEdit(GroupBox2, 0, 255, 0);
+    NumEdit->setGeometry(8, 40, 41, 22);
+    ConnectHandler(NumEdit, &QSpinBox::valueChanged, this, &TForm1::NumEditChange);
+    SelectBut = new QPushButton(QStringLiteral("Выбор..."), GroupBox2);
+    SelectBut->setGeometry(56, 40, 57, 22);
+    setHint(SelectBut, QStringLiteral("Щёлкните чтобы выбрать символ прямо из таблицы ASC-II"));
+    ConnectHandler(SelectBut, &QPushButton::clicked, this, &TForm1::SelectButClick);
+    Label1 = new QLabel(QStringLiteral("Ширина:"), GroupBox2);
+    Label1->setGeometry(8, 64, 42, 13);
+    setHint(Label1, QStringLiteral("Ширина символа в пикселах"));
+    WidthEdit = new TSpinEdit(GroupBox2, 0, 32, 1);
+    WidthEdit->setGeometry(8, 80, 105, 22);
+    ConnectHandler(WidthEdit, &QSpinBox::valueChanged, this, &TForm1::WidthEditChange);
+    Label2 = new QLabel(QStringLiteral("Высота:"), GroupBox2);
+    Label2->setGeometry(8, 104, 41, 13);
+    setHint(Label2, QStringLiteral("Высота символа в пикселах"));
+    HeightEdit = new TSpinEdit(GroupBox2, 0, 32, 1);
+    HeightEdit->setGeometry(8, 120, 105, 22);
+    ConnectHandler(HeightEdit, &QSpinBox::valueChanged, this, &TForm1::HeightEditChange);
+    Label3 = new QLabel(QStringLiteral("Просмотр:"), GroupBox2);
+    Label3->setGeometry(128, 24, 54, 13);
+    Image2 = new TImage(GroupBox2, 105, 57);
+    Image2->move(128, 40);
+    setTabOrder(SelectBut, WidthEdit);
+    setTabOrder(WidthEdit, NumEdit);
+    setTabOrder(NumEdit, HeightEdit);
+}
+
+void TForm1::SetOuterSize(int width, int height)
+{
+    FOuterSize = QSize(width, height);
+    const QSize frame = frameGeometry().size() - geometry().size();
+    setFixedSize(FOuterSize - frame);
+}
+
+TColor TForm1::clBtnFace() const
+{
+    return FromRgb(palette().color(QPalette::Window).rgb());
+}
+
+void TForm1::FormCreate()
+{
+    Pasteglyph1->setEnabled(false);
+    OpenDialog1.FileName.clear();
+    ImportBitmap = new QImage();
+    PaletteGraphic = &Image3->Picture();
+    SetOuterSize(630, 450);
+    CurChar = 65;
+    LeftIntensity = 9;
+    RightIntensity = 0;
+    NumEdit->SetValue(CurChar);
+    FontData.MaxHeight = 0;
+    for (int code = 0; code < 256; ++code) {
+        FontData.Widths[code] = 0;
+        FontData.Heights[code] = 0;
+    }
+    Repaint();
+}
+
+void TForm1::Repaint()
+{
+    if (!isVisible())
+        return;
+    FormPaint();
+    update();
+}
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // The frame is known only now; keep the outer size as set.
+    if (!FOuterSize.isEmpty())
+        SetOuterSize(FOuterSize.width(), FOuterSize.height());
+    Guarded([this] { FormPaint(); });
+}
+
+void TForm1::FormPaint()
+{
+    // Steps 3, 4 and 9 may run a spin edit's change handler, whose repaint runs
+    // this handler again before this run goes on; every step therefore reads
+    // CurChar afresh, and each run only writes back what it has just shown.
+    RecomputeMaxHeight(FontData);
+    CharIndexLabel->setToolTip(QStringLiteral("ASCII-код символа ") + QString::number(CurChar));
+    WidthEdit->SetValue(FontData.Widths[CurChar]);
+    HeightEdit->SetValue(FontData.Heights[CurChar]);
+    MaxHeightEdit->setText(QString::number(FontData.MaxHeight));
+    HGapEdit->setText(QString::number(FontData.HGap));
+    VGapEdit->setText(QString::number(FontData.VGap));
+    SpaceWidthEdit->setText(QString::number(FontData.SpaceWidth));
+    NumEdit->SetValue(CurChar);
+}
+
+void TForm1::FormDestroy()
+{
+    delete ImportBitmap;
+    ImportBitmap = nullptr;
+}
+
+void TForm1::New1Click()
+{
+    OpenDialog1.FileName.clear();
+    ClearFont(FontData);
+    ImagePaint();
+    Repaint();
+}
+
+void TForm1::Exit1Click()
+{
+    close();
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    QApplication::quit();
+}
+
+void TForm1::About1Click()
+{
+    Dialogs().ShowMessage(AboutText);
+}
+
+void TForm1::SelectButClick()
+{
+    Form2->show();
+    Form2->raise();
+    Form2->activateWindow();
+    setVisible(false);
+}
+
+void TForm1::PropButClick()
+{
+    Form3->HGapEdit->SetValue(FontData.HGap);
+    Form3->VGapEdit->SetValue(FontData.VGap);
+    Form3->SpaceEdit->SetValue(FontData.SpaceWidth);
+    Form3->show();
+    Form3->raise();
+    Form3->activateWindow();
+    setVisible(false);
+}

@@ -1,0 +1,88 @@
+// The Edit menu: copy and paste a glyph, fill a glyph from a BMP picture.
+#include "Unit1.h"
+
+#include "platform/Application.h"
+
+#include <cstring>
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+
+void TForm1::Copyglyph1Click()
+{
+    Pasteglyph1->setEnabled(true);
+    GlyphClip.Width = FontData.Widths[CurChar];
+    GlyphClip.Height = FontData.Heights[CurChar];
+    std::memcpy(GlyphClip.Pixels, FontData.Pixels[CurChar], sizeof GlyphClip.Pixels);
+}
+
+void TForm1::Pasteglyph1Click()
+{
+    FontData.Widths[CurChar] = GlyphClip.Width;
+    FontData.Heights[CurChar] = GlyphClip.Height;
+    std::memcpy(FontData.Pixels[CurChar], GlyphClip.Pixels, sizeof GlyphClip.Pixels);
+    ImagePaint();
+    Repaint();
+}
+
+namespace {
+
+// Reads the whole file; a file that cannot be opened or read is a failure for
+// the default error box.
+QByteArray readPictureFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFailure(QStringLiteral("Не удаётся открыть файл \"%1\": %2")
+                           .arg(fileName, file.errorString()));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EFailure(QStringLiteral("Ошибка чтения файла \"%1\": %2")
+                           .arg(fileName, file.errorString()));
+    return bytes;
+}
+
+// Decodes BMP content only; false for anything that is not a valid BMP picture.
+bool decodeBmp(const QByteArray &bytes, QImage &picture)
+{
+    if (!bytes.startsWith("BM"))
+        return false;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "bmp");
+    reader.setDecideFormatFromContent(false);
+    QImage image = reader.read();
+    if (image.isNull())
+        return false;
+    picture = image.convertToFormat(QImage::Format_RGB32);
+    return true;
+}
+
+} // namespace
+
+void TForm1::Pastefromfile1Click()
+{
+    if (!Dialogs().Execute(OPictureDialog))
+        return;
+    const QByteArray bytes = readPictureFile(OPictureDialog.FileName);
+    const bool loaded = decodeBmp(bytes, *ImportBitmap);
+    if (loaded) {
+        const int w = ImportBitmap->width();
+        const int h = ImportBitmap->height();
+        // Never beyond the glyph's rectangle, nor beyond its 32 x 32 block.
+        const int glyphW = std::min<int>(FontData.Widths[CurChar], 32);
+        const int glyphH = std::min<int>(FontData.Heights[CurChar], 32);
+        for (int x = 0; x < glyphW; ++x) {
+            for (int y = 0; y < glyphH; ++y) {
+                if (x < w && y < h)
+                    FontData.Pixels[CurChar][x][y] =
+                        ColorToIntensity(FromRgb(ImportBitmap->pixel(x, y)));
+            }
+        }
+    } else {
+        Dialogs().ShowMessage(QStringLiteral("Неправильный формат файла или файл повреждён."));
+    }
+    ImagePaint();
+}

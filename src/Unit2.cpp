@@ -1,0 +1,49 @@
+#include "Unit2.h"
+
+#include "Unit1.h"
+#include "platform/Application.h"
+
+TForm2 *Form2;
+
+namespace {
+const QString RestCaption = QStringLiteral("Выбор символа:");
+}
+
+int CodeAtPoint(int x, int y)
+{
+    return x / 14 + (y / 12) * 20;
+}
+
+TForm2::TForm2() : TToolWindow(276, 158, 35, 39)
+{
+    Form2 = this;
+    setWindowTitle(RestCaption);
+    Image1 = new TImage(this, 275, 157);
+    Image1->move(0, 0);
+    Image1->Picture() =
+        QImage(QStringLiteral(":/chartable.bmp")).convertToFormat(QImage::Format_RGB32);
+    Image1->setCursor(Qt::PointingHandCursor);
+    Image1->setMouseTracking(true);
+    ConnectHandler(Image1, &TImage::MouseMove, this, &TForm2::Image1MouseMove);
+    ConnectHandler(Image1, &TImage::MouseDown, this, &TForm2::Image1MouseDown);
+}
+
+void TForm2::Image1MouseMove(int x, int y)
+{
+    setWindowTitle(QStringLiteral("Выбор символа: #") + QString::number(CodeAtPoint(x, y)));
+}
+
+void TForm2::Image1MouseDown(TMouseButton, int x, int y)
+{
+    const int code = CodeAtPoint(x, y);
+    if (code >= 0 && code < 256)
+        CurChar = uint8_t(code);
+    close();
+}
+
+void TForm2::FormClose()
+{
+    setWindowTitle(RestCaption);
+    Form1->setVisible(true);
+    Form1->Repaint();
+}

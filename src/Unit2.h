@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/Image.h"
+#include "platform/ToolWindow.h"
+
+// The code under a point of the character table: X div 14 + (Y div 12) * 20,
+// truncated toward zero; 0..279 over the table.
+int CodeAtPoint(int x, int y);
+
+// The character picker: all 256 codes as a table; one click picks the code.
+class TForm2 : public TToolWindow
+{
+public:
+    TForm2();
+
+    void Image1MouseMove(int x, int y);
+    void Image1MouseDown(TMouseButton button, int x, int y);
+
+    TImage *Image1;
+
+protected:
+    void FormClose() override;
+};
+
+extern TForm2 *Form2;

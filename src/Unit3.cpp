@@ -1,0 +1,63 @@
+#include "Unit3.h"
+
+#include "Unit1.h"
+#include "platform/Application.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+TForm3 *Form3;
+
+TForm3::TForm3() : TToolWindow(157, 183, 49, 50)
+{
+    Form3 = this;
+    setWindowTitle(QStringLiteral("Параметры"));
+    auto label = [this](const QString &text, int top, int width) {
+        auto *l = new QLabel(text, this);
+        l->setGeometry(8, top, width, 13);
+        return l;
+    };
+    auto spin = [this](int top) {
+        auto *s = new TSpinEdit(this, 0, 32, 0);
+        s->setGeometry(8, top, 121, 22);
+        return s;
+    };
+    Label1 = label(QStringLiteral("Горизонтальный зазор:"), 8, 121);
+    HGapEdit = spin(24);
+    Label2 = label(QStringLiteral("Ширина пробела:"), 48, 87);
+    SpaceEdit = spin(64);
+    Label3 = label(QStringLiteral("Вертикальный зазор:"), 88, 110);
+    VGapEdit = spin(104);
+    Button1 = new QPushButton(QStringLiteral("OK"), this);
+    Button1->setGeometry(8, 136, 57, 25);
+    Button2 = new QPushButton(QStringLiteral("Cancel"), this);
+    Button2->setGeometry(72, 136, 57, 25);
+    // Neither button answers Enter or Escape.
+    Button1->setAutoDefault(false);
+    Button2->setAutoDefault(false);
+    setTabOrder(HGapEdit, SpaceEdit);
+    setTabOrder(SpaceEdit, VGapEdit);
+    setTabOrder(VGapEdit, Button1);
+    setTabOrder(Button1, Button2);
+    ConnectHandler(Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
+    ConnectHandler(Button2, &QPushButton::clicked, this, &TForm3::Button2Click);
+}
+
+void TForm3::Button1Click()
+{
+    FontData.HGap = HGapEdit->Value();
+    FontData.VGap = VGapEdit->Value();
+    FontData.SpaceWidth = SpaceEdit->Value();
+    close();
+}
+
+void TForm3::Button2Click()
+{
+    close();
+}
+
+void TForm3::FormClose()
+{
+    Form1->setVisible(true);
+    Form1->Repaint();
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/SpinEdit.h"
+#include "platform/ToolWindow.h"
+
+class QLabel;
+class QPushButton;
+
+// The font parameters dialog: the three spacing values. OK stores them; every
+// other way of closing stores nothing.
+class TForm3 : public TToolWindow
+{
+public:
+    TForm3();
+
+    void Button1Click();
+    void Button2Click();
+
+    QLabel *Label1;
+    TSpinEdit *HGapEdit;
+    QLabel *Label2;
+    TSpinEdit *SpaceEdit;
+    QLabel *Label3;
+    TSpinEdit *VGapEdit;
+    QPushButton *Button1;
+    QPushButton *Button2;
+
+protected:
+    void FormClose() override;
+};
+
+extern TForm3 *Form3;

@@ -1,0 +1,236 @@
+#include "AafFile.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+// A cursor over the bytes of a file; every read reports whether the bytes were there.
+class TByteReader
+{
+public:
+    TByteReader(const uint8_t *data, std::size_t size) : FData(data), FSize(size) {}
+
+    bool readU8(uint8_t &value)
+    {
+        if (FPos >= FSize)
+            return false;
+        value = FData[FPos++];
+        return true;
+    }
+
+    bool readU16be(int32_t &value)
+    {
+        if (FSize - FPos < 2)
+            return false;
+        value = int32_t(FData[FPos]) * 256 + FData[FPos + 1];
+        FPos += 2;
+        return true;
+    }
+
+    bool readU32be(int32_t &value)
+    {
+        if (FSize - FPos < 4)
+            return false;
+        uint32_t v = (uint32_t(FData[FPos]) << 24) | (uint32_t(FData[FPos + 1]) << 16) |
+                     (uint32_t(FData[FPos + 2]) << 8) | uint32_t(FData[FPos + 3]);
+        value = int32_t(v);
+        FPos += 4;
+        return true;
+    }
+
+    std::size_t remaining() const { return FSize - FPos; }
+    const uint8_t *here() const { return FData + FPos; }
+    void skip(std::size_t n) { FPos += n; }
+
+private:
+    const uint8_t *FData;
+    std::size_t FSize;
+    std::size_t FPos = 0;
+};
+
+void writeU16be(std::vector<uint8_t> &out, int32_t value)
+{
+    out.push_back(uint8_t(value / 256 % 256));
+    out.push_back(uint8_t(value % 256));
+}
+
+void writeU32be(std::vector<uint8_t> &out, int32_t value)
+{
+    out.push_back(uint8_t(value / 16777216 % 256));
+    out.push_back(uint8_t(value / 65536 % 256));
+    out.push_back(uint8_t(value / 256 % 256));
+    out.push_back(uint8_t(value % 256));
+}
+
+// Reads one glyph's pixel rows, keeping those inside the 32 x 32 block.
+bool readGlyphPixels(TByteReader &in, TAafFont &font, int code)
+{
+    const int width = font.Widths[code];
+    const int height = font.Heights[code];
+    const std::size_t need = std::size_t(width) * std::size_t(height);
+    if (in.remaining() >= need) {
+        const uint8_t *row = in.here();
+        const int keepW = std::min(width, 32);
+        const int keepH = std::min(height, 32);
+        for (int y = 0; y < keepH; ++y, row += width) {
+            for (int x = 0; x < keepW; ++x)
+                font.Pixels[code][x][y] = row[x];
+        }
+        in.skip(need);
+        return true;
+    }
+    // The file ends inside this glyph: store what is there, in file order.
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            uint8_t value;
+            if (!in.readU8(value))
+                return false;
+            if (x < 32 && y < 32)
+                font.Pixels[code][x][y] = value;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+TLoadResult ParseFont(const uint8_t *data, std::size_t size, TAafFont &font)
+{
+    if (size < 4)
+        return TLoadResult::BadFormat;
+    if (std::memcmp(data, "AAFF", 4) != 0)
+        return TLoadResult::NotAFont;
+    TByteReader in(data + 4, size - 4);
+
+    if (!in.readU16be(font.MaxHeight) || !in.readU16be(font.HGap) ||
+        !in.readU16be(font.SpaceWidth) || !in.readU16be(font.VGap))
+        return TLoadResult::BadFormat;
+
+    for (int code = 0; code < 256; ++code) {
+        int32_t width, height;
+        if (!in.readU16be(width))
+            return TLoadResult::BadFormat;
+        font.Widths[code] = uint8_t(width % 256);
+        if (!in.readU16be(height))
+            return TLoadResult::BadFormat;
+        font.Heights[code] = uint8_t(height % 256);
+        if (!in.readU32be(font.Offsets[code]))
+            return TLoadResult::BadFormat;
+    }
+
+    for (int code = 0; code < 256; ++code) {
+        if (!readGlyphPixels(in, font, code))
+            return TLoadResult::BadFormat;
+    }
+    return TLoadResult::Loaded;
+}
+
+std::size_t PixelDataSize(const uint8_t *header)
+{
+    std::size_t sum = 0;
+    for (int code = 0; code < 256; ++code) {
+        const uint8_t *descriptor = header + 12 + 8 * code;
+        sum += std::size_t(descriptor[1]) * std::size_t(descriptor[3]);
+    }
+    return sum;
+}
+
+std::vector<uint8_t> SerializeFont(const TAafFont &font)
+{
+    std::size_t pixelBytes = 0;
+    for (int code = 0; code < 256; ++code)
+        pixelBytes += std::size_t(font.Widths[code]) * font.Heights[code];
+
+    std::vector<uint8_t> out;
+    out.reserve(AafHeaderSize + pixelBytes);
+    out.insert(out.end(), {'A', 'A', 'F', 'F'});
+    writeU16be(out, font.MaxHeight);
+    writeU16be(out, font.HGap);
+    writeU16be(out, font.SpaceWidth);
+    writeU16be(out, font.VGap);
+    for (int code = 0; code < 256; ++code) {
+        writeU16be(out, font.Widths[code]);
+        writeU16be(out, font.Heights[code]);
+        writeU32be(out, font.Offsets[code]);
+    }
+    for (int code = 0; code < 256; ++code) {
+        const int width = font.Widths[code];
+        const int height = font.Heights[code];
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x)
+                out.push_back(x < 32 && y < 32 ? font.Pixels[code][x][y] : 0);
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// Reads up to size bytes into buffer; returns how many arrived before the end or an error.
+std::size_t readUpTo(QFile &file, uint8_t *buffer, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const qint64 got = file.read(reinterpret_cast<char *>(buffer + done), qint64(size - done));
+        if (got <= 0)
+            break;
+        done += std::size_t(got);
+    }
+    return done;
+}
+
+} // namespace
+
+TLoadResult LoadFont(const QString &fileName, TAafFont &font)
+{
+    if (QFileInfo(fileName).isDir())
+        return TLoadResult::CannotOpen;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return TLoadResult::CannotOpen;
+
+    std::vector<uint8_t> bytes(AafHeaderSize);
+    std::size_t got = readUpTo(file, bytes.data(), AafHeaderSize);
+    if (got == AafHeaderSize) {
+        // Only now is it known how many pixel bytes the font needs.
+        const std::size_t need = PixelDataSize(bytes.data());
+        bytes.resize(AafHeaderSize + need);
+        got += readUpTo(file, bytes.data() + AafHeaderSize, need);
+    }
+    return ParseFont(bytes.data(), got, font);
+}
+
+bool SaveBytes(const QString &fileName, const uint8_t *data, std::size_t size)
+{
+    const QFileInfo target(fileName);
+    if (target.exists()) {
+        // A file marked read-only is refused even where the user could override it.
+        const auto writeBits =
+            QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+        if (target.isDir() || !target.isWritable() || !(target.permissions() & writeBits))
+            return false;
+    }
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    // A write cut short by a full disk may report a short count without an error.
+    const qint64 written = file.write(reinterpret_cast<const char *>(data), qint64(size));
+    if (written != qint64(size) || !file.flush()) {
+        file.cancelWriting();
+        file.commit();
+        return false;
+    }
+    return file.commit();
+}
+
+bool SaveFont(const QString &fileName, TAafFont &font)
+{
+    RecomputeOffsets(font);
+    const std::vector<uint8_t> bytes = SerializeFont(font);
+    return SaveBytes(fileName, bytes.data(), bytes.size());
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "AafFont.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include <QString>
+
+// The four outcomes of reading a font file.
+enum class TLoadResult { Loaded, CannotOpen, NotAFont, BadFormat };
+
+// Size of the signature, the header and the 256 descriptors: where the pixel data begin.
+constexpr std::size_t AafHeaderSize = 2060;
+
+// The most a file can need: the header and 256 glyphs of 255 x 255.
+constexpr std::size_t AafMaxFileSize = AafHeaderSize + 256u * 255u * 255u;
+
+// Reads a font from the bytes of a file, exactly as the file reader does:
+// - fewer than four bytes: BadFormat, font untouched;
+// - a signature other than "AAFF": NotAFont, font untouched;
+// - the bytes end before everything the header and descriptors announce:
+//   BadFormat, with the font holding what was stored before the end;
+// - otherwise Loaded. Bytes after the last pixel are ignored.
+// Pixels outside each glyph's new width and height keep what they held; pixels
+// of glyphs wider or higher than 32 beyond the 32 x 32 block are passed over.
+TLoadResult ParseFont(const uint8_t *data, std::size_t size, TAafFont &font);
+
+// How many pixel bytes the descriptors in the first AafHeaderSize bytes announce.
+// The bytes must hold at least AafHeaderSize bytes.
+std::size_t PixelDataSize(const uint8_t *header);
+
+// The bytes of a font file for the font as it stands, offsets as stored (the
+// caller recomputes them). Columns and rows beyond a glyph's 32 x 32 block are
+// written as 0.
+std::vector<uint8_t> SerializeFont(const TAafFont &font);
+
+// Reads the named file into font; reads no more than the font needs.
+TLoadResult LoadFont(const QString &fileName, TAafFont &font);
+
+// Recomputes the offsets, then writes the font to the named file through a
+// temporary file that replaces the target only when every write succeeded.
+// Returns false, leaving any existing file as it was, when the target cannot
+// be written (read-only, a folder, no such folder, a full disk, ...).
+bool SaveFont(const QString &fileName, TAafFont &font);
+
+// Writes bytes to the named file the same safe way as SaveFont.
+bool SaveBytes(const QString &fileName, const uint8_t *data, std::size_t size);

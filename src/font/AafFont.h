@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+
+// The one font of the editor: four font-wide values, the size tables, the
+// offsets a file stores, and a fixed 32 x 32 block of intensities per code.
+// Pixels[code][x][y]: x is the column, y the row; one glyph is one contiguous
+// block of 1024 bytes, column after column.
+struct TAafFont
+{
+    int32_t MaxHeight;
+    int32_t HGap;
+    int32_t SpaceWidth;
+    int32_t VGap;
+    uint8_t Widths[256];
+    uint8_t Heights[256];
+    int32_t Offsets[256];
+    uint8_t Pixels[256][32][32];
+};
+
+// The editor's own one-glyph clipboard, the same layout as one glyph's block.
+struct TGlyphClip
+{
+    uint8_t Width;
+    uint8_t Height;
+    uint8_t Pixels[32][32];
+};
+
+// A colour in the form 0x00BBGGRR: red in the lowest byte.
+using TColor = int32_t;
+
+// The colour in which intensities above the editing range (only a file brings
+// them) are shown: magenta, no grey, so they stand out.
+constexpr TColor OverRangeColor = 0xFF00FF;
+
+// Zeroes the four font-wide values, every size and offset and every pixel.
+void ClearFont(TAafFont &font);
+
+// MaxHeight := the largest of the 256 heights (widths play no part).
+void RecomputeMaxHeight(TAafFont &font);
+
+// Offsets[k] := sum of Widths[j] * Heights[j] over all j < k.
+void RecomputeOffsets(TAafFont &font);
+
+// v * 0x1C1C1C for 0..9, a grey with 28 * v on every channel; OverRangeColor above 9.
+TColor IntensityColor(int v);
+
+// The intensity of a picture's colour 0x00BBGGRR: the mean of its three bytes
+// divided by 28, at most 9. An invalid colour (-1) gives 0.
+uint8_t ColorToIntensity(int32_t color);

@@ -1,0 +1,70 @@
+#include "Dialogs.h"
+
+#include "Application.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+TDialogs *installed = nullptr;
+}
+
+TDialogs &Dialogs()
+{
+    static TDialogs real;
+    return installed ? *installed : real;
+}
+
+void SetDialogs(TDialogs *dialogs)
+{
+    installed = dialogs;
+}
+
+QString QtFilter(const QString &filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList entries;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i];
+        const QString pattern = QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
+        // Qt reads the patterns from the parentheses; the description may hold them already.
+        if (!description.contains(QLatin1Char('(')))
+            description += QStringLiteral(" (") + pattern + QLatin1Char(')');
+        entries << description;
+    }
+    return entries.join(QStringLiteral(";;"));
+}
+
+bool TDialogs::Execute(TFileDialog &dialog)
+{
+    QFileDialog box(QApplication::activeWindow());
+    box.setOption(QFileDialog::DontUseNativeDialog);
+    box.setAcceptMode(dialog.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    // A name of a file that does not exist can be confirmed; it fails later.
+    box.setFileMode(QFileDialog::AnyFile);
+    if (dialog.Save)
+        box.setOption(QFileDialog::DontConfirmOverwrite);
+    box.setNameFilter(QtFilter(dialog.Filter));
+    box.setDefaultSuffix(dialog.DefaultExt);
+    if (!dialog.FileName.isEmpty())
+        box.selectFile(dialog.FileName);
+    if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
+        return false;
+    dialog.FileName = box.selectedFiles().constFirst();
+    return true;
+}
+
+void TDialogs::ShowMessage(const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), text, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.exec();
+}
+
+void TDialogs::ShowError(const QString &text)
+{
+    QMessageBox box(QMessageBox::Critical, ApplicationTitle(), text, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.exec();
+}

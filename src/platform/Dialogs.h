@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// The settings of one file dialog, kept by its owner between uses.
+struct TFileDialog
+{
+    QString Filter;     // "description|pattern|description|pattern..."
+    QString DefaultExt; // added to a name typed without an extension; empty for none
+    QString FileName;   // offered when the dialog opens; the chosen name after it
+    bool Save = false;  // a save dialog (never asks before replacing a file)
+};
+
+// Every file dialog and message of the editor goes through this interface, so
+// that tests can answer dialogs and read the messages back in order.
+class TDialogs
+{
+public:
+    virtual ~TDialogs() = default;
+    // Runs the dialog; on confirm stores the chosen name in dialog.FileName and
+    // returns true, on cancel returns false and leaves the dialog as it was.
+    virtual bool Execute(TFileDialog &dialog);
+    // A plain message box with an OK button, titled with the application title.
+    virtual void ShowMessage(const QString &text);
+    // The default error box for failures that no handler expects.
+    virtual void ShowError(const QString &text);
+};
+
+// The dialogs in use: the real ones unless a test installed its own.
+TDialogs &Dialogs();
+void SetDialogs(TDialogs *dialogs);
+
+// "desc|pattern|desc|pattern" -> "desc (pattern);;desc (pattern)" for Qt's dialogs.
+QString QtFilter(const QString &filter);

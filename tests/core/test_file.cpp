@@ -1,0 +1,323 @@
+#include "Fixtures.h"
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FontFile : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QString path(const char *name) const { return dir.filePath(QString::fromUtf8(name)); }
+};
+
+// A font whose every byte is a recognisable pattern, to see what a read leaves alone.
+std::unique_ptr<TAafFont> PatternFont()
+{
+    auto font = NewFont();
+    auto *bytes = reinterpret_cast<uint8_t *>(font.get());
+    for (std::size_t i = 0; i < sizeof(TAafFont); ++i)
+        bytes[i] = uint8_t(i * 7 + 3);
+    return font;
+}
+
+} // namespace
+
+TEST_F(FontFile, EmptyFontSavesAs2060Bytes)
+{
+    auto font = NewFont();
+    ASSERT_TRUE(SaveFont(path("empty.aaf"), *font));
+    std::vector<uint8_t> expected(2060, 0);
+    std::memcpy(expected.data(), "AAFF", 4);
+    EXPECT_EQ(ReadFile(path("empty.aaf")), expected);
+}
+
+TEST_F(FontFile, ExampleFontSavesExactlyAndRoundTrips)
+{
+    auto font = ExampleFont();
+    ASSERT_TRUE(SaveFont(path("a.aaf"), *font));
+    EXPECT_EQ(ReadFile(path("a.aaf")), ExampleBytes());
+    EXPECT_EQ(font->Offsets[66], 6);
+
+    auto back = NewFont();
+    ASSERT_EQ(LoadFont(path("a.aaf"), *back), TLoadResult::Loaded);
+    ASSERT_TRUE(SaveFont(path("b.aaf"), *back));
+    EXPECT_EQ(ReadFile(path("b.aaf")), ExampleBytes());
+    EXPECT_EQ(std::memcmp(back.get(), font.get(), sizeof(TAafFont)), 0);
+}
+
+TEST_F(FontFile, ReaderEdgeCases)
+{
+    // Each case: the file's bytes, then what the font must hold after the read.
+    struct Case {
+        const char *name;
+        std::vector<uint8_t> bytes;
+        TLoadResult result;
+        std::function<void(const TAafFont &)> check;
+    };
+    std::vector<Case> cases;
+
+    {
+        auto bytes = HeaderBytes(0, 0, 0, 0);
+        SetDescriptor(bytes, 10, 5, 0);
+        SetDescriptor(bytes, 11, 0, 7);
+        cases.push_back({"no pixel data needed", bytes, TLoadResult::Loaded,
+                         [](const TAafFont &f) {
+                             EXPECT_EQ(f.Widths[10], 5);
+                             EXPECT_EQ(f.Heights[11], 7);
+                         }});
+    }
+    {
+        auto bytes = ExampleBytes();
+        bytes[532 + 7] = 99;   // code 65's stored offset
+        bytes[12 + 8 * 70 + 7] = 1;
+        cases.push_back({"wrong stored offsets", bytes, TLoadResult::Loaded,
+                         [](const TAafFont &f) {
+                             EXPECT_EQ(f.Offsets[65], 99);
+                             EXPECT_EQ(f.Pixels[65][0][0], 9);
+                             EXPECT_EQ(f.Pixels[65][1][2], 9);
+                         }});
+    }
+    {
+        auto bytes = ExampleBytes();
+        bytes[532] = 0x01; // width 0x0102: the low byte 2 counts
+        bytes[534] = 0x7F;
+        cases.push_back({"width with a high byte", bytes, TLoadResult::Loaded,
+                         [](const TAafFont &f) {
+                             EXPECT_EQ(f.Widths[65], 2);
+                             EXPECT_EQ(f.Heights[65], 3);
+                             EXPECT_EQ(f.Pixels[65][1][1], 5);
+                         }});
+    }
+    {
+        auto bytes = ExampleBytes();
+        bytes.insert(bytes.end(), {1, 2, 3, 4, 5});
+        cases.push_back({"bytes after the last pixel", bytes, TLoadResult::Loaded,
+                         [](const TAafFont &f) { EXPECT_EQ(f.Pixels[65][1][2], 9); }});
+    }
+    {
+        auto bytes = ExampleBytes();
+        bytes[2060] = 200;
+        cases.push_back({"pixel above 9", bytes, TLoadResult::Loaded,
+                         [](const TAafFont &f) { EXPECT_EQ(f.Pixels[65][0][0], 200); }});
+    }
+    {
+        auto bytes = HeaderBytes(7, 100, 1000, 65535);
+        cases.push_back({"header values above 32", bytes, TLoadResult::Loaded,
+                         [](const TAafFont &f) {
+                             EXPECT_EQ(f.MaxHeight, 7);
+                             EXPECT_EQ(f.HGap, 100);
+                             EXPECT_EQ(f.SpaceWidth, 1000);
+                             EXPECT_EQ(f.VGap, 65535);
+                         }});
+    }
+    cases.push_back({"empty file", {}, TLoadResult::BadFormat, nullptr});
+    cases.push_back({"three bytes", {'A', 'A', 'F'}, TLoadResult::BadFormat, nullptr});
+    {
+        auto bytes = ExampleBytes();
+        std::memcpy(bytes.data(), "aaff", 4);
+        cases.push_back({"small letters", bytes, TLoadResult::NotAFont, nullptr});
+    }
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(path("case.aaf"), c.bytes);
+        auto font = PatternFont();
+        auto before = PatternFont();
+        EXPECT_EQ(LoadFont(path("case.aaf"), *font), c.result);
+        if (c.check)
+            c.check(*font);
+        else // a file refused before its header leaves the font untouched
+            EXPECT_EQ(std::memcmp(font.get(), before.get(), sizeof(TAafFont)), 0);
+    }
+}
+
+TEST_F(FontFile, SavedFileAfterOddInputIsCanonical)
+{
+    auto bytes = ExampleBytes();
+    bytes[532] = 0x01;      // high byte of the width
+    bytes[532 + 7] = 42;    // wrong offset
+    bytes.push_back(7);     // trailing byte
+    bytes[4 + 1] = 30;      // stored MaxHeight 30
+    WriteFile(path("odd.aaf"), bytes);
+    auto font = NewFont();
+    ASSERT_EQ(LoadFont(path("odd.aaf"), *font), TLoadResult::Loaded);
+    EXPECT_EQ(font->MaxHeight, 30); // the editor recomputes it on its next paint
+    RecomputeMaxHeight(*font);
+    ASSERT_TRUE(SaveFont(path("out.aaf"), *font));
+    EXPECT_EQ(ReadFile(path("out.aaf")), ExampleBytes());
+}
+
+TEST_F(FontFile, CannotOpen)
+{
+    auto font = PatternFont();
+    auto before = PatternFont();
+    EXPECT_EQ(LoadFont(path("missing.aaf"), *font), TLoadResult::CannotOpen);
+    EXPECT_EQ(LoadFont(dir.path(), *font), TLoadResult::CannotOpen);
+    EXPECT_EQ(std::memcmp(font.get(), before.get(), sizeof(TAafFont)), 0);
+}
+
+TEST_F(FontFile, EveryTruncationIsBadFormatAndStaysInsideTheModel)
+{
+    // Two glyphs so that the cut falls in the header, the descriptors, and
+    // inside and between glyphs; the model's other glyphs must stay as they were.
+    auto bytes = HeaderBytes(3, 1, 5, 2);
+    SetDescriptor(bytes, 65, 2, 3, 0);
+    SetDescriptor(bytes, 66, 3, 2, 6);
+    bytes.insert(bytes.end(), {9, 0, 5, 5, 0, 9, 1, 2, 3, 4, 5, 6});
+    for (std::size_t length = 0; length < bytes.size(); ++length) {
+        auto font = PatternFont();
+        auto before = PatternFont();
+        ASSERT_EQ(ParseFont(bytes.data(), length, *font), TLoadResult::BadFormat) << length;
+        for (int code = 0; code < 256; ++code) {
+            if (code == 65 || code == 66)
+                continue;
+            ASSERT_EQ(std::memcmp(font->Pixels[code], before->Pixels[code], 1024), 0)
+                << "length " << length << " code " << code;
+        }
+    }
+    // The file layer agrees, length by length, on a few cuts through real files.
+    for (std::size_t length : {std::size_t(0), std::size_t(4), std::size_t(11), std::size_t(2059),
+                               bytes.size() - 1}) {
+        WriteFile(path("cut.aaf"), std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(length)));
+        auto font = NewFont();
+        EXPECT_EQ(LoadFont(path("cut.aaf"), *font), TLoadResult::BadFormat) << length;
+    }
+    auto font = NewFont();
+    EXPECT_EQ(ParseFont(bytes.data(), bytes.size(), *font), TLoadResult::Loaded);
+}
+
+TEST_F(FontFile, GlyphWiderThan32IsReadAndDropped)
+{
+    auto bytes = HeaderBytes(0, 0, 0, 0);
+    SetDescriptor(bytes, 65, 40, 33);
+    SetDescriptor(bytes, 66, 2, 1);
+    for (int y = 0; y < 33; ++y)
+        for (int x = 0; x < 40; ++x)
+            bytes.push_back(uint8_t(x < 32 && y < 32 ? (x + y) % 10 : 0xEE));
+    bytes.insert(bytes.end(), {4, 8});
+    WriteFile(path("wide.aaf"), bytes);
+
+    auto font = PatternFont();
+    auto before = PatternFont();
+    ASSERT_EQ(LoadFont(path("wide.aaf"), *font), TLoadResult::Loaded);
+    EXPECT_EQ(font->Widths[65], 40);
+    for (int x = 0; x < 32; ++x)
+        for (int y = 0; y < 32; ++y)
+            ASSERT_EQ(font->Pixels[65][x][y], (x + y) % 10);
+    EXPECT_EQ(font->Pixels[66][0][0], 4);
+    EXPECT_EQ(font->Pixels[66][1][0], 8);
+    EXPECT_EQ(std::memcmp(font->Pixels[67], before->Pixels[67], 1024 * 189), 0);
+
+    // The writer writes the columns and rows beyond the block as 0.
+    ASSERT_TRUE(SaveFont(path("wide2.aaf"), *font));
+    const auto out = ReadFile(path("wide2.aaf"));
+    ASSERT_EQ(out.size(), 2060u + 40 * 33 + 2);
+    EXPECT_EQ(out[2060 + 35], 0);
+    EXPECT_EQ(out[2060 + 40 * 32], 0);
+    EXPECT_EQ(out[2060 + 3], 3);
+}
+
+TEST_F(FontFile, LoadingKeepsPixelsOutsideTheNewRectangles)
+{
+    auto font = NewFont();
+    font->Widths[65] = 10;
+    font->Heights[65] = 10;
+    font->Pixels[65][9][9] = 7;
+    auto bytes = HeaderBytes(5, 0, 0, 0);
+    SetDescriptor(bytes, 65, 5, 5);
+    bytes.resize(bytes.size() + 25, 1);
+    WriteFile(path("small.aaf"), bytes);
+    ASSERT_EQ(LoadFont(path("small.aaf"), *font), TLoadResult::Loaded);
+    EXPECT_EQ(font->Pixels[65][4][4], 1);
+    EXPECT_EQ(font->Pixels[65][9][9], 7);
+}
+
+TEST_F(FontFile, ReaderReadsOnlyWhatTheFontNeeds)
+{
+    // A sparse file of 8 GiB whose header announces one small glyph.
+    auto bytes = ExampleBytes();
+    WriteFile(path("huge.aaf"), bytes);
+    ASSERT_EQ(::truncate(path("huge.aaf").toLocal8Bit().constData(), 8LL << 30), 0);
+    auto font = NewFont();
+    EXPECT_EQ(LoadFont(path("huge.aaf"), *font), TLoadResult::Loaded);
+    EXPECT_EQ(font->Pixels[65][1][2], 9);
+    // A device that never ends is no font.
+    EXPECT_EQ(LoadFont(QStringLiteral("/dev/zero"), *font), TLoadResult::NotAFont);
+}
+
+TEST_F(FontFile, SaveRefusesWhatCannotBeWrittenAndKeepsTheOldFile)
+{
+    const QString target = path("keep.aaf");
+    WriteFile(target, ExampleBytes());
+    ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    auto font = NewFont();
+    EXPECT_FALSE(SaveFont(target, *font));
+    EXPECT_EQ(ReadFile(target), ExampleBytes());
+
+    EXPECT_FALSE(SaveFont(dir.path(), *font));
+    EXPECT_FALSE(SaveFont(path("no/such/folder/x.aaf"), *font));
+    EXPECT_FALSE(QFileInfo::exists(path("no")));
+    // Nothing but the kept file is left behind.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+TEST_F(FontFile, SaveKeepsPermissionsAndSymbolicLinks)
+{
+    const QString real = path("real.aaf");
+    WriteFile(real, ExampleBytes());
+    ::chmod(real.toLocal8Bit().constData(), 0640);
+    ASSERT_TRUE(QFile::link(real, path("link.aaf")));
+    auto font = NewFont();
+    ASSERT_TRUE(SaveFont(path("link.aaf"), *font));
+    EXPECT_TRUE(QFileInfo(path("link.aaf")).isSymLink());
+    EXPECT_EQ(ReadFile(real).size(), 2060u);
+    struct stat st;
+    ASSERT_EQ(::stat(real.toLocal8Bit().constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(FontFile, FullDiskAtAnyPointLeavesTheOldFile)
+{
+    // A font whose file is large enough to be written in several pieces.
+    auto font = NewFont();
+    for (int c = 0; c < 256; ++c) {
+        font->Widths[c] = 32;
+        font->Heights[c] = 32;
+        std::memset(font->Pixels[c], c % 10, 1024);
+    }
+    const QString target = path("full.aaf");
+    WriteFile(target, ExampleBytes());
+    const std::size_t full = 2060 + 256 * 1024;
+    for (std::size_t limit : {std::size_t(0), std::size_t(1), std::size_t(4), std::size_t(2059),
+                              std::size_t(2060), std::size_t(16384), std::size_t(65536),
+                              full / 2, full - 1}) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // The child sees a disk that is full after `limit` bytes of a file.
+            std::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit rl = {rlim_t(limit), rlim_t(limit)};
+            setrlimit(RLIMIT_FSIZE, &rl);
+            _exit(SaveFont(target, *font) ? 1 : 0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "save reported success at limit " << limit;
+        EXPECT_EQ(ReadFile(target), ExampleBytes()) << "limit " << limit;
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    ASSERT_TRUE(SaveFont(target, *font));
+    EXPECT_EQ(ReadFile(target).size(), full);
+}
