@@ -51,8 +51,9 @@ TLabeledEdit::TLabeledEdit(QWidget *parent, int left, int top, int width, int he
 {
     setGeometry(left, top, width, height);
     EditLabel->setGeometry(left, top - 16, width + 40, 13);
+    // Read-only: no typing, so the two-character typing limit has nothing to
+    // limit (Qt's maxLength would also cut the longer texts the program shows).
     setReadOnly(true);
-    setMaxLength(2);
     setText(QStringLiteral("0"));
     setHint(this, hint);
     setHint(EditLabel, hint);

@@ -1,0 +1,122 @@
+#pragma once
+
+// A fresh editor for each test: zeroed globals, the three windows, the main
+// window shown, and dialogs answered from a queue with every message recorded.
+
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit3.h"
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
+
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <optional>
+
+#include <QAction>
+#include <QLabel>
+#include <QTest>
+
+class TFakeDialogs : public TDialogs
+{
+public:
+    std::deque<std::optional<QString>> Answers; // std::nullopt cancels
+    QList<TFileDialog> Shown;                   // each dialog as it was when shown
+    QStringList Messages;
+    QStringList Errors;
+    std::function<void()> OnMessage; // runs while a message is up
+
+    bool Execute(TFileDialog &dialog) override
+    {
+        Shown << dialog;
+        if (Answers.empty()) {
+            qWarning("a dialog was shown with no answer queued");
+            return false;
+        }
+        const std::optional<QString> answer = Answers.front();
+        Answers.pop_front();
+        if (!answer)
+            return false;
+        dialog.FileName = *answer;
+        return true;
+    }
+    void ShowMessage(const QString &text) override
+    {
+        Messages << text;
+        if (OnMessage)
+            OnMessage();
+    }
+    void ShowError(const QString &text) override { Errors << text; }
+};
+
+class TEditor
+{
+public:
+    TEditor()
+    {
+        std::memset(&FontData, 0, sizeof FontData);
+        CurChar = LeftIntensity = RightIntensity = PaintMode = HoverIntensity = 0;
+        std::memset(&GlyphClip, 0, sizeof GlyphClip);
+        SetApplicationTitle(AppTitle);
+        SetDialogs(&Fake);
+        new TForm1;
+        new TForm2;
+        new TForm3;
+        Form1->show();
+    }
+    ~TEditor()
+    {
+        delete Form3;
+        delete Form2;
+        delete Form1;
+        SetDialogs(nullptr);
+    }
+    TFakeDialogs Fake;
+};
+
+// Colours read back from the images, as 0x00BBGGRR.
+inline TColor GridCell(int x, int y)
+{
+    return FromRgb(Form1->Image1->Picture().pixel(x * 10 + 5, y * 10 + 5));
+}
+inline TColor PreviewPixel(int x, int y)
+{
+    return FromRgb(Form1->Image2->Picture().pixel(x, y));
+}
+inline TColor PalettePixel(int x, int y)
+{
+    return FromRgb(Form1->Palette->Picture().pixel(x, y));
+}
+
+constexpr TColor FrameGreen = 0x22AA22;
+constexpr TColor DotBlue = 0xAA2222;
+constexpr TColor DotRed = 0x2222AA;
+
+// The swatch that carries each marker, or -1.
+inline int FrameSwatch()
+{
+    int found = -1;
+    for (int v = 0; v < 10; ++v)
+        if (PalettePixel(v * 30 + 15, 0) == FrameGreen)
+            found = found < 0 ? v : -2;
+    return found;
+}
+inline int DotSwatch(TColor dot, int y)
+{
+    int found = -1;
+    for (int v = 0; v < 10; ++v)
+        if (PalettePixel(v * 30 + 6, y) == dot)
+            found = found < 0 ? v : -2;
+    return found;
+}
+
+// Sets a glyph's size and fills its rectangle with one intensity.
+inline void FillGlyph(int code, int width, int height, uint8_t value)
+{
+    FontData.Widths[code] = uint8_t(width);
+    FontData.Heights[code] = uint8_t(height);
+    for (int x = 0; x < std::min(width, 32); ++x)
+        for (int y = 0; y < std::min(height, 32); ++y)
+            FontData.Pixels[code][x][y] = value;
+}

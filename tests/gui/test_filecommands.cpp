@@ -1,0 +1,202 @@
+#include "EditorFixture.h"
+#include "../core/Fixtures.h"
+
+#include <QDir>
+#include <QFile>
+
+class TestFileCommands : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TEditor> editor;
+    std::unique_ptr<QTemporaryDir> dir;
+    TFakeDialogs &fake() { return editor->Fake; }
+    QString path(const char *name) { return dir->filePath(QString::fromUtf8(name)); }
+    QString bad() { return QStringLiteral("Неверный формат файла."); }
+
+private Q_SLOTS:
+    void init()
+    {
+        editor = std::make_unique<TEditor>();
+        dir = std::make_unique<QTemporaryDir>();
+    }
+    void cleanup()
+    {
+        editor.reset();
+        dir.reset();
+    }
+
+    void dialogsAreSetUp()
+    {
+        QCOMPARE(Form1->OpenDialog1.Filter,
+                 QStringLiteral("Fallout font file (*.aaf)|*.aaf|All files (*.*)|*.*"));
+        QCOMPARE(Form1->OpenDialog1.DefaultExt, QStringLiteral("aaf"));
+        QCOMPARE(Form1->SaveDialog1.Filter, QStringLiteral("Fallout font file (*.aaf)|*.aaf"));
+        QCOMPARE(Form1->SaveDialog1.FileName, QDir::home().filePath(QStringLiteral("flip.aaf")));
+        QCOMPARE(QtFilter(Form1->OpenDialog1.Filter),
+                 QStringLiteral("Fallout font file (*.aaf);;All files (*.*)"));
+        QCOMPARE(QtFilter(QStringLiteral("Bitmaps|*.bmp;*.dib")), QStringLiteral("Bitmaps (*.bmp *.dib)"));
+    }
+
+    void openShowsTheFontAndSaveWritesItBack()
+    {
+        auto bytes = ExampleBytes();
+        bytes[5] = 30; // stored MaxHeight 30, largest height 3
+        WriteFile(path("a.aaf"), bytes);
+        QStringList fieldsDuringMessage;
+        fake().Answers = {path("a.aaf")};
+        Form1->Load1->trigger();
+        QVERIFY(fake().Messages.isEmpty());
+        QCOMPARE(Form1->OpenDialog1.FileName, path("a.aaf"));
+        QCOMPARE(Form1->MaxHeightEdit->text(), QStringLiteral("3"));
+        QCOMPARE(Form1->HGapEdit->text(), QStringLiteral("1"));
+        QCOMPARE(Form1->SpaceWidthEdit->text(), QStringLiteral("5"));
+        QCOMPARE(Form1->VGapEdit->text(), QStringLiteral("2"));
+        QCOMPARE(Form1->WidthEdit->text(), QStringLiteral("2"));
+        QCOMPARE(Form1->HeightEdit->text(), QStringLiteral("3"));
+        QCOMPARE(GridCell(0, 0), IntensityColor(9));
+        QCOMPARE(GridCell(1, 1), IntensityColor(5));
+
+        // Save: no dialog, the opened file rewritten with the largest height.
+        Form1->Save1->trigger();
+        QCOMPARE(fake().Shown.size(), 1);
+        QCOMPARE(ReadFile(path("a.aaf")), ExampleBytes());
+    }
+
+    void failedOpensShowTheirMessagesAndEmptyTheFont_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // "missing" for no file
+        QTest::addColumn<int>("expectedMessages");
+        QTest::addColumn<QString>("first");
+        auto example = ExampleBytes();
+        QByteArray good(reinterpret_cast<const char *>(example.data()), qsizetype(example.size()));
+        QByteArray lower = good;
+        lower.replace(0, 4, "aaff");
+        QTest::newRow("missing") << QByteArray("missing") << 2 << QStringLiteral("Ошибка чтения файла.");
+        QTest::newRow("small letters") << lower << 2 << QStringLiteral("NAME не является файлом шрифтов!");
+        QTest::newRow("empty") << QByteArray() << 1 << QStringLiteral("Неверный формат файла.");
+        QTest::newRow("3 bytes") << QByteArray("AAF") << 1 << QStringLiteral("Неверный формат файла.");
+        QTest::newRow("cut in header") << good.left(9) << 1 << QStringLiteral("Неверный формат файла.");
+        QTest::newRow("cut in descriptors") << good.left(600) << 1 << QStringLiteral("Неверный формат файла.");
+        QTest::newRow("cut in pixels") << good.left(2063) << 1 << QStringLiteral("Неверный формат файла.");
+    }
+
+    void failedOpensShowTheirMessagesAndEmptyTheFont()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, expectedMessages);
+        QFETCH(QString, first);
+        const QString name = path("f.aaf");
+        if (content != "missing") {
+            QFile f(name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        FillGlyph(65, 4, 4, 9);
+        FontData.HGap = 7;
+        Form1->Repaint();
+        fake().Answers = {name};
+        Form1->Load1->trigger();
+        QCOMPARE(fake().Messages.size(), expectedMessages);
+        QCOMPARE(fake().Messages.first(), QString(first).replace(QStringLiteral("NAME"), name));
+        QCOMPARE(fake().Messages.last(), bad());
+        QCOMPARE(FontData.Widths[65], uint8_t(0));
+        QCOMPARE(FontData.Pixels[65][0][0], uint8_t(0));
+        QCOMPARE(FontData.HGap, 0);
+        QCOMPARE(Form1->WidthEdit->text(), QStringLiteral("0"));
+        QCOMPARE(Form1->HGapEdit->text(), QStringLiteral("0"));
+        QCOMPARE(GridCell(0, 0), Form1->clBtnFace());
+        QVERIFY(Form1->OpenDialog1.FileName.isEmpty());
+        // The next Save asks for a name.
+        fake().Answers = {std::nullopt};
+        Form1->Save1->trigger();
+        QCOMPARE(fake().Shown.size(), 2);
+        QVERIFY(fake().Shown.last().Save);
+    }
+
+    void headerValuesShowWhileTheMessageIsUp()
+    {
+        auto bytes = HeaderBytes(4, 17, 23, 5);
+        bytes.resize(1000); // cut among the descriptors
+        WriteFile(path("cut.aaf"), bytes);
+        QStringList seen;
+        fake().OnMessage = [&] { seen << Form1->HGapEdit->text() << Form1->SpaceWidthEdit->text(); };
+        fake().Answers = {path("cut.aaf")};
+        Form1->Load1->trigger();
+        QCOMPARE(seen, (QStringList{QStringLiteral("17"), QStringLiteral("23")}));
+        QCOMPARE(Form1->HGapEdit->text(), QStringLiteral("0"));
+    }
+
+    void cancelledDialogsChangeNothing()
+    {
+        FillGlyph(65, 2, 2, 4);
+        Form1->Repaint();
+        Form1->OpenDialog1.FileName = path("kept.aaf");
+        fake().Answers = {std::nullopt, std::nullopt};
+        Form1->Load1->trigger();
+        QCOMPARE(FontData.Widths[65], uint8_t(2));
+        QCOMPARE(Form1->OpenDialog1.FileName, path("kept.aaf"));
+        QCOMPARE(Form1->WidthEdit->text(), QStringLiteral("2"));
+        Form1->SaveAs1->trigger();
+        QCOMPARE(Form1->OpenDialog1.FileName, path("kept.aaf"));
+        QVERIFY(QDir(dir->path()).entryList(QDir::Files).isEmpty());
+        QVERIFY(fake().Messages.isEmpty());
+    }
+
+    void saveAsForgetsTheNameAndOffersItAgain()
+    {
+        FillGlyph(65, 2, 3, 0);
+        Form1->Repaint();
+        fake().Answers = {path("one.aaf"), path("two.aaf")};
+        Form1->SaveAs1->trigger();
+        QVERIFY(QFile::exists(path("one.aaf")));
+        QVERIFY(Form1->OpenDialog1.FileName.isEmpty());
+        Form1->Save1->trigger();
+        QCOMPARE(fake().Shown.size(), 2);
+        QCOMPARE(fake().Shown[1].FileName, path("one.aaf"));
+        QVERIFY(QFile::exists(path("two.aaf")));
+        QCOMPARE(ReadFile(path("two.aaf")).size(), 2066u);
+    }
+
+    void writeProtectedFileIsNotChanged()
+    {
+        WriteFile(path("ro.aaf"), ExampleBytes());
+        fake().Answers = {path("ro.aaf")};
+        Form1->Load1->trigger();
+        QVERIFY(QFile::setPermissions(path("ro.aaf"), QFileDevice::ReadOwner));
+        FontData.Pixels[65][0][0] = 1;
+        Form1->Save1->trigger();
+        QCOMPARE(fake().Messages, QStringList{QStringLiteral("Ошибка записи файла.")});
+        QCOMPARE(ReadFile(path("ro.aaf")), ExampleBytes());
+        QCOMPARE(Form1->OpenDialog1.FileName, path("ro.aaf"));
+        // Save As elsewhere works.
+        fake().Answers = {path("copy.aaf")};
+        Form1->SaveAs1->trigger();
+        QCOMPARE(fake().Messages.size(), 1);
+        QCOMPARE(ReadFile(path("copy.aaf"))[2060], uint8_t(1));
+        // A save that cannot create its file reports it too.
+        fake().Answers = {path("missing/folder/x.aaf")};
+        Form1->SaveAs1->trigger();
+        QCOMPARE(fake().Messages.size(), 2);
+    }
+
+    void openKeepsPixelsOutsideTheNewRectangle()
+    {
+        FillGlyph(65, 10, 10, 0);
+        FontData.Pixels[65][9][9] = 8;
+        Form1->Repaint();
+        auto bytes = HeaderBytes(5, 0, 0, 0);
+        SetDescriptor(bytes, 65, 5, 5);
+        bytes.resize(bytes.size() + 25, 2);
+        WriteFile(path("five.aaf"), bytes);
+        fake().Answers = {path("five.aaf")};
+        Form1->Load1->trigger();
+        QCOMPARE(Form1->WidthEdit->text(), QStringLiteral("5"));
+        Form1->WidthEdit->SetValue(10);
+        Form1->HeightEdit->SetValue(10);
+        QCOMPARE(GridCell(9, 9), IntensityColor(8));
+        QCOMPARE(GridCell(4, 4), IntensityColor(2));
+    }
+};
+
+QTEST_MAIN(TestFileCommands)
+#include "test_filecommands.moc"

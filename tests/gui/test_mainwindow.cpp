@@ -1,0 +1,268 @@
+#include "EditorFixture.h"
+
+#include <QGroupBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TEditor> editor;
+
+private Q_SLOTS:
+    void init() { editor = std::make_unique<TEditor>(); }
+    void cleanup() { editor.reset(); }
+
+    void startsOnAnEmptyFontAtCode65()
+    {
+        QCOMPARE(Form1->frameGeometry().size(), QSize(630, 450));
+        QCOMPARE(Form1->frameGeometry().topLeft(), QPoint(9, 15));
+        QCOMPARE(Form1->windowTitle(), QStringLiteral("Редактор AAF-шрифтов для FALLOUT"));
+        QCOMPARE(Form1->NumEdit->text(), QStringLiteral("65"));
+        QCOMPARE(Form1->WidthEdit->text(), QStringLiteral("0"));
+        QCOMPARE(Form1->HeightEdit->text(), QStringLiteral("0"));
+        for (auto *edit : {Form1->MaxHeightEdit, Form1->HGapEdit, Form1->SpaceWidthEdit,
+                           Form1->VGapEdit})
+            QCOMPARE(edit->text(), QStringLiteral("0"));
+        QVERIFY(!Form1->Pasteglyph1->isEnabled());
+        QCOMPARE(Form1->CharIndexLabel->toolTip(), QStringLiteral("ASCII-код символа 65"));
+        QCOMPARE(CurChar, uint8_t(65));
+        QCOMPARE(LeftIntensity, uint8_t(9));
+        QCOMPARE(RightIntensity, uint8_t(0));
+        QCOMPARE(FontData.Widths[65], uint8_t(0));
+        // The whole grid in the window's colour, the preview black.
+        const QImage &grid = Form1->Image1->Picture();
+        for (int y = 0; y < 319; y += 7)
+            for (int x = 0; x < 319; x += 7)
+                QCOMPARE(FromRgb(grid.pixel(x, y)), Form1->clBtnFace());
+        const QImage &preview = Form1->Image2->Picture();
+        for (int y = 0; y < 57; ++y)
+            for (int x = 0; x < 105; ++x)
+                QCOMPARE(FromRgb(preview.pixel(x, y)), 0);
+        QCOMPARE(FrameSwatch(), 0);
+        QCOMPARE(DotSwatch(DotBlue, 9), 9);
+        QCOMPARE(DotSwatch(DotRed, 19), 0);
+    }
+
+    void controlsStandWhereTheyBelong()
+    {
+        const struct {
+            QWidget *control;
+            QRect rect;
+        } cases[] = {
+            {Form1->Palette, QRect(280, 16, 300, 30)},   {Form1->Image1, QRect(280, 48, 319, 319)},
+            {Form1->GroupBox1, QRect(8, 8, 265, 153)},   {Form1->GroupBox2, QRect(8, 168, 265, 153)},
+            {Form1->MaxHeightEdit, QRect(8, 40, 105, 21)}, {Form1->HGapEdit, QRect(8, 80, 105, 21)},
+            {Form1->SpaceWidthEdit, QRect(144, 40, 105, 21)}, {Form1->VGapEdit, QRect(144, 80, 105, 21)},
+            {Form1->PropBut, QRect(8, 112, 105, 25)},    {Form1->NumEdit, QRect(8, 40, 41, 22)},
+            {Form1->SelectBut, QRect(56, 40, 57, 22)},   {Form1->WidthEdit, QRect(8, 80, 105, 22)},
+            {Form1->HeightEdit, QRect(8, 120, 105, 22)}, {Form1->Image2, QRect(128, 40, 105, 57)},
+        };
+        for (const auto &c : cases)
+            QCOMPARE(c.control->geometry(), c.rect);
+        QVERIFY(!Form1->Image3->isVisible());
+        QCOMPARE(Form1->Palette->toolTip(), QStringLiteral("Палитра насыщенности"));
+        QVERIFY(Form1->Image1->toolTip().isEmpty());
+        QCOMPARE(Form1->MaxHeightEdit->EditLabel->text(), QStringLiteral("Макс. высота символа:"));
+        QCOMPARE(Form1->SpaceWidthEdit->toolTip(), QStringLiteral("Ширина (в пикселах) символа \"пробел\""));
+        QVERIFY(Form1->MaxHeightEdit->isReadOnly());
+        QCOMPARE(Form1->NumEdit->maximum(), 255);
+        QCOMPARE(Form1->WidthEdit->maximum(), 32);
+    }
+
+    void menusInOrder()
+    {
+        QStringList captions;
+        for (QAction *a : Form1->MainMenu1->actions())
+            captions << a->text();
+        QCOMPARE(captions, (QStringList{QStringLiteral("Файл"), QStringLiteral("Изменить"),
+                                        QStringLiteral("О программе")}));
+        QStringList file;
+        for (QAction *a : Form1->F1->actions())
+            file << a->text();
+        QCOMPARE(file, (QStringList{QStringLiteral("Новый"), QStringLiteral("Сохранить..."),
+                                    QStringLiteral("Сохранить как..."), QStringLiteral("Открыть..."),
+                                    QStringLiteral("Выход")}));
+        QStringList edit;
+        for (QAction *a : Form1->Edit1->actions())
+            edit << a->text();
+        QCOMPARE(edit, (QStringList{QStringLiteral("Скопировать символ в буфер"),
+                                    QStringLiteral("Вставить символ из буфера"),
+                                    QStringLiteral("Вставить из файла...")}));
+    }
+
+    void aboutShowsSevenLines()
+    {
+        Form1->About1->trigger();
+        QCOMPARE(editor->Fake.Messages.size(), 1);
+        const QString text = editor->Fake.Messages[0];
+        const QStringList lines = text.split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.size(), 7);
+        QCOMPARE(lines[0], QStringLiteral("Редактор шрифтов формата AAF."));
+        QCOMPARE(lines[1], QStringLiteral("Версия 1.0"));
+        QVERIFY(lines[3].isEmpty());
+        QVERIFY(lines[5].isEmpty());
+        QVERIFY(lines[4].startsWith(QStringLiteral("Краткая справка: Программа позволяет")));
+        QVERIFY(lines[4].endsWith(QStringLiteral("вы такой же нудный как и я.")));
+        QCOMPARE(text.count(QLatin1Char('\n')), 6);
+        QVERIFY(!text.endsWith(QLatin1Char('\n')));
+    }
+
+    void newKeepsCodeIntensitiesAndClipboard()
+    {
+        Form1->NumEdit->SetValue(100);
+        FillGlyph(100, 3, 4, 7);
+        Form1->Repaint();
+        LeftIntensity = 4;
+        Form1->Copyglyph1->trigger();
+        FontData.HGap = 5;
+        Form1->OpenDialog1.FileName = QStringLiteral("/tmp/x.aaf");
+        Form1->New1->trigger();
+        QCOMPARE(Form1->NumEdit->text(), QStringLiteral("100"));
+        QCOMPARE(LeftIntensity, uint8_t(4));
+        QVERIFY(Form1->Pasteglyph1->isEnabled());
+        QCOMPARE(FontData.Widths[100], uint8_t(0));
+        QCOMPARE(FontData.Pixels[100][0][0], uint8_t(0));
+        QCOMPARE(Form1->HGapEdit->text(), QStringLiteral("0"));
+        QCOMPARE(Form1->WidthEdit->text(), QStringLiteral("0"));
+        QVERIFY(Form1->OpenDialog1.FileName.isEmpty());
+        Form1->Pasteglyph1->trigger();
+        QCOMPARE(FontData.Widths[100], uint8_t(3));
+        QCOMPARE(FontData.Pixels[100][2][3], uint8_t(7));
+        QCOMPARE(Form1->HeightEdit->text(), QStringLiteral("4"));
+    }
+
+    void paintWithNothingChangedChangesNothing()
+    {
+        FillGlyph(65, 4, 4, 5);
+        Form1->NumEdit->SetValue(66);
+        Form1->NumEdit->SetValue(65);
+        // Mark the grid: only a change handler's ImagePaint would overwrite it.
+        Form1->Image1->Picture().setPixel(1, 1, qRgb(1, 2, 3));
+        const TAafFont before = FontData;
+        Form1->Repaint();
+        QCOMPARE(Form1->Image1->Picture().pixel(1, 1), qRgb(1, 2, 3));
+        QVERIFY(std::memcmp(&before, &FontData, sizeof FontData) == 0);
+    }
+
+    void paintShowsAndClampsWhatAFileBrings()
+    {
+        // A glyph 40 wide: shown as 32; stored as 32 only where the text changed.
+        FontData.Widths[66] = 40;
+        FontData.HGap = 1000;
+        FontData.Heights[70] = 12;
+        CurChar = 66;
+        Form1->Repaint();
+        QCOMPARE(Form1->WidthEdit->text(), QStringLiteral("32"));
+        QCOMPARE(FontData.Widths[66], uint8_t(32));
+        QCOMPARE(Form1->HGapEdit->text(), QStringLiteral("1000"));
+        QCOMPARE(Form1->MaxHeightEdit->text(), QStringLiteral("12"));
+        QCOMPARE(Form1->NumEdit->text(), QStringLiteral("66"));
+        QCOMPARE(Form1->CharIndexLabel->toolTip(), QStringLiteral("ASCII-код символа 66"));
+
+        FontData.Widths[66] = 40; // the field already shows 32: nothing changes
+        Form1->Repaint();
+        QCOMPARE(FontData.Widths[66], uint8_t(40));
+    }
+
+    void previewPlacesNeighboursByTheGap_data()
+    {
+        QTest::addColumn<int>("gap");
+        QTest::addColumn<QList<int>>("columns"); // expected intensity per column 38..61, -1 black
+        // previous glyph intensity 3 (5 wide), current 6 (7 wide), next 9 (4 wide)
+        auto spans = [](std::initializer_list<std::tuple<int, int, int>> list) {
+            QList<int> cols(24, -1);
+            for (auto [from, to, v] : list)
+                for (int c = from; c <= to; ++c)
+                    cols[c - 38] = v;
+            return cols;
+        };
+        QTest::newRow("gap 0") << 0 << spans({{42, 46, 3}, {47, 53, 6}, {54, 57, 9}});
+        QTest::newRow("gap 2") << 2 << spans({{40, 44, 3}, {47, 53, 6}, {56, 59, 9}});
+        QTest::newRow("gap -3") << -3 << spans({{45, 46, 3}, {47, 49, 3}, {50, 53, 6}, {54, 54, 9}});
+        QTest::newRow("gap 60") << 60 << spans({{47, 53, 6}});
+    }
+
+    void previewPlacesNeighboursByTheGap()
+    {
+        QFETCH(int, gap);
+        QFETCH(QList<int>, columns);
+        FillGlyph(64, 5, 10, 3);
+        FillGlyph(65, 7, 10, 6);
+        FillGlyph(66, 4, 10, 9);
+        FontData.HGap = gap;
+        Form1->ImagePaint();
+        for (int c = 38; c < 62; ++c) {
+            const int v = columns[c - 38];
+            QCOMPARE(PreviewPixel(c, 45), v < 0 ? 0 : IntensityColor(v));
+        }
+        for (int y : {39, 50})
+            QCOMPARE(PreviewPixel(50, y), 0);
+        QCOMPARE(PreviewPixel(50, 40), IntensityColor(6));
+        QCOMPARE(PreviewPixel(50, 49), IntensityColor(6));
+    }
+
+    void gridShowsTheGlyphRectangleOnly()
+    {
+        FillGlyph(65, 10, 3, 0);
+        FontData.Pixels[65][9][2] = 9;
+        FontData.Pixels[65][20][1] = 5; // outside the width: stored, not shown
+        FontData.Pixels[65][0][0] = 200; // above the range: the one non-grey colour
+        Form1->ImagePaint();
+        QCOMPARE(GridCell(9, 2), IntensityColor(9));
+        QCOMPARE(GridCell(9, 2), 0xFCFCFC);
+        QCOMPARE(GridCell(1, 1), 0);
+        QCOMPARE(GridCell(20, 1), Form1->clBtnFace());
+        QCOMPARE(GridCell(0, 3), Form1->clBtnFace());
+        QCOMPARE(GridCell(0, 0), OverRangeColor);
+        // Cells touch, without grid lines; column 31 shows 9 of its pixels.
+        QCOMPARE(FromRgb(Form1->Image1->Picture().pixel(10, 0)), 0);
+        QCOMPARE(FromRgb(Form1->Image1->Picture().pixel(99, 29)), 0xFCFCFC);
+        QCOMPARE(Form1->Image1->Picture().width(), 319);
+    }
+
+    void noNeighbourBeforeCode0OrAfter255()
+    {
+        FillGlyph(0, 3, 3, 5);
+        FillGlyph(255, 3, 3, 7);
+        FillGlyph(1, 3, 3, 2);
+        CurChar = 0;
+        Form1->ImagePaint();
+        QCOMPARE(PreviewPixel(49, 49), IntensityColor(5));
+        QCOMPARE(PreviewPixel(52, 49), IntensityColor(2)); // next glyph
+        QCOMPARE(PreviewPixel(47, 49), 0);
+        CurChar = 255;
+        Form1->ImagePaint();
+        QCOMPARE(PreviewPixel(49, 49), IntensityColor(7));
+        QCOMPARE(PreviewPixel(52, 49), 0);
+    }
+
+    void paletteMarkersShareASwatch()
+    {
+        HoverIntensity = LeftIntensity = RightIntensity = 4;
+        Form1->PalPaint();
+        QCOMPARE(FrameSwatch(), 4);
+        QCOMPARE(DotSwatch(DotBlue, 9), 4);
+        QCOMPARE(DotSwatch(DotRed, 19), 4);
+        QCOMPARE(PalettePixel(3 * 30 + 15, 15), IntensityColor(3));
+    }
+
+    void palettePictureHoldsTheTenGreys()
+    {
+        const QImage picture(QStringLiteral(":/palette.bmp"));
+        QCOMPARE(picture.size(), QSize(300, 30));
+        for (int x = 0; x < 300; ++x)
+            for (int y = 0; y < 30; ++y)
+                QCOMPARE(FromRgb(picture.pixel(x, y)), IntensityColor(x / 30));
+    }
+
+    void exitClosesTheWindow()
+    {
+        Form1->Exit1->trigger();
+        QVERIFY(!Form1->isVisible());
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "test_mainwindow.moc"
