@@ -53,18 +53,22 @@ private:
     std::size_t FPos = 0;
 };
 
+// Unsigned arithmetic, so that every stored value (an offset read from a file
+// may have its top bit set) is written back as the bytes it was read from.
 void writeU16be(std::vector<uint8_t> &out, int32_t value)
 {
-    out.push_back(uint8_t(value / 256 % 256));
-    out.push_back(uint8_t(value % 256));
+    const uint32_t v = uint32_t(value);
+    out.push_back(uint8_t(v / 256 % 256));
+    out.push_back(uint8_t(v % 256));
 }
 
 void writeU32be(std::vector<uint8_t> &out, int32_t value)
 {
-    out.push_back(uint8_t(value / 16777216 % 256));
-    out.push_back(uint8_t(value / 65536 % 256));
-    out.push_back(uint8_t(value / 256 % 256));
-    out.push_back(uint8_t(value % 256));
+    const uint32_t v = uint32_t(value);
+    out.push_back(uint8_t(v / 16777216 % 256));
+    out.push_back(uint8_t(v / 65536 % 256));
+    out.push_back(uint8_t(v / 256 % 256));
+    out.push_back(uint8_t(v % 256));
 }
 
 // Reads one glyph's pixel rows, keeping those inside the 32 x 32 block.
