@@ -1,6 +1,12 @@
 #include "AafFile.h"
 
 #include <algorithm>
+#include <bit>
+#include <memory>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 #include <cstring>
 
 #include <QFile>
@@ -9,7 +15,8 @@
 
 namespace {
 
-// A cursor over the bytes of a file; every read reports whether the bytes were there.
+// A cursor over the bytes of a file held in memory; every read reports
+// whether its bytes were there.
 class TByteReader
 {
 public:
@@ -17,7 +24,7 @@ public:
 
     bool readU8(uint8_t &value)
     {
-        if (FPos >= FSize)
+        if (!ensure(1))
             return false;
         value = FData[FPos++];
         return true;
@@ -25,7 +32,7 @@ public:
 
     bool readU16be(int32_t &value)
     {
-        if (FSize - FPos < 2)
+        if (!ensure(2))
             return false;
         value = int32_t(FData[FPos]) * 256 + FData[FPos + 1];
         FPos += 2;
@@ -34,16 +41,17 @@ public:
 
     bool readU32be(int32_t &value)
     {
-        if (FSize - FPos < 4)
+        if (!ensure(4))
             return false;
-        uint32_t v = (uint32_t(FData[FPos]) << 24) | (uint32_t(FData[FPos + 1]) << 16) |
-                     (uint32_t(FData[FPos + 2]) << 8) | uint32_t(FData[FPos + 3]);
-        value = int32_t(v);
+        const uint8_t *p = FData + FPos;
+        value = int32_t((uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) |
+                        uint32_t(p[3]));
         FPos += 4;
         return true;
     }
 
-    std::size_t remaining() const { return FSize - FPos; }
+    // Whether n more bytes are there.
+    bool ensure(std::size_t n) const { return FSize - FPos >= n; }
     const uint8_t *here() const { return FData + FPos; }
     void skip(std::size_t n) { FPos += n; }
 
@@ -71,19 +79,89 @@ void writeU32be(std::vector<uint8_t> &out, int32_t value)
     out.push_back(uint8_t(v % 256));
 }
 
+#if defined(__SSE2__) || defined(_M_X64)
+// Moves a 16 x 16 tile of row-major bytes (row stride `stride`) into sixteen
+// columns of a glyph's column-major block. Each round interleaves row i with
+// row i + 8, which rotates the bits of a byte's (row, column) address by one;
+// four rounds swap row and column.
+constexpr int Tile = 16;
+
+inline void interleave(const __m128i (&a)[16], __m128i (&b)[16])
+{
+#define AAF_PAIR(i)                                                                                \
+    b[2 * (i)] = _mm_unpacklo_epi8(a[i], a[(i) + 8]);                                              \
+    b[2 * (i) + 1] = _mm_unpackhi_epi8(a[i], a[(i) + 8])
+    AAF_PAIR(0); AAF_PAIR(1); AAF_PAIR(2); AAF_PAIR(3);
+    AAF_PAIR(4); AAF_PAIR(5); AAF_PAIR(6); AAF_PAIR(7);
+#undef AAF_PAIR
+}
+
+void transposeTile(const uint8_t *src, std::size_t stride, uint8_t (&glyph)[32][32], int x, int y)
+{
+    __m128i a[16], b[16];
+#pragma GCC unroll 16
+    for (int i = 0; i < 16; ++i)
+        a[i] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i * stride));
+    interleave(a, b);
+    interleave(b, a);
+    interleave(a, b);
+    interleave(b, a);
+#pragma GCC unroll 16
+    for (int i = 0; i < 16; ++i)
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(&glyph[x + i][y]), a[i]);
+}
+#else
+// Moves an 8 x 8 tile of row-major bytes (row stride `stride`) into eight
+// columns of a glyph's column-major block: one word per row, three rounds of
+// masked swaps, one word per column (little-endian words).
+constexpr int Tile = 8;
+void transposeTile(const uint8_t *src, std::size_t stride, uint8_t (&glyph)[32][32], int x, int y)
+{
+    uint64_t r[8];
+    for (int i = 0; i < 8; ++i)
+        std::memcpy(&r[i], src + i * stride, 8);
+    for (int i = 0; i < 4; ++i) {
+        const uint64_t t = ((r[i] >> 32) ^ r[i + 4]) & 0x00000000FFFFFFFFull;
+        r[i] ^= t << 32;
+        r[i + 4] ^= t;
+    }
+    for (int i : {0, 1, 4, 5}) {
+        const uint64_t t = ((r[i] >> 16) ^ r[i + 2]) & 0x0000FFFF0000FFFFull;
+        r[i] ^= t << 16;
+        r[i + 2] ^= t;
+    }
+    for (int i : {0, 2, 4, 6}) {
+        const uint64_t t = ((r[i] >> 8) ^ r[i + 1]) & 0x00FF00FF00FF00FFull;
+        r[i] ^= t << 8;
+        r[i + 1] ^= t;
+    }
+    for (int i = 0; i < 8; ++i)
+        std::memcpy(&glyph[x + i][y], &r[i], 8);
+}
+#endif
+
 // Reads one glyph's pixel rows, keeping those inside the 32 x 32 block.
 bool readGlyphPixels(TByteReader &in, TAafFont &font, int code)
 {
     const int width = font.Widths[code];
     const int height = font.Heights[code];
     const std::size_t need = std::size_t(width) * std::size_t(height);
-    if (in.remaining() >= need) {
-        const uint8_t *row = in.here();
+    if (in.ensure(need)) {
+        const uint8_t *rows = in.here();
         const int keepW = std::min(width, 32);
         const int keepH = std::min(height, 32);
-        for (int y = 0; y < keepH; ++y, row += width) {
-            for (int x = 0; x < keepW; ++x)
-                font.Pixels[code][x][y] = row[x];
+        auto &glyph = font.Pixels[code];
+        const bool tiles = Tile == 16 || std::endian::native == std::endian::little;
+        const int tilesW = tiles ? keepW / Tile * Tile : 0;
+        const int tilesH = keepH / Tile * Tile;
+        for (int y = 0; y < tilesH; y += Tile)
+            for (int x = 0; x < tilesW; x += Tile)
+                transposeTile(rows + std::size_t(y) * width + x, std::size_t(width), glyph, x, y);
+        // What the tiles left: the columns right of them and the rows below them.
+        for (int y = 0; y < keepH; ++y) {
+            const uint8_t *row = rows + std::size_t(y) * width;
+            for (int x = y < tilesH ? tilesW : 0; x < keepW; ++x)
+                glyph[x][y] = row[x];
         }
         in.skip(need);
         return true;
@@ -152,7 +230,8 @@ std::vector<uint8_t> SerializeFont(const TAafFont &font)
 
     std::vector<uint8_t> out;
     out.reserve(AafHeaderSize + pixelBytes);
-    out.insert(out.end(), {'A', 'A', 'F', 'F'});
+    for (char c : {'A', 'A', 'F', 'F'})
+        out.push_back(uint8_t(c));
     writeU16be(out, font.MaxHeight);
     writeU16be(out, font.HGap);
     writeU16be(out, font.SpaceWidth);
@@ -192,21 +271,27 @@ std::size_t readUpTo(QFile &file, uint8_t *buffer, std::size_t size)
 
 TLoadResult LoadFont(const QString &fileName, TAafFont &font)
 {
-    if (QFileInfo(fileName).isDir())
-        return TLoadResult::CannotOpen;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file(fileName); // refuses folders
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return TLoadResult::CannotOpen;
 
-    std::vector<uint8_t> bytes(AafHeaderSize);
+    // The buffer is kept between loads of editor-sized fonts, so that a load
+    // costs the reads and the parse alone.
+    thread_local std::vector<uint8_t> bytes;
+    if (bytes.size() < AafHeaderSize)
+        bytes.resize(AafHeaderSize);
     std::size_t got = readUpTo(file, bytes.data(), AafHeaderSize);
     if (got == AafHeaderSize) {
         // Only now is it known how many pixel bytes the font needs.
-        const std::size_t need = PixelDataSize(bytes.data());
-        bytes.resize(AafHeaderSize + need);
-        got += readUpTo(file, bytes.data() + AafHeaderSize, need);
+        const std::size_t total = AafHeaderSize + PixelDataSize(bytes.data());
+        if (bytes.size() < total)
+            bytes.resize(total);
+        got += readUpTo(file, bytes.data() + AafHeaderSize, total - AafHeaderSize);
     }
-    return ParseFont(bytes.data(), got, font);
+    const TLoadResult result = ParseFont(bytes.data(), got, font);
+    if (bytes.capacity() > (1u << 20))
+        std::vector<uint8_t>().swap(bytes);
+    return result;
 }
 
 bool SaveBytes(const QString &fileName, const uint8_t *data, std::size_t size)

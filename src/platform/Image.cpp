@@ -18,8 +18,20 @@ TColor FromRgb(QRgb rgb)
 
 void TCanvas::Draw(int x, int y, const QImage &picture)
 {
-    QPainter painter(&FOwner.Picture());
-    painter.drawImage(x, y, picture);
+    QImage &target = FOwner.Picture();
+    if (picture.format() != target.format()) {
+        QPainter painter(&target);
+        painter.drawImage(x, y, picture);
+        FOwner.Changed();
+        return;
+    }
+    const int x0 = std::max(x, 0), x1 = std::min(x + picture.width(), target.width());
+    const int y0 = std::max(y, 0), y1 = std::min(y + picture.height(), target.height());
+    for (int row = y0; row < y1 && x0 < x1; ++row) {
+        const auto *from = reinterpret_cast<const QRgb *>(picture.constScanLine(row - y)) + (x0 - x);
+        auto *to = reinterpret_cast<QRgb *>(target.scanLine(row)) + x0;
+        std::copy(from, from + (x1 - x0), to);
+    }
     FOwner.Changed();
 }
 
@@ -30,12 +42,40 @@ void TCanvas::MoveTo(int x, int y)
 
 void TCanvas::LineTo(int x, int y)
 {
-    QPainter painter(&FOwner.Picture());
-    painter.setPen(QPen(QColor(ToRgb(PenColor)), PenWidth, Qt::SolidLine, Qt::RoundCap,
-                        Qt::RoundJoin));
-    const QPoint to(x, y);
-    painter.drawLine(FPen, to);
-    FPen = to;
+    // Bresenham's line, the pen's square stamped at every point.
+    QImage &picture = FOwner.Picture();
+    const QRgb color = ToRgb(PenColor);
+    const int width = std::max(PenWidth, 1);
+    const int lead = (width - 1) / 2;
+    auto stamp = [&](int px, int py) {
+        for (int sy = py - lead; sy < py - lead + width; ++sy) {
+            if (sy < 0 || sy >= picture.height())
+                continue;
+            auto *line = reinterpret_cast<QRgb *>(picture.scanLine(sy));
+            for (int sx = std::max(px - lead, 0); sx < std::min(px - lead + width, picture.width()); ++sx)
+                line[sx] = color;
+        }
+    };
+    int px = FPen.x(), py = FPen.y();
+    const int dx = std::abs(x - px), dy = -std::abs(y - py);
+    const int sx = px < x ? 1 : -1, sy = py < y ? 1 : -1;
+    int error = dx + dy;
+    // Far-off end points are clipped by the stamp; the walk itself stays bounded.
+    for (long steps = 0; steps <= long(dx) - long(dy); ++steps) {
+        stamp(px, py);
+        if (px == x && py == y)
+            break;
+        const int e2 = 2 * error;
+        if (e2 >= dy) {
+            error += dy;
+            px += sx;
+        }
+        if (e2 <= dx) {
+            error += dx;
+            py += sy;
+        }
+    }
+    FPen = QPoint(x, y);
     FOwner.Changed();
 }
 
@@ -46,11 +86,14 @@ void TCanvas::Rectangle(int left, int top, int right, int bottom)
     const QRgb brush = ToRgb(BrushColor);
     const int x0 = std::max(left, 0), x1 = std::min(right, picture.width());
     const int y0 = std::max(top, 0), y1 = std::min(bottom, picture.height());
-    for (int y = y0; y < y1; ++y) {
+    for (int y = y0; y < y1 && x0 < x1; ++y) {
         QRgb *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
         const bool edgeRow = y == top || y == bottom - 1;
-        for (int x = x0; x < x1; ++x)
-            line[x] = edgeRow || x == left || x == right - 1 ? pen : brush;
+        std::fill(line + x0, line + x1, edgeRow ? pen : brush);
+        if (left >= 0 && left < picture.width())
+            line[left] = pen;
+        if (right - 1 >= 0 && right - 1 < picture.width())
+            line[right - 1] = pen;
     }
     FOwner.Changed();
 }
@@ -74,27 +117,44 @@ TColor TCanvas::Pixel(int x, int y) const
 
 void TCanvas::FloodFillBorder(int x, int y, TColor border)
 {
+    // Span fill: each popped seed fills its row left and right up to the border
+    // colour, then seeds the rows above and below.
     QImage &picture = FOwner.Picture();
     const int w = picture.width(), h = picture.height();
     if (x < 0 || y < 0 || x >= w || y >= h)
         return;
-    const QRgb stop = ToRgb(border);
+    const QRgb stop = ToRgb(border) & 0xFFFFFF;
     const QRgb brush = ToRgb(BrushColor);
-    std::vector<bool> seen(std::size_t(w) * h);
-    std::vector<QPoint> todo{QPoint(x, y)};
-    while (!todo.empty()) {
-        const QPoint p = todo.back();
-        todo.pop_back();
-        if (p.x() < 0 || p.y() < 0 || p.x() >= w || p.y() >= h)
+    std::vector<uint8_t> done(std::size_t(w) * h);
+    auto open = [&](int px, int py) {
+        return !done[std::size_t(py) * w + px] &&
+               (reinterpret_cast<const QRgb *>(picture.constScanLine(py))[px] & 0xFFFFFF) != stop;
+    };
+    std::vector<QPoint> seeds{QPoint(x, y)};
+    while (!seeds.empty()) {
+        const QPoint seed = seeds.back();
+        seeds.pop_back();
+        const int py = seed.y();
+        if (!open(seed.x(), py))
             continue;
-        const std::size_t index = std::size_t(p.y()) * w + p.x();
-        QRgb *line = reinterpret_cast<QRgb *>(picture.scanLine(p.y()));
-        if (seen[index] || (line[p.x()] & 0xFFFFFF) == (stop & 0xFFFFFF))
-            continue;
-        seen[index] = true;
-        line[p.x()] = brush;
-        todo.insert(todo.end(), {QPoint(p.x() + 1, p.y()), QPoint(p.x() - 1, p.y()),
-                                 QPoint(p.x(), p.y() + 1), QPoint(p.x(), p.y() - 1)});
+        int from = seed.x(), to = seed.x();
+        while (from > 0 && open(from - 1, py))
+            --from;
+        while (to < w - 1 && open(to + 1, py))
+            ++to;
+        QRgb *line = reinterpret_cast<QRgb *>(picture.scanLine(py));
+        for (int px = from; px <= to; ++px) {
+            line[px] = brush;
+            done[std::size_t(py) * w + px] = 1;
+        }
+        for (int ny : {py - 1, py + 1}) {
+            if (ny < 0 || ny >= h)
+                continue;
+            for (int px = from; px <= to; ++px) {
+                if (open(px, ny) && (px == from || !open(px - 1, ny)))
+                    seeds.push_back(QPoint(px, ny));
+            }
+        }
     }
     FOwner.Changed();
 }

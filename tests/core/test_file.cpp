@@ -321,3 +321,32 @@ TEST_F(FontFile, FullDiskAtAnyPointLeavesTheOldFile)
     ASSERT_TRUE(SaveFont(target, *font));
     EXPECT_EQ(ReadFile(target).size(), full);
 }
+
+TEST(FontParse, EveryGlyphSizeLandsInItsColumns)
+{
+    // Glyphs of many sizes, below, at and above 32, with distinct bytes, so
+    // that any pixel landing in the wrong place shows.
+    auto bytes = HeaderBytes(0, 0, 0, 0);
+    std::vector<std::pair<int, int>> sizes;
+    for (int w = 0; w <= 41; w += 1)
+        sizes.push_back({w, (w * 7) % 42});
+    uint32_t offset = 0;
+    std::vector<uint8_t> pixels;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        const auto [w, h] = sizes[i];
+        SetDescriptor(bytes, int(i), w, h, offset);
+        offset += uint32_t(w * h);
+        for (int k = 0; k < w * h; ++k)
+            pixels.push_back(uint8_t((k * 31 + int(i)) % 251));
+    }
+    bytes.insert(bytes.end(), pixels.begin(), pixels.end());
+    auto font = NewFont();
+    ASSERT_EQ(ParseFont(bytes.data(), bytes.size(), *font), TLoadResult::Loaded);
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        const auto [w, h] = sizes[i];
+        for (int y = 0; y < std::min(h, 32); ++y)
+            for (int x = 0; x < std::min(w, 32); ++x)
+                ASSERT_EQ(font->Pixels[i][x][y], uint8_t(((y * w + x) * 31 + int(i)) % 251))
+                    << "glyph " << i << " x " << x << " y " << y;
+    }
+}

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -43,10 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
     }
     // Outside each glyph's rectangle the store keeps what it held.
     for (int code = 0; code < 256; ++code) {
-        for (int x = 0; x < 32; ++x)
-            for (int y = 0; y < 32; ++y)
-                if (x >= font->Widths[code] || y >= font->Heights[code])
-                    check(font->Pixels[code][x][y] == pattern->Pixels[code][x][y]);
+        const int w = font->Widths[code], h = std::min<int>(font->Heights[code], 32);
+        for (int x = 0; x < 32; ++x) {
+            const int from = x < w ? h : 0;
+            check(std::memcmp(&font->Pixels[code][x][from], &pattern->Pixels[code][x][from],
+                              std::size_t(32 - from)) == 0);
+        }
     }
     if (size >= AafHeaderSize) {
         const bool complete = size >= AafHeaderSize + PixelDataSize(data);

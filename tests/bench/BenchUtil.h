@@ -1,0 +1,36 @@
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+// Quick mode (AAF_BENCH_QUICK set, as in the test run) only checks that a
+// benchmark runs; the figures come from a full run.
+inline bool BenchQuick()
+{
+    return std::getenv("AAF_BENCH_QUICK") != nullptr;
+}
+
+// Median time of one call in microseconds, over `reps` timed calls.
+template <class F> double MedianMicros(F &&fn, int reps)
+{
+    if (BenchQuick())
+        reps = std::min(reps, 3);
+    std::vector<double> times;
+    fn(); // warm-up
+    for (int i = 0; i < reps; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        fn();
+        const auto end = std::chrono::steady_clock::now();
+        times.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+    }
+    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+    return times[times.size() / 2];
+}
+
+inline void Report(const char *what, double micros, const char *against, double base)
+{
+    std::printf("%-44s %10.1f us   %6.2fx %s\n", what, micros, micros / base, against);
+}
