@@ -43,10 +43,42 @@ QByteArray readPictureFile(const QString &fileName)
     return bytes;
 }
 
+// Whether a BMP holds all the pixel data its header announces (Qt's reader
+// fills a picture cut short without a word).
+bool bmpComplete(const QByteArray &bytes)
+{
+    auto u16 = [&](int at) { return qint64(quint8(bytes[at])) | qint64(quint8(bytes[at + 1])) << 8; };
+    auto u32 = [&](int at) { return u16(at) | u16(at + 2) << 16; };
+    if (bytes.size() < 26)
+        return false;
+    const qint64 dataAt = u32(10);
+    const qint64 headerSize = u32(14);
+    qint64 width, height, bits, compression = 0, imageSize = 0;
+    if (headerSize == 12) {
+        width = u16(18);
+        height = u16(20);
+        bits = u16(24);
+    } else {
+        if (bytes.size() < 14 + 24)
+            return false;
+        width = qint32(u32(18));
+        height = qint32(u32(22));
+        bits = u16(28);
+        compression = u32(30);
+        imageSize = u32(34);
+    }
+    qint64 need = 0;
+    if (compression == 0 || compression == 3 || compression == 6)
+        need = dataAt + (std::abs(width) * bits + 31) / 32 * 4 * std::abs(height);
+    else if (compression == 1 || compression == 2)
+        need = dataAt + imageSize;
+    return bytes.size() >= need;
+}
+
 // Decodes BMP content only; false for anything that is not a valid BMP picture.
 bool decodeBmp(const QByteArray &bytes, QImage &picture)
 {
-    if (!bytes.startsWith("BM"))
+    if (!bytes.startsWith("BM") || !bmpComplete(bytes))
         return false;
     QBuffer buffer;
     buffer.setData(bytes);
