@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -33,6 +34,18 @@ void setHint(QWidget *control, const QString &hint)
     control->setToolTip(hint);
 }
 
+// Lets a label show its whole caption in this platform's font: it grows to the
+// right up to `room` pixels, and past that its font shrinks a little.
+void fitLabel(QLabel *label, int room)
+{
+    QFont font = label->font();
+    while (QFontMetrics(font).horizontalAdvance(label->text()) > room && font.pixelSize() > 8)
+        font.setPixelSize(font.pixelSize() - 1);
+    label->setFont(font);
+    const int needed = QFontMetrics(font).horizontalAdvance(label->text()) + 2;
+    label->resize(std::max(label->width(), std::min(needed, room)), label->height());
+}
+
 const QString AboutText = QStringList{
     QStringLiteral("Редактор шрифтов формата AAF."),
     QStringLiteral("Версия 1.0"),
@@ -50,7 +63,8 @@ TLabeledEdit::TLabeledEdit(QWidget *parent, int left, int top, int width, int he
     : QLineEdit(parent), EditLabel(new QLabel(caption, parent))
 {
     setGeometry(left, top, width, height);
-    EditLabel->setGeometry(left, top - 16, width + 40, 13);
+    EditLabel->setGeometry(left, top - 16, width, 13);
+    fitLabel(EditLabel, std::min(130, parent->width() - left - 4));
     // Read-only: no typing, so the two-character typing limit has nothing to
     // limit (Qt's maxLength would also cut the longer texts the program shows).
     setReadOnly(true);
@@ -188,6 +202,8 @@ void TForm1::BuildControls()
     ConnectHandler(HeightEdit, &QSpinBox::valueChanged, this, &TForm1::HeightEditChange);
     Label3 = new QLabel(QStringLiteral("Просмотр:"), GroupBox2);
     Label3->setGeometry(128, 24, 54, 13);
+    for (QLabel *label : {CharIndexLabel, Label1, Label2, Label3})
+        fitLabel(label, 100);
     Image2 = new TImage(GroupBox2, 105, 57);
     Image2->move(128, 40);
     setTabOrder(SelectBut, WidthEdit);
