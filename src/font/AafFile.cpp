@@ -269,25 +269,32 @@ std::size_t readUpTo(QFile &file, uint8_t *buffer, std::size_t size)
 
 } // namespace
 
-TLoadResult LoadFont(const QString &fileName, TAafFont &font)
+bool ReadFontBytes(const QString &fileName, std::vector<uint8_t> &bytes, std::size_t &got)
 {
     QFile file(fileName); // refuses folders
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return TLoadResult::CannotOpen;
-
-    // The buffer is kept between loads of editor-sized fonts, so that a load
-    // costs the reads and the parse alone.
-    thread_local std::vector<uint8_t> bytes;
+        return false;
     if (bytes.size() < AafHeaderSize)
         bytes.resize(AafHeaderSize);
-    std::size_t got = readUpTo(file, bytes.data(), AafHeaderSize);
-    if (got == AafHeaderSize) {
+    got = readUpTo(file, bytes.data(), AafHeaderSize);
+    if (got == AafHeaderSize && std::memcmp(bytes.data(), "AAFF", 4) == 0) {
         // Only now is it known how many pixel bytes the font needs.
         const std::size_t total = AafHeaderSize + PixelDataSize(bytes.data());
         if (bytes.size() < total)
             bytes.resize(total);
         got += readUpTo(file, bytes.data() + AafHeaderSize, total - AafHeaderSize);
     }
+    return true;
+}
+
+TLoadResult LoadFont(const QString &fileName, TAafFont &font)
+{
+    // The buffer is kept between loads of editor-sized fonts, so that a load
+    // costs the reads and the parse alone.
+    thread_local std::vector<uint8_t> bytes;
+    std::size_t got = 0;
+    if (!ReadFontBytes(fileName, bytes, got))
+        return TLoadResult::CannotOpen;
     const TLoadResult result = ParseFont(bytes.data(), got, font);
     if (bytes.capacity() > (1u << 20))
         std::vector<uint8_t>().swap(bytes);

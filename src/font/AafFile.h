@@ -36,6 +36,10 @@ std::size_t PixelDataSize(const uint8_t *header);
 // written as 0.
 std::vector<uint8_t> SerializeFont(const TAafFont &font);
 
+// Reads the bytes of a font file, no more than the font needs: into bytes
+// (grown as needed), their count into got. False when the file cannot be opened.
+bool ReadFontBytes(const QString &fileName, std::vector<uint8_t> &bytes, std::size_t &got);
+
 // Reads the named file into font; reads no more than the font needs.
 TLoadResult LoadFont(const QString &fileName, TAafFont &font);
 

@@ -1,0 +1,102 @@
+#include "FontReport.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+std::string codeList(const std::vector<int> &codes)
+{
+    std::string text;
+    const std::size_t shown = std::min<std::size_t>(codes.size(), 12);
+    for (std::size_t i = 0; i < shown; ++i)
+        text += (i ? ", " : "") + std::to_string(codes[i]);
+    if (codes.size() > shown)
+        text += " and " + std::to_string(codes.size() - shown) + " more";
+    return text;
+}
+
+} // namespace
+
+TFontReport InspectFont(const uint8_t *data, std::size_t size, int64_t fileSize)
+{
+    TFontReport report;
+    auto font = std::make_unique<TAafFont>();
+    std::memset(font.get(), 0, sizeof(TAafFont));
+    report.Result = ParseFont(data, size, *font);
+    if (size < AafHeaderSize || report.Result == TLoadResult::NotAFont)
+        return report;
+
+    auto u16 = [&](std::size_t at) { return int(data[at]) * 256 + data[at + 1]; };
+    report.MaxHeight = u16(4);
+    report.HGap = u16(6);
+    report.SpaceWidth = u16(8);
+    report.VGap = u16(10);
+
+    std::vector<int> oversized, badOffsets, above9, above13;
+    int64_t running = 0, pixelBytes = 0;
+    int largestHeight = 0;
+    for (int code = 0; code < 256; ++code) {
+        const uint8_t *d = data + 12 + 8 * code;
+        const TFontReport::Glyph glyph{code, u16(12 + 8 * code), u16(14 + 8 * code),
+                                       (int64_t(d[4]) << 24) | (d[5] << 16) | (d[6] << 8) | d[7]};
+        report.Glyphs.push_back(glyph);
+        const int w = d[1], h = d[3];
+        if (glyph.Width > 32 || glyph.Height > 32)
+            oversized.push_back(code);
+        if (glyph.Offset != running)
+            badOffsets.push_back(code);
+        running += int64_t(w) * h;
+        if (w > 0 && h > 0)
+            ++report.NonEmpty;
+        report.LargestWidth = std::max(report.LargestWidth, w);
+        largestHeight = std::max(largestHeight, h);
+    }
+    report.LargestHeight = largestHeight;
+    pixelBytes = running;
+
+    // Pixel values, read straight from the file's pixel data.
+    std::size_t at = AafHeaderSize;
+    bool spaceInked = false;
+    for (int code = 0; code < 256; ++code) {
+        const int w = data[12 + 8 * code + 1], h = data[12 + 8 * code + 3];
+        bool has9 = false, has13 = false;
+        for (int k = 0; k < w * h && at < size; ++k, ++at) {
+            has9 |= data[at] > 9;
+            has13 |= data[at] > 13;
+            spaceInked |= code == 32 && data[at] != 0;
+        }
+        if (has9)
+            above9.push_back(code);
+        if (has13)
+            above13.push_back(code);
+    }
+    if (report.Result == TLoadResult::Loaded)
+        report.TrailingBytes = std::max<int64_t>(0, fileSize - int64_t(AafHeaderSize) - pixelBytes);
+
+    auto warn = [&](const std::string &text) { report.Warnings.push_back(text); };
+    if (!oversized.empty())
+        warn("sizes above 32 in glyphs " + codeList(oversized) +
+             ": the editor keeps 32 columns and rows and the low byte of each size");
+    if (!badOffsets.empty())
+        warn("stored offsets that are not the running sums in glyphs " + codeList(badOffsets) +
+             ": the game finds every glyph by its stored offset");
+    if (report.MaxHeight != largestHeight)
+        warn("stored maximum height " + std::to_string(report.MaxHeight) +
+             " is not the largest height " + std::to_string(largestHeight) +
+             ": a taller glyph is drawn above the line in the game");
+    if (!above9.empty())
+        warn("pixel values above 9 in glyphs " + codeList(above9) + ": outside the editor's range");
+    if (!above13.empty())
+        warn("pixel values above 13 in glyphs " + codeList(above13) +
+             ": the game's colours are undefined there");
+    if (spaceInked)
+        warn("glyph 32 has pixels: the game draws them under every space");
+    if (report.TrailingBytes > 0)
+        warn(std::to_string(report.TrailingBytes) +
+             " bytes after the pixel data: the editor drops them when it saves");
+    if (pixelBytes == 0)
+        warn("no pixel data at all: the game refuses to load such a file");
+    return report;
+}

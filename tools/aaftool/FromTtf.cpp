@@ -1,0 +1,160 @@
+#include "FromTtf.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <QFile>
+
+namespace {
+
+// Closes FreeType's objects whichever way the conversion ends.
+struct TFreeType
+{
+    FT_Library Library = nullptr;
+    FT_Face Face = nullptr;
+    ~TFreeType()
+    {
+        if (Face)
+            FT_Done_Face(Face);
+        if (Library)
+            FT_Done_FreeType(Library);
+    }
+};
+
+int pixels(FT_Pos value26_6)
+{
+    return int((value26_6 + 32) >> 6);
+}
+
+bool isControl(char32_t ch)
+{
+    return ch < 0x20 || (ch >= 0x7F && ch <= 0x9F);
+}
+
+QString unicodeName(char32_t ch)
+{
+    return QStringLiteral("U+") + QStringLiteral("%1").arg(uint(ch), 4, 16, QLatin1Char('0')).toUpper();
+}
+
+} // namespace
+
+TFromTtfResult MakeFontFromOutline(const QString &path, const TEncoding &encoding,
+                                   const TFromTtfOptions &options, TAafFont &font,
+                                   TFromTtfSummary &summary)
+{
+    ClearFont(font);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return TFromTtfResult::CannotOpen;
+    if (file.size() > 256 * 1024 * 1024) {
+        summary.Error = QStringLiteral("too large for an outline font");
+        return TFromTtfResult::NotAFont;
+    }
+    const QByteArray bytes = file.readAll();
+
+    TFreeType ft;
+    if (FT_Init_FreeType(&ft.Library)) {
+        summary.Error = QStringLiteral("FreeType could not start");
+        return TFromTtfResult::NotAFont;
+    }
+    if (FT_New_Memory_Face(ft.Library, reinterpret_cast<const FT_Byte *>(bytes.constData()),
+                           FT_Long(bytes.size()), 0, &ft.Face)) {
+        summary.Error = QStringLiteral("FreeType cannot read it as a font");
+        return TFromTtfResult::NotAFont;
+    }
+    FT_Face face = ft.Face;
+    if (!FT_IS_SCALABLE(face)) {
+        summary.Error = QStringLiteral("not an outline font");
+        return TFromTtfResult::NotAFont;
+    }
+    if (FT_Select_Charmap(face, FT_ENCODING_UNICODE)) {
+        summary.Error = QStringLiteral("the font has no Unicode character map");
+        return TFromTtfResult::NotAFont;
+    }
+    if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(options.Size))) {
+        summary.Error = QStringLiteral("FreeType cannot set the size");
+        return TFromTtfResult::NotAFont;
+    }
+    const int ascent = pixels(face->size->metrics.ascender);
+    const int descent = std::max(0, -pixels(face->size->metrics.descender));
+    const int lineGap = std::max(0, pixels(face->size->metrics.height) - ascent - descent);
+    const FT_Int32 flags = FT_LOAD_RENDER | (options.Mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
+
+    QStringList tooLarge;
+    int clippedPixels = 0;
+    int spaceAdvance = 0;
+    for (int code = 0; code < 256; ++code) {
+        const char32_t ch = encoding.Decode(uint8_t(code));
+        if (ch == 0 || isControl(ch))
+            continue;
+        const FT_UInt index = FT_Get_Char_Index(face, FT_ULong(ch));
+        if (index == 0) {
+            summary.Missing << unicodeName(ch);
+            continue;
+        }
+        if (FT_Load_Glyph(face, index, flags)) {
+            summary.Missing << unicodeName(ch);
+            continue;
+        }
+        const FT_GlyphSlot slot = face->glyph;
+        const int advance = std::max(0, pixels(slot->advance.x));
+        if (code == 32) { // the game spaces by SpaceWidth; glyph 32 stays empty
+            spaceAdvance = advance;
+            continue;
+        }
+        const FT_Bitmap &bitmap = slot->bitmap;
+        // Rows from the highest inked row down to the descender line.
+        const int top = bitmap.rows > 0 ? slot->bitmap_top : 0;
+        int height = bitmap.rows > 0 ? top + descent : 0;
+        int width = advance;
+        if (width > 32 || height > 32)
+            tooLarge << QStringLiteral("%1 (%2)").arg(code).arg(unicodeName(ch));
+        // Too tall: the top rows go, so that the glyph keeps its baseline.
+        const int dropTop = std::max(0, height - 32);
+        width = std::min(width, 32);
+        height = std::max(0, std::min(height, 32));
+        font.Widths[code] = uint8_t(width);
+        font.Heights[code] = uint8_t(height);
+        ++summary.GlyphsMade;
+
+        for (unsigned row = 0; row < bitmap.rows; ++row) {
+            const unsigned char *line = bitmap.buffer + std::ptrdiff_t(row) * bitmap.pitch;
+            for (unsigned col = 0; col < bitmap.width; ++col) {
+                int coverage;
+                if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO)
+                    coverage = (line[col / 8] & (0x80 >> (col % 8))) ? 255 : 0;
+                else
+                    coverage = line[col];
+                if (coverage == 0)
+                    continue;
+                const int level = bitmap.pixel_mode == FT_PIXEL_MODE_MONO
+                                      ? options.Levels
+                                      : int(std::lround(coverage * options.Levels / 255.0));
+                if (level == 0)
+                    continue;
+                const int x = slot->bitmap_left + int(col);
+                const int y = int(row) - dropTop;
+                if (x < 0 || x >= width || y < 0 || y >= height) {
+                    ++clippedPixels;
+                    continue;
+                }
+                font.Pixels[code][x][y] = uint8_t(level);
+            }
+        }
+    }
+    if (!tooLarge.isEmpty())
+        summary.Warnings << QStringLiteral("glyphs wider or higher than 32, clipped to 32: %1")
+                                .arg(tooLarge.join(QStringLiteral(", ")));
+    if (clippedPixels > 0)
+        summary.Warnings << QStringLiteral("%1 inked pixels outside their glyph's box were clipped")
+                                .arg(clippedPixels);
+    font.HGap = options.HGap;
+    font.SpaceWidth = options.SpaceWidth >= 0 ? options.SpaceWidth : spaceAdvance;
+    font.VGap = options.VGap >= 0 ? options.VGap : lineGap;
+    RecomputeMaxHeight(font);
+    return TFromTtfResult::Made;
+}

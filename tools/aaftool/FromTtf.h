@@ -1,0 +1,35 @@
+#pragma once
+
+#include "AafFont.h"
+#include "Encoding.h"
+
+#include <QString>
+#include <QStringList>
+
+struct TFromTtfOptions
+{
+    int Size = 12;       // pixels per em, 4..32
+    int Levels = 7;      // the intensity of full coverage: 7 or 9
+    bool Mono = false;   // one-bit rendering
+    int HGap = 0;
+    int SpaceWidth = -1; // -1: the space's advance
+    int VGap = -1;       // -1: the outline font's line gap
+};
+
+struct TFromTtfSummary
+{
+    int GlyphsMade = 0;
+    QStringList Missing;  // characters of the encoding the outline font lacks, as U+XXXX
+    QStringList Warnings; // clipped glyphs
+    QString Error;        // why FreeType refused the file
+};
+
+enum class TFromTtfResult { Made, CannotOpen, NotAFont };
+
+// Renders every code's character of `encoding` from an outline font with
+// FreeType into an AAF font: anti-aliased coverage (or one bit) becomes
+// intensities up to options.Levels; each glyph is its advance wide and runs
+// from its highest inked row down to the font's descender line.
+TFromTtfResult MakeFontFromOutline(const QString &path, const TEncoding &encoding,
+                                   const TFromTtfOptions &options, TAafFont &font,
+                                   TFromTtfSummary &summary);
