@@ -95,6 +95,8 @@ bool ParseFontText(const std::string &text, TAafFont &font, std::string &error)
     ClearFont(font);
     std::vector<std::string_view> lines;
     std::string_view all(text);
+    if (!all.empty() && all.back() == '\n')
+        all.remove_suffix(1); // the last line's end, not an empty line after it
     for (std::size_t start = 0; start <= all.size();) {
         std::size_t end = all.find('\n', start);
         if (end == std::string_view::npos)

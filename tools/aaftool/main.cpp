@@ -187,6 +187,9 @@ int cmdInfo(const QStringList &args)
         for (const auto &w : report.Warnings)
             out(QStringLiteral("warning: %1\n").arg(QString::fromStdString(w)));
     }
+    if (report.Result != TLoadResult::Loaded)
+        std::fprintf(stderr, "aaftool: %s: %s\n", path.toUtf8().constData(),
+                     outcomeName(report.Result).toUtf8().constData());
     return statusOf(report.Result);
 }
 
@@ -410,8 +413,11 @@ int main(int argc, char *argv[])
     try {
         if (command.isEmpty() || command == QStringLiteral("--help") || command == QStringLiteral("-h") ||
             command == QStringLiteral("help")) {
-            out(QStringLiteral("Usage: aaftool COMMAND [ARGUMENTS]\n%1\n").arg(QString::fromUtf8(ToolDescription)));
-            return command.isEmpty() ? Usage : Success;
+            const QString usage = QStringLiteral("Usage: aaftool COMMAND [ARGUMENTS]\n%1\n").arg(QString::fromUtf8(ToolDescription));
+            if (command.isEmpty())
+                throw TToolError{Usage, QStringLiteral("a command is missing\n") + usage};
+            out(usage);
+            return Success;
         }
         if (command == QStringLiteral("--version")) {
             out(QStringLiteral("aaftool 1.0\n"));

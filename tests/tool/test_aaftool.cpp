@@ -1,0 +1,409 @@
+// Runs aaftool as a user would, on small fixture fonts, and checks its exit
+// statuses, its output and the files it writes.
+#include "../core/Fixtures.h"
+#include "FontText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TRun
+{
+    int Status;
+    QString Out;
+    QString Err;
+};
+
+TRun RunTool(const QStringList &args)
+{
+    QProcess process;
+    process.start(QStringLiteral(AAFTOOL_PATH), args);
+    process.waitForFinished(120000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+class AafTool : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QString path(const char *name) const { return dir.filePath(QString::fromUtf8(name)); }
+    QString write(const char *name, const std::vector<uint8_t> &bytes)
+    {
+        WriteFile(path(name), bytes);
+        return path(name);
+    }
+    QString save(const char *name, TAafFont &font)
+    {
+        EXPECT_TRUE(SaveFont(path(name), font));
+        return path(name);
+    }
+};
+
+const QString Dejavu = QStringLiteral(DEJAVU_PATH);
+
+} // namespace
+
+TEST_F(AafTool, ExitStatuses)
+{
+    const QString good = write("good.aaf", ExampleBytes());
+    const QString text = path("text.aaf");
+    QFile t(text);
+    t.open(QIODevice::WriteOnly);
+    t.write("hello, not a font");
+    t.close();
+    auto cut = ExampleBytes();
+    cut.resize(100);
+    const QString cutPath = write("cut.aaf", cut);
+    const struct {
+        QStringList args;
+        int status;
+    } cases[] = {
+        {{}, 2},
+        {{QStringLiteral("frobnicate")}, 2},
+        {{QStringLiteral("--help")}, 0},
+        {{QStringLiteral("info"), QStringLiteral("--help")}, 0},
+        {{QStringLiteral("render"), QStringLiteral("--help")}, 0},
+        {{QStringLiteral("info")}, 2},
+        {{QStringLiteral("info"), good, QStringLiteral("--bogus")}, 2},
+        {{QStringLiteral("info"), good}, 0},
+        {{QStringLiteral("info"), path("missing.aaf")}, 3},
+        {{QStringLiteral("info"), dir.path()}, 3},
+        {{QStringLiteral("info"), text}, 4},
+        {{QStringLiteral("info"), cutPath}, 5},
+        {{QStringLiteral("dump"), cutPath}, 5},
+        {{QStringLiteral("resave"), good, path("no/such/dir/out.aaf")}, 6},
+        {{QStringLiteral("resave"), text, path("x.aaf")}, 4},
+        {{QStringLiteral("render"), good, QStringLiteral("A"), QStringLiteral("-o"), path("a.png"), QStringLiteral("--encoding"), QStringLiteral("klingon")}, 2},
+        {{QStringLiteral("render"), good, QStringLiteral("A"), QStringLiteral("-o"), path("a.png"), QStringLiteral("--scale"), QStringLiteral("0")}, 2},
+        {{QStringLiteral("render"), good, QStringLiteral("A"), QStringLiteral("-o"), path("a.png"), QStringLiteral("--color"), QStringLiteral("red")}, 2},
+        {{QStringLiteral("render"), good, QStringLiteral("A")}, 2},
+        {{QStringLiteral("sheet"), path("missing.aaf"), QStringLiteral("-o"), path("s.png")}, 3},
+        {{QStringLiteral("build"), path("missing.txt"), QStringLiteral("-o"), path("b.aaf")}, 3},
+    };
+    for (const auto &c : cases) {
+        const TRun run = RunTool(c.args);
+        EXPECT_EQ(run.Status, c.status) << c.args.join(QLatin1Char(' ')).toStdString() << "\n"
+                                        << run.Err.toStdString();
+        if (c.status >= 2 && !c.args.contains(QStringLiteral("--help")))
+            EXPECT_FALSE(run.Err.isEmpty()) << c.args.join(QLatin1Char(' ')).toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(path("a.png")));
+    EXPECT_TRUE(RunTool({QStringLiteral("info"), QStringLiteral("--help")}).Out.contains(QStringLiteral("--json")));
+}
+
+TEST_F(AafTool, InfoWarnsOfWhatTheEditorAndTheGameWouldDoDifferently)
+{
+    const struct {
+        const char *name;
+        std::function<void(std::vector<uint8_t> &)> change;
+        QString warning; // empty: no warning at all
+    } cases[] = {
+        {"clean", [](std::vector<uint8_t> &) {}, QString()},
+        {"size above 32", [](std::vector<uint8_t> &b) { b[532] = 1; }, QStringLiteral("sizes above 32 in glyphs 65")},
+        {"offsets", [](std::vector<uint8_t> &b) { b[12 + 8 * 70 + 7] = 9; }, QStringLiteral("offsets that are not the running sums in glyphs 70")},
+        {"max height", [](std::vector<uint8_t> &b) { b[5] = 7; }, QStringLiteral("maximum height 7 is not the largest height 3")},
+        {"above 9", [](std::vector<uint8_t> &b) { b[2060] = 12; }, QStringLiteral("above 9 in glyphs 65")},
+        {"above 13", [](std::vector<uint8_t> &b) { b[2061] = 200; }, QStringLiteral("above 13 in glyphs 65")},
+        {"trailing", [](std::vector<uint8_t> &b) { b.insert(b.end(), {1, 2, 3}); }, QStringLiteral("3 bytes after the pixel data")},
+        {"no pixel data", [](std::vector<uint8_t> &b) { b.resize(2060); b[535] = 0; b[5] = 0; for (int c = 66; c < 256; ++c) b[12 + 8 * c + 7] = 0; }, QStringLiteral("no pixel data at all")},
+    };
+    for (const auto &c : cases) {
+        auto bytes = ExampleBytes();
+        c.change(bytes);
+        const QString file = write("w.aaf", bytes);
+        const TRun run = RunTool({QStringLiteral("info"), file});
+        EXPECT_EQ(run.Status, 0) << c.name;
+        if (c.warning.isEmpty())
+            EXPECT_FALSE(run.Out.contains(QStringLiteral("warning"))) << c.name << run.Out.toStdString();
+        else
+            EXPECT_TRUE(run.Out.contains(c.warning)) << c.name << "\n" << run.Out.toStdString();
+
+        const TRun json = RunTool({QStringLiteral("info"), file, QStringLiteral("--json")});
+        const QJsonObject o = QJsonDocument::fromJson(json.Out.toUtf8()).object();
+        EXPECT_EQ(o[QStringLiteral("outcome")].toString(), QStringLiteral("loaded")) << c.name;
+        const QJsonArray glyphs = o[QStringLiteral("glyphs")].toArray();
+        ASSERT_EQ(glyphs.size(), 256) << c.name;
+        EXPECT_EQ(glyphs[65].toObject()[QStringLiteral("height")].toInt(), bytes[534] * 256 + bytes[535]);
+        const QJsonArray warnings = o[QStringLiteral("warnings")].toArray();
+        EXPECT_EQ(warnings.isEmpty(), c.warning.isEmpty()) << c.name;
+        if (!c.warning.isEmpty())
+            EXPECT_TRUE(warnings[0].toString().contains(c.warning) ||
+                        (warnings.size() > 1 && warnings[1].toString().contains(c.warning)))
+                << c.name;
+    }
+    // Pixels in glyph 32.
+    auto font = NewFont();
+    font->Widths[32] = 1;
+    font->Heights[32] = 1;
+    font->Pixels[32][0][0] = 3;
+    RecomputeMaxHeight(*font);
+    EXPECT_TRUE(RunTool({QStringLiteral("info"), save("space.aaf", *font)}).Out.contains(QStringLiteral("glyph 32 has pixels")));
+}
+
+TEST_F(AafTool, ResaveDoesWhatOpeningAndSavingInTheEditorDoes)
+{
+    auto bytes = ExampleBytes();
+    bytes[532] = 0x01;   // high byte of the width
+    bytes[532 + 7] = 42; // wrong offset
+    bytes[5] = 30;       // stored MaxHeight
+    bytes.push_back(7);  // trailing byte
+    const QString in = write("odd.aaf", bytes);
+    ASSERT_EQ(RunTool({QStringLiteral("resave"), in, path("out.aaf")}).Status, 0);
+    EXPECT_EQ(ReadFile(path("out.aaf")), ExampleBytes());
+
+    // A failed run leaves an existing OUT as it was.
+    const QString keep = write("keep.aaf", ExampleBytes());
+    auto cut = ExampleBytes();
+    cut.resize(2062);
+    EXPECT_EQ(RunTool({QStringLiteral("resave"), write("cut.aaf", cut), keep}).Status, 5);
+    EXPECT_EQ(ReadFile(keep), ExampleBytes());
+}
+
+TEST_F(AafTool, DumpAndBuildAreLossless)
+{
+    // Values above 9, a glyph wider than 32, glyphs with one size 0, large header values.
+    auto bytes = HeaderBytes(9, 100, 7, 65535);
+    SetDescriptor(bytes, 0, 1, 1, 0);
+    SetDescriptor(bytes, 65, 40, 3, 1);
+    SetDescriptor(bytes, 66, 5, 0, 121);
+    SetDescriptor(bytes, 67, 0, 4, 121);
+    SetDescriptor(bytes, 255, 3, 9, 121);
+    bytes.push_back(255);
+    for (int i = 0; i < 120; ++i)
+        bytes.push_back(uint8_t(i % 3 == 0 ? 200 : i % 10));
+    for (int i = 0; i < 27; ++i)
+        bytes.push_back(uint8_t(i));
+    const QString font = write("rich.aaf", bytes);
+    ASSERT_EQ(RunTool({QStringLiteral("resave"), font, path("resaved.aaf")}).Status, 0);
+    const TRun dump = RunTool({QStringLiteral("dump"), font});
+    ASSERT_EQ(dump.Status, 0);
+    EXPECT_TRUE(dump.Out.contains(QStringLiteral("{200}")));
+    EXPECT_TRUE(dump.Out.contains(QStringLiteral("glyph 66 5x0")));
+    QFile text(path("rich.txt"));
+    text.open(QIODevice::WriteOnly);
+    text.write(dump.Out.toUtf8());
+    text.close();
+    ASSERT_EQ(RunTool({QStringLiteral("build"), path("rich.txt"), QStringLiteral("-o"), path("built.aaf")}).Status, 0);
+    EXPECT_EQ(ReadFile(path("built.aaf")), ReadFile(path("resaved.aaf")));
+}
+
+TEST_F(AafTool, BuildRejectsAMalformedTextWithItsLine)
+{
+    const struct {
+        const char *text;
+        const char *error;
+    } cases[] = {
+        {"hgap 1\nglyph 65 2x2\n12\n3\n", "line 4: a row has 1 values"},
+        {"hgap 1\nglyph 65 2x2\n12\n", "line 4: glyph 65 needs 2 rows"},
+        {"hgap x\n", "line 1: hgap needs one number"},
+        {"\n\nfoo 3\n", "line 3: expected hgap"},
+        {"glyph 300 1x1\n1\n", "line 1: a code is from 0 to 255"},
+        {"glyph 65 1x1\n{256}\n", "line 2: an escape"},
+        {"glyph 65 1x1\na\n", "line 2: unexpected character 'a'"},
+        {"glyph 65 1x1\n1\nglyph 65 1x1\n1\n", "line 3: glyph 65 is given twice"},
+    };
+    const QString keep = write("keep.aaf", ExampleBytes());
+    for (const auto &c : cases) {
+        QFile f(path("bad.txt"));
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(c.text);
+        f.close();
+        const TRun run = RunTool({QStringLiteral("build"), path("bad.txt"), QStringLiteral("-o"), keep});
+        EXPECT_EQ(run.Status, 5) << c.text;
+        EXPECT_TRUE(run.Err.contains(QString::fromUtf8(c.error))) << run.Err.toStdString();
+        EXPECT_EQ(ReadFile(keep), ExampleBytes());
+    }
+}
+
+namespace {
+
+// Glyph 65 "A": 2 x 3, rows (7, 0), (5, 5), (0, 10); glyph 66 1 x 1 of 14;
+// stored MaxHeight 4, HGap 1, SpaceWidth 5, VGap 2.
+std::unique_ptr<TAafFont> RenderFont()
+{
+    auto font = ExampleFont();
+    font->Pixels[65][0][0] = 7;
+    font->Pixels[65][1][2] = 10;
+    font->Widths[66] = 1;
+    font->Heights[66] = 1;
+    font->Pixels[66][0][0] = 14;
+    font->MaxHeight = 4;
+    return font;
+}
+
+QRgb Blend(QRgb from, QRgb to, double t)
+{
+    auto ch = [&](int a, int b) { return int(std::lround(a + (b - a) * t)); };
+    return qRgb(ch(qRed(from), qRed(to)), ch(qGreen(from), qGreen(to)), ch(qBlue(from), qBlue(to)));
+}
+
+} // namespace
+
+TEST_F(AafTool, RenderDrawsAsTheGameDoes)
+{
+    auto font = RenderFont();
+    // Saving recomputes nothing but the offsets: the stored MaxHeight 4 stays.
+    const QString file = save("r.aaf", *font);
+    const QRgb color = qRgb(200, 100, 0), bg = qRgb(0, 0, 50), white = qRgb(255, 255, 255);
+    const QStringList colours = {QStringLiteral("--color"), QStringLiteral("C86400"),
+                                 QStringLiteral("--background"), QStringLiteral("000032")};
+    ASSERT_EQ(RunTool(QStringList{QStringLiteral("render"), file, QStringLiteral("A AB"), QStringLiteral("-o"), path("a.png")} + colours).Status, 0);
+    QImage image(path("a.png"));
+    // Advances: A 2+1, space 5+1, A 2+1, B 1+1; one line of MaxHeight + VGap.
+    ASSERT_EQ(image.size(), QSize(3 + 6 + 3 + 2, 6));
+    // A's top stands MaxHeight - 3 = 1 below the line's top.
+    EXPECT_EQ(image.pixel(0, 0) | 0xFF000000, bg | 0xFF000000);
+    EXPECT_EQ(image.pixel(0, 1) | 0xFF000000, color | 0xFF000000);           // 7: the colour
+    EXPECT_EQ(image.pixel(0, 2) | 0xFF000000, Blend(bg, color, 5 / 7.0) | 0xFF000000); // 5
+    EXPECT_EQ(image.pixel(1, 3) | 0xFF000000, Blend(color, white, 2 / 7.0) | 0xFF000000); // 10
+    EXPECT_EQ(image.pixel(1, 1) | 0xFF000000, bg | 0xFF000000);              // 0: background
+    EXPECT_EQ(image.pixel(9, 1) | 0xFF000000, color | 0xFF000000);           // second A after the space
+    EXPECT_EQ(image.pixel(12, 3) | 0xFF000000, color | 0xFF000000);          // B: 14 gives the colour
+    EXPECT_EQ(image.pixel(12, 2) | 0xFF000000, bg | 0xFF000000);
+
+    // A new line moves down by MaxHeight + VGap; scale enlarges every pixel.
+    ASSERT_EQ(RunTool(QStringList{QStringLiteral("render"), file, QStringLiteral("A\nB"), QStringLiteral("-o"), path("b.png"), QStringLiteral("--scale"), QStringLiteral("3")} + colours).Status, 0);
+    QImage lines(path("b.png"));
+    ASSERT_EQ(lines.size(), QSize(3 * 3, 12 * 3));
+    for (int dx = 0; dx < 3; ++dx)
+        for (int dy = 0; dy < 3; ++dy) {
+            EXPECT_EQ(lines.pixel(0 + dx, 3 + dy) | 0xFF000000, color | 0xFF000000);
+            EXPECT_EQ(lines.pixel(0 + dx, (6 + 3) * 3 + dy) | 0xFF000000, color | 0xFF000000);
+        }
+
+    // A character the encoding lacks is named; an empty text is refused.
+    const TRun missing = RunTool({QStringLiteral("render"), file, QStringLiteral("AЖ"), QStringLiteral("-o"), path("c.png")});
+    EXPECT_EQ(missing.Status, 2);
+    EXPECT_TRUE(missing.Err.contains(QStringLiteral("Ж")));
+    EXPECT_EQ(RunTool({QStringLiteral("render"), file, QString(), QStringLiteral("-o"), path("c.png")}).Status, 2);
+    EXPECT_FALSE(QFile::exists(path("c.png")));
+    // Cyrillic through cp1251: 0xC0 is "А".
+    font->Widths[0xC0] = 4;
+    font->Heights[0xC0] = 1;
+    const QString cyr = save("cyr.aaf", *font);
+    ASSERT_EQ(RunTool({QStringLiteral("render"), cyr, QStringLiteral("А"), QStringLiteral("-o"), path("d.png"), QStringLiteral("--encoding"), QStringLiteral("cp1251")}).Status, 0);
+    EXPECT_EQ(QImage(path("d.png")).width(), 5);
+}
+
+TEST_F(AafTool, SheetShowsEveryGlyphInItsCell)
+{
+    auto font = RenderFont();
+    const QString file = save("s.aaf", *font);
+    ASSERT_EQ(RunTool({QStringLiteral("sheet"), file, QStringLiteral("-o"), path("s.png")}).Status, 0);
+    QImage sheet(path("s.png"));
+    ASSERT_EQ(sheet.size(), QSize(529, 529));
+    const int left = 1 + 33 * (65 % 16), top = 1 + 33 * (65 / 16);
+    EXPECT_EQ(sheet.pixel(left, top) | 0xFF000000, qRgb(196, 196, 196));     // intensity 7
+    EXPECT_EQ(sheet.pixel(left + 1, top + 1) | 0xFF000000, qRgb(140, 140, 140)); // 5
+    EXPECT_NE(sheet.pixel(left + 2, top) , sheet.pixel(left + 1, top));      // outside the 2 x 3 rectangle
+    EXPECT_EQ(sheet.pixel(left - 1, top), sheet.pixel(0, 0));                // grid line
+    ASSERT_EQ(RunTool({QStringLiteral("sheet"), file, QStringLiteral("-o"), path("s2.png"), QStringLiteral("--scale"), QStringLiteral("2")}).Status, 0);
+    EXPECT_EQ(QImage(path("s2.png")).size(), QSize(1058, 1058));
+}
+
+namespace {
+
+std::unique_ptr<TAafFont> Load(const QString &file)
+{
+    auto font = NewFont();
+    EXPECT_EQ(LoadFont(file, *font), TLoadResult::Loaded);
+    return font;
+}
+
+// Rows between a glyph's lowest inked row and its bottom.
+int BottomGap(const TAafFont &font, int code)
+{
+    for (int y = font.Heights[code] - 1; y >= 0; --y)
+        for (int x = 0; x < font.Widths[code]; ++x)
+            if (font.Pixels[code][x][y] > 0)
+                return font.Heights[code] - 1 - y;
+    return -1;
+}
+
+int MaxValue(const TAafFont &font, QSet<int> *values = nullptr)
+{
+    int top = 0;
+    for (int c = 0; c < 256; ++c)
+        for (int x = 0; x < font.Widths[c]; ++x)
+            for (int y = 0; y < font.Heights[c]; ++y) {
+                top = std::max<int>(top, font.Pixels[c][x][y]);
+                if (values)
+                    values->insert(font.Pixels[c][x][y]);
+            }
+    return top;
+}
+
+} // namespace
+
+TEST_F(AafTool, FromTtfMakesAGameFont)
+{
+    const TRun run = RunTool({QStringLiteral("from-ttf"), Dejavu, QStringLiteral("-o"), path("dv.aaf"),
+                          QStringLiteral("--size"), QStringLiteral("12"), QStringLiteral("--encoding"),
+                          QStringLiteral("cp1251")});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_TRUE(run.Out.contains(QStringLiteral("glyphs made")));
+    auto font = Load(path("dv.aaf"));
+    for (int code : {int('A'), int('a'), int('g'), 0xC0, 0xC6, 0xFF, 0xA8 /* Ё */})
+        EXPECT_GT(font->Widths[code] * font->Heights[code], 0) << code;
+    EXPECT_EQ(font->Widths[32], 0);
+    EXPECT_GT(font->SpaceWidth, 0);
+    EXPECT_EQ(font->Widths[10], 0); // control characters stay empty
+    // One baseline: flat-bottomed letters end at the same row; "g" reaches below.
+    EXPECT_EQ(BottomGap(*font, 'n'), BottomGap(*font, 'x'));
+    EXPECT_EQ(BottomGap(*font, 'n'), BottomGap(*font, 'A'));
+    EXPECT_LT(BottomGap(*font, 'g'), BottomGap(*font, 'n'));
+    for (int c = 0; c < 256; ++c)
+        EXPECT_LE(font->Heights[c], font->MaxHeight);
+    EXPECT_EQ(MaxValue(*font), 7);
+
+    ASSERT_EQ(RunTool({QStringLiteral("from-ttf"), Dejavu, QStringLiteral("-o"), path("dv9.aaf"),
+                   QStringLiteral("--size"), QStringLiteral("12"), QStringLiteral("--levels"), QStringLiteral("9")}).Status, 0);
+    EXPECT_EQ(MaxValue(*Load(path("dv9.aaf"))), 9);
+
+    ASSERT_EQ(RunTool({QStringLiteral("from-ttf"), Dejavu, QStringLiteral("-o"), path("mono.aaf"),
+                   QStringLiteral("--size"), QStringLiteral("10"), QStringLiteral("--mono"),
+                   QStringLiteral("--hgap"), QStringLiteral("2"), QStringLiteral("--vgap"), QStringLiteral("3")}).Status, 0);
+    QSet<int> values;
+    auto mono = Load(path("mono.aaf"));
+    MaxValue(*mono, &values);
+    EXPECT_EQ(values, (QSet<int>{0, 7}));
+    EXPECT_EQ(mono->HGap, 2);
+    EXPECT_EQ(mono->VGap, 3);
+}
+
+TEST_F(AafTool, FromTtfRefusesWhatItCannotUse)
+{
+    QFile t(path("not.ttf"));
+    t.open(QIODevice::WriteOnly);
+    t.write("this is no font");
+    t.close();
+    const QString keep = write("keep.aaf", ExampleBytes());
+    const struct {
+        QStringList args;
+        int status;
+    } cases[] = {
+        {{Dejavu, QStringLiteral("-o"), keep, QStringLiteral("--size"), QStringLiteral("40")}, 2},
+        {{Dejavu, QStringLiteral("-o"), keep, QStringLiteral("--size"), QStringLiteral("3")}, 2},
+        {{Dejavu, QStringLiteral("-o"), keep, QStringLiteral("--size"), QStringLiteral("12"), QStringLiteral("--encoding"), QStringLiteral("nope")}, 2},
+        {{Dejavu, QStringLiteral("-o"), keep, QStringLiteral("--size"), QStringLiteral("12"), QStringLiteral("--levels"), QStringLiteral("8")}, 2},
+        {{path("missing.ttf"), QStringLiteral("-o"), keep, QStringLiteral("--size"), QStringLiteral("12")}, 3},
+        {{path("not.ttf"), QStringLiteral("-o"), keep, QStringLiteral("--size"), QStringLiteral("12")}, 4},
+        {{Dejavu, QStringLiteral("-o"), path("no/dir/x.aaf"), QStringLiteral("--size"), QStringLiteral("12")}, 6},
+    };
+    for (const auto &c : cases) {
+        const TRun run = RunTool(QStringList{QStringLiteral("from-ttf")} + c.args);
+        EXPECT_EQ(run.Status, c.status) << c.args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_FALSE(run.Err.isEmpty());
+        EXPECT_EQ(ReadFile(keep), ExampleBytes());
+    }
+}
