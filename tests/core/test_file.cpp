@@ -1,10 +1,13 @@
 #include "Fixtures.h"
 
 #include <csignal>
+#if defined(__unix__) || defined(__APPLE__)
+#define AAF_POSIX 1
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <QDir>
 #include <QFile>
@@ -243,6 +246,7 @@ TEST_F(FontFile, LoadingKeepsPixelsOutsideTheNewRectangles)
     EXPECT_EQ(font->Pixels[65][9][9], 7);
 }
 
+#ifdef AAF_POSIX
 TEST_F(FontFile, ReaderReadsOnlyWhatTheFontNeeds)
 {
     // A sparse file of 8 GiB whose header announces one small glyph.
@@ -255,6 +259,7 @@ TEST_F(FontFile, ReaderReadsOnlyWhatTheFontNeeds)
     // A device that never ends is no font.
     EXPECT_EQ(LoadFont(QStringLiteral("/dev/zero"), *font), TLoadResult::NotAFont);
 }
+#endif
 
 TEST_F(FontFile, SaveRefusesWhatCannotBeWrittenAndKeepsTheOldFile)
 {
@@ -272,6 +277,7 @@ TEST_F(FontFile, SaveRefusesWhatCannotBeWrittenAndKeepsTheOldFile)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
+#ifdef AAF_POSIX
 TEST_F(FontFile, SaveKeepsPermissionsAndSymbolicLinks)
 {
     const QString real = path("real.aaf");
@@ -286,7 +292,9 @@ TEST_F(FontFile, SaveKeepsPermissionsAndSymbolicLinks)
     ASSERT_EQ(::stat(real.toLocal8Bit().constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
+#endif
 
+#ifdef AAF_POSIX
 TEST_F(FontFile, FullDiskAtAnyPointLeavesTheOldFile)
 {
     // A font whose file is large enough to be written in several pieces.
@@ -321,6 +329,7 @@ TEST_F(FontFile, FullDiskAtAnyPointLeavesTheOldFile)
     ASSERT_TRUE(SaveFont(target, *font));
     EXPECT_EQ(ReadFile(target).size(), full);
 }
+#endif
 
 TEST(FontParse, EveryGlyphSizeLandsInItsColumns)
 {
