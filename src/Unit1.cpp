@@ -3,11 +3,11 @@
 #include "Unit2.h"
 #include "Unit3.h"
 #include "platform/Application.h"
+#include "platform/Controls.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -34,18 +34,6 @@ void setHint(QWidget *control, const QString &hint)
     control->setToolTip(hint);
 }
 
-// Lets a label show its whole caption in this platform's font: it grows to the
-// right up to `room` pixels, and past that its font shrinks a little.
-void fitLabel(QLabel *label, int room)
-{
-    QFont font = label->font();
-    while (QFontMetrics(font).horizontalAdvance(label->text()) > room && font.pixelSize() > 8)
-        font.setPixelSize(font.pixelSize() - 1);
-    label->setFont(font);
-    const int needed = QFontMetrics(font).horizontalAdvance(label->text()) + 2;
-    label->resize(std::max(label->width(), std::min(needed, room)), label->height());
-}
-
 const QString AboutText = QStringList{
     QStringLiteral("Редактор шрифтов формата AAF."),
     QStringLiteral("Версия 1.0"),
@@ -64,7 +52,7 @@ TLabeledEdit::TLabeledEdit(QWidget *parent, int left, int top, int width, int he
 {
     setGeometry(left, top, width, height);
     EditLabel->setGeometry(left, top - 16, width, 13);
-    fitLabel(EditLabel, std::min(130, parent->width() - left - 4));
+    FitLabel(EditLabel, std::min(130, parent->width() - left - 4));
     // Read-only: no typing, so the two-character typing limit has nothing to
     // limit (Qt's maxLength would also cut the longer texts the program shows).
     setReadOnly(true);
@@ -81,9 +69,7 @@ TForm1::TForm1()
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
-    setFont(font);
+    SetFormFont(this);
     move(9, 15);
     BuildMenu();
     BuildControls();
@@ -203,7 +189,7 @@ void TForm1::BuildControls()
     Label3 = new QLabel(QStringLiteral("Просмотр:"), GroupBox2);
     Label3->setGeometry(128, 24, 54, 13);
     for (QLabel *label : {CharIndexLabel, Label1, Label2, Label3})
-        fitLabel(label, 100);
+        FitLabel(label, 100);
     Image2 = new TImage(GroupBox2, 105, 57);
     Image2->move(128, 40);
     setTabOrder(SelectBut, WidthEdit);

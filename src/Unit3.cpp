@@ -2,6 +2,7 @@
 
 #include "Unit1.h"
 #include "platform/Application.h"
+#include "platform/Controls.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -15,6 +16,7 @@ TForm3::TForm3() : TToolWindow(157, 183, 49, 50)
     auto label = [this](const QString &text, int top, int width) {
         auto *l = new QLabel(text, this);
         l->setGeometry(8, top, width, 13);
+        FitLabel(l, 145);
         return l;
     };
     auto spin = [this](int top) {

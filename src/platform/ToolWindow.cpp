@@ -1,6 +1,7 @@
 #include "ToolWindow.h"
 
 #include "Application.h"
+#include "Controls.h"
 
 #include <QCloseEvent>
 
@@ -9,6 +10,7 @@ TToolWindow::TToolWindow(int clientWidth, int clientHeight, int left, int top)
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setAttribute(Qt::WA_QuitOnClose, false);
+    SetFormFont(this);
     setFixedSize(clientWidth, clientHeight);
     move(left, top);
 }
