@@ -133,6 +133,36 @@ private Q_SLOTS:
         QCOMPARE(Form1->HeightEdit->text(), QStringLiteral("4"));
     }
 
+    void paintSetsOffTheChangedSpinEditsOneLevelEach()
+    {
+        // A code changed behind the spin edits' back, as the picker does.
+        FillGlyph(65, 3, 4, 1);
+        FillGlyph(90, 7, 9, 2);
+        Form1->Repaint();
+        // These slots run right after each change handler has returned, so the
+        // order they record is the order in which the nested handlers end.
+        QStringList order;
+        auto watch = [&](TSpinEdit *edit, const QString &name) {
+            return QObject::connect(edit, &QSpinBox::valueChanged, [&order, name] { order << name; });
+        };
+        const QList<QMetaObject::Connection> connections = {
+            watch(Form1->WidthEdit, QStringLiteral("width")),
+            watch(Form1->HeightEdit, QStringLiteral("height")),
+            watch(Form1->NumEdit, QStringLiteral("code"))};
+        CurChar = 90;
+        Form1->Repaint();
+        for (const auto &c : connections)
+            QObject::disconnect(c);
+        // The width's handler ran first; its repaint set off the height's, whose
+        // repaint set off the code's: each ran once, the innermost ending first.
+        QCOMPARE(order, (QStringList{QStringLiteral("code"), QStringLiteral("height"),
+                                     QStringLiteral("width")}));
+        QCOMPARE(FontData.Widths[90], uint8_t(7));
+        QCOMPARE(FontData.Widths[65], uint8_t(3));
+        QCOMPARE(Form1->NumEdit->text(), QStringLiteral("90"));
+        QCOMPARE(GridCell(6, 8), IntensityColor(2));
+    }
+
     void paintWithNothingChangedChangesNothing()
     {
         FillGlyph(65, 4, 4, 5);
@@ -257,6 +287,27 @@ private Q_SLOTS:
                 QCOMPARE(FromRgb(picture.pixel(x, y)), IntensityColor(x / 30));
     }
 
+    void defaultFailureHandlerShowsTheTextAndGoesOn()
+    {
+        // A failure that no handler expects, thrown inside Qt's event delivery.
+        class TThrower : public QObject
+        {
+        public:
+            bool event(QEvent *e) override
+            {
+                if (e->type() == QEvent::User)
+                    throw EFailure(QStringLiteral("нет памяти"));
+                return QObject::event(e);
+            }
+        } thrower;
+        QEvent event(QEvent::User);
+        QCoreApplication::sendEvent(&thrower, &event);
+        QCOMPARE(editor->Fake.Errors, QStringList{QStringLiteral("нет памяти")});
+        // The program goes on handling events.
+        Form1->NumEdit->SetValue(70);
+        QCOMPARE(CurChar, uint8_t(70));
+    }
+
     void exitClosesTheWindow()
     {
         Form1->Exit1->trigger();
@@ -264,5 +315,11 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestMainWindow)
+int main(int argc, char *argv[])
+{
+    // The editor's own application object, whose notify is the default failure handler.
+    TApplication application(argc, argv);
+    TestMainWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_mainwindow.moc"
