@@ -29,11 +29,6 @@ const QString AppTitle = QStringLiteral("Редактор AAF-шрифтов д�
 
 namespace {
 
-void setHint(QWidget *control, const QString &hint)
-{
-    control->setToolTip(hint);
-}
-
 const QString AboutText = QStringList{
     QStringLiteral("Редактор шрифтов формата AAF."),
     QStringLiteral("Версия 1.0"),
@@ -57,8 +52,8 @@ TLabeledEdit::TLabeledEdit(QWidget *parent, int left, int top, int width, int he
     // limit (Qt's maxLength would also cut the longer texts the program shows).
     setReadOnly(true);
     setText(QStringLiteral("0"));
-    setHint(this, hint);
-    setHint(EditLabel, hint);
+    setToolTip(hint);
+    EditLabel->setToolTip(hint);
 }
 
 TForm1::TForm1()
@@ -125,7 +120,7 @@ void TForm1::BuildControls()
 
     Palette = new TImage(client, 300, 30);
     Palette->move(280, 16);
-    setHint(Palette, QStringLiteral("Палитра насыщенности"));
+    Palette->setToolTip(QStringLiteral("Палитра насыщенности"));
     ConnectHandler(Palette, &TImage::MouseUp, this, &TForm1::PaletteMouseUp);
 
     // The grid's hint exists but is never shown.
@@ -156,7 +151,7 @@ void TForm1::BuildControls()
         QStringLiteral("Расстояние (в пикселах) между соседними строками текста"));
     PropBut = new QPushButton(QStringLiteral("Изменить..."), GroupBox1);
     PropBut->setGeometry(8, 112, 105, 25);
-    setHint(PropBut, QStringLiteral("Щёлкните чтобы изменить общие параметры шрифта"));
+    PropBut->setToolTip(QStringLiteral("Щёлкните чтобы изменить общие параметры шрифта"));
     ConnectHandler(PropBut, &QPushButton::clicked, this, &TForm1::PropButClick);
     setTabOrder(MaxHeightEdit, HGapEdit);
     setTabOrder(HGapEdit, SpaceWidthEdit);
@@ -172,17 +167,17 @@ void TForm1::BuildControls()
     ConnectHandler(NumEdit, &QSpinBox::valueChanged, this, &TForm1::NumEditChange);
     SelectBut = new QPushButton(QStringLiteral("Выбор..."), GroupBox2);
     SelectBut->setGeometry(56, 40, 57, 22);
-    setHint(SelectBut, QStringLiteral("Щёлкните чтобы выбрать символ прямо из таблицы ASC-II"));
+    SelectBut->setToolTip(QStringLiteral("Щёлкните чтобы выбрать символ прямо из таблицы ASC-II"));
     ConnectHandler(SelectBut, &QPushButton::clicked, this, &TForm1::SelectButClick);
     Label1 = new QLabel(QStringLiteral("Ширина:"), GroupBox2);
     Label1->setGeometry(8, 64, 42, 13);
-    setHint(Label1, QStringLiteral("Ширина символа в пикселах"));
+    Label1->setToolTip(QStringLiteral("Ширина символа в пикселах"));
     WidthEdit = new TSpinEdit(GroupBox2, 0, 32, 1);
     WidthEdit->setGeometry(8, 80, 105, 22);
     ConnectHandler(WidthEdit, &QSpinBox::valueChanged, this, &TForm1::WidthEditChange);
     Label2 = new QLabel(QStringLiteral("Высота:"), GroupBox2);
     Label2->setGeometry(8, 104, 41, 13);
-    setHint(Label2, QStringLiteral("Высота символа в пикселах"));
+    Label2->setToolTip(QStringLiteral("Высота символа в пикселах"));
     HeightEdit = new TSpinEdit(GroupBox2, 0, 32, 1);
     HeightEdit->setGeometry(8, 120, 105, 22);
     ConnectHandler(HeightEdit, &QSpinBox::valueChanged, this, &TForm1::HeightEditChange);
