@@ -31,8 +31,8 @@ extern QImage *ImportBitmap;   // the last picture loaded by paste from file
 class TLabeledEdit : public QLineEdit
 {
 public:
-    TLabeledEdit(QWidget *parent, int left, int top, int width, int height,
-                 const QString &caption, const QString &hint);
+    TLabeledEdit(QWidget *parent, int left, int top, int width, int height, const QString &caption,
+                 const QString &hint);
     QLabel *EditLabel;
 };
 

@@ -34,12 +34,12 @@ QByteArray readPictureFile(const QString &fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw EFailure(QStringLiteral("Не удаётся открыть файл \"%1\": %2")
-                           .arg(fileName, file.errorString()));
+        throw EFailure(
+            QStringLiteral("Не удаётся открыть файл \"%1\": %2").arg(fileName, file.errorString()));
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw EFailure(QStringLiteral("Ошибка чтения файла \"%1\": %2")
-                           .arg(fileName, file.errorString()));
+        throw EFailure(
+            QStringLiteral("Ошибка чтения файла \"%1\": %2").arg(fileName, file.errorString()));
     return bytes;
 }
 
@@ -47,7 +47,9 @@ QByteArray readPictureFile(const QString &fileName)
 // fills a picture cut short without a word).
 bool bmpComplete(const QByteArray &bytes)
 {
-    auto u16 = [&](int at) { return qint64(quint8(bytes[at])) | qint64(quint8(bytes[at + 1])) << 8; };
+    auto u16 = [&](int at) {
+        return qint64(quint8(bytes[at])) | qint64(quint8(bytes[at + 1])) << 8;
+    };
     auto u32 = [&](int at) { return u16(at) | u16(at + 2) << 16; };
     if (bytes.size() < 26)
         return false;

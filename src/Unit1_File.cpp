@@ -24,7 +24,8 @@ void TForm1::Load1Click()
         Dialogs().ShowMessage(badFormat);
         break;
     case TLoadResult::NotAFont:
-        Dialogs().ShowMessage(OpenDialog1.FileName + QStringLiteral(" не является файлом шрифтов!"));
+        Dialogs().ShowMessage(OpenDialog1.FileName +
+                              QStringLiteral(" не является файлом шрифтов!"));
         Dialogs().ShowMessage(badFormat);
         break;
     case TLoadResult::BadFormat:

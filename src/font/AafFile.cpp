@@ -91,8 +91,14 @@ inline void interleave(const __m128i (&a)[16], __m128i (&b)[16])
 #define AAF_PAIR(i)                                                                                \
     b[2 * (i)] = _mm_unpacklo_epi8(a[i], a[(i) + 8]);                                              \
     b[2 * (i) + 1] = _mm_unpackhi_epi8(a[i], a[(i) + 8])
-    AAF_PAIR(0); AAF_PAIR(1); AAF_PAIR(2); AAF_PAIR(3);
-    AAF_PAIR(4); AAF_PAIR(5); AAF_PAIR(6); AAF_PAIR(7);
+    AAF_PAIR(0);
+    AAF_PAIR(1);
+    AAF_PAIR(2);
+    AAF_PAIR(3);
+    AAF_PAIR(4);
+    AAF_PAIR(5);
+    AAF_PAIR(6);
+    AAF_PAIR(7);
 #undef AAF_PAIR
 }
 

@@ -18,11 +18,11 @@ struct TFontReport
         int Width, Height; // the whole 16-bit fields
         int64_t Offset;    // as stored
     };
-    std::vector<Glyph> Glyphs;   // all 256 once the descriptors were read
-    int NonEmpty = 0;            // glyphs with width and height above 0
-    int LargestWidth = 0;        // of the sizes the editor reads (low bytes)
+    std::vector<Glyph> Glyphs; // all 256 once the descriptors were read
+    int NonEmpty = 0;          // glyphs with width and height above 0
+    int LargestWidth = 0;      // of the sizes the editor reads (low bytes)
     int LargestHeight = 0;
-    int64_t TrailingBytes = 0;   // after the last pixel byte
+    int64_t TrailingBytes = 0; // after the last pixel byte
     std::vector<std::string> Warnings;
 };
 

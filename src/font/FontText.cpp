@@ -123,12 +123,14 @@ bool ParseFontText(const std::string &text, TAafFont &font, std::string &error)
         if (w[0] == "hgap" || w[0] == "space-width" || w[0] == "vgap") {
             if (w.size() != 2 || !parseInt(w[1], value) || value < 0 || value > 65535)
                 return fail(std::string(w[0]) + " needs one number from 0 to 65535");
-            (w[0] == "hgap" ? font.HGap : w[0] == "vgap" ? font.VGap : font.SpaceWidth) =
-                int32_t(value);
+            (w[0] == "hgap"   ? font.HGap
+             : w[0] == "vgap" ? font.VGap
+                              : font.SpaceWidth) = int32_t(value);
             continue;
         }
         if (w[0] != "glyph")
-            return fail("expected hgap, space-width, vgap or glyph, found '" + std::string(w[0]) + "'");
+            return fail("expected hgap, space-width, vgap or glyph, found '" + std::string(w[0]) +
+                        "'");
         long code, width, height;
         const std::size_t x = w.size() == 3 ? w[2].find('x') : std::string_view::npos;
         if (w.size() != 3 || !parseInt(w[1], code) || x == std::string_view::npos ||

@@ -28,7 +28,8 @@ void TCanvas::Draw(int x, int y, const QImage &picture)
     const int x0 = std::max(x, 0), x1 = std::min(x + picture.width(), target.width());
     const int y0 = std::max(y, 0), y1 = std::min(y + picture.height(), target.height());
     for (int row = y0; row < y1 && x0 < x1; ++row) {
-        const auto *from = reinterpret_cast<const QRgb *>(picture.constScanLine(row - y)) + (x0 - x);
+        const auto *from =
+            reinterpret_cast<const QRgb *>(picture.constScanLine(row - y)) + (x0 - x);
         auto *to = reinterpret_cast<QRgb *>(target.scanLine(row)) + x0;
         std::copy(from, from + (x1 - x0), to);
     }
@@ -52,7 +53,8 @@ void TCanvas::LineTo(int x, int y)
             if (sy < 0 || sy >= picture.height())
                 continue;
             auto *line = reinterpret_cast<QRgb *>(picture.scanLine(sy));
-            for (int sx = std::max(px - lead, 0); sx < std::min(px - lead + width, picture.width()); ++sx)
+            for (int sx = std::max(px - lead, 0); sx < std::min(px - lead + width, picture.width());
+                 ++sx)
                 line[sx] = color;
         }
     };
@@ -178,10 +180,17 @@ namespace {
 bool toButton(Qt::MouseButton button, TMouseButton &result)
 {
     switch (button) {
-    case Qt::LeftButton: result = mbLeft; return true;
-    case Qt::RightButton: result = mbRight; return true;
-    case Qt::MiddleButton: result = mbMiddle; return true;
-    default: return false;
+    case Qt::LeftButton:
+        result = mbLeft;
+        return true;
+    case Qt::RightButton:
+        result = mbRight;
+        return true;
+    case Qt::MiddleButton:
+        result = mbMiddle;
+        return true;
+    default:
+        return false;
     }
 }
 

@@ -13,8 +13,9 @@
 
 int main(int argc, char *argv[])
 {
-    const QString path = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                  : QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    const QString path = argc > 1
+                             ? QString::fromLocal8Bit(argv[1])
+                             : QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
     const TEncoding encoding(QStringLiteral("cp1251"));
     TFromTtfOptions options;
     options.Size = 12;

@@ -62,7 +62,8 @@ TEST_F(FontFile, ExampleFontSavesExactlyAndRoundTrips)
 TEST_F(FontFile, ReaderEdgeCases)
 {
     // Each case: the file's bytes, then what the font must hold after the read.
-    struct Case {
+    struct Case
+    {
         const char *name;
         std::vector<uint8_t> bytes;
         TLoadResult result;
@@ -74,18 +75,16 @@ TEST_F(FontFile, ReaderEdgeCases)
         auto bytes = HeaderBytes(0, 0, 0, 0);
         SetDescriptor(bytes, 10, 5, 0);
         SetDescriptor(bytes, 11, 0, 7);
-        cases.push_back({"no pixel data needed", bytes, TLoadResult::Loaded,
-                         [](const TAafFont &f) {
+        cases.push_back({"no pixel data needed", bytes, TLoadResult::Loaded, [](const TAafFont &f) {
                              EXPECT_EQ(f.Widths[10], 5);
                              EXPECT_EQ(f.Heights[11], 7);
                          }});
     }
     {
         auto bytes = ExampleBytes();
-        bytes[532 + 7] = 99;   // code 65's stored offset
+        bytes[532 + 7] = 99; // code 65's stored offset
         bytes[12 + 8 * 70 + 7] = 1;
-        cases.push_back({"wrong stored offsets", bytes, TLoadResult::Loaded,
-                         [](const TAafFont &f) {
+        cases.push_back({"wrong stored offsets", bytes, TLoadResult::Loaded, [](const TAafFont &f) {
                              EXPECT_EQ(f.Offsets[65], 99);
                              EXPECT_EQ(f.Pixels[65][0][0], 9);
                              EXPECT_EQ(f.Pixels[65][1][2], 9);
@@ -95,12 +94,12 @@ TEST_F(FontFile, ReaderEdgeCases)
         auto bytes = ExampleBytes();
         bytes[532] = 0x01; // width 0x0102: the low byte 2 counts
         bytes[534] = 0x7F;
-        cases.push_back({"width with a high byte", bytes, TLoadResult::Loaded,
-                         [](const TAafFont &f) {
-                             EXPECT_EQ(f.Widths[65], 2);
-                             EXPECT_EQ(f.Heights[65], 3);
-                             EXPECT_EQ(f.Pixels[65][1][1], 5);
-                         }});
+        cases.push_back(
+            {"width with a high byte", bytes, TLoadResult::Loaded, [](const TAafFont &f) {
+                 EXPECT_EQ(f.Widths[65], 2);
+                 EXPECT_EQ(f.Heights[65], 3);
+                 EXPECT_EQ(f.Pixels[65][1][1], 5);
+             }});
     }
     {
         auto bytes = ExampleBytes();
@@ -116,13 +115,13 @@ TEST_F(FontFile, ReaderEdgeCases)
     }
     {
         auto bytes = HeaderBytes(7, 100, 1000, 65535);
-        cases.push_back({"header values above 32", bytes, TLoadResult::Loaded,
-                         [](const TAafFont &f) {
-                             EXPECT_EQ(f.MaxHeight, 7);
-                             EXPECT_EQ(f.HGap, 100);
-                             EXPECT_EQ(f.SpaceWidth, 1000);
-                             EXPECT_EQ(f.VGap, 65535);
-                         }});
+        cases.push_back(
+            {"header values above 32", bytes, TLoadResult::Loaded, [](const TAafFont &f) {
+                 EXPECT_EQ(f.MaxHeight, 7);
+                 EXPECT_EQ(f.HGap, 100);
+                 EXPECT_EQ(f.SpaceWidth, 1000);
+                 EXPECT_EQ(f.VGap, 65535);
+             }});
     }
     cases.push_back({"empty file", {}, TLoadResult::BadFormat, nullptr});
     cases.push_back({"three bytes", {'A', 'A', 'F'}, TLoadResult::BadFormat, nullptr});
@@ -148,10 +147,10 @@ TEST_F(FontFile, ReaderEdgeCases)
 TEST_F(FontFile, SavedFileAfterOddInputIsCanonical)
 {
     auto bytes = ExampleBytes();
-    bytes[532] = 0x01;      // high byte of the width
-    bytes[532 + 7] = 42;    // wrong offset
-    bytes.push_back(7);     // trailing byte
-    bytes[4 + 1] = 30;      // stored MaxHeight 30
+    bytes[532] = 0x01;   // high byte of the width
+    bytes[532 + 7] = 42; // wrong offset
+    bytes.push_back(7);  // trailing byte
+    bytes[4 + 1] = 30;   // stored MaxHeight 30
     WriteFile(path("odd.aaf"), bytes);
     auto font = NewFont();
     ASSERT_EQ(LoadFont(path("odd.aaf"), *font), TLoadResult::Loaded);
@@ -190,9 +189,10 @@ TEST_F(FontFile, EveryTruncationIsBadFormatAndStaysInsideTheModel)
         }
     }
     // The file layer agrees, length by length, on a few cuts through real files.
-    for (std::size_t length : {std::size_t(0), std::size_t(4), std::size_t(11), std::size_t(2059),
-                               bytes.size() - 1}) {
-        WriteFile(path("cut.aaf"), std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(length)));
+    for (std::size_t length :
+         {std::size_t(0), std::size_t(4), std::size_t(11), std::size_t(2059), bytes.size() - 1}) {
+        WriteFile(path("cut.aaf"),
+                  std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(length)));
         auto font = NewFont();
         EXPECT_EQ(LoadFont(path("cut.aaf"), *font), TLoadResult::BadFormat) << length;
     }
@@ -307,9 +307,9 @@ TEST_F(FontFile, FullDiskAtAnyPointLeavesTheOldFile)
     const QString target = path("full.aaf");
     WriteFile(target, ExampleBytes());
     const std::size_t full = 2060 + 256 * 1024;
-    for (std::size_t limit : {std::size_t(0), std::size_t(1), std::size_t(4), std::size_t(2059),
-                              std::size_t(2060), std::size_t(16384), std::size_t(65536),
-                              full / 2, full - 1}) {
+    for (std::size_t limit :
+         {std::size_t(0), std::size_t(1), std::size_t(4), std::size_t(2059), std::size_t(2060),
+          std::size_t(16384), std::size_t(65536), full / 2, full - 1}) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {

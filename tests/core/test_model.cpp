@@ -86,16 +86,17 @@ TEST(FontModel, IntensityColors)
 
 TEST(ColorToIntensity, NamedColours)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         int32_t color;
         int intensity;
     } cases[] = {
-        {"black", 0x000000, 0},  {"navy", 0x800000, 1},       {"maroon", 0x000080, 1},
-        {"red", 0x0000FF, 3},    {"green", 0x00FF00, 3},      {"blue", 0xFF0000, 3},
-        {"grey", 0x808080, 4},   {"silver", 0xC0C0C0, 6},     {"yellow", 0x00FFFF, 6},
-        {"cyan", 0xFFFF00, 6},   {"magenta", 0xFF00FF, 6},    {"white", 0xFFFFFF, 9},
-        {"invalid", -1, 0},      {"sum 83", 0x00001C37, 0},   {"sum 84", 0x00001C38, 1},
+        {"black", 0x000000, 0},     {"navy", 0x800000, 1},     {"maroon", 0x000080, 1},
+        {"red", 0x0000FF, 3},       {"green", 0x00FF00, 3},    {"blue", 0xFF0000, 3},
+        {"grey", 0x808080, 4},      {"silver", 0xC0C0C0, 6},   {"yellow", 0x00FFFF, 6},
+        {"cyan", 0xFFFF00, 6},      {"magenta", 0xFF00FF, 6},  {"white", 0xFFFFFF, 9},
+        {"invalid", -1, 0},         {"sum 83", 0x00001C37, 0}, {"sum 84", 0x00001C38, 1},
         {"sum 756", 0x00FCFCFC, 9},
     };
     for (const auto &c : cases)

@@ -17,12 +17,12 @@ void fill(TAafFont &font)
         bytes[i] = uint8_t(i * 13 + 5);
 }
 
-#define check(condition) \
-    do { \
-        if (!(condition)) { \
-            std::fprintf(stderr, "check failed: %s (line %d)\n", #condition, __LINE__); \
-            std::abort(); \
-        } \
+#define check(condition)                                                                           \
+    do {                                                                                           \
+        if (!(condition)) {                                                                        \
+            std::fprintf(stderr, "check failed: %s (line %d)\n", #condition, __LINE__);            \
+            std::abort();                                                                          \
+        }                                                                                          \
     } while (0)
 
 } // namespace

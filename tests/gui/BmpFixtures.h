@@ -48,7 +48,9 @@ inline QByteArray MakeBmp(int width, int height, const QList<QRgb> &pixels, cons
         QByteArray line;
         if (spec.Bits == 24 || spec.Bits == 32) {
             for (int x = 0; x < width; ++x) {
-                line.append(char(qBlue(row[x]))).append(char(qGreen(row[x]))).append(char(qRed(row[x])));
+                line.append(char(qBlue(row[x])))
+                    .append(char(qGreen(row[x])))
+                    .append(char(qRed(row[x])));
                 if (spec.Bits == 32)
                     line.append(char(0));
             }

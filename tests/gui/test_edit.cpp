@@ -145,7 +145,8 @@ private Q_SLOTS:
         Form1->Image1->Picture().setPixel(1, 1, qRgb(1, 2, 3));
         import(write("white.bmp", MakeBmp(4, 4, QList<QRgb>(16, qRgb(255, 255, 255)), {})));
         QVERIFY(std::memcmp(&before, &FontData, sizeof FontData) == 0);
-        QCOMPARE(Form1->Image1->Picture().pixel(1, 1) | 0xFF000000, ToRgb(Form1->clBtnFace()) | 0xFF000000);
+        QCOMPARE(Form1->Image1->Picture().pixel(1, 1) | 0xFF000000,
+                 ToRgb(Form1->clBtnFace()) | 0xFF000000);
     }
 
     void importStaysInsideTheBlockOfAnOversizedGlyph()
@@ -197,7 +198,8 @@ private Q_SLOTS:
         spec.TopDown = topDown;
         spec.Rle8 = rle8;
         import(write("variant.bmp", MakeBmp(12, 7, pixels, spec, palette)));
-        QVERIFY2(editor->Fake.Messages.isEmpty(), qPrintable(editor->Fake.Messages.join(QLatin1Char(' '))));
+        QVERIFY2(editor->Fake.Messages.isEmpty(),
+                 qPrintable(editor->Fake.Messages.join(QLatin1Char(' '))));
         for (int y = 0; y < 7; ++y)
             for (int x = 0; x < 12; ++x)
                 QCOMPARE(int(FontData.Pixels[65][x][y]), expected[y * 12 + x]);

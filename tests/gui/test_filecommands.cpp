@@ -34,7 +34,8 @@ private Q_SLOTS:
         QCOMPARE(Form1->SaveDialog1.FileName, QDir::home().filePath(QStringLiteral("flip.aaf")));
         QCOMPARE(QtFilter(Form1->OpenDialog1.Filter),
                  QStringLiteral("Fallout font file (*.aaf);;All files (*.*)"));
-        QCOMPARE(QtFilter(QStringLiteral("Bitmaps|*.bmp;*.dib")), QStringLiteral("Bitmaps (*.bmp *.dib)"));
+        QCOMPARE(QtFilter(QStringLiteral("Bitmaps|*.bmp;*.dib")),
+                 QStringLiteral("Bitmaps (*.bmp *.dib)"));
     }
 
     void openShowsTheFontAndSaveWritesItBack()
@@ -71,13 +72,19 @@ private Q_SLOTS:
         QByteArray good(reinterpret_cast<const char *>(example.data()), qsizetype(example.size()));
         QByteArray lower = good;
         lower.replace(0, 4, "aaff");
-        QTest::newRow("missing") << QByteArray("missing") << 2 << QStringLiteral("Ошибка чтения файла.");
-        QTest::newRow("small letters") << lower << 2 << QStringLiteral("NAME не является файлом шрифтов!");
+        QTest::newRow("missing") << QByteArray("missing") << 2
+                                 << QStringLiteral("Ошибка чтения файла.");
+        QTest::newRow("small letters")
+            << lower << 2 << QStringLiteral("NAME не является файлом шрифтов!");
         QTest::newRow("empty") << QByteArray() << 1 << QStringLiteral("Неверный формат файла.");
-        QTest::newRow("3 bytes") << QByteArray("AAF") << 1 << QStringLiteral("Неверный формат файла.");
-        QTest::newRow("cut in header") << good.left(9) << 1 << QStringLiteral("Неверный формат файла.");
-        QTest::newRow("cut in descriptors") << good.left(600) << 1 << QStringLiteral("Неверный формат файла.");
-        QTest::newRow("cut in pixels") << good.left(2063) << 1 << QStringLiteral("Неверный формат файла.");
+        QTest::newRow("3 bytes") << QByteArray("AAF") << 1
+                                 << QStringLiteral("Неверный формат файла.");
+        QTest::newRow("cut in header")
+            << good.left(9) << 1 << QStringLiteral("Неверный формат файла.");
+        QTest::newRow("cut in descriptors")
+            << good.left(600) << 1 << QStringLiteral("Неверный формат файла.");
+        QTest::newRow("cut in pixels")
+            << good.left(2063) << 1 << QStringLiteral("Неверный формат файла.");
     }
 
     void failedOpensShowTheirMessagesAndEmptyTheFont()
@@ -119,7 +126,9 @@ private Q_SLOTS:
         bytes.resize(1000); // cut among the descriptors
         WriteFile(path("cut.aaf"), bytes);
         QStringList seen;
-        fake().OnMessage = [&] { seen << Form1->HGapEdit->text() << Form1->SpaceWidthEdit->text(); };
+        fake().OnMessage = [&] {
+            seen << Form1->HGapEdit->text() << Form1->SpaceWidthEdit->text();
+        };
         fake().Answers = {path("cut.aaf")};
         Form1->Load1->trigger();
         QCOMPARE(seen, (QStringList{QStringLiteral("17"), QStringLiteral("23")}));

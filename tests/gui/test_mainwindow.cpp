@@ -22,8 +22,8 @@ private Q_SLOTS:
         QCOMPARE(Form1->NumEdit->text(), QStringLiteral("65"));
         QCOMPARE(Form1->WidthEdit->text(), QStringLiteral("0"));
         QCOMPARE(Form1->HeightEdit->text(), QStringLiteral("0"));
-        for (auto *edit : {Form1->MaxHeightEdit, Form1->HGapEdit, Form1->SpaceWidthEdit,
-                           Form1->VGapEdit})
+        for (auto *edit :
+             {Form1->MaxHeightEdit, Form1->HGapEdit, Form1->SpaceWidthEdit, Form1->VGapEdit})
             QCOMPARE(edit->text(), QStringLiteral("0"));
         QVERIFY(!Form1->Pasteglyph1->isEnabled());
         QCOMPARE(Form1->CharIndexLabel->toolTip(), QStringLiteral("ASCII-код символа 65"));
@@ -47,17 +47,25 @@ private Q_SLOTS:
 
     void controlsStandWhereTheyBelong()
     {
-        const struct {
+        const struct
+        {
             QWidget *control;
             QRect rect;
         } cases[] = {
-            {Form1->Palette, QRect(280, 16, 300, 30)},   {Form1->Image1, QRect(280, 48, 319, 319)},
-            {Form1->GroupBox1, QRect(8, 8, 265, 153)},   {Form1->GroupBox2, QRect(8, 168, 265, 153)},
-            {Form1->MaxHeightEdit, QRect(8, 40, 105, 21)}, {Form1->HGapEdit, QRect(8, 80, 105, 21)},
-            {Form1->SpaceWidthEdit, QRect(144, 40, 105, 21)}, {Form1->VGapEdit, QRect(144, 80, 105, 21)},
-            {Form1->PropBut, QRect(8, 112, 105, 25)},    {Form1->NumEdit, QRect(8, 40, 41, 22)},
-            {Form1->SelectBut, QRect(56, 40, 57, 22)},   {Form1->WidthEdit, QRect(8, 80, 105, 22)},
-            {Form1->HeightEdit, QRect(8, 120, 105, 22)}, {Form1->Image2, QRect(128, 40, 105, 57)},
+            {Form1->Palette, QRect(280, 16, 300, 30)},
+            {Form1->Image1, QRect(280, 48, 319, 319)},
+            {Form1->GroupBox1, QRect(8, 8, 265, 153)},
+            {Form1->GroupBox2, QRect(8, 168, 265, 153)},
+            {Form1->MaxHeightEdit, QRect(8, 40, 105, 21)},
+            {Form1->HGapEdit, QRect(8, 80, 105, 21)},
+            {Form1->SpaceWidthEdit, QRect(144, 40, 105, 21)},
+            {Form1->VGapEdit, QRect(144, 80, 105, 21)},
+            {Form1->PropBut, QRect(8, 112, 105, 25)},
+            {Form1->NumEdit, QRect(8, 40, 41, 22)},
+            {Form1->SelectBut, QRect(56, 40, 57, 22)},
+            {Form1->WidthEdit, QRect(8, 80, 105, 22)},
+            {Form1->HeightEdit, QRect(8, 120, 105, 22)},
+            {Form1->Image2, QRect(128, 40, 105, 57)},
         };
         for (const auto &c : cases)
             QCOMPARE(c.control->geometry(), c.rect);
@@ -65,7 +73,8 @@ private Q_SLOTS:
         QCOMPARE(Form1->Palette->toolTip(), QStringLiteral("Палитра насыщенности"));
         QVERIFY(Form1->Image1->toolTip().isEmpty());
         QCOMPARE(Form1->MaxHeightEdit->EditLabel->text(), QStringLiteral("Макс. высота символа:"));
-        QCOMPARE(Form1->SpaceWidthEdit->toolTip(), QStringLiteral("Ширина (в пикселах) символа \"пробел\""));
+        QCOMPARE(Form1->SpaceWidthEdit->toolTip(),
+                 QStringLiteral("Ширина (в пикселах) символа \"пробел\""));
         QVERIFY(Form1->MaxHeightEdit->isReadOnly());
         QCOMPARE(Form1->NumEdit->maximum(), 255);
         QCOMPARE(Form1->WidthEdit->maximum(), 32);
@@ -82,8 +91,8 @@ private Q_SLOTS:
         for (QAction *a : Form1->F1->actions())
             file << a->text();
         QCOMPARE(file, (QStringList{QStringLiteral("Новый"), QStringLiteral("Сохранить..."),
-                                    QStringLiteral("Сохранить как..."), QStringLiteral("Открыть..."),
-                                    QStringLiteral("Выход")}));
+                                    QStringLiteral("Сохранить как..."),
+                                    QStringLiteral("Открыть..."), QStringLiteral("Выход")}));
         QStringList edit;
         for (QAction *a : Form1->Edit1->actions())
             edit << a->text();
@@ -143,7 +152,8 @@ private Q_SLOTS:
         // order they record is the order in which the nested handlers end.
         QStringList order;
         auto watch = [&](TSpinEdit *edit, const QString &name) {
-            return QObject::connect(edit, &QSpinBox::valueChanged, [&order, name] { order << name; });
+            return QObject::connect(edit, &QSpinBox::valueChanged,
+                                    [&order, name] { order << name; });
         };
         const QList<QMetaObject::Connection> connections = {
             watch(Form1->WidthEdit, QStringLiteral("width")),
@@ -210,7 +220,8 @@ private Q_SLOTS:
         };
         QTest::newRow("gap 0") << 0 << spans({{42, 46, 3}, {47, 53, 6}, {54, 57, 9}});
         QTest::newRow("gap 2") << 2 << spans({{40, 44, 3}, {47, 53, 6}, {56, 59, 9}});
-        QTest::newRow("gap -3") << -3 << spans({{45, 46, 3}, {47, 49, 3}, {50, 53, 6}, {54, 54, 9}});
+        QTest::newRow("gap -3") << -3
+                                << spans({{45, 46, 3}, {47, 49, 3}, {50, 53, 6}, {54, 54, 9}});
         QTest::newRow("gap 60") << 60 << spans({{47, 53, 6}});
     }
 
@@ -237,7 +248,7 @@ private Q_SLOTS:
     {
         FillGlyph(65, 10, 3, 0);
         FontData.Pixels[65][9][2] = 9;
-        FontData.Pixels[65][20][1] = 5; // outside the width: stored, not shown
+        FontData.Pixels[65][20][1] = 5;  // outside the width: stored, not shown
         FontData.Pixels[65][0][0] = 200; // above the range: the one non-grey colour
         Form1->ImagePaint();
         QCOMPARE(GridCell(9, 2), IntensityColor(9));

@@ -165,11 +165,15 @@ private Q_SLOTS:
         QCOMPARE(DotSwatch(DotRed, 19), 3);
         QCOMPARE(DotSwatch(DotBlue, 9), 9);
 
-        const struct {
+        const struct
+        {
             QPoint release;
             int left;
-        } cases[] = {{QPoint(320, 10), 9}, {QPoint(-20, 10), 0}, {QPoint(150, 200), 5},
-                     {QPoint(-100000, 5), 5}, {QPoint(100000, 5), 5}};
+        } cases[] = {{QPoint(320, 10), 9},
+                     {QPoint(-20, 10), 0},
+                     {QPoint(150, 200), 5},
+                     {QPoint(-100000, 5), 5},
+                     {QPoint(100000, 5), 5}};
         for (const auto &c : cases) {
             QTest::mousePress(Form1->Palette, Qt::LeftButton, {}, QPoint(275, 10));
             QTest::mouseMove(Form1->Palette, c.release);
@@ -241,10 +245,18 @@ private Q_SLOTS:
                            random->bounded(-100000, 100001) / (random->bounded(2) ? 1 : 300));
             const Qt::MouseButton b = buttons[random->bounded(3)];
             switch (random->bounded(4)) {
-            case 0: QTest::mousePress(grid(), b, {}, p); break;
-            case 1: QTest::mouseRelease(grid(), b, {}, p); break;
-            case 2: QTest::mouseMove(grid(), p); break;
-            default: hover(grid(), p.x(), p.y()); break;
+            case 0:
+                QTest::mousePress(grid(), b, {}, p);
+                break;
+            case 1:
+                QTest::mouseRelease(grid(), b, {}, p);
+                break;
+            case 2:
+                QTest::mouseMove(grid(), p);
+                break;
+            default:
+                hover(grid(), p.x(), p.y());
+                break;
             }
         }
         for (Qt::MouseButton b : buttons)

@@ -72,16 +72,22 @@ private Q_SLOTS:
         QCOMPARE(Form2->size(), QSize(276, 158));
         QCOMPARE(Form2->Image1->size(), QSize(275, 157));
         QCOMPARE(Form2->windowTitle(), QStringLiteral("Выбор символа:"));
-        const struct {
+        const struct
+        {
             QPoint point;
             int code;
-        } cases[] = {{QPoint(70, 36), 65}, {QPoint(83, 47), 65}, {QPoint(274, 156), 279},
-                     {QPoint(230, 150), 256}, {QPoint(0, 0), 0}};
+        } cases[] = {{QPoint(70, 36), 65},
+                     {QPoint(83, 47), 65},
+                     {QPoint(274, 156), 279},
+                     {QPoint(230, 150), 256},
+                     {QPoint(0, 0), 0}};
         for (const auto &c : cases) {
-            QMouseEvent move(QEvent::MouseMove, QPointF(c.point), Form2->Image1->mapToGlobal(QPointF(c.point)),
-                             Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QMouseEvent move(QEvent::MouseMove, QPointF(c.point),
+                             Form2->Image1->mapToGlobal(QPointF(c.point)), Qt::NoButton,
+                             Qt::NoButton, Qt::NoModifier);
             QApplication::sendEvent(Form2->Image1, &move);
-            QCOMPARE(Form2->windowTitle(), QStringLiteral("Выбор символа: #") + QString::number(c.code));
+            QCOMPARE(Form2->windowTitle(),
+                     QStringLiteral("Выбор символа: #") + QString::number(c.code));
         }
         // The close box: no pick, the caption back at rest, the main window back.
         QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
@@ -145,7 +151,8 @@ private Q_SLOTS:
             int n = 0;
             for (int dx = 1; dx <= 7; ++dx)
                 for (int dy = 0; dy < 12; ++dy)
-                    n += (table.pixel(14 * (code % 20) + dx, 12 * (code / 20) + dy) | 0xFF000000) == cyan;
+                    n += (table.pixel(14 * (code % 20) + dx, 12 * (code / 20) + dy) | 0xFF000000) ==
+                         cyan;
             return n;
         };
         QVERIFY(inked(65) > 10);

@@ -64,7 +64,8 @@ TEST_F(AafTool, ExitStatuses)
     auto cut = ExampleBytes();
     cut.resize(100);
     const QString cutPath = write("cut.aaf", cut);
-    const struct {
+    const struct
+    {
         QStringList args;
         int status;
     } cases[] = {
@@ -83,9 +84,15 @@ TEST_F(AafTool, ExitStatuses)
         {{QStringLiteral("dump"), cutPath}, 5},
         {{QStringLiteral("resave"), good, path("no/such/dir/out.aaf")}, 6},
         {{QStringLiteral("resave"), text, path("x.aaf")}, 4},
-        {{QStringLiteral("render"), good, QStringLiteral("A"), QStringLiteral("-o"), path("a.png"), QStringLiteral("--encoding"), QStringLiteral("klingon")}, 2},
-        {{QStringLiteral("render"), good, QStringLiteral("A"), QStringLiteral("-o"), path("a.png"), QStringLiteral("--scale"), QStringLiteral("0")}, 2},
-        {{QStringLiteral("render"), good, QStringLiteral("A"), QStringLiteral("-o"), path("a.png"), QStringLiteral("--color"), QStringLiteral("red")}, 2},
+        {{QStringLiteral("render"), good, QStringLiteral("A"), QStringLiteral("-o"), path("a.png"),
+          QStringLiteral("--encoding"), QStringLiteral("klingon")},
+         2},
+        {{QStringLiteral("render"), good, QStringLiteral("A"), QStringLiteral("-o"), path("a.png"),
+          QStringLiteral("--scale"), QStringLiteral("0")},
+         2},
+        {{QStringLiteral("render"), good, QStringLiteral("A"), QStringLiteral("-o"), path("a.png"),
+          QStringLiteral("--color"), QStringLiteral("red")},
+         2},
         {{QStringLiteral("render"), good, QStringLiteral("A")}, 2},
         {{QStringLiteral("sheet"), path("missing.aaf"), QStringLiteral("-o"), path("s.png")}, 3},
         {{QStringLiteral("build"), path("missing.txt"), QStringLiteral("-o"), path("b.aaf")}, 3},
@@ -98,24 +105,43 @@ TEST_F(AafTool, ExitStatuses)
             EXPECT_FALSE(run.Err.isEmpty()) << c.args.join(QLatin1Char(' ')).toStdString();
     }
     EXPECT_FALSE(QFile::exists(path("a.png")));
-    EXPECT_TRUE(RunTool({QStringLiteral("info"), QStringLiteral("--help")}).Out.contains(QStringLiteral("--json")));
+    EXPECT_TRUE(RunTool({QStringLiteral("info"), QStringLiteral("--help")})
+                    .Out.contains(QStringLiteral("--json")));
 }
 
 TEST_F(AafTool, InfoWarnsOfWhatTheEditorAndTheGameWouldDoDifferently)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         std::function<void(std::vector<uint8_t> &)> change;
         QString warning; // empty: no warning at all
     } cases[] = {
         {"clean", [](std::vector<uint8_t> &) {}, QString()},
-        {"size above 32", [](std::vector<uint8_t> &b) { b[532] = 1; }, QStringLiteral("sizes above 32 in glyphs 65")},
-        {"offsets", [](std::vector<uint8_t> &b) { b[12 + 8 * 70 + 7] = 9; }, QStringLiteral("offsets that are not the running sums in glyphs 70")},
-        {"max height", [](std::vector<uint8_t> &b) { b[5] = 7; }, QStringLiteral("maximum height 7 is not the largest height 3")},
-        {"above 9", [](std::vector<uint8_t> &b) { b[2060] = 12; }, QStringLiteral("above 9 in glyphs 65")},
-        {"above 13", [](std::vector<uint8_t> &b) { b[2061] = 200; }, QStringLiteral("above 13 in glyphs 65")},
-        {"trailing", [](std::vector<uint8_t> &b) { b.insert(b.end(), {1, 2, 3}); }, QStringLiteral("3 bytes after the pixel data")},
-        {"no pixel data", [](std::vector<uint8_t> &b) { b.resize(2060); b[535] = 0; b[5] = 0; for (int c = 66; c < 256; ++c) b[12 + 8 * c + 7] = 0; }, QStringLiteral("no pixel data at all")},
+        {"size above 32", [](std::vector<uint8_t> &b) { b[532] = 1; },
+         QStringLiteral("sizes above 32 in glyphs 65")},
+        {"offsets", [](std::vector<uint8_t> &b) { b[12 + 8 * 70 + 7] = 9; },
+         QStringLiteral("offsets that are not the running sums in glyphs 70")},
+        {"max height", [](std::vector<uint8_t> &b) { b[5] = 7; },
+         QStringLiteral("maximum height 7 is not the largest height 3")},
+        {"above 9", [](std::vector<uint8_t> &b) { b[2060] = 12; },
+         QStringLiteral("above 9 in glyphs 65")},
+        {"above 13", [](std::vector<uint8_t> &b) { b[2061] = 200; },
+         QStringLiteral("above 13 in glyphs 65")},
+        {"trailing",
+         [](std::vector<uint8_t> &b) {
+             b.insert(b.end(), {1, 2, 3});
+         },
+         QStringLiteral("3 bytes after the pixel data")},
+        {"no pixel data",
+         [](std::vector<uint8_t> &b) {
+             b.resize(2060);
+             b[535] = 0;
+             b[5] = 0;
+             for (int c = 66; c < 256; ++c)
+                 b[12 + 8 * c + 7] = 0;
+         },
+         QStringLiteral("no pixel data at all")},
     };
     for (const auto &c : cases) {
         auto bytes = ExampleBytes();
@@ -124,7 +150,8 @@ TEST_F(AafTool, InfoWarnsOfWhatTheEditorAndTheGameWouldDoDifferently)
         const TRun run = RunTool({QStringLiteral("info"), file});
         EXPECT_EQ(run.Status, 0) << c.name;
         if (c.warning.isEmpty())
-            EXPECT_FALSE(run.Out.contains(QStringLiteral("warning"))) << c.name << run.Out.toStdString();
+            EXPECT_FALSE(run.Out.contains(QStringLiteral("warning")))
+                << c.name << run.Out.toStdString();
         else
             EXPECT_TRUE(run.Out.contains(c.warning)) << c.name << "\n" << run.Out.toStdString();
 
@@ -133,7 +160,8 @@ TEST_F(AafTool, InfoWarnsOfWhatTheEditorAndTheGameWouldDoDifferently)
         EXPECT_EQ(o[QStringLiteral("outcome")].toString(), QStringLiteral("loaded")) << c.name;
         const QJsonArray glyphs = o[QStringLiteral("glyphs")].toArray();
         ASSERT_EQ(glyphs.size(), 256) << c.name;
-        EXPECT_EQ(glyphs[65].toObject()[QStringLiteral("height")].toInt(), bytes[534] * 256 + bytes[535]);
+        EXPECT_EQ(glyphs[65].toObject()[QStringLiteral("height")].toInt(),
+                  bytes[534] * 256 + bytes[535]);
         const QJsonArray warnings = o[QStringLiteral("warnings")].toArray();
         EXPECT_EQ(warnings.isEmpty(), c.warning.isEmpty()) << c.name;
         if (!c.warning.isEmpty())
@@ -147,7 +175,8 @@ TEST_F(AafTool, InfoWarnsOfWhatTheEditorAndTheGameWouldDoDifferently)
     font->Heights[32] = 1;
     font->Pixels[32][0][0] = 3;
     RecomputeMaxHeight(*font);
-    EXPECT_TRUE(RunTool({QStringLiteral("info"), save("space.aaf", *font)}).Out.contains(QStringLiteral("glyph 32 has pixels")));
+    EXPECT_TRUE(RunTool({QStringLiteral("info"), save("space.aaf", *font)})
+                    .Out.contains(QStringLiteral("glyph 32 has pixels")));
 }
 
 TEST_F(AafTool, ResaveDoesWhatOpeningAndSavingInTheEditorDoes)
@@ -193,13 +222,17 @@ TEST_F(AafTool, DumpAndBuildAreLossless)
     text.open(QIODevice::WriteOnly);
     text.write(dump.Out.toUtf8());
     text.close();
-    ASSERT_EQ(RunTool({QStringLiteral("build"), path("rich.txt"), QStringLiteral("-o"), path("built.aaf")}).Status, 0);
+    ASSERT_EQ(RunTool({QStringLiteral("build"), path("rich.txt"), QStringLiteral("-o"),
+                       path("built.aaf")})
+                  .Status,
+              0);
     EXPECT_EQ(ReadFile(path("built.aaf")), ReadFile(path("resaved.aaf")));
 }
 
 TEST_F(AafTool, BuildRejectsAMalformedTextWithItsLine)
 {
-    const struct {
+    const struct
+    {
         const char *text;
         const char *error;
     } cases[] = {
@@ -218,7 +251,8 @@ TEST_F(AafTool, BuildRejectsAMalformedTextWithItsLine)
         f.open(QIODevice::WriteOnly | QIODevice::Truncate);
         f.write(c.text);
         f.close();
-        const TRun run = RunTool({QStringLiteral("build"), path("bad.txt"), QStringLiteral("-o"), keep});
+        const TRun run =
+            RunTool({QStringLiteral("build"), path("bad.txt"), QStringLiteral("-o"), keep});
         EXPECT_EQ(run.Status, 5) << c.text;
         EXPECT_TRUE(run.Err.contains(QString::fromUtf8(c.error))) << run.Err.toStdString();
         EXPECT_EQ(ReadFile(keep), ExampleBytes());
@@ -257,22 +291,31 @@ TEST_F(AafTool, RenderDrawsAsTheGameDoes)
     const QRgb color = qRgb(200, 100, 0), bg = qRgb(0, 0, 50), white = qRgb(255, 255, 255);
     const QStringList colours = {QStringLiteral("--color"), QStringLiteral("C86400"),
                                  QStringLiteral("--background"), QStringLiteral("000032")};
-    ASSERT_EQ(RunTool(QStringList{QStringLiteral("render"), file, QStringLiteral("A AB"), QStringLiteral("-o"), path("a.png")} + colours).Status, 0);
+    ASSERT_EQ(RunTool(QStringList{QStringLiteral("render"), file, QStringLiteral("A AB"),
+                                  QStringLiteral("-o"), path("a.png")} +
+                      colours)
+                  .Status,
+              0);
     QImage image(path("a.png"));
     // Advances: A 2+1, space 5+1, A 2+1, B 1+1; one line of MaxHeight + VGap.
     ASSERT_EQ(image.size(), QSize(3 + 6 + 3 + 2, 6));
     // A's top stands MaxHeight - 3 = 1 below the line's top.
     EXPECT_EQ(image.pixel(0, 0) | 0xFF000000, bg | 0xFF000000);
-    EXPECT_EQ(image.pixel(0, 1) | 0xFF000000, color | 0xFF000000);           // 7: the colour
-    EXPECT_EQ(image.pixel(0, 2) | 0xFF000000, Blend(bg, color, 5 / 7.0) | 0xFF000000); // 5
+    EXPECT_EQ(image.pixel(0, 1) | 0xFF000000, color | 0xFF000000); // 7: the colour
+    EXPECT_EQ(image.pixel(0, 2) | 0xFF000000, Blend(bg, color, 5 / 7.0) | 0xFF000000);    // 5
     EXPECT_EQ(image.pixel(1, 3) | 0xFF000000, Blend(color, white, 2 / 7.0) | 0xFF000000); // 10
-    EXPECT_EQ(image.pixel(1, 1) | 0xFF000000, bg | 0xFF000000);              // 0: background
-    EXPECT_EQ(image.pixel(9, 1) | 0xFF000000, color | 0xFF000000);           // second A after the space
-    EXPECT_EQ(image.pixel(12, 3) | 0xFF000000, color | 0xFF000000);          // B: 14 gives the colour
+    EXPECT_EQ(image.pixel(1, 1) | 0xFF000000, bg | 0xFF000000);     // 0: background
+    EXPECT_EQ(image.pixel(9, 1) | 0xFF000000, color | 0xFF000000);  // second A after the space
+    EXPECT_EQ(image.pixel(12, 3) | 0xFF000000, color | 0xFF000000); // B: 14 gives the colour
     EXPECT_EQ(image.pixel(12, 2) | 0xFF000000, bg | 0xFF000000);
 
     // A new line moves down by MaxHeight + VGap; scale enlarges every pixel.
-    ASSERT_EQ(RunTool(QStringList{QStringLiteral("render"), file, QStringLiteral("A\nB"), QStringLiteral("-o"), path("b.png"), QStringLiteral("--scale"), QStringLiteral("3")} + colours).Status, 0);
+    ASSERT_EQ(RunTool(QStringList{QStringLiteral("render"), file, QStringLiteral("A\nB"),
+                                  QStringLiteral("-o"), path("b.png"), QStringLiteral("--scale"),
+                                  QStringLiteral("3")} +
+                      colours)
+                  .Status,
+              0);
     QImage lines(path("b.png"));
     ASSERT_EQ(lines.size(), QSize(3 * 3, 12 * 3));
     for (int dx = 0; dx < 3; ++dx)
@@ -282,16 +325,23 @@ TEST_F(AafTool, RenderDrawsAsTheGameDoes)
         }
 
     // A character the encoding lacks is named; an empty text is refused.
-    const TRun missing = RunTool({QStringLiteral("render"), file, QStringLiteral("AЖ"), QStringLiteral("-o"), path("c.png")});
+    const TRun missing = RunTool({QStringLiteral("render"), file, QStringLiteral("AЖ"),
+                                  QStringLiteral("-o"), path("c.png")});
     EXPECT_EQ(missing.Status, 2);
     EXPECT_TRUE(missing.Err.contains(QStringLiteral("Ж")));
-    EXPECT_EQ(RunTool({QStringLiteral("render"), file, QString(), QStringLiteral("-o"), path("c.png")}).Status, 2);
+    EXPECT_EQ(
+        RunTool({QStringLiteral("render"), file, QString(), QStringLiteral("-o"), path("c.png")})
+            .Status,
+        2);
     EXPECT_FALSE(QFile::exists(path("c.png")));
     // Cyrillic through cp1251: 0xC0 is "А".
     font->Widths[0xC0] = 4;
     font->Heights[0xC0] = 1;
     const QString cyr = save("cyr.aaf", *font);
-    ASSERT_EQ(RunTool({QStringLiteral("render"), cyr, QStringLiteral("А"), QStringLiteral("-o"), path("d.png"), QStringLiteral("--encoding"), QStringLiteral("cp1251")}).Status, 0);
+    ASSERT_EQ(RunTool({QStringLiteral("render"), cyr, QStringLiteral("А"), QStringLiteral("-o"),
+                       path("d.png"), QStringLiteral("--encoding"), QStringLiteral("cp1251")})
+                  .Status,
+              0);
     EXPECT_EQ(QImage(path("d.png")).width(), 5);
 }
 
@@ -299,15 +349,20 @@ TEST_F(AafTool, SheetShowsEveryGlyphInItsCell)
 {
     auto font = RenderFont();
     const QString file = save("s.aaf", *font);
-    ASSERT_EQ(RunTool({QStringLiteral("sheet"), file, QStringLiteral("-o"), path("s.png")}).Status, 0);
+    ASSERT_EQ(RunTool({QStringLiteral("sheet"), file, QStringLiteral("-o"), path("s.png")}).Status,
+              0);
     QImage sheet(path("s.png"));
     ASSERT_EQ(sheet.size(), QSize(529, 529));
     const int left = 1 + 33 * (65 % 16), top = 1 + 33 * (65 / 16);
-    EXPECT_EQ(sheet.pixel(left, top) | 0xFF000000, qRgb(196, 196, 196));     // intensity 7
+    EXPECT_EQ(sheet.pixel(left, top) | 0xFF000000, qRgb(196, 196, 196));         // intensity 7
     EXPECT_EQ(sheet.pixel(left + 1, top + 1) | 0xFF000000, qRgb(140, 140, 140)); // 5
-    EXPECT_NE(sheet.pixel(left + 2, top) , sheet.pixel(left + 1, top));      // outside the 2 x 3 rectangle
-    EXPECT_EQ(sheet.pixel(left - 1, top), sheet.pixel(0, 0));                // grid line
-    ASSERT_EQ(RunTool({QStringLiteral("sheet"), file, QStringLiteral("-o"), path("s2.png"), QStringLiteral("--scale"), QStringLiteral("2")}).Status, 0);
+    EXPECT_NE(sheet.pixel(left + 2, top),
+              sheet.pixel(left + 1, top));                    // outside the 2 x 3 rectangle
+    EXPECT_EQ(sheet.pixel(left - 1, top), sheet.pixel(0, 0)); // grid line
+    ASSERT_EQ(RunTool({QStringLiteral("sheet"), file, QStringLiteral("-o"), path("s2.png"),
+                       QStringLiteral("--scale"), QStringLiteral("2")})
+                  .Status,
+              0);
     EXPECT_EQ(QImage(path("s2.png")).size(), QSize(1058, 1058));
 }
 
@@ -347,9 +402,9 @@ int MaxValue(const TAafFont &font, QSet<int> *values = nullptr)
 
 TEST_F(AafTool, FromTtfMakesAGameFont)
 {
-    const TRun run = RunTool({QStringLiteral("from-ttf"), Dejavu, QStringLiteral("-o"), path("dv.aaf"),
-                          QStringLiteral("--size"), QStringLiteral("12"), QStringLiteral("--encoding"),
-                          QStringLiteral("cp1251")});
+    const TRun run = RunTool({QStringLiteral("from-ttf"), Dejavu, QStringLiteral("-o"),
+                              path("dv.aaf"), QStringLiteral("--size"), QStringLiteral("12"),
+                              QStringLiteral("--encoding"), QStringLiteral("cp1251")});
     ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
     EXPECT_TRUE(run.Out.contains(QStringLiteral("glyphs made")));
     auto font = Load(path("dv.aaf"));
@@ -367,12 +422,18 @@ TEST_F(AafTool, FromTtfMakesAGameFont)
     EXPECT_EQ(MaxValue(*font), 7);
 
     ASSERT_EQ(RunTool({QStringLiteral("from-ttf"), Dejavu, QStringLiteral("-o"), path("dv9.aaf"),
-                   QStringLiteral("--size"), QStringLiteral("12"), QStringLiteral("--levels"), QStringLiteral("9")}).Status, 0);
+                       QStringLiteral("--size"), QStringLiteral("12"), QStringLiteral("--levels"),
+                       QStringLiteral("9")})
+                  .Status,
+              0);
     EXPECT_EQ(MaxValue(*Load(path("dv9.aaf"))), 9);
 
     ASSERT_EQ(RunTool({QStringLiteral("from-ttf"), Dejavu, QStringLiteral("-o"), path("mono.aaf"),
-                   QStringLiteral("--size"), QStringLiteral("10"), QStringLiteral("--mono"),
-                   QStringLiteral("--hgap"), QStringLiteral("2"), QStringLiteral("--vgap"), QStringLiteral("3")}).Status, 0);
+                       QStringLiteral("--size"), QStringLiteral("10"), QStringLiteral("--mono"),
+                       QStringLiteral("--hgap"), QStringLiteral("2"), QStringLiteral("--vgap"),
+                       QStringLiteral("3")})
+                  .Status,
+              0);
     QSet<int> values;
     auto mono = Load(path("mono.aaf"));
     MaxValue(*mono, &values);
@@ -388,17 +449,28 @@ TEST_F(AafTool, FromTtfRefusesWhatItCannotUse)
     t.write("this is no font");
     t.close();
     const QString keep = write("keep.aaf", ExampleBytes());
-    const struct {
+    const struct
+    {
         QStringList args;
         int status;
     } cases[] = {
         {{Dejavu, QStringLiteral("-o"), keep, QStringLiteral("--size"), QStringLiteral("40")}, 2},
         {{Dejavu, QStringLiteral("-o"), keep, QStringLiteral("--size"), QStringLiteral("3")}, 2},
-        {{Dejavu, QStringLiteral("-o"), keep, QStringLiteral("--size"), QStringLiteral("12"), QStringLiteral("--encoding"), QStringLiteral("nope")}, 2},
-        {{Dejavu, QStringLiteral("-o"), keep, QStringLiteral("--size"), QStringLiteral("12"), QStringLiteral("--levels"), QStringLiteral("8")}, 2},
-        {{path("missing.ttf"), QStringLiteral("-o"), keep, QStringLiteral("--size"), QStringLiteral("12")}, 3},
-        {{path("not.ttf"), QStringLiteral("-o"), keep, QStringLiteral("--size"), QStringLiteral("12")}, 4},
-        {{Dejavu, QStringLiteral("-o"), path("no/dir/x.aaf"), QStringLiteral("--size"), QStringLiteral("12")}, 6},
+        {{Dejavu, QStringLiteral("-o"), keep, QStringLiteral("--size"), QStringLiteral("12"),
+          QStringLiteral("--encoding"), QStringLiteral("nope")},
+         2},
+        {{Dejavu, QStringLiteral("-o"), keep, QStringLiteral("--size"), QStringLiteral("12"),
+          QStringLiteral("--levels"), QStringLiteral("8")},
+         2},
+        {{path("missing.ttf"), QStringLiteral("-o"), keep, QStringLiteral("--size"),
+          QStringLiteral("12")},
+         3},
+        {{path("not.ttf"), QStringLiteral("-o"), keep, QStringLiteral("--size"),
+          QStringLiteral("12")},
+         4},
+        {{Dejavu, QStringLiteral("-o"), path("no/dir/x.aaf"), QStringLiteral("--size"),
+          QStringLiteral("12")},
+         6},
     };
     for (const auto &c : cases) {
         const TRun run = RunTool(QStringList{QStringLiteral("from-ttf")} + c.args);

@@ -37,7 +37,8 @@ bool isControl(char32_t ch)
 
 QString unicodeName(char32_t ch)
 {
-    return QStringLiteral("U+") + QStringLiteral("%1").arg(uint(ch), 4, 16, QLatin1Char('0')).toUpper();
+    return QStringLiteral("U+") +
+           QStringLiteral("%1").arg(uint(ch), 4, 16, QLatin1Char('0')).toUpper();
 }
 
 } // namespace
@@ -82,7 +83,8 @@ TFromTtfResult MakeFontFromOutline(const QString &path, const TEncoding &encodin
     const int ascent = pixels(face->size->metrics.ascender);
     const int descent = std::max(0, -pixels(face->size->metrics.descender));
     const int lineGap = std::max(0, pixels(face->size->metrics.height) - ascent - descent);
-    const FT_Int32 flags = FT_LOAD_RENDER | (options.Mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
+    const FT_Int32 flags =
+        FT_LOAD_RENDER | (options.Mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
 
     QStringList tooLarge;
     int clippedPixels = 0;

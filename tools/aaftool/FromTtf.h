@@ -8,9 +8,9 @@
 
 struct TFromTtfOptions
 {
-    int Size = 12;       // pixels per em, 4..32
-    int Levels = 7;      // the intensity of full coverage: 7 or 9
-    bool Mono = false;   // one-bit rendering
+    int Size = 12;     // pixels per em, 4..32
+    int Levels = 7;    // the intensity of full coverage: 7 or 9
+    bool Mono = false; // one-bit rendering
     int HGap = 0;
     int SpaceWidth = -1; // -1: the space's advance
     int VGap = -1;       // -1: the outline font's line gap

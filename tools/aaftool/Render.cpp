@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-
 QRgb BlendIntensity(int v, QRgb color, QRgb background)
 {
     auto mix = [](QRgb from, QRgb to, double t) {
         auto ch = [&](int a, int b) { return int(std::lround(a + (b - a) * t)); };
-        return qRgb(ch(qRed(from), qRed(to)), ch(qGreen(from), qGreen(to)), ch(qBlue(from), qBlue(to)));
+        return qRgb(ch(qRed(from), qRed(to)), ch(qGreen(from), qGreen(to)),
+                    ch(qBlue(from), qBlue(to)));
     };
     if (v <= 0)
         return background;
@@ -58,7 +58,8 @@ QImage RenderText(const TAafFont &font, const QList<QList<uint8_t>> &lines, QRgb
         int64_t pen = 0;
         const int64_t top = row * lineStep;
         for (uint8_t code : lines[row]) {
-            const int w = std::min<int>(font.Widths[code], 32), h = std::min<int>(font.Heights[code], 32);
+            const int w = std::min<int>(font.Widths[code], 32),
+                      h = std::min<int>(font.Heights[code], 32);
             const int64_t glyphTop = top + font.MaxHeight - font.Heights[code];
             for (int x = 0; x < w; ++x)
                 for (int y = 0; y < h; ++y) {

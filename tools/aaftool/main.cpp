@@ -93,7 +93,8 @@ std::unique_ptr<TAafFont> loadOrFail(const QString &path)
 
 void saveOrFail(const QString &path, const QByteArray &bytes)
 {
-    if (!SaveBytes(path, reinterpret_cast<const uint8_t *>(bytes.constData()), std::size_t(bytes.size())))
+    if (!SaveBytes(path, reinterpret_cast<const uint8_t *>(bytes.constData()),
+                   std::size_t(bytes.size())))
         throw TToolError{CannotWrite, QStringLiteral("cannot write %1").arg(path)};
 }
 
@@ -116,10 +117,14 @@ void savePngOrFail(const QString &path, const QImage &picture)
 QString outcomeName(TLoadResult result)
 {
     switch (result) {
-    case TLoadResult::Loaded: return QStringLiteral("loaded");
-    case TLoadResult::CannotOpen: return QStringLiteral("cannot open");
-    case TLoadResult::NotAFont: return QStringLiteral("not a font file");
-    case TLoadResult::BadFormat: return QStringLiteral("bad format");
+    case TLoadResult::Loaded:
+        return QStringLiteral("loaded");
+    case TLoadResult::CannotOpen:
+        return QStringLiteral("cannot open");
+    case TLoadResult::NotAFont:
+        return QStringLiteral("not a font file");
+    case TLoadResult::BadFormat:
+        return QStringLiteral("bad format");
     }
     return {};
 }
@@ -127,10 +132,14 @@ QString outcomeName(TLoadResult result)
 int statusOf(TLoadResult result)
 {
     switch (result) {
-    case TLoadResult::Loaded: return Success;
-    case TLoadResult::CannotOpen: return CannotOpen;
-    case TLoadResult::NotAFont: return NotAFont;
-    case TLoadResult::BadFormat: return BadFormat;
+    case TLoadResult::Loaded:
+        return Success;
+    case TLoadResult::CannotOpen:
+        return CannotOpen;
+    case TLoadResult::NotAFont:
+        return NotAFont;
+    case TLoadResult::BadFormat:
+        return BadFormat;
     }
     return BadFormat;
 }
@@ -140,9 +149,11 @@ int cmdInfo(const QStringList &args)
     QCommandLineParser parser;
     parser.addPositionalArgument(QStringLiteral("FONT"), QStringLiteral("the AAF file"));
     parser.addOption({QStringLiteral("json"), QStringLiteral("Print one JSON object.")});
-    parseCommand(parser, args, QStringLiteral("What an AAF file holds, with warnings for what the "
-                                              "editor would change or drop and what the game "
-                                              "would show wrongly."), 1);
+    parseCommand(parser, args,
+                 QStringLiteral("What an AAF file holds, with warnings for what the "
+                                "editor would change or drop and what the game "
+                                "would show wrongly."),
+                 1);
     const QString path = parser.positionalArguments()[0];
     std::vector<uint8_t> bytes;
     std::size_t got = 0;
@@ -179,10 +190,16 @@ int cmdInfo(const QStringList &args)
     } else {
         out(QStringLiteral("%1: %2\n").arg(path, outcomeName(report.Result)));
         if (!report.Glyphs.empty()) {
-            out(QStringLiteral("max height %1, horizontal gap %2, space width %3, vertical gap %4\n")
-                    .arg(report.MaxHeight).arg(report.HGap).arg(report.SpaceWidth).arg(report.VGap));
+            out(QStringLiteral(
+                    "max height %1, horizontal gap %2, space width %3, vertical gap %4\n")
+                    .arg(report.MaxHeight)
+                    .arg(report.HGap)
+                    .arg(report.SpaceWidth)
+                    .arg(report.VGap));
             out(QStringLiteral("%1 non-empty glyphs, largest width %2, largest height %3\n")
-                    .arg(report.NonEmpty).arg(report.LargestWidth).arg(report.LargestHeight));
+                    .arg(report.NonEmpty)
+                    .arg(report.LargestWidth)
+                    .arg(report.LargestHeight));
         }
         for (const auto &w : report.Warnings)
             out(QStringLiteral("warning: %1\n").arg(QString::fromStdString(w)));
@@ -198,10 +215,12 @@ int cmdResave(const QStringList &args)
     QCommandLineParser parser;
     parser.addPositionalArgument(QStringLiteral("IN"), QStringLiteral("the AAF file to open"));
     parser.addPositionalArgument(QStringLiteral("OUT"), QStringLiteral("the AAF file to write"));
-    parseCommand(parser, args, QStringLiteral("Opens IN as the editor does and saves it to OUT "
-                                              "with no edit (offsets and maximum height "
-                                              "recomputed, sizes above 32 cut, trailing bytes "
-                                              "dropped)."), 2);
+    parseCommand(parser, args,
+                 QStringLiteral("Opens IN as the editor does and saves it to OUT "
+                                "with no edit (offsets and maximum height "
+                                "recomputed, sizes above 32 cut, trailing bytes "
+                                "dropped)."),
+                 2);
     auto font = loadOrFail(parser.positionalArguments()[0]);
     RecomputeMaxHeight(*font);
     saveFontOrFail(parser.positionalArguments()[1], *font);
@@ -212,8 +231,10 @@ int cmdDump(const QStringList &args)
 {
     QCommandLineParser parser;
     parser.addPositionalArgument(QStringLiteral("FONT"), QStringLiteral("the AAF file"));
-    parseCommand(parser, args, QStringLiteral("Prints the font as text (see the README for the "
-                                              "format); 'aaftool build' reads it back."), 1);
+    parseCommand(parser, args,
+                 QStringLiteral("Prints the font as text (see the README for the "
+                                "format); 'aaftool build' reads it back."),
+                 1);
     auto font = loadOrFail(parser.positionalArguments()[0]);
     std::fputs(DumpFontText(*font).c_str(), stdout);
     return Success;
@@ -224,7 +245,8 @@ int cmdBuild(const QStringList &args)
     QCommandLineParser parser;
     parser.addPositionalArgument(QStringLiteral("TEXT"), QStringLiteral("the font as text"));
     parser.addOption({{QStringLiteral("o"), QStringLiteral("output")},
-                      QStringLiteral("The AAF file to write."), QStringLiteral("FONT")});
+                      QStringLiteral("The AAF file to write."),
+                      QStringLiteral("FONT")});
     parseCommand(parser, args, QStringLiteral("Builds an AAF font from its text."), 1);
     if (!parser.isSet(QStringLiteral("output")))
         throw TToolError{Usage, QStringLiteral("build needs -o FONT")};
@@ -251,7 +273,8 @@ QRgb colourOption(const QCommandLineParser &parser, const QString &name, QRgb fa
     bool ok = false;
     const uint rgb = value.toUInt(&ok, 16);
     if (!ok || value.size() != 6)
-        throw TToolError{Usage, QStringLiteral("--%1 takes RRGGBB in hexadecimal, not '%2'").arg(name, value)};
+        throw TToolError{
+            Usage, QStringLiteral("--%1 takes RRGGBB in hexadecimal, not '%2'").arg(name, value)};
     return qRgb(int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF));
 }
 
@@ -281,15 +304,25 @@ int cmdRender(const QStringList &args)
 {
     QCommandLineParser parser;
     parser.addPositionalArgument(QStringLiteral("FONT"), QStringLiteral("the AAF file"));
-    parser.addPositionalArgument(QStringLiteral("TEXT"), QStringLiteral("UTF-8 text; \\n starts a new line"));
+    parser.addPositionalArgument(QStringLiteral("TEXT"),
+                                 QStringLiteral("UTF-8 text; \\n starts a new line"));
     parser.addOptions({
-        {{QStringLiteral("o"), QStringLiteral("output")}, QStringLiteral("The PNG to write."), QStringLiteral("OUT.png")},
-        {QStringLiteral("encoding"), QStringLiteral("Character set of the font's codes (latin1, cp1250, cp1251, cp1252, cp866, ...). Default latin1."), QStringLiteral("NAME")},
-        {QStringLiteral("color"), QStringLiteral("Text colour, RRGGBB. Default FFFFFF."), QStringLiteral("RRGGBB")},
-        {QStringLiteral("background"), QStringLiteral("Background colour, RRGGBB. Default 000000."), QStringLiteral("RRGGBB")},
-        {QStringLiteral("scale"), QStringLiteral("Enlarge every pixel to N x N. Default 1."), QStringLiteral("N")},
+        {{QStringLiteral("o"), QStringLiteral("output")},
+         QStringLiteral("The PNG to write."),
+         QStringLiteral("OUT.png")},
+        {QStringLiteral("encoding"),
+         QStringLiteral("Character set of the font's codes (latin1, cp1250, cp1251, cp1252, cp866, "
+                        "...). Default latin1."),
+         QStringLiteral("NAME")},
+        {QStringLiteral("color"), QStringLiteral("Text colour, RRGGBB. Default FFFFFF."),
+         QStringLiteral("RRGGBB")},
+        {QStringLiteral("background"), QStringLiteral("Background colour, RRGGBB. Default 000000."),
+         QStringLiteral("RRGGBB")},
+        {QStringLiteral("scale"), QStringLiteral("Enlarge every pixel to N x N. Default 1."),
+         QStringLiteral("N")},
     });
-    parseCommand(parser, args, QStringLiteral("Draws TEXT as the game draws it with this font."), 2);
+    parseCommand(parser, args, QStringLiteral("Draws TEXT as the game draws it with this font."),
+                 2);
     if (!parser.isSet(QStringLiteral("output")))
         throw TToolError{Usage, QStringLiteral("render needs -o OUT.png")};
     const QRgb color = colourOption(parser, QStringLiteral("color"), qRgb(255, 255, 255));
@@ -324,12 +357,17 @@ int cmdSheet(const QStringList &args)
     QCommandLineParser parser;
     parser.addPositionalArgument(QStringLiteral("FONT"), QStringLiteral("the AAF file"));
     parser.addOptions({
-        {{QStringLiteral("o"), QStringLiteral("output")}, QStringLiteral("The PNG to write."), QStringLiteral("OUT.png")},
-        {QStringLiteral("scale"), QStringLiteral("Enlarge every pixel to N x N. Default 1."), QStringLiteral("N")},
+        {{QStringLiteral("o"), QStringLiteral("output")},
+         QStringLiteral("The PNG to write."),
+         QStringLiteral("OUT.png")},
+        {QStringLiteral("scale"), QStringLiteral("Enlarge every pixel to N x N. Default 1."),
+         QStringLiteral("N")},
     });
-    parseCommand(parser, args, QStringLiteral("All 256 glyphs in a 16 x 16 table of 32 x 32 "
-                                              "cells; cells outside a glyph's rectangle are "
-                                              "marked."), 1);
+    parseCommand(parser, args,
+                 QStringLiteral("All 256 glyphs in a 16 x 16 table of 32 x 32 "
+                                "cells; cells outside a glyph's rectangle are "
+                                "marked."),
+                 1);
     if (!parser.isSet(QStringLiteral("output")))
         throw TToolError{Usage, QStringLiteral("sheet needs -o OUT.png")};
     const int scale = scaleOption(parser);
@@ -341,18 +379,28 @@ int cmdSheet(const QStringList &args)
 int cmdFromTtf(const QStringList &args)
 {
     QCommandLineParser parser;
-    parser.addPositionalArgument(QStringLiteral("OUTLINE_FONT"), QStringLiteral("a TrueType or OpenType font"));
+    parser.addPositionalArgument(QStringLiteral("OUTLINE_FONT"),
+                                 QStringLiteral("a TrueType or OpenType font"));
     parser.addOptions({
-        {{QStringLiteral("o"), QStringLiteral("output")}, QStringLiteral("The AAF file to write."), QStringLiteral("FONT.aaf")},
+        {{QStringLiteral("o"), QStringLiteral("output")},
+         QStringLiteral("The AAF file to write."),
+         QStringLiteral("FONT.aaf")},
         {QStringLiteral("size"), QStringLiteral("Pixels per em, 4 to 32."), QStringLiteral("PX")},
-        {QStringLiteral("encoding"), QStringLiteral("Character set of the codes. Default latin1."), QStringLiteral("NAME")},
-        {QStringLiteral("levels"), QStringLiteral("Intensity of full coverage: 7 (default, the game's text colour) or 9."), QStringLiteral("7|9")},
+        {QStringLiteral("encoding"), QStringLiteral("Character set of the codes. Default latin1."),
+         QStringLiteral("NAME")},
+        {QStringLiteral("levels"),
+         QStringLiteral("Intensity of full coverage: 7 (default, the game's text colour) or 9."),
+         QStringLiteral("7|9")},
         {QStringLiteral("mono"), QStringLiteral("One-bit rendering: only 0 and the full level.")},
-        {QStringLiteral("hgap"), QStringLiteral("Horizontal gap (default 0)."), QStringLiteral("N")},
-        {QStringLiteral("space"), QStringLiteral("Space width (default: the space's advance)."), QStringLiteral("N")},
-        {QStringLiteral("vgap"), QStringLiteral("Vertical gap (default: the font's line gap)."), QStringLiteral("N")},
+        {QStringLiteral("hgap"), QStringLiteral("Horizontal gap (default 0)."),
+         QStringLiteral("N")},
+        {QStringLiteral("space"), QStringLiteral("Space width (default: the space's advance)."),
+         QStringLiteral("N")},
+        {QStringLiteral("vgap"), QStringLiteral("Vertical gap (default: the font's line gap)."),
+         QStringLiteral("N")},
     });
-    parseCommand(parser, args, QStringLiteral("Makes an AAF font from an outline font with FreeType."), 1);
+    parseCommand(parser, args,
+                 QStringLiteral("Makes an AAF font from an outline font with FreeType."), 1);
     if (!parser.isSet(QStringLiteral("output")) || !parser.isSet(QStringLiteral("size")))
         throw TToolError{Usage, QStringLiteral("from-ttf needs -o FONT.aaf and --size PX")};
     TFromTtfOptions options;
@@ -373,7 +421,8 @@ int cmdFromTtf(const QStringList &args)
             continue;
         const int value = parser.value(name).toInt(&ok);
         if (!ok || value < 0 || value > 65535)
-            throw TToolError{Usage, QStringLiteral("--%1 takes a whole number from 0 to 65535").arg(name)};
+            throw TToolError{Usage,
+                             QStringLiteral("--%1 takes a whole number from 0 to 65535").arg(name)};
         *target = value;
     }
     const TEncoding encoding = encodingOption(parser);
@@ -391,8 +440,11 @@ int cmdFromTtf(const QStringList &args)
     for (const QString &w : summary.Warnings)
         std::fprintf(stderr, "warning: %s\n", w.toUtf8().constData());
     saveFontOrFail(parser.value(QStringLiteral("output")), *font);
-    out(QStringLiteral("%1 glyphs made, %2 characters missing from the outline font, max height %3\n")
-            .arg(summary.GlyphsMade).arg(summary.Missing.size()).arg(font->MaxHeight));
+    out(QStringLiteral(
+            "%1 glyphs made, %2 characters missing from the outline font, max height %3\n")
+            .arg(summary.GlyphsMade)
+            .arg(summary.Missing.size())
+            .arg(font->MaxHeight));
     if (!summary.Missing.isEmpty())
         out(QStringLiteral("missing: %1\n").arg(summary.Missing.join(QLatin1Char(' '))));
     return Success;
@@ -411,9 +463,10 @@ int main(int argc, char *argv[])
 
     const QString command = args.value(0);
     try {
-        if (command.isEmpty() || command == QStringLiteral("--help") || command == QStringLiteral("-h") ||
-            command == QStringLiteral("help")) {
-            const QString usage = QStringLiteral("Usage: aaftool COMMAND [ARGUMENTS]\n%1\n").arg(QString::fromUtf8(ToolDescription));
+        if (command.isEmpty() || command == QStringLiteral("--help") ||
+            command == QStringLiteral("-h") || command == QStringLiteral("help")) {
+            const QString usage = QStringLiteral("Usage: aaftool COMMAND [ARGUMENTS]\n%1\n")
+                                      .arg(QString::fromUtf8(ToolDescription));
             if (command.isEmpty())
                 throw TToolError{Usage, QStringLiteral("a command is missing\n") + usage};
             out(usage);
@@ -423,11 +476,12 @@ int main(int argc, char *argv[])
             out(QStringLiteral("aaftool 1.0\n"));
             return Success;
         }
-        const struct {
+        const struct
+        {
             const char *name;
             int (*run)(const QStringList &);
-        } commands[] = {{"info", cmdInfo},     {"resave", cmdResave}, {"dump", cmdDump},
-                        {"build", cmdBuild},   {"render", cmdRender}, {"sheet", cmdSheet},
+        } commands[] = {{"info", cmdInfo},       {"resave", cmdResave}, {"dump", cmdDump},
+                        {"build", cmdBuild},     {"render", cmdRender}, {"sheet", cmdSheet},
                         {"from-ttf", cmdFromTtf}};
         for (const auto &c : commands)
             if (command == QLatin1String(c.name)) {
@@ -435,7 +489,8 @@ int main(int argc, char *argv[])
                 commandArgs[0] = QStringLiteral("aaftool ") + command;
                 return c.run(commandArgs);
             }
-        throw TToolError{Usage, QStringLiteral("unknown command '%1'; see aaftool --help").arg(command)};
+        throw TToolError{Usage,
+                         QStringLiteral("unknown command '%1'; see aaftool --help").arg(command)};
     } catch (const TToolError &e) {
         std::fprintf(stderr, "aaftool: %s\n", e.Message.toUtf8().constData());
         return e.Status;
