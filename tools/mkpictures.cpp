@@ -6,7 +6,6 @@
 #include "AafFont.h"
 
 #include <cstdio>
-#include <iconv.h>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -15,6 +14,7 @@
 #include <QDir>
 #include <QImage>
 #include <QString>
+#include <QStringDecoder>
 
 namespace {
 
@@ -43,7 +43,7 @@ const char32_t ScreenSymbols[32] = {0,      0x263A, 0x263B, 0x2665, 0x2666, 0x26
                                     0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
 
 // The Unicode character that code page 866 shows for a code; 0 for a blank cell.
-char32_t unicodeOf(int code, iconv_t cd)
+char32_t unicodeOf(int code)
 {
     if (code < 32)
         return ScreenSymbols[code];
@@ -51,15 +51,10 @@ char32_t unicodeOf(int code, iconv_t cd)
         return 0x2302;
     if (code == 32 || code == 255)
         return 0;
-    char in[1] = {char(code)};
-    char32_t out[2] = {0, 0};
-    char *inPtr = in;
-    char *outPtr = reinterpret_cast<char *>(out);
-    size_t inLeft = 1, outLeft = sizeof out;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == size_t(-1))
-        return 0;
-    return out[0];
+    QStringDecoder decoder("IBM866");
+    const char byte = char(code);
+    const QString text = decoder.decode(QByteArrayView(&byte, 1));
+    return text.size() == 1 && !decoder.hasError() ? char32_t(text[0].unicode()) : 0;
 }
 
 bool writeCharTable(const QString &dir, const char *fontPath)
@@ -72,7 +67,6 @@ bool writeCharTable(const QString &dir, const char *fontPath)
     }
     FT_Select_Size(face, 0);
     const int ascent = int(face->size->metrics.ascender >> 6);
-    iconv_t cd = iconv_open("UTF-32LE", "CP866");
 
     const QRgb black = qRgb(0, 0, 0), navy = qRgb(0, 0, 128);
     const QRgb cyan = qRgb(0, 255, 255), yellow = qRgb(255, 255, 0);
@@ -84,7 +78,7 @@ bool writeCharTable(const QString &dir, const char *fontPath)
 
     for (int code = 0; code < 256; ++code) {
         const int cellX = 14 * (code % 20), cellY = 12 * (code / 20);
-        const char32_t ch = unicodeOf(code, cd);
+        const char32_t ch = unicodeOf(code);
         if (ch == 0)
             continue;
         const FT_UInt index = FT_Get_Char_Index(face, FT_ULong(ch));
@@ -115,7 +109,6 @@ bool writeCharTable(const QString &dir, const char *fontPath)
         for (int cy = 10; cy <= 11; ++cy)
             table.setPixel(14 * (255 % 20) + cx, 12 * (255 / 20) + cy, 3);
     }
-    iconv_close(cd);
     FT_Done_Face(face);
     FT_Done_FreeType(library);
     return table.save(dir + QStringLiteral("/chartable.bmp"), "BMP");
