@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
-#include <cstring>
 
 #include <QFile>
 #include <QFileInfo>
@@ -116,6 +117,54 @@ void transposeTile(const uint8_t *src, std::size_t stride, uint8_t (&glyph)[32][
     for (int i = 0; i < 16; ++i)
         _mm_storeu_si128(reinterpret_cast<__m128i *>(&glyph[x + i][y]), a[i]);
 }
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#define AAF_AVX2_PAIRS 1
+__attribute__((target("avx2"))) inline void interleave2(const __m256i (&a)[16], __m256i (&b)[16])
+{
+#define AAF_PAIR(i)                                                                                \
+    b[2 * (i)] = _mm256_unpacklo_epi8(a[i], a[(i) + 8]);                                           \
+    b[2 * (i) + 1] = _mm256_unpackhi_epi8(a[i], a[(i) + 8])
+    AAF_PAIR(0);
+    AAF_PAIR(1);
+    AAF_PAIR(2);
+    AAF_PAIR(3);
+    AAF_PAIR(4);
+    AAF_PAIR(5);
+    AAF_PAIR(6);
+    AAF_PAIR(7);
+#undef AAF_PAIR
+}
+
+// The two 16 x 16 tiles of rows y..y+15, columns 0..31, at once: each 256-bit
+// word holds one row of both tiles, and the interleaves work within each half.
+__attribute__((target("avx2"))) void transposeTilePair(const uint8_t *src, std::size_t stride,
+                                                       uint8_t (&glyph)[32][32], int y)
+{
+    __m256i a[16], b[16];
+#pragma GCC unroll 16
+    for (int i = 0; i < 16; ++i)
+        a[i] = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(src + i * stride));
+    interleave2(a, b);
+    interleave2(b, a);
+    interleave2(a, b);
+    interleave2(b, a);
+#pragma GCC unroll 16
+    for (int i = 0; i < 16; ++i) {
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(&glyph[i][y]), _mm256_castsi256_si128(a[i]));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(&glyph[16 + i][y]),
+                         _mm256_extracti128_si256(a[i], 1));
+    }
+}
+
+// AAF_NO_AVX2 in the environment turns the AVX2 path off, so that the tests
+// can check the SSE2 path on any machine.
+bool haveAvx2()
+{
+    static const bool have = __builtin_cpu_supports("avx2") && !std::getenv("AAF_NO_AVX2");
+    return have;
+}
+#endif
 #else
 // Moves an 8 x 8 tile of row-major bytes (row stride `stride`) into eight
 // columns of a glyph's column-major block: one word per row, three rounds of
@@ -160,15 +209,26 @@ bool readGlyphPixels(TByteReader &in, TAafFont &font, int code)
         const bool tiles = Tile == 16 || std::endian::native == std::endian::little;
         const int tilesW = tiles ? keepW / Tile * Tile : 0;
         const int tilesH = keepH / Tile * Tile;
-        for (int y = 0; y < tilesH; y += Tile)
-            for (int x = 0; x < tilesW; x += Tile)
+        for (int y = 0; y < tilesH; y += Tile) {
+            int x = 0;
+#ifdef AAF_AVX2_PAIRS
+            if (tilesW == 32 && haveAvx2()) {
+                transposeTilePair(rows + std::size_t(y) * width, std::size_t(width), glyph, y);
+                x = 32;
+            }
+#endif
+            for (; x < tilesW; x += Tile)
                 transposeTile(rows + std::size_t(y) * width + x, std::size_t(width), glyph, x, y);
-        // What the tiles left: the columns right of them and the rows below them.
-        for (int y = 0; y < keepH; ++y) {
-            const uint8_t *row = rows + std::size_t(y) * width;
-            for (int x = y < tilesH ? tilesW : 0; x < keepW; ++x)
-                glyph[x][y] = row[x];
         }
+        // What the tiles left: the columns right of them and the rows below them.
+        if (tilesW < keepW) {
+            for (int y = 0; y < tilesH; ++y)
+                for (int x = tilesW; x < keepW; ++x)
+                    glyph[x][y] = rows[std::size_t(y) * width + x];
+        }
+        for (int y = tilesH; y < keepH; ++y)
+            for (int x = 0; x < keepW; ++x)
+                glyph[x][y] = rows[std::size_t(y) * width + x];
         in.skip(need);
         return true;
     }
