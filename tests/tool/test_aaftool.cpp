@@ -324,6 +324,15 @@ TEST_F(AafTool, RenderDrawsAsTheGameDoes)
             EXPECT_EQ(lines.pixel(0 + dx, (6 + 3) * 3 + dy) | 0xFF000000, color | 0xFF000000);
         }
 
+    // The two characters \n start a new line as a line feed does.
+    ASSERT_EQ(RunTool(QStringList{QStringLiteral("render"), file, QStringLiteral("A\\nB"),
+                                  QStringLiteral("-o"), path("e.png"), QStringLiteral("--scale"),
+                                  QStringLiteral("3")} +
+                      colours)
+                  .Status,
+              0);
+    EXPECT_EQ(QImage(path("e.png")), lines);
+
     // A character the encoding lacks is named; an empty text is refused.
     const TRun missing = RunTool({QStringLiteral("render"), file, QStringLiteral("AЖ"),
                                   QStringLiteral("-o"), path("c.png")});

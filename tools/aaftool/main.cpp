@@ -304,8 +304,8 @@ int cmdRender(const QStringList &args)
 {
     QCommandLineParser parser;
     parser.addPositionalArgument(QStringLiteral("FONT"), QStringLiteral("the AAF file"));
-    parser.addPositionalArgument(QStringLiteral("TEXT"),
-                                 QStringLiteral("UTF-8 text; \\n starts a new line"));
+    parser.addPositionalArgument(
+        QStringLiteral("TEXT"), QStringLiteral("UTF-8 text; a line feed or \\n starts a new line"));
     parser.addOptions({
         {{QStringLiteral("o"), QStringLiteral("output")},
          QStringLiteral("The PNG to write."),
@@ -332,7 +332,9 @@ int cmdRender(const QStringList &args)
     auto font = loadOrFail(parser.positionalArguments()[0]);
 
     QList<QList<uint8_t>> lines(1);
-    const QString text = parser.positionalArguments()[1];
+    // A new line is a line feed, or the two characters \n as a shell passes them.
+    QString text = parser.positionalArguments()[1];
+    text.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
     for (char32_t ch : text.toUcs4()) {
         if (ch == U'\n') {
             lines.append(QList<uint8_t>());
