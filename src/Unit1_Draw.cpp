@@ -1,35 +1,36 @@
 // Drawing of the model into the palette, the preview and the grid.
 #include "Unit1.h"
 
+namespace {
+
+// Traces the closed rectangle path (left, top) -> (right, top) -> (right, bottom)
+// -> (left, bottom) -> (left, top) with the canvas's pen.
+void traceBox(TCanvas &canvas, TColor color, int left, int top, int right, int bottom)
+{
+    canvas.PenColor = color;
+    canvas.MoveTo(left, top);
+    canvas.LineTo(right, top);
+    canvas.LineTo(right, bottom);
+    canvas.LineTo(left, bottom);
+    canvas.LineTo(left, top);
+}
+
+} // namespace
+
 void TForm1::PalPaint()
 {
     TCanvas &canvas = Palette->Canvas();
     canvas.PenWidth = 3;
-    canvas.Draw(0, 0, *PaletteGraphic);
+    canvas.Draw(0, 0, *PaletteGraphic); // erases the previous markers
 
+    // The hover frame on the swatch's border, then the two dots at different
+    // heights, so that all three show when they mark the same swatch.
     const int h = HoverIntensity * 30;
-    canvas.PenColor = 0x22AA22;
-    canvas.MoveTo(h, 0);
-    canvas.LineTo(h + 29, 0);
-    canvas.LineTo(h + 29, 29);
-    canvas.LineTo(h, 29);
-    canvas.LineTo(h, 0);
-
+    traceBox(canvas, 0x22AA22, h, 0, h + 29, 29);
     const int l = LeftIntensity * 30 + 5;
-    canvas.PenColor = 0xAA2222;
-    canvas.MoveTo(l, 8);
-    canvas.LineTo(l + 2, 8);
-    canvas.LineTo(l + 2, 10);
-    canvas.LineTo(l, 10);
-    canvas.LineTo(l, 8);
-
+    traceBox(canvas, 0xAA2222, l, 8, l + 2, 10);
     const int r = RightIntensity * 30 + 5;
-    canvas.PenColor = 0x2222AA;
-    canvas.MoveTo(r, 18);
-    canvas.LineTo(r + 2, 18);
-    canvas.LineTo(r + 2, 20);
-    canvas.LineTo(r, 20);
-    canvas.LineTo(r, 18);
+    traceBox(canvas, 0x2222AA, r, 18, r + 2, 20);
 }
 
 void TForm1::ImagePaint()

@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TFakeDialogs : public TDialogs
@@ -73,6 +74,9 @@ public:
         SetDialogs(nullptr);
     }
     TFakeDialogs Fake;
+    QTemporaryDir Dir; // for the files a test writes
+
+    QString Path(const char *name) const { return Dir.filePath(QString::fromUtf8(name)); }
 };
 
 // Colours read back from the images, as 0x00BBGGRR.

@@ -22,11 +22,10 @@ class TestEdit : public QObject
 {
     Q_OBJECT
     std::unique_ptr<TEditor> editor;
-    std::unique_ptr<QTemporaryDir> dir;
 
     QString write(const char *name, const QByteArray &bytes)
     {
-        const QString path = dir->filePath(QString::fromUtf8(name));
+        const QString path = editor->Path(name);
         QFile f(path);
         f.open(QIODevice::WriteOnly);
         f.write(bytes);
@@ -46,16 +45,8 @@ class TestEdit : public QObject
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        editor = std::make_unique<TEditor>();
-        dir = std::make_unique<QTemporaryDir>();
-    }
-    void cleanup()
-    {
-        editor.reset();
-        dir.reset();
-    }
+    void init() { editor = std::make_unique<TEditor>(); }
+    void cleanup() { editor.reset(); }
 
     void copyAndPasteMoveTheWholeBlock()
     {
@@ -254,8 +245,8 @@ private Q_SLOTS:
         selectGlyph(65, 8, 8, 4);
         const TAafFont before = FontData;
         Form1->Image1->Picture().setPixel(1, 1, qRgb(1, 2, 3));
-        const QString path = content == "missing" ? dir->filePath(QStringLiteral("nope.bmp"))
-                                                  : write("bad.bmp", content);
+        const QString path =
+            content == "missing" ? editor->Path("nope.bmp") : write("bad.bmp", content);
         import(path);
         QVERIFY(std::memcmp(&before, &FontData, sizeof FontData) == 0);
         if (message) {

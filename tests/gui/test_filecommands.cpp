@@ -8,22 +8,13 @@ class TestFileCommands : public QObject
 {
     Q_OBJECT
     std::unique_ptr<TEditor> editor;
-    std::unique_ptr<QTemporaryDir> dir;
     TFakeDialogs &fake() { return editor->Fake; }
-    QString path(const char *name) { return dir->filePath(QString::fromUtf8(name)); }
+    QString path(const char *name) { return editor->Path(name); }
     QString bad() { return QStringLiteral("Неверный формат файла."); }
 
 private Q_SLOTS:
-    void init()
-    {
-        editor = std::make_unique<TEditor>();
-        dir = std::make_unique<QTemporaryDir>();
-    }
-    void cleanup()
-    {
-        editor.reset();
-        dir.reset();
-    }
+    void init() { editor = std::make_unique<TEditor>(); }
+    void cleanup() { editor.reset(); }
 
     void dialogsAreSetUp()
     {
@@ -147,7 +138,7 @@ private Q_SLOTS:
         QCOMPARE(Form1->WidthEdit->text(), QStringLiteral("2"));
         Form1->SaveAs1->trigger();
         QCOMPARE(Form1->OpenDialog1.FileName, path("kept.aaf"));
-        QVERIFY(QDir(dir->path()).entryList(QDir::Files).isEmpty());
+        QVERIFY(QDir(editor->Dir.path()).entryList(QDir::Files).isEmpty());
         QVERIFY(fake().Messages.isEmpty());
     }
 
