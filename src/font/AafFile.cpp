@@ -1,14 +1,11 @@
 #include "AafFile.h"
 
+#include "Transpose.h"
+
 #include <algorithm>
-#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-
-#if defined(__SSE2__) || defined(_M_X64)
-#include <immintrin.h>
-#endif
 
 #include <QFile>
 #include <QFileInfo>
@@ -80,121 +77,6 @@ void writeU32be(std::vector<uint8_t> &out, int32_t value)
     out.push_back(uint8_t(v % 256));
 }
 
-#if defined(__SSE2__) || defined(_M_X64)
-// Moves a 16 x 16 tile of row-major bytes (row stride `stride`) into sixteen
-// columns of a glyph's column-major block. Each round interleaves row i with
-// row i + 8, which rotates the bits of a byte's (row, column) address by one;
-// four rounds swap row and column.
-constexpr int Tile = 16;
-
-inline void interleave(const __m128i (&a)[16], __m128i (&b)[16])
-{
-#define AAF_PAIR(i)                                                                                \
-    b[2 * (i)] = _mm_unpacklo_epi8(a[i], a[(i) + 8]);                                              \
-    b[2 * (i) + 1] = _mm_unpackhi_epi8(a[i], a[(i) + 8])
-    AAF_PAIR(0);
-    AAF_PAIR(1);
-    AAF_PAIR(2);
-    AAF_PAIR(3);
-    AAF_PAIR(4);
-    AAF_PAIR(5);
-    AAF_PAIR(6);
-    AAF_PAIR(7);
-#undef AAF_PAIR
-}
-
-void transposeTile(const uint8_t *src, std::size_t stride, uint8_t (&glyph)[32][32], int x, int y)
-{
-    __m128i a[16], b[16];
-#pragma GCC unroll 16
-    for (int i = 0; i < 16; ++i)
-        a[i] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i * stride));
-    interleave(a, b);
-    interleave(b, a);
-    interleave(a, b);
-    interleave(b, a);
-#pragma GCC unroll 16
-    for (int i = 0; i < 16; ++i)
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(&glyph[x + i][y]), a[i]);
-}
-
-#if defined(__GNUC__) && defined(__x86_64__)
-#define AAF_AVX2_PAIRS 1
-__attribute__((target("avx2"))) inline void interleave2(const __m256i (&a)[16], __m256i (&b)[16])
-{
-#define AAF_PAIR(i)                                                                                \
-    b[2 * (i)] = _mm256_unpacklo_epi8(a[i], a[(i) + 8]);                                           \
-    b[2 * (i) + 1] = _mm256_unpackhi_epi8(a[i], a[(i) + 8])
-    AAF_PAIR(0);
-    AAF_PAIR(1);
-    AAF_PAIR(2);
-    AAF_PAIR(3);
-    AAF_PAIR(4);
-    AAF_PAIR(5);
-    AAF_PAIR(6);
-    AAF_PAIR(7);
-#undef AAF_PAIR
-}
-
-// The two 16 x 16 tiles of rows y..y+15, columns 0..31, at once: each 256-bit
-// word holds one row of both tiles, and the interleaves work within each half.
-__attribute__((target("avx2"))) void transposeTilePair(const uint8_t *src, std::size_t stride,
-                                                       uint8_t (&glyph)[32][32], int y)
-{
-    __m256i a[16], b[16];
-#pragma GCC unroll 16
-    for (int i = 0; i < 16; ++i)
-        a[i] = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(src + i * stride));
-    interleave2(a, b);
-    interleave2(b, a);
-    interleave2(a, b);
-    interleave2(b, a);
-#pragma GCC unroll 16
-    for (int i = 0; i < 16; ++i) {
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(&glyph[i][y]), _mm256_castsi256_si128(a[i]));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(&glyph[16 + i][y]),
-                         _mm256_extracti128_si256(a[i], 1));
-    }
-}
-
-// AAF_NO_AVX2 in the environment turns the AVX2 path off, so that the tests
-// can check the SSE2 path on any machine.
-bool haveAvx2()
-{
-    static const bool have = __builtin_cpu_supports("avx2") && !std::getenv("AAF_NO_AVX2");
-    return have;
-}
-#endif
-#else
-// Moves an 8 x 8 tile of row-major bytes (row stride `stride`) into eight
-// columns of a glyph's column-major block: one word per row, three rounds of
-// masked swaps, one word per column (little-endian words).
-constexpr int Tile = 8;
-void transposeTile(const uint8_t *src, std::size_t stride, uint8_t (&glyph)[32][32], int x, int y)
-{
-    uint64_t r[8];
-    for (int i = 0; i < 8; ++i)
-        std::memcpy(&r[i], src + i * stride, 8);
-    for (int i = 0; i < 4; ++i) {
-        const uint64_t t = ((r[i] >> 32) ^ r[i + 4]) & 0x00000000FFFFFFFFull;
-        r[i] ^= t << 32;
-        r[i + 4] ^= t;
-    }
-    for (int i : {0, 1, 4, 5}) {
-        const uint64_t t = ((r[i] >> 16) ^ r[i + 2]) & 0x0000FFFF0000FFFFull;
-        r[i] ^= t << 16;
-        r[i + 2] ^= t;
-    }
-    for (int i : {0, 2, 4, 6}) {
-        const uint64_t t = ((r[i] >> 8) ^ r[i + 1]) & 0x00FF00FF00FF00FFull;
-        r[i] ^= t << 8;
-        r[i + 1] ^= t;
-    }
-    for (int i = 0; i < 8; ++i)
-        std::memcpy(&glyph[x + i][y], &r[i], 8);
-}
-#endif
-
 // Reads one glyph's pixel rows, keeping those inside the 32 x 32 block.
 bool readGlyphPixels(TByteReader &in, TAafFont &font, int code)
 {
@@ -202,33 +84,9 @@ bool readGlyphPixels(TByteReader &in, TAafFont &font, int code)
     const int height = font.Heights[code];
     const std::size_t need = std::size_t(width) * std::size_t(height);
     if (in.ensure(need)) {
-        const uint8_t *rows = in.here();
-        const int keepW = std::min(width, 32);
-        const int keepH = std::min(height, 32);
-        auto &glyph = font.Pixels[code];
-        const bool tiles = Tile == 16 || std::endian::native == std::endian::little;
-        const int tilesW = tiles ? keepW / Tile * Tile : 0;
-        const int tilesH = keepH / Tile * Tile;
-        for (int y = 0; y < tilesH; y += Tile) {
-            int x = 0;
-#ifdef AAF_AVX2_PAIRS
-            if (tilesW == 32 && haveAvx2()) {
-                transposeTilePair(rows + std::size_t(y) * width, std::size_t(width), glyph, y);
-                x = 32;
-            }
-#endif
-            for (; x < tilesW; x += Tile)
-                transposeTile(rows + std::size_t(y) * width + x, std::size_t(width), glyph, x, y);
-        }
-        // What the tiles left: the columns right of them and the rows below them.
-        if (tilesW < keepW) {
-            for (int y = 0; y < tilesH; ++y)
-                for (int x = tilesW; x < keepW; ++x)
-                    glyph[x][y] = rows[std::size_t(y) * width + x];
-        }
-        for (int y = tilesH; y < keepH; ++y)
-            for (int x = 0; x < keepW; ++x)
-                glyph[x][y] = rows[std::size_t(y) * width + x];
+        // The file holds the glyph row by row, the store column by column.
+        TransposeBytes(in.here(), std::size_t(width), &font.Pixels[code][0][0], 32,
+                       std::min(height, 32), std::min(width, 32));
         in.skip(need);
         return true;
     }
@@ -307,13 +165,15 @@ std::vector<uint8_t> SerializeFont(const TAafFont &font)
         writeU16be(out, font.Heights[code]);
         writeU32be(out, font.Offsets[code]);
     }
+    // Rows and columns beyond the 32 x 32 block stay 0.
+    out.resize(AafHeaderSize + pixelBytes, 0);
+    uint8_t *pixels = out.data() + AafHeaderSize;
     for (int code = 0; code < 256; ++code) {
         const int width = font.Widths[code];
         const int height = font.Heights[code];
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x)
-                out.push_back(x < 32 && y < 32 ? font.Pixels[code][x][y] : 0);
-        }
+        TransposeBytes(&font.Pixels[code][0][0], 32, pixels, std::size_t(width),
+                       std::min(width, 32), std::min(height, 32));
+        pixels += std::size_t(width) * height;
     }
     return out;
 }
