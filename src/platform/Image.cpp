@@ -171,6 +171,7 @@ TImage::TImage(QWidget *parent, int width, int height)
 
 void TImage::paintEvent(QPaintEvent *)
 {
+    FUpdatePending = false;
     QPainter painter(this);
     painter.drawImage(0, 0, FPicture);
 }

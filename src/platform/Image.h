@@ -57,7 +57,15 @@ public:
     QImage &Picture() { return FPicture; }
     TCanvas &Canvas() { return FCanvas; }
     // Shows the picture's new content.
-    void Changed() { update(); }
+    // Shows the picture's new content at the next paint; one request covers
+    // any number of drawing operations before it.
+    void Changed()
+    {
+        if (!FUpdatePending) {
+            FUpdatePending = true;
+            update();
+        }
+    }
 
 Q_SIGNALS:
     void MouseDown(TMouseButton button, int x, int y);
@@ -74,4 +82,5 @@ protected:
 private:
     QImage FPicture;
     TCanvas FCanvas;
+    bool FUpdatePending = false;
 };
