@@ -8,7 +8,7 @@
 #include <QList>
 #include <QRgb>
 
-struct TBmpSpec
+struct TBmpFormat
 {
     int Bits = 24;
     bool TopDown = false;
@@ -29,36 +29,36 @@ inline void put32(QByteArray &b, qint64 v)
 
 // pixels: row-major, top row first. Palette variants use `palette` (indices are
 // looked up from the pixels, which must all be in it).
-inline QByteArray MakeBmp(int width, int height, const QList<QRgb> &pixels, const TBmpSpec &spec,
+inline QByteArray MakeBmp(int width, int height, const QList<QRgb> &pixels, const TBmpFormat &format,
                           const QList<QRgb> &palette = {})
 {
     using namespace bmp_detail;
-    const bool indexed = spec.Bits <= 8;
+    const bool indexed = format.Bits <= 8;
     QByteArray data;
     auto indexOf = [&](QRgb c) { return int(palette.indexOf(c)); };
     for (int r = 0; r < height; ++r) {
-        const int y = spec.TopDown ? r : height - 1 - r;
+        const int y = format.TopDown ? r : height - 1 - r;
         const QRgb *row = pixels.constData() + y * width;
-        if (spec.Rle8) {
+        if (format.Rle8) {
             for (int x = 0; x < width; ++x)
                 data.append(char(1)).append(char(indexOf(row[x])));
             data.append(char(0)).append(char(0)); // end of line
             continue;
         }
         QByteArray line;
-        if (spec.Bits == 24 || spec.Bits == 32) {
+        if (format.Bits == 24 || format.Bits == 32) {
             for (int x = 0; x < width; ++x) {
                 line.append(char(qBlue(row[x])))
                     .append(char(qGreen(row[x])))
                     .append(char(qRed(row[x])));
-                if (spec.Bits == 32)
+                if (format.Bits == 32)
                     line.append(char(0));
             }
         } else {
             int acc = 0, n = 0;
             for (int x = 0; x < width; ++x) {
-                acc = (acc << spec.Bits) | indexOf(row[x]);
-                n += spec.Bits;
+                acc = (acc << format.Bits) | indexOf(row[x]);
+                n += format.Bits;
                 if (n == 8) {
                     line.append(char(acc));
                     acc = n = 0;
@@ -71,27 +71,27 @@ inline QByteArray MakeBmp(int width, int height, const QList<QRgb> &pixels, cons
             line.append(char(0));
         data.append(line);
     }
-    if (spec.Rle8)
+    if (format.Rle8)
         data.append(char(0)).append(char(1)); // end of bitmap
 
     QByteArray out("BM");
-    const int paletteBytes = indexed ? 4 * (1 << spec.Bits) : 0;
+    const int paletteBytes = indexed ? 4 * (1 << format.Bits) : 0;
     const int offset = 14 + 40 + paletteBytes;
     put32(out, offset + data.size());
     put32(out, 0);
     put32(out, offset);
     put32(out, 40);
     put32(out, width);
-    put32(out, spec.TopDown ? -height : height);
+    put32(out, format.TopDown ? -height : height);
     put16(out, 1);
-    put16(out, spec.Bits);
-    put32(out, spec.Rle8 ? 1 : 0);
+    put16(out, format.Bits);
+    put32(out, format.Rle8 ? 1 : 0);
     put32(out, data.size());
     put32(out, 2835);
     put32(out, 2835);
-    put32(out, indexed ? (1 << spec.Bits) : 0);
+    put32(out, indexed ? (1 << format.Bits) : 0);
     put32(out, 0);
-    for (int i = 0; indexed && i < (1 << spec.Bits); ++i) {
+    for (int i = 0; indexed && i < (1 << format.Bits); ++i) {
         const QRgb c = i < palette.size() ? palette[i] : 0;
         out.append(char(qBlue(c))).append(char(qGreen(c))).append(char(qRed(c))).append(char(0));
     }

@@ -184,11 +184,11 @@ private Q_SLOTS:
                 expected << (bits == 1 ? v * 9 : v);
             }
         selectGlyph(65, 12, 7, 0);
-        TBmpSpec spec;
-        spec.Bits = bits;
-        spec.TopDown = topDown;
-        spec.Rle8 = rle8;
-        import(write("variant.bmp", MakeBmp(12, 7, pixels, spec, palette)));
+        TBmpFormat format;
+        format.Bits = bits;
+        format.TopDown = topDown;
+        format.Rle8 = rle8;
+        import(write("variant.bmp", MakeBmp(12, 7, pixels, format, palette)));
         QVERIFY2(editor->Fake.Messages.isEmpty(),
                  qPrintable(editor->Fake.Messages.join(QLatin1Char(' '))));
         for (int y = 0; y < 7; ++y)
