@@ -28,15 +28,26 @@ void TForm1::Pasteglyph1Click()
 
 namespace {
 
-// Reads the whole file; a file that cannot be opened or read is a failure for
-// the default error box.
+// The largest picture file read: above Qt's own limit for a decoded picture,
+// so that no valid BMP is refused, while a huge file or a device that never
+// ends cannot exhaust memory.
+constexpr qint64 PictureFileLimit = 300 * 1024 * 1024;
+
+// Reads the whole file, or one byte more than the limit; a file that cannot be
+// opened or read is a failure for the default error box.
 QByteArray readPictureFile(const QString &fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw EFailure(
             QStringLiteral("Не удаётся открыть файл \"%1\": %2").arg(fileName, file.errorString()));
-    QByteArray bytes = file.readAll();
+    QByteArray bytes;
+    while (bytes.size() <= PictureFileLimit) {
+        const QByteArray chunk = file.read(1 << 20);
+        if (chunk.isEmpty())
+            break;
+        bytes += chunk;
+    }
     if (file.error() != QFileDevice::NoError)
         throw EFailure(
             QStringLiteral("Ошибка чтения файла \"%1\": %2").arg(fileName, file.errorString()));
@@ -80,7 +91,7 @@ bool bmpComplete(const QByteArray &bytes)
 // Decodes BMP content only; false for anything that is not a valid BMP picture.
 bool decodeBmp(const QByteArray &bytes, QImage &picture)
 {
-    if (!bytes.startsWith("BM") || !bmpComplete(bytes))
+    if (bytes.size() > PictureFileLimit || !bytes.startsWith("BM") || !bmpComplete(bytes))
         return false;
     QBuffer buffer;
     buffer.setData(bytes);

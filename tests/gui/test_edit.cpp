@@ -236,6 +236,7 @@ private Q_SLOTS:
         QTest::newRow("two planes") << planes << true;
         QTest::newRow("empty") << QByteArray() << true;
         QTest::newRow("missing") << QByteArray("missing") << false;
+        QTest::newRow("device that never ends") << QByteArray("/dev/zero") << true;
     }
 
     void badPicturesKeepTheGlyph()
@@ -245,8 +246,13 @@ private Q_SLOTS:
         selectGlyph(65, 8, 8, 4);
         const TAafFont before = FontData;
         Form1->Image1->Picture().setPixel(1, 1, qRgb(1, 2, 3));
-        const QString path =
-            content == "missing" ? editor->Path("nope.bmp") : write("bad.bmp", content);
+        QString path;
+        if (content == "missing")
+            path = editor->Path("nope.bmp");
+        else if (content.startsWith("/dev/"))
+            path = QString::fromLatin1(content);
+        else
+            path = write("bad.bmp", content);
         import(path);
         QVERIFY(std::memcmp(&before, &FontData, sizeof FontData) == 0);
         if (message) {
