@@ -16,20 +16,17 @@ namespace {
 // swap row and column.
 constexpr int Tile = 16;
 
+// One round for 16 rows held in a[]: row i interleaved with row i + 8 into b[].
+#define AAF_INTERLEAVE(lo, hi, a, b)                                                               \
+    for (int i_ = 0; i_ < 8; ++i_) {                                                               \
+        b[2 * i_] = lo(a[i_], a[i_ + 8]);                                                          \
+        b[2 * i_ + 1] = hi(a[i_], a[i_ + 8]);                                                      \
+    }
+
 inline void interleave(const __m128i (&a)[16], __m128i (&b)[16])
 {
-#define AAF_PAIR(i)                                                                                \
-    b[2 * (i)] = _mm_unpacklo_epi8(a[i], a[(i) + 8]);                                              \
-    b[2 * (i) + 1] = _mm_unpackhi_epi8(a[i], a[(i) + 8])
-    AAF_PAIR(0);
-    AAF_PAIR(1);
-    AAF_PAIR(2);
-    AAF_PAIR(3);
-    AAF_PAIR(4);
-    AAF_PAIR(5);
-    AAF_PAIR(6);
-    AAF_PAIR(7);
-#undef AAF_PAIR
+#pragma GCC unroll 8
+    AAF_INTERLEAVE(_mm_unpacklo_epi8, _mm_unpackhi_epi8, a, b)
 }
 
 void transposeTile(const uint8_t *src, std::size_t ss, uint8_t *dst, std::size_t ds)
@@ -51,18 +48,8 @@ void transposeTile(const uint8_t *src, std::size_t ss, uint8_t *dst, std::size_t
 #define AAF_AVX2_PAIRS 1
 __attribute__((target("avx2"))) inline void interleave2(const __m256i (&a)[16], __m256i (&b)[16])
 {
-#define AAF_PAIR(i)                                                                                \
-    b[2 * (i)] = _mm256_unpacklo_epi8(a[i], a[(i) + 8]);                                           \
-    b[2 * (i) + 1] = _mm256_unpackhi_epi8(a[i], a[(i) + 8])
-    AAF_PAIR(0);
-    AAF_PAIR(1);
-    AAF_PAIR(2);
-    AAF_PAIR(3);
-    AAF_PAIR(4);
-    AAF_PAIR(5);
-    AAF_PAIR(6);
-    AAF_PAIR(7);
-#undef AAF_PAIR
+#pragma GCC unroll 8
+    AAF_INTERLEAVE(_mm256_unpacklo_epi8, _mm256_unpackhi_epi8, a, b)
 }
 
 // Two 16 x 16 tiles side by side (16 rows of 32 bytes) at once: each 256-bit
