@@ -74,6 +74,34 @@ void parseCommand(QCommandLineParser &parser, const QStringList &args, const QSt
                                     .arg(positionals)};
 }
 
+// The -o option of the commands that write a file.
+QCommandLineOption outputOption(const QString &what, const QString &valueName)
+{
+    return {{QStringLiteral("o"), QStringLiteral("output")}, what, valueName};
+}
+
+// The file that -o names; wrong usage without it.
+QString requiredOutput(const QCommandLineParser &parser, const QString &usage)
+{
+    if (!parser.isSet(QStringLiteral("output")))
+        throw TToolError{Usage, usage};
+    return parser.value(QStringLiteral("output"));
+}
+
+QCommandLineOption scaleOptionDefinition()
+{
+    return {QStringLiteral("scale"), QStringLiteral("Enlarge every pixel to N x N. Default 1."),
+            QStringLiteral("N")};
+}
+
+QCommandLineOption encodingOptionDefinition()
+{
+    return {QStringLiteral("encoding"),
+            QStringLiteral("Character set of the font's codes (latin1, cp1250, cp1251, cp1252, "
+                           "cp866, ...). Default latin1."),
+            QStringLiteral("NAME")};
+}
+
 std::unique_ptr<TAafFont> loadOrFail(const QString &path)
 {
     auto font = std::make_unique<TAafFont>();
@@ -244,12 +272,10 @@ int cmdBuild(const QStringList &args)
 {
     QCommandLineParser parser;
     parser.addPositionalArgument(QStringLiteral("TEXT"), QStringLiteral("the font as text"));
-    parser.addOption({{QStringLiteral("o"), QStringLiteral("output")},
-                      QStringLiteral("The AAF file to write."),
-                      QStringLiteral("FONT")});
+    parser.addOption(
+        outputOption(QStringLiteral("The AAF file to write."), QStringLiteral("FONT")));
     parseCommand(parser, args, QStringLiteral("Builds an AAF font from its text."), 1);
-    if (!parser.isSet(QStringLiteral("output")))
-        throw TToolError{Usage, QStringLiteral("build needs -o FONT")};
+    const QString output = requiredOutput(parser, QStringLiteral("build needs -o FONT"));
     const QString path = parser.positionalArguments()[0];
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -261,7 +287,7 @@ int cmdBuild(const QStringList &args)
     std::string error;
     if (!ParseFontText(text.toStdString(), *font, error))
         throw TToolError{BadFormat, path + QStringLiteral(": ") + QString::fromStdString(error)};
-    saveFontOrFail(parser.value(QStringLiteral("output")), *font);
+    saveFontOrFail(output, *font);
     return Success;
 }
 
@@ -307,24 +333,17 @@ int cmdRender(const QStringList &args)
     parser.addPositionalArgument(
         QStringLiteral("TEXT"), QStringLiteral("UTF-8 text; a line feed or \\n starts a new line"));
     parser.addOptions({
-        {{QStringLiteral("o"), QStringLiteral("output")},
-         QStringLiteral("The PNG to write."),
-         QStringLiteral("OUT.png")},
-        {QStringLiteral("encoding"),
-         QStringLiteral("Character set of the font's codes (latin1, cp1250, cp1251, cp1252, cp866, "
-                        "...). Default latin1."),
-         QStringLiteral("NAME")},
+        outputOption(QStringLiteral("The PNG to write."), QStringLiteral("OUT.png")),
+        encodingOptionDefinition(),
         {QStringLiteral("color"), QStringLiteral("Text colour, RRGGBB. Default FFFFFF."),
          QStringLiteral("RRGGBB")},
         {QStringLiteral("background"), QStringLiteral("Background colour, RRGGBB. Default 000000."),
          QStringLiteral("RRGGBB")},
-        {QStringLiteral("scale"), QStringLiteral("Enlarge every pixel to N x N. Default 1."),
-         QStringLiteral("N")},
+        scaleOptionDefinition(),
     });
     parseCommand(parser, args, QStringLiteral("Draws TEXT as the game draws it with this font."),
                  2);
-    if (!parser.isSet(QStringLiteral("output")))
-        throw TToolError{Usage, QStringLiteral("render needs -o OUT.png")};
+    const QString output = requiredOutput(parser, QStringLiteral("render needs -o OUT.png"));
     const QRgb color = colourOption(parser, QStringLiteral("color"), qRgb(255, 255, 255));
     const QRgb background = colourOption(parser, QStringLiteral("background"), qRgb(0, 0, 0));
     const int scale = scaleOption(parser);
@@ -350,7 +369,7 @@ int cmdRender(const QStringList &args)
     const QImage picture = RenderText(*font, lines, color, background, scale);
     if (picture.isNull())
         throw TToolError{Usage, QStringLiteral("the text gives an empty (or too large) picture")};
-    savePngOrFail(parser.value(QStringLiteral("output")), picture);
+    savePngOrFail(output, picture);
     return Success;
 }
 
@@ -359,22 +378,18 @@ int cmdSheet(const QStringList &args)
     QCommandLineParser parser;
     parser.addPositionalArgument(QStringLiteral("FONT"), QStringLiteral("the AAF file"));
     parser.addOptions({
-        {{QStringLiteral("o"), QStringLiteral("output")},
-         QStringLiteral("The PNG to write."),
-         QStringLiteral("OUT.png")},
-        {QStringLiteral("scale"), QStringLiteral("Enlarge every pixel to N x N. Default 1."),
-         QStringLiteral("N")},
+        outputOption(QStringLiteral("The PNG to write."), QStringLiteral("OUT.png")),
+        scaleOptionDefinition(),
     });
     parseCommand(parser, args,
                  QStringLiteral("All 256 glyphs in a 16 x 16 table of 32 x 32 "
                                 "cells; cells outside a glyph's rectangle are "
                                 "marked."),
                  1);
-    if (!parser.isSet(QStringLiteral("output")))
-        throw TToolError{Usage, QStringLiteral("sheet needs -o OUT.png")};
+    const QString output = requiredOutput(parser, QStringLiteral("sheet needs -o OUT.png"));
     const int scale = scaleOption(parser);
     auto font = loadOrFail(parser.positionalArguments()[0]);
-    savePngOrFail(parser.value(QStringLiteral("output")), RenderSheet(*font, scale));
+    savePngOrFail(output, RenderSheet(*font, scale));
     return Success;
 }
 
@@ -384,12 +399,9 @@ int cmdFromTtf(const QStringList &args)
     parser.addPositionalArgument(QStringLiteral("OUTLINE_FONT"),
                                  QStringLiteral("a TrueType or OpenType font"));
     parser.addOptions({
-        {{QStringLiteral("o"), QStringLiteral("output")},
-         QStringLiteral("The AAF file to write."),
-         QStringLiteral("FONT.aaf")},
+        outputOption(QStringLiteral("The AAF file to write."), QStringLiteral("FONT.aaf")),
         {QStringLiteral("size"), QStringLiteral("Pixels per em, 4 to 32."), QStringLiteral("PX")},
-        {QStringLiteral("encoding"), QStringLiteral("Character set of the codes. Default latin1."),
-         QStringLiteral("NAME")},
+        encodingOptionDefinition(),
         {QStringLiteral("levels"),
          QStringLiteral("Intensity of full coverage: 7 (default, the game's text colour) or 9."),
          QStringLiteral("7|9")},
@@ -403,8 +415,10 @@ int cmdFromTtf(const QStringList &args)
     });
     parseCommand(parser, args,
                  QStringLiteral("Makes an AAF font from an outline font with FreeType."), 1);
-    if (!parser.isSet(QStringLiteral("output")) || !parser.isSet(QStringLiteral("size")))
-        throw TToolError{Usage, QStringLiteral("from-ttf needs -o FONT.aaf and --size PX")};
+    const QString usage = QStringLiteral("from-ttf needs -o FONT.aaf and --size PX");
+    const QString output = requiredOutput(parser, usage);
+    if (!parser.isSet(QStringLiteral("size")))
+        throw TToolError{Usage, usage};
     TFromTtfOptions options;
     bool ok = false;
     options.Size = parser.value(QStringLiteral("size")).toInt(&ok);
@@ -441,7 +455,7 @@ int cmdFromTtf(const QStringList &args)
     }
     for (const QString &w : summary.Warnings)
         std::fprintf(stderr, "warning: %s\n", w.toUtf8().constData());
-    saveFontOrFail(parser.value(QStringLiteral("output")), *font);
+    saveFontOrFail(output, *font);
     out(QStringLiteral(
             "%1 glyphs made, %2 characters missing from the outline font, max height %3\n")
             .arg(summary.GlyphsMade)
