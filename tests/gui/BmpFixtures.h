@@ -29,8 +29,8 @@ inline void put32(QByteArray &b, qint64 v)
 
 // pixels: row-major, top row first. Palette variants use `palette` (indices are
 // looked up from the pixels, which must all be in it).
-inline QByteArray MakeBmp(int width, int height, const QList<QRgb> &pixels, const TBmpFormat &format,
-                          const QList<QRgb> &palette = {})
+inline QByteArray MakeBmp(int width, int height, const QList<QRgb> &pixels,
+                          const TBmpFormat &format, const QList<QRgb> &palette = {})
 {
     using namespace bmp_detail;
     const bool indexed = format.Bits <= 8;

@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -78,6 +79,15 @@ public:
 
     QString Path(const char *name) const { return Dir.filePath(QString::fromUtf8(name)); }
 };
+
+// A move with no button held, sent straight to the widget (moves through the
+// cursor are unreliable offscreen).
+inline void Hover(QWidget *widget, int x, int y)
+{
+    QMouseEvent event(QEvent::MouseMove, QPointF(x, y), widget->mapToGlobal(QPointF(x, y)),
+                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
 
 // Colours read back from the images, as 0x00BBGGRR.
 inline TColor GridCell(int x, int y)

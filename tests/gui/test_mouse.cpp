@@ -5,15 +5,6 @@
 
 namespace {
 
-// A move with no button held, sent straight to the widget (moves through the
-// cursor are unreliable offscreen).
-void hover(QWidget *widget, int x, int y)
-{
-    QMouseEvent event(QEvent::MouseMove, QPointF(x, y), widget->mapToGlobal(QPointF(x, y)),
-                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
-
 // Every glyph but `except` as it was in `before`.
 bool othersUnchanged(const TAafFont &before, int except)
 {
@@ -111,7 +102,7 @@ private Q_SLOTS:
             QCOMPARE(FontData.Pixels[65][15][15], ink);
             QTest::mouseRelease(grid(), button, {}, to);
             QCOMPARE(PaintMode, uint8_t(0));
-            hover(grid(), 165, 165);
+            Hover(grid(), 165, 165);
             QCOMPARE(FontData.Pixels[65][16][16], uint8_t(4));
         }
     }
@@ -137,13 +128,13 @@ private Q_SLOTS:
         FillGlyph(65, 10, 10, 0);
         FontData.Pixels[65][3][3] = 5;
         FontData.Pixels[65][20][3] = 8; // outside the width
-        hover(grid(), 35, 35);
+        Hover(grid(), 35, 35);
         QCOMPARE(HoverIntensity, uint8_t(5));
         QCOMPARE(FrameSwatch(), 5);
-        hover(grid(), 205, 35);
+        Hover(grid(), 205, 35);
         QCOMPARE(HoverIntensity, uint8_t(5));
         QCOMPARE(FrameSwatch(), 5);
-        hover(grid(), -500, 35);
+        Hover(grid(), -500, 35);
         QCOMPARE(HoverIntensity, uint8_t(5));
         // A cell just painted reports its new intensity.
         LeftIntensity = 7;
@@ -255,7 +246,7 @@ private Q_SLOTS:
                 QTest::mouseMove(grid(), p);
                 break;
             default:
-                hover(grid(), p.x(), p.y());
+                Hover(grid(), p.x(), p.y());
                 break;
             }
         }
@@ -264,9 +255,9 @@ private Q_SLOTS:
         QCOMPARE(PaintMode, uint8_t(0));
         QVERIFY(othersUnchanged(before, 65));
         QVERIFY(HoverIntensity <= 9);
-        hover(grid(), 5, 5);
+        Hover(grid(), 5, 5);
         const TAafFont after = FontData;
-        hover(grid(), 105, 105);
+        Hover(grid(), 105, 105);
         QVERIFY(std::memcmp(&after, &FontData, sizeof FontData) == 0);
     }
 };

@@ -82,10 +82,7 @@ private Q_SLOTS:
                      {QPoint(230, 150), 256},
                      {QPoint(0, 0), 0}};
         for (const auto &c : cases) {
-            QMouseEvent move(QEvent::MouseMove, QPointF(c.point),
-                             Form2->Image1->mapToGlobal(QPointF(c.point)), Qt::NoButton,
-                             Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(Form2->Image1, &move);
+            Hover(Form2->Image1, c.point.x(), c.point.y());
             QCOMPARE(Form2->windowTitle(),
                      QStringLiteral("Выбор символа: #") + QString::number(c.code));
         }
