@@ -1,0 +1,78 @@
+// aaftool from-ttf: a game font from an outline font.
+#include "FromTtf.h"
+#include "Tool.h"
+
+#include <cstdio>
+
+int cmdFromTtf(const QStringList &args)
+{
+    QCommandLineParser parser;
+    parser.addPositionalArgument(QStringLiteral("OUTLINE_FONT"),
+                                 QStringLiteral("a TrueType or OpenType font"));
+    parser.addOptions({
+        outputOption(QStringLiteral("The AAF file to write."), QStringLiteral("FONT.aaf")),
+        {QStringLiteral("size"), QStringLiteral("Pixels per em, 4 to 32."), QStringLiteral("PX")},
+        encodingOptionDefinition(),
+        {QStringLiteral("levels"),
+         QStringLiteral("Intensity of full coverage: 7 (default, the game's text colour) or 9."),
+         QStringLiteral("7|9")},
+        {QStringLiteral("mono"), QStringLiteral("One-bit rendering: only 0 and the full level.")},
+        {QStringLiteral("hgap"), QStringLiteral("Horizontal gap (default 0)."),
+         QStringLiteral("N")},
+        {QStringLiteral("space"), QStringLiteral("Space width (default: the space's advance)."),
+         QStringLiteral("N")},
+        {QStringLiteral("vgap"), QStringLiteral("Vertical gap (default: the font's line gap)."),
+         QStringLiteral("N")},
+    });
+    parseCommand(parser, args,
+                 QStringLiteral("Makes an AAF font from an outline font with FreeType."), 1);
+    const QString usage = QStringLiteral("from-ttf needs -o FONT.aaf and --size PX");
+    const QString output = requiredOutput(parser, usage);
+    if (!parser.isSet(QStringLiteral("size")))
+        throw TToolError{Usage, usage};
+    TFromTtfOptions options;
+    bool ok = false;
+    options.Size = parser.value(QStringLiteral("size")).toInt(&ok);
+    if (!ok || options.Size < 4 || options.Size > 32)
+        throw TToolError{Usage, QStringLiteral("--size takes a whole number from 4 to 32")};
+    if (parser.isSet(QStringLiteral("levels"))) {
+        options.Levels = parser.value(QStringLiteral("levels")).toInt(&ok);
+        if (!ok || (options.Levels != 7 && options.Levels != 9))
+            throw TToolError{Usage, QStringLiteral("--levels takes 7 or 9")};
+    }
+    options.Mono = parser.isSet(QStringLiteral("mono"));
+    for (auto [name, target] : {std::pair{QStringLiteral("hgap"), &options.HGap},
+                                std::pair{QStringLiteral("space"), &options.SpaceWidth},
+                                std::pair{QStringLiteral("vgap"), &options.VGap}}) {
+        if (!parser.isSet(name))
+            continue;
+        const int value = parser.value(name).toInt(&ok);
+        if (!ok || value < 0 || value > 65535)
+            throw TToolError{Usage,
+                             QStringLiteral("--%1 takes a whole number from 0 to 65535").arg(name)};
+        *target = value;
+    }
+    const TEncoding encoding = encodingOption(parser);
+    auto font = std::make_unique<TAafFont>();
+    TFromTtfSummary summary;
+    const QString input = parser.positionalArguments()[0];
+    switch (MakeFontFromOutline(input, encoding, options, *font, summary)) {
+    case TFromTtfResult::Made:
+        break;
+    case TFromTtfResult::CannotOpen:
+        throw TToolError{CannotOpen, QStringLiteral("cannot open %1").arg(input)};
+    case TFromTtfResult::NotAFont:
+        throw TToolError{NotAFont, QStringLiteral("%1: %2").arg(input, summary.Error)};
+    }
+    for (const QString &w : summary.Warnings)
+        std::fprintf(stderr, "warning: %s\n", w.toUtf8().constData());
+    saveFontOrFail(output, *font);
+    out(QStringLiteral(
+            "%1 glyphs made, %2 characters missing from the outline font, max height %3\n")
+            .arg(summary.GlyphsMade)
+            .arg(summary.Missing.size())
+            .arg(font->MaxHeight));
+    if (!summary.Missing.isEmpty())
+        out(QStringLiteral("missing: %1\n").arg(summary.Missing.join(QLatin1Char(' '))));
+    return Success;
+}
