@@ -1,5 +1,7 @@
 #include "Render.h"
 
+#include "TextLayout.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -21,11 +23,6 @@ QRgb BlendIntensity(int v, QRgb color, QRgb background)
 
 namespace {
 
-int advance(const TAafFont &font, uint8_t code)
-{
-    return (code == 32 ? font.SpaceWidth : font.Widths[code]) + font.HGap;
-}
-
 void plot(QImage &picture, int x, int y, int scale, QRgb color)
 {
     for (int dy = 0; dy < scale; ++dy)
@@ -43,10 +40,7 @@ QImage RenderText(const TAafFont &font, const QList<QList<uint8_t>> &lines, QRgb
 {
     int64_t width = 0;
     for (const auto &line : lines) {
-        int64_t w = 0;
-        for (uint8_t code : line)
-            w += advance(font, code);
-        width = std::max(width, w);
+        width = std::max(width, LineWidth(font, line.constData(), std::size_t(line.size())));
     }
     const int64_t lineStep = int64_t(font.MaxHeight) + font.VGap;
     const int64_t height = lineStep * lines.size();
@@ -68,7 +62,7 @@ QImage RenderText(const TAafFont &font, const QList<QList<uint8_t>> &lines, QRgb
                         plot(picture, int(pen + x), int(glyphTop + y), scale,
                              BlendIntensity(v, color, background));
                 }
-            pen += advance(font, code);
+            pen += GlyphAdvance(font, code);
         }
     }
     return picture;
