@@ -12,7 +12,7 @@
 int cmdInfo(const QStringList &args)
 {
     QCommandLineParser parser;
-    parser.addPositionalArgument(QStringLiteral("FONT"), QStringLiteral("the AAF file"));
+    parser.addPositionalArgument(QStringLiteral("FONT"), QStringLiteral("the AAF or FON file"));
     parser.addOption({QStringLiteral("json"), QStringLiteral("Print one JSON object.")});
     parseCommand(parser, args,
                  QStringLiteral("What an AAF file holds, with warnings for what the "
@@ -25,6 +25,9 @@ int cmdInfo(const QStringList &args)
     if (!ReadFontBytes(path, bytes, got))
         throw TToolError{CannotOpen, QStringLiteral("cannot open %1").arg(path)};
     const TFontReport report = InspectFont(bytes.data(), got, QFileInfo(path).size());
+    if (report.Result == TLoadResult::NotAFont)
+        if (const int status = infoFon(path, parser.isSet(QStringLiteral("json"))); status >= 0)
+            return status;
 
     if (parser.isSet(QStringLiteral("json"))) {
         QJsonObject o;

@@ -17,7 +17,9 @@ const char *const ToolDescription =
     "  build TEXT -o FONT           a font from its text\n"
     "  render FONT TEXT -o OUT.png  TEXT as the game draws it\n"
     "  sheet FONT -o OUT.png        all 256 glyphs in one picture\n"
-    "  from-ttf OUTLINE -o FONT.aaf --size PX   a font from a TrueType or OpenType font\n\n"
+    "  from-ttf OUTLINE -o FONT.aaf --size PX   a font from a TrueType or OpenType font\n"
+    "  from-fon FON -o FONT.aaf     a font from a FON font of the game\n"
+    "  to-fon FONT -o FONT.fon      a FON font of the game from a font\n\n"
     "Exit status: 0 success, 2 wrong usage, 3 a file that cannot be opened, 4 not a font\n"
     "file, 5 bad format, 6 a file that cannot be written.\n"
     "Run 'aaftool COMMAND --help' for a command's options.";
@@ -54,7 +56,9 @@ int main(int argc, char *argv[])
             int (*run)(const QStringList &);
         } commands[] = {{"info", cmdInfo},       {"resave", cmdResave}, {"dump", cmdDump},
                         {"build", cmdBuild},     {"render", cmdRender}, {"sheet", cmdSheet},
-                        {"from-ttf", cmdFromTtf}};
+                        {"from-ttf", cmdFromTtf},
+                        {"from-fon", cmdFromFon},
+                        {"to-fon", cmdToFon}};
         for (const auto &c : commands)
             if (command == QLatin1String(c.name)) {
                 QStringList commandArgs = args;

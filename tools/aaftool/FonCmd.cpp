@@ -1,0 +1,196 @@
+// aaftool from-fon and to-fon: the game's 1-bit FON fonts to and from AAF;
+// and what info says about a FON file.
+#include "FonFile.h"
+#include "Tool.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+void warn(const QString &text)
+{
+    std::fprintf(stderr, "warning: %s\n", text.toUtf8().constData());
+}
+
+int wholeOption(const QCommandLineParser &parser, const QString &name, int fallback, int low,
+                int high)
+{
+    if (!parser.isSet(name))
+        return fallback;
+    bool ok = false;
+    const int value = parser.value(name).toInt(&ok);
+    if (!ok || value < low || value > high)
+        throw TToolError{
+            Usage,
+            QStringLiteral("--%1 takes a whole number from %2 to %3").arg(name).arg(low).arg(high)};
+    return value;
+}
+
+} // namespace
+
+int cmdFromFon(const QStringList &args)
+{
+    QCommandLineParser parser;
+    parser.addPositionalArgument(QStringLiteral("FON"), QStringLiteral("the FON file"));
+    parser.addOptions({
+        outputOption(QStringLiteral("The AAF file to write."), QStringLiteral("FONT.aaf")),
+        {QStringLiteral("level"),
+         QStringLiteral("The intensity of ink: 7 (default, the game's text colour) or 9."),
+         QStringLiteral("7|9")},
+    });
+    parseCommand(parser, args,
+                 QStringLiteral("Makes an AAF font from a FON font: ink becomes the level, the "
+                                "letter spacing the horizontal gap, the line height every "
+                                "glyph's height, glyph 32's width the space width."),
+                 1);
+    const QString output = requiredOutput(parser, QStringLiteral("from-fon needs -o FONT.aaf"));
+    const int level = wholeOption(parser, QStringLiteral("level"), 7, 0, 255);
+    if (level != 7 && level != 9)
+        throw TToolError{Usage, QStringLiteral("--level takes 7 or 9")};
+    const QString input = parser.positionalArguments()[0];
+    auto font = std::make_unique<TAafFont>();
+    TFonImport report;
+    switch (LoadFon(input, *font, level, &report)) {
+    case TLoadResult::Loaded:
+        break;
+    case TLoadResult::CannotOpen:
+        throw TToolError{CannotOpen, QStringLiteral("cannot open %1").arg(input)};
+    case TLoadResult::NotAFont:
+    case TLoadResult::BadFormat:
+        throw TToolError{BadFormat,
+                         QStringLiteral("%1: bad format (not a FON font: its header, glyph table "
+                                        "or pixel data do not agree with the file)")
+                             .arg(input)};
+    }
+    if (report.DroppedInk > 0)
+        warn(QStringLiteral("%1 inked pixels beyond 32 x 32 were dropped").arg(report.DroppedInk));
+    if (report.SpacingClamped)
+        warn(QStringLiteral("the letter spacing does not fit a horizontal gap of 0..65535; it "
+                            "became %1")
+                 .arg(font->HGap));
+    saveFontOrFail(output, *font);
+    out(QStringLiteral("line height %1, horizontal gap %2, space width %3\n")
+            .arg(font->MaxHeight)
+            .arg(font->HGap)
+            .arg(font->SpaceWidth));
+    return Success;
+}
+
+int cmdToFon(const QStringList &args)
+{
+    QCommandLineParser parser;
+    parser.addPositionalArgument(QStringLiteral("FONT"), QStringLiteral("the AAF file"));
+    parser.addOptions({
+        outputOption(QStringLiteral("The FON file to write."), QStringLiteral("FONT.fon")),
+        {QStringLiteral("threshold"), QStringLiteral("Pixels at or above N are ink (default 1)."),
+         QStringLiteral("N")},
+    });
+    parseCommand(parser, args,
+                 QStringLiteral("Makes a FON font of 256 glyphs from an AAF font: every glyph "
+                                "is the maximum height high and stands on the bottom line; "
+                                "the horizontal gap becomes the letter spacing, the space "
+                                "width glyph 32's width."),
+                 1);
+    const QString output = requiredOutput(parser, QStringLiteral("to-fon needs -o FONT.fon"));
+    const int threshold = wholeOption(parser, QStringLiteral("threshold"), 1, 1, 255);
+    auto font = loadOrFail(parser.positionalArguments()[0]);
+    TFonExport report;
+    const TFonFont fon = AafToFon(*font, threshold, &report);
+    if (report.Levels > 1)
+        warn(QStringLiteral("the font holds %1 intensities; a FON file keeps ink (%2 and above) "
+                            "or none")
+                 .arg(report.Levels)
+                 .arg(threshold));
+    if (report.DroppedRows > 0)
+        warn(QStringLiteral("%1 glyphs taller than the maximum height lost their top rows")
+                 .arg(report.DroppedRows));
+    if (font->VGap != 0)
+        warn(QStringLiteral("a FON file has no vertical gap; %1 is dropped").arg(font->VGap));
+    if (font->MaxHeight > FonMaxSize || font->SpaceWidth > FonMaxSize || font->SpaceWidth < 0)
+        warn(QStringLiteral("the line height and glyph 32's width are held to 0..%1")
+                 .arg(FonMaxSize));
+    const std::vector<uint8_t> bytes = SerializeFon(fon);
+    saveOrFail(output,
+               QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())));
+    return Success;
+}
+
+int infoFon(const QString &path, bool json)
+{
+    std::vector<uint8_t> bytes;
+    TFonFont fon;
+    if (!ReadFonBytes(path, bytes))
+        return -1;
+    if (ParseFon(bytes.data(), bytes.size(), fon) != TLoadResult::Loaded) {
+        // Without a signature only the name tells a damaged FON file.
+        if (QFileInfo(path).suffix().compare(QStringLiteral("fon"), Qt::CaseInsensitive) != 0)
+            return -1;
+        if (json)
+            out(QString::fromUtf8(
+                QJsonDocument(
+                    QJsonObject{{QStringLiteral("file"), path},
+                                {QStringLiteral("format"), QStringLiteral("fon")},
+                                {QStringLiteral("outcome"), outcomeName(TLoadResult::BadFormat)}})
+                    .toJson(QJsonDocument::Indented)));
+        else
+            out(QStringLiteral("%1: FON font, bad format\n").arg(path));
+        std::fprintf(stderr,
+                     "aaftool: %s: bad format (no AAF signature, and the FON header, glyph table "
+                     "or pixel data do not agree with the file)\n",
+                     path.toUtf8().constData());
+        return BadFormat;
+    }
+    int nonEmpty = 0, widest = 0;
+    for (const TFonGlyph &g : fon.Glyphs) {
+        nonEmpty += g.Width > 0 && fon.LineHeight > 0;
+        widest = std::max(widest, int(g.Width));
+    }
+    const int spaceWidth = fon.Glyphs.size() > 32 ? fon.Glyphs[32].Width : 0;
+    const int64_t trailing = QFileInfo(path).size() - int64_t(FonHeaderSize) -
+                             8 * int64_t(fon.Glyphs.size()) - int64_t(fon.Data.size());
+    QStringList warnings;
+    if (fon.Glyphs.size() < std::size_t(FonMaxGlyphs))
+        warnings << QStringLiteral("only %1 glyphs: the game reads past the table for codes "
+                                   "from %1 on")
+                        .arg(fon.Glyphs.size());
+    if (widest > 32 || fon.LineHeight > 32)
+        warnings << QStringLiteral("glyphs larger than 32 x 32: the AAF model keeps 32 x 32");
+    if (trailing > 0)
+        warnings << QStringLiteral("%1 bytes after the last glyph").arg(trailing);
+    if (json) {
+        QJsonArray glyphs;
+        for (std::size_t i = 0; i < fon.Glyphs.size(); ++i)
+            glyphs.append(QJsonObject{{QStringLiteral("code"), int(i)},
+                                      {QStringLiteral("width"), fon.Glyphs[i].Width},
+                                      {QStringLiteral("offset"), fon.Glyphs[i].Offset}});
+        QJsonObject o{{QStringLiteral("file"), path},
+                      {QStringLiteral("format"), QStringLiteral("fon")},
+                      {QStringLiteral("outcome"), outcomeName(TLoadResult::Loaded)},
+                      {QStringLiteral("glyphCount"), int(fon.Glyphs.size())},
+                      {QStringLiteral("lineHeight"), fon.LineHeight},
+                      {QStringLiteral("letterSpacing"), fon.LetterSpacing},
+                      {QStringLiteral("spaceWidth"), spaceWidth},
+                      {QStringLiteral("nonEmptyGlyphs"), nonEmpty},
+                      {QStringLiteral("largestWidth"), widest},
+                      {QStringLiteral("trailingBytes"), double(std::max<int64_t>(trailing, 0))},
+                      {QStringLiteral("glyphs"), glyphs},
+                      {QStringLiteral("warnings"), QJsonArray::fromStringList(warnings)}};
+        out(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented)));
+        return Success;
+    }
+    out(QStringLiteral("%1: FON font, %2 glyphs\n").arg(path).arg(fon.Glyphs.size()));
+    out(QStringLiteral("line height %1, letter spacing %2, space width %3 (glyph 32)\n")
+            .arg(fon.LineHeight)
+            .arg(fon.LetterSpacing)
+            .arg(spaceWidth));
+    out(QStringLiteral("%1 non-empty glyphs, largest width %2\n").arg(nonEmpty).arg(widest));
+    for (const QString &w : warnings)
+        out(QStringLiteral("warning: %1\n").arg(w));
+    return Success;
+}
