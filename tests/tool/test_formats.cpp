@@ -148,3 +148,155 @@ TEST_F(Formats, InfoDescribesFonFiles)
     WriteFile(path("cut.bin"), bytes);
     EXPECT_EQ(RunTool({QStringLiteral("info"), path("cut.bin")}).Status, 4);
 }
+
+namespace {
+
+// Every intensity 0..9 and the sizes a cell cannot show: a glyph with no
+// width, one with no height, one wider than a cell; a stored maximum height
+// above the tallest glyph (resave recomputes it); three spacing values.
+std::unique_ptr<TAafFont> SheetFont()
+{
+    auto font = NewFont();
+    font->MaxHeight = 20;
+    font->HGap = 3;
+    font->SpaceWidth = 7;
+    font->VGap = 4;
+    for (int code = 33; code < 256; code += 2) {
+        font->Widths[code] = uint8_t(1 + code % 32);
+        font->Heights[code] = uint8_t(1 + code / 16);
+        for (int x = 0; x < font->Widths[code]; ++x)
+            for (int y = 0; y < font->Heights[code]; ++y)
+                font->Pixels[code][x][y] = uint8_t((x + 2 * y + code) % 10);
+    }
+    font->Widths[40] = 0;
+    font->Heights[40] = 5;
+    font->Widths[42] = 6;
+    font->Heights[42] = 0;
+    font->Widths[44] = 40;
+    font->Heights[44] = 3;
+    font->Pixels[44][31][2] = 9;
+    return font;
+}
+
+} // namespace
+
+TEST_F(Formats, SheetComesBackAsResaveWrites)
+{
+    auto font = SheetFont();
+    ASSERT_TRUE(SaveFont(path("f.aaf"), *font));
+    ASSERT_EQ(RunTool({QStringLiteral("resave"), path("f.aaf"), path("resaved.aaf")}).Status, 0);
+    for (int scale : {1, 3}) {
+        SCOPED_TRACE(scale);
+        TRun run = RunTool({QStringLiteral("sheet"), path("f.aaf"), QStringLiteral("-o"),
+                            path("s.png"), QStringLiteral("--scale"), QString::number(scale)});
+        ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+        run = RunTool(
+            {QStringLiteral("from-sheet"), path("s.png"), QStringLiteral("-o"), path("back.aaf")});
+        ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+        EXPECT_EQ(run.Err, QString());
+        EXPECT_EQ(ReadFile(path("back.aaf")), ReadFile(path("resaved.aaf")));
+    }
+}
+
+// A sheet changed in a paint program: one cell's pixel and another's width;
+// a paint program that dropped the text fields; options over the fields.
+TEST_F(Formats, EditedSheets)
+{
+    auto font = SheetFont();
+    ASSERT_TRUE(SaveFont(path("f.aaf"), *font));
+    ASSERT_EQ(RunTool({QStringLiteral("sheet"), path("f.aaf"), QStringLiteral("-o"), path("s.png"),
+                       QStringLiteral("--scale"), QStringLiteral("2")})
+                  .Status,
+              0);
+    QImage sheet(path("s.png"));
+    ASSERT_FALSE(sheet.isNull());
+    auto paint = [&](int code, int x, int y, QRgb colour) {
+        const int left = (1 + 33 * (code % 16) + x) * 2, top = (1 + 33 * (code / 16) + y) * 2;
+        for (int dy = 0; dy < 2; ++dy)
+            for (int dx = 0; dx < 2; ++dx)
+                sheet.setPixel(left + dx, top + dy, colour);
+    };
+    // Glyph 65 (2 x 5): pixel (1, 3) becomes a slightly off grey of intensity 4.
+    paint(65, 1, 3, qRgb(110, 115, 112));
+    // Glyph 67 (4 x 5) grows a column: a red of mean 85 is intensity 3.
+    for (int y = 0; y < font->Heights[67]; ++y)
+        paint(67, 4, y, qRgb(255, 0, 0));
+    ASSERT_TRUE(sheet.save(path("edited.png")));
+    TRun run = RunTool(
+        {QStringLiteral("from-sheet"), path("edited.png"), QStringLiteral("-o"), path("e.aaf")});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    auto back = NewFont();
+    ASSERT_EQ(LoadFont(path("e.aaf"), *back), TLoadResult::Loaded);
+    auto expected = SheetFont();
+    expected->Pixels[65][1][3] = 4;
+    expected->Widths[67] = 5;
+    for (int y = 0; y < expected->Heights[67]; ++y)
+        expected->Pixels[67][4][y] = 3;
+    RecomputeMaxHeight(*expected);
+    RecomputeOffsets(*expected);
+    EXPECT_EQ(SerializeFont(*back), SerializeFont(*expected));
+
+    // The same picture without its text fields, then with options.
+    QImage bare(sheet.size(), QImage::Format_RGB32);
+    for (int y = 0; y < bare.height(); ++y)
+        for (int x = 0; x < bare.width(); ++x)
+            bare.setPixel(x, y, sheet.pixel(x, y));
+    ASSERT_TRUE(bare.text().isEmpty());
+    ASSERT_TRUE(bare.save(path("bare.png")));
+    run = RunTool({QStringLiteral("from-sheet"), path("bare.png"), QStringLiteral("-o"),
+                   path("b.aaf"), QStringLiteral("--space"), QStringLiteral("9")});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_TRUE(run.Err.contains(QStringLiteral("no --hgap, --vgap"))) << run.Err.toStdString();
+    ASSERT_EQ(LoadFont(path("b.aaf"), *back), TLoadResult::Loaded);
+    EXPECT_EQ(back->HGap, 0);
+    EXPECT_EQ(back->SpaceWidth, 9);
+    EXPECT_EQ(back->VGap, 0);
+    EXPECT_EQ(back->MaxHeight, 16);
+    EXPECT_EQ(back->Widths[40], 0);
+    EXPECT_EQ(back->Heights[40], 0) << "without the field, an empty cell is 0 x 0";
+}
+
+TEST_F(Formats, PicturesThatAreNotSheets)
+{
+    auto font = SheetFont();
+    ASSERT_TRUE(SaveFont(path("f.aaf"), *font));
+    ASSERT_EQ(RunTool({QStringLiteral("sheet"), path("f.aaf"), QStringLiteral("-o"), path("s.png")})
+                  .Status,
+              0);
+    QImage holed(path("s.png"));
+    // Glyph 99 (4 x 7): a marked pixel inside its rectangle.
+    holed.setPixel(1 + 33 * 3 + 2 + 1, 1 + 33 * 6 + 3, qRgb(40, 40, 64));
+    ASSERT_TRUE(holed.save(path("holed.png")));
+    QImage small(100, 80, QImage::Format_RGB32);
+    small.fill(Qt::black);
+    ASSERT_TRUE(small.save(path("small.png")));
+    QImage blank(529 * 2, 529 * 2, QImage::Format_RGB32);
+    blank.fill(Qt::black);
+    ASSERT_TRUE(blank.save(path("blank.png")));
+    QFile text(path("text.png"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a picture");
+    text.close();
+
+    const struct
+    {
+        const char *file;
+        int status;
+        const char *message;
+    } cases[] = {
+        {"small.png", 4, "the picture is 100 x 80 pixels; expected a sheet"},
+        {"blank.png", 4, "no grid found (0 of"},
+        {"holed.png", 4,
+         "cell 99 (row 6, column 3): the unmarked pixels do not form one rectangle"},
+        {"text.png", 4, "not a picture"},
+        {"missing.png", 3, "cannot open"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const TRun run = RunTool(
+            {QStringLiteral("from-sheet"), path(c.file), QStringLiteral("-o"), path("out.aaf")});
+        EXPECT_EQ(run.Status, c.status);
+        EXPECT_TRUE(run.Err.contains(QString::fromUtf8(c.message))) << run.Err.toStdString();
+        EXPECT_FALSE(QFile::exists(path("out.aaf")));
+    }
+}

@@ -60,7 +60,8 @@ int cmdSheet(const QStringList &args)
     parseCommand(parser, args,
                  QStringLiteral("All 256 glyphs in a 16 x 16 table of 32 x 32 "
                                 "cells; cells outside a glyph's rectangle are "
-                                "marked."),
+                                "marked; the spacing values go in the PNG's text "
+                                "fields. 'aaftool from-sheet' reads it back."),
                  1);
     const QString output = requiredOutput(parser, QStringLiteral("sheet needs -o OUT.png"));
     const int scale = scaleOption(parser);

@@ -1,5 +1,6 @@
 #include "Render.h"
 
+#include "Sheet.h"
 #include "TextLayout.h"
 
 #include <algorithm>
@@ -70,20 +71,19 @@ QImage RenderText(const TAafFont &font, const QList<QList<uint8_t>> &lines, QRgb
 
 QImage RenderSheet(const TAafFont &font, int scale)
 {
-    const int size = 16 * 33 + 1;
-    QImage picture(size * scale, size * scale, QImage::Format_RGB32);
-    const QRgb grid = qRgb(96, 96, 96), outside = qRgb(40, 40, 64);
-    picture.fill(grid);
+    QImage picture(SheetSide * scale, SheetSide * scale, QImage::Format_RGB32);
+    picture.fill(SheetGrid);
     for (int code = 0; code < 256; ++code) {
-        const int left = 1 + 33 * (code % 16), top = 1 + 33 * (code / 16);
-        for (int x = 0; x < 32; ++x)
-            for (int y = 0; y < 32; ++y) {
+        const int left = 1 + SheetPitch * (code % 16), top = 1 + SheetPitch * (code / 16);
+        for (int x = 0; x < SheetCell; ++x)
+            for (int y = 0; y < SheetCell; ++y) {
                 const bool inside = x < font.Widths[code] && y < font.Heights[code];
                 const int v = font.Pixels[code][x][y];
                 const TColor c = IntensityColor(v);
                 plot(picture, left + x, top + y, scale,
-                     inside ? qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF) : outside);
+                     inside ? qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF) : SheetOutside);
             }
     }
+    SetSheetText(picture, font);
     return picture;
 }

@@ -67,6 +67,7 @@ int cmdSheet(const QStringList &args);
 int cmdFromTtf(const QStringList &args);
 int cmdFromFon(const QStringList &args);
 int cmdToFon(const QStringList &args);
+int cmdFromSheet(const QStringList &args);
 // What info prints for a file that is not an AAF font but may be a FON font:
 // its exit status, or -1 when it is neither a FON font nor named as one.
 int infoFon(const QString &path, bool json);

@@ -17,6 +17,7 @@ const char *const ToolDescription =
     "  build TEXT -o FONT           a font from its text\n"
     "  render FONT TEXT -o OUT.png  TEXT as the game draws it\n"
     "  sheet FONT -o OUT.png        all 256 glyphs in one picture\n"
+    "  from-sheet SHEET.png -o FONT a font from such a picture, maybe edited\n"
     "  from-ttf OUTLINE -o FONT.aaf --size PX   a font from a TrueType or OpenType font\n"
     "  from-fon FON -o FONT.aaf     a font from a FON font of the game\n"
     "  to-fon FONT -o FONT.fon      a FON font of the game from a font\n\n"
@@ -58,7 +59,8 @@ int main(int argc, char *argv[])
                         {"build", cmdBuild},     {"render", cmdRender}, {"sheet", cmdSheet},
                         {"from-ttf", cmdFromTtf},
                         {"from-fon", cmdFromFon},
-                        {"to-fon", cmdToFon}};
+                        {"to-fon", cmdToFon},
+                        {"from-sheet", cmdFromSheet}};
         for (const auto &c : commands)
             if (command == QLatin1String(c.name)) {
                 QStringList commandArgs = args;
