@@ -144,6 +144,12 @@ TEST_F(Formats, InfoDescribesFonFiles)
     EXPECT_EQ(run.Status, 5);
     EXPECT_TRUE(run.Err.contains(QStringLiteral("bad format"))) << run.Err.toStdString();
     EXPECT_FALSE(QFile::exists(path("cut.aaf")));
+    // from-font takes Windows .fon files, not the game's, and says so.
+    run = RunTool({QStringLiteral("from-font"), path("font3.fon"), QStringLiteral("-o"),
+                   path("x.aaf"), QStringLiteral("--size"), QStringLiteral("9")});
+    EXPECT_EQ(run.Status, 4);
+    EXPECT_TRUE(run.Err.contains(QStringLiteral("use 'aaftool from-fon'")))
+        << run.Err.toStdString();
     // Under another name it is simply not a font.
     WriteFile(path("cut.bin"), bytes);
     EXPECT_EQ(RunTool({QStringLiteral("info"), path("cut.bin")}).Status, 4);
@@ -299,4 +305,102 @@ TEST_F(Formats, PicturesThatAreNotSheets)
         EXPECT_TRUE(run.Err.contains(QString::fromUtf8(c.message))) << run.Err.toStdString();
         EXPECT_FALSE(QFile::exists(path("out.aaf")));
     }
+}
+
+namespace {
+
+// A BDF font of one 8-pixel strike: a space and an "A" 4 x 6 on the baseline,
+// both advancing by 5; ascent 6, descent 2.
+const char *const BdfFixture = R"(STARTFONT 2.1
+FONT -fixture-test-medium-r-normal--8-80-75-75-c-50-iso10646-1
+SIZE 8 75 75
+FONTBOUNDINGBOX 5 8 0 -2
+STARTPROPERTIES 5
+PIXEL_SIZE 8
+FONT_ASCENT 6
+FONT_DESCENT 2
+CHARSET_REGISTRY "ISO10646"
+CHARSET_ENCODING "1"
+ENDPROPERTIES
+CHARS 2
+STARTCHAR space
+ENCODING 32
+SWIDTH 625 0
+DWIDTH 5 0
+BBX 1 1 0 0
+BITMAP
+00
+ENDCHAR
+STARTCHAR A
+ENCODING 65
+SWIDTH 625 0
+DWIDTH 5 0
+BBX 4 6 0 0
+BITMAP
+60
+90
+90
+F0
+90
+90
+ENDCHAR
+ENDFONT
+)";
+
+} // namespace
+
+TEST_F(Formats, FromFontTakesBitmapFonts)
+{
+    QFile bdf(path("fixture.bdf"));
+    ASSERT_TRUE(bdf.open(QIODevice::WriteOnly));
+    bdf.write(BdfFixture);
+    bdf.close();
+    for (const char *command : {"from-font", "from-ttf"}) {
+        SCOPED_TRACE(command);
+        const TRun run =
+            RunTool({QString::fromLatin1(command), path("fixture.bdf"), QStringLiteral("-o"),
+                     path("bdf.aaf"), QStringLiteral("--size"), QStringLiteral("20")});
+        ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+        EXPECT_TRUE(run.Out.contains(
+            QStringLiteral("bitmap font: the 8-pixel strike, the nearest to 20 (strikes: 8)")))
+            << run.Out.toStdString();
+        auto font = NewFont();
+        ASSERT_EQ(LoadFont(path("bdf.aaf"), *font), TLoadResult::Loaded);
+        EXPECT_EQ(font->SpaceWidth, 5);
+        EXPECT_EQ(font->MaxHeight, 8);
+        EXPECT_EQ(font->Widths[65], 5);
+        EXPECT_EQ(font->Heights[65], 8);
+        const char *const rows[8] = {".##..", "#..#.", "#..#.", "####.",
+                                     "#..#.", "#..#.", ".....", "....."};
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 5; ++x)
+                EXPECT_EQ(font->Pixels[65][x][y], rows[y][x] == '#' ? 7 : 0) << x << "," << y;
+    }
+}
+
+TEST_F(Formats, FromFontTakesCompressedPcf)
+{
+    const QString pcf = QStringLiteral(XFONTS_PCF_PATH);
+    ASSERT_TRUE(QFile::exists(pcf)) << "install Debian's xfonts-base";
+    const TRun run = RunTool({QStringLiteral("from-font"), pcf, QStringLiteral("-o"),
+                              path("pcf.aaf"), QStringLiteral("--size"), QStringLiteral("12"),
+                              QStringLiteral("--levels"), QStringLiteral("9")});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_TRUE(run.Out.contains(QStringLiteral("the 13-pixel strike, the nearest to 12")))
+        << run.Out.toStdString();
+    auto font = NewFont();
+    ASSERT_EQ(LoadFont(path("pcf.aaf"), *font), TLoadResult::Loaded);
+    EXPECT_EQ(font->MaxHeight, 13);
+    EXPECT_EQ(font->SpaceWidth, 6);
+    int ink = 0;
+    for (int code = 33; code < 127; ++code) {
+        EXPECT_EQ(font->Widths[code], 6) << code;
+        for (int x = 0; x < 32; ++x)
+            for (int y = 0; y < 32; ++y) {
+                const int v = font->Pixels[code][x][y];
+                EXPECT_TRUE(v == 0 || v == 9) << code;
+                ink += v == 9;
+            }
+    }
+    EXPECT_GT(ink, 94 * 8);
 }

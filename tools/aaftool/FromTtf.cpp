@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <QFile>
+
+#include "FonFile.h"
 
 namespace {
 
@@ -28,6 +31,12 @@ struct TFreeType
 int pixels(FT_Pos value26_6)
 {
     return int((value26_6 + 32) >> 6);
+}
+
+// A bitmap strike's size in pixels per em, or its height when no size is given.
+int strikePixels(const FT_Bitmap_Size &size)
+{
+    return size.y_ppem > 0 ? pixels(size.y_ppem) : size.height;
 }
 
 bool isControl(char32_t ch)
@@ -65,19 +74,45 @@ TFromTtfResult MakeFontFromOutline(const QString &path, const TEncoding &encodin
     if (FT_New_Memory_Face(ft.Library, reinterpret_cast<const FT_Byte *>(bytes.constData()),
                            FT_Long(bytes.size()), 0, &ft.Face)) {
         summary.Error = QStringLiteral("FreeType cannot read it as a font");
+        // Windows and the game both name fonts .fon; the game's are not FreeType's.
+        TFonFont fon;
+        if (ParseFon(reinterpret_cast<const uint8_t *>(bytes.constData()),
+                     std::size_t(bytes.size()), fon) == TLoadResult::Loaded)
+            summary.Error += QStringLiteral(
+                " (it reads as one of the game's FON fonts: use 'aaftool from-fon')");
         return TFromTtfResult::NotAFont;
     }
     FT_Face face = ft.Face;
-    if (!FT_IS_SCALABLE(face)) {
-        summary.Error = QStringLiteral("not an outline font");
-        return TFromTtfResult::NotAFont;
-    }
     if (FT_Select_Charmap(face, FT_ENCODING_UNICODE)) {
         summary.Error = QStringLiteral("the font has no Unicode character map");
         return TFromTtfResult::NotAFont;
     }
-    if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(options.Size))) {
-        summary.Error = QStringLiteral("FreeType cannot set the size");
+    if (FT_IS_SCALABLE(face)) {
+        if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(options.Size))) {
+            summary.Error = QStringLiteral("FreeType cannot set the size");
+            return TFromTtfResult::NotAFont;
+        }
+    } else if (face->num_fixed_sizes > 0) {
+        // A bitmap font (BDF, PCF, Windows FNT/FON): the strike nearest to the size.
+        QStringList strikes;
+        int chosen = 0;
+        for (int i = 0; i < face->num_fixed_sizes; ++i) {
+            strikes << QString::number(strikePixels(face->available_sizes[i]));
+            if (std::abs(strikePixels(face->available_sizes[i]) - options.Size) <
+                std::abs(strikePixels(face->available_sizes[chosen]) - options.Size))
+                chosen = i;
+        }
+        if (FT_Select_Size(face, chosen)) {
+            summary.Error = QStringLiteral("FreeType cannot select a strike");
+            return TFromTtfResult::NotAFont;
+        }
+        summary.Strike =
+            QStringLiteral("bitmap font: the %1-pixel strike, the nearest to %2 (strikes: %3)")
+                .arg(strikePixels(face->available_sizes[chosen]))
+                .arg(options.Size)
+                .arg(strikes.join(QStringLiteral(", ")));
+    } else {
+        summary.Error = QStringLiteral("neither an outline font nor a bitmap font with a strike");
         return TFromTtfResult::NotAFont;
     }
     const int ascent = pixels(face->size->metrics.ascender);

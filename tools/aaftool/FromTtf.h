@@ -22,14 +22,17 @@ struct TFromTtfSummary
     QStringList Missing;  // characters of the encoding the outline font lacks, as U+XXXX
     QStringList Warnings; // clipped glyphs
     QString Error;        // why FreeType refused the file
+    QString Strike;       // for a bitmap font, the strike chosen and the others
 };
 
 enum class TFromTtfResult { Made, CannotOpen, NotAFont };
 
-// Renders every code's character of `encoding` from an outline font with
-// FreeType into an AAF font: anti-aliased coverage (or one bit) becomes
-// intensities up to options.Levels; each glyph is its advance wide and runs
-// from its highest inked row down to the font's descender line.
+// Renders every code's character of `encoding` from a font FreeType reads
+// into an AAF font: anti-aliased coverage (or one bit) becomes intensities up
+// to options.Levels; each glyph is its advance wide and runs from its highest
+// inked row down to the font's descender line. An outline font is rendered at
+// options.Size; of a bitmap font (BDF, PCF, also gzip-compressed, Windows
+// FNT/FON) the strike nearest to options.Size is taken, its ink at the full level.
 TFromTtfResult MakeFontFromOutline(const QString &path, const TEncoding &encoding,
                                    const TFromTtfOptions &options, TAafFont &font,
                                    TFromTtfSummary &summary);

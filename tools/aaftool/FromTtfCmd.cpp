@@ -7,8 +7,9 @@
 int cmdFromTtf(const QStringList &args)
 {
     QCommandLineParser parser;
-    parser.addPositionalArgument(QStringLiteral("OUTLINE_FONT"),
-                                 QStringLiteral("a TrueType or OpenType font"));
+    parser.addPositionalArgument(QStringLiteral("FONT"),
+                                 QStringLiteral("an outline font (TrueType, OpenType) or a bitmap "
+                                                "font (BDF, PCF, .pcf.gz, Windows FNT/FON)"));
     parser.addOptions({
         outputOption(QStringLiteral("The AAF file to write."), QStringLiteral("FONT.aaf")),
         {QStringLiteral("size"), QStringLiteral("Pixels per em, 4 to 32."), QStringLiteral("PX")},
@@ -25,8 +26,11 @@ int cmdFromTtf(const QStringList &args)
          QStringLiteral("N")},
     });
     parseCommand(parser, args,
-                 QStringLiteral("Makes an AAF font from an outline font with FreeType."), 1);
-    const QString usage = QStringLiteral("from-ttf needs -o FONT.aaf and --size PX");
+                 QStringLiteral("Makes an AAF font from an outline font with FreeType, or from "
+                                "the strike of a bitmap font nearest to --size."),
+                 1);
+    const QString usage = QStringLiteral("%1 needs -o FONT.aaf and --size PX")
+                              .arg(args.value(0).section(QLatin1Char(' '), 1));
     const QString output = requiredOutput(parser, usage);
     if (!parser.isSet(QStringLiteral("size")))
         throw TToolError{Usage, usage};
@@ -64,11 +68,12 @@ int cmdFromTtf(const QStringList &args)
     case TFromTtfResult::NotAFont:
         throw TToolError{NotAFont, QStringLiteral("%1: %2").arg(input, summary.Error)};
     }
+    if (!summary.Strike.isEmpty())
+        out(summary.Strike + QLatin1Char('\n'));
     for (const QString &w : summary.Warnings)
         std::fprintf(stderr, "warning: %s\n", w.toUtf8().constData());
     saveFontOrFail(output, *font);
-    out(QStringLiteral(
-            "%1 glyphs made, %2 characters missing from the outline font, max height %3\n")
+    out(QStringLiteral("%1 glyphs made, %2 characters missing from the font, max height %3\n")
             .arg(summary.GlyphsMade)
             .arg(summary.Missing.size())
             .arg(font->MaxHeight));

@@ -19,6 +19,8 @@ const char *const ToolDescription =
     "  sheet FONT -o OUT.png        all 256 glyphs in one picture\n"
     "  from-sheet SHEET.png -o FONT a font from such a picture, maybe edited\n"
     "  from-ttf OUTLINE -o FONT.aaf --size PX   a font from a TrueType or OpenType font\n"
+    "  from-font FONT -o FONT.aaf --size PX     the same, also from bitmap fonts (BDF, PCF,\n"
+    "                               Windows FNT/FON): the strike nearest to PX\n"
     "  from-fon FON -o FONT.aaf     a font from a FON font of the game\n"
     "  to-fon FONT -o FONT.fon      a FON font of the game from a font\n\n"
     "Exit status: 0 success, 2 wrong usage, 3 a file that cannot be opened, 4 not a font\n"
@@ -60,7 +62,8 @@ int main(int argc, char *argv[])
                         {"from-ttf", cmdFromTtf},
                         {"from-fon", cmdFromFon},
                         {"to-fon", cmdToFon},
-                        {"from-sheet", cmdFromSheet}};
+                        {"from-sheet", cmdFromSheet},
+                        {"from-font", cmdFromTtf}};
         for (const auto &c : commands)
             if (command == QLatin1String(c.name)) {
                 QStringList commandArgs = args;
