@@ -87,7 +87,7 @@ std::vector<uint8_t> SerializeFon(const TFonFont &font)
     for (int i = 0; i < FonMaxGlyphs; ++i) {
         const bool stored = std::size_t(i) < font.Glyphs.size();
         writeI32le(out, stored ? font.Glyphs[std::size_t(i)].Width : 0);
-        writeI32le(out, stored ? font.Glyphs[std::size_t(i)].Offset : int32_t(font.Data.size()));
+        writeI32le(out, stored ? font.Glyphs[std::size_t(i)].Offset : 0);
     }
     out.insert(out.end(), font.Data.begin(), font.Data.end());
     return out;

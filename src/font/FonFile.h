@@ -58,7 +58,7 @@ struct TFonFont
 TLoadResult ParseFon(const uint8_t *data, std::size_t size, TFonFont &font);
 
 // The bytes of a FON file: the font's values and pixel data as they stand, the
-// two unused values 0, the table padded to 256 entries with empty glyphs. The
+// two unused values 0, the table padded to 256 entries of empty glyphs at 0. The
 // font must be one ParseFon or AafToFon made (offsets and rows inside Data).
 std::vector<uint8_t> SerializeFon(const TFonFont &font);
 

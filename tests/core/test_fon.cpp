@@ -148,8 +148,10 @@ TEST(FonFormat, FewerThan256GlyphsArePaddedOnWriting)
     ASSERT_EQ(again.Glyphs.size(), 256u);
     for (int i = 0; i < 40; ++i)
         EXPECT_EQ(again.Glyphs[std::size_t(i)].Width, fon.Glyphs[std::size_t(i)].Width);
-    for (int i = 40; i < 256; ++i)
+    for (int i = 40; i < 256; ++i) {
         EXPECT_EQ(again.Glyphs[std::size_t(i)].Width, 0);
+        EXPECT_EQ(again.Glyphs[std::size_t(i)].Offset, 0);
+    }
     EXPECT_EQ(again.Data, fon.Data);
 }
 
