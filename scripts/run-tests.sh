@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: core (also under sanitizers), editor
-# windows (offscreen), the command-line tool, the reader's fuzz target and a
-# short run of each benchmark. CTest's summary closes the run.
+# windows (offscreen), the command-line tool, the reader's fuzz target, a
+# short run of each benchmark, and an install into a temporary folder with its
+# desktop files validated. CTest's summary closes the run.
 set -euo pipefail
 AAF_ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 . "$AAF_ROOT/scripts/deps.sh"

@@ -4,6 +4,7 @@
 #include "Unit3.h"
 #include "platform/Application.h"
 #include "platform/Controls.h"
+#include "Version.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -32,7 +33,7 @@ namespace {
 const QString AboutText =
     QStringList{
         QStringLiteral("Редактор шрифтов формата AAF."),
-        QStringLiteral("Версия 1.0"),
+        QStringLiteral("Версия " AAF_VERSION),
         QStringLiteral("Свободный редактор шрифтов для игр Fallout и Fallout 2."),
         QString(),
         QStringLiteral(

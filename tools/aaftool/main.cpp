@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 
+#include "Version.h"
+
 namespace {
 
 const char *const ToolDescription =
@@ -32,7 +34,7 @@ const char *const ToolDescription =
 int main(int argc, char *argv[])
 {
     QCoreApplication::setApplicationName(QStringLiteral("aaftool"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.0"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(AAF_VERSION));
     // Pictures are made with QImage alone: no display, no platform plugin.
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments();
@@ -50,7 +52,7 @@ int main(int argc, char *argv[])
             return Success;
         }
         if (command == QStringLiteral("--version")) {
-            out(QStringLiteral("aaftool 1.0\n"));
+            out(QStringLiteral("aaftool " AAF_VERSION "\n"));
             return Success;
         }
         const struct

@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# Makes the README's screenshots: starts the editor on a virtual X screen
+# (Xvfb), opens a font that aaftool makes from DejaVu Sans, drives the windows
+# with xdotool and saves each shot as docs/screenshots/NAME.png.
+#
+# Each shot is a function shot_NAME that brings the editor to what the shot
+# shows, takes it with `take`, and leaves the main window on screen; SHOTS
+# lists them in the order they run. To add a shot, write its function and add
+# its name to SHOTS.
+#
+# Usage: scripts/screenshots.sh [OUTPUT_DIR]
+set -euo pipefail
+AAF_ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+
+if [ -z "${AAF_SCREENSHOTS_DISPLAY:-}" ]; then
+    . "$AAF_ROOT/scripts/deps.sh"
+    aaf_ensure_packages xvfb xdotool imagemagick
+    aaf_configure
+    cmake --build "$AAF_ROOT/build" --target aafedit aaftool
+    # Again, on a screen of its own (the first free display number).
+    exec xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24 -nolisten tcp" \
+        env AAF_SCREENSHOTS_DISPLAY=1 bash "$0" "$@"
+fi
+
+SHOTS=(picker main)
+OUT=${1:-$AAF_ROOT/docs/screenshots}
+# The glyph shown: "Ж" in code page 866, the code page of the picker's table.
+ENCODING=cp866
+CODE=134
+MAIN_TITLE='^Редактор AAF-шрифтов для FALLOUT$'
+PICKER_TITLE='^Выбор символа'
+# Where things are in the main window, in pixels from its top left corner with
+# no window manager: the menu bar's height, the centre of the button "Выбор..."
+# below it, and how much of the window the shot keeps (the window is larger
+# than its controls when no window manager reports its frame).
+MENU_HEIGHT=19
+SELECT_BUTTON_X=92
+SELECT_BUTTON_Y=$((MENU_HEIGHT + 219))
+MAIN_SHOT_SIZE=630x$((MENU_HEIGHT + 376))
+
+mkdir -p "$OUT"
+work=$(mktemp -d)
+editor=
+cleanup() {
+    [ -n "$editor" ] && kill "$editor" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+settle() { sleep "${1:-0.7}"; }
+# Clicks at (X, Y) in WINDOW.
+click() {
+    xdotool mousemove --window "$1" "$2" "$3"
+    settle 0.3
+    xdotool click 1
+}
+# Keys to the window that has the keyboard focus.
+keys() { xdotool key --delay 120 "$@"; }
+# The visible window whose title matches, once it is there.
+window() { timeout 10 xdotool search --sync --onlyvisible --name "$1" | head -1; }
+# Saves WINDOW as NAME.png; import's options (a -crop) may follow.
+take() {
+    local name=$1 window=$2
+    shift 2
+    settle
+    import -window "$window" "$@" +repage "$OUT/$name.png"
+    echo "$OUT/$name.png"
+}
+
+# File > Open... (the fourth item), then the name typed into the dialog.
+open_font() {
+    click "$main" 20 $((MENU_HEIGHT / 2))
+    settle 0.5
+    keys Down Down Down Down Return
+    settle 1
+    xdotool type --delay 20 "$1"
+    keys Return
+    settle 1
+}
+
+# The character picker with the pointer on the glyph's cell (the title,
+# which a window manager shows, names its code); a click there makes that
+# glyph the current one.
+shot_picker() {
+    click "$main" "$SELECT_BUTTON_X" "$SELECT_BUTTON_Y"
+    local picker
+    picker=$(window "$PICKER_TITLE")
+    # The cell of code C: column C mod 20, row C div 20, 14 x 12 pixels each.
+    xdotool mousemove --window "$picker" $(((CODE % 20) * 14 + 7)) $(((CODE / 20) * 12 + 6))
+    take picker "$picker"
+    xdotool click 1
+    settle
+}
+
+# The main window with the glyph on the grid, the pointer away from it.
+shot_main() {
+    xdotool mousemove 1000 760
+    take main "$main" -crop "$MAIN_SHOT_SIZE+0+0"
+}
+
+"$AAF_ROOT/build/tools/aaftool" from-ttf /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf \
+    -o "$work/dejavu24.aaf" --size 24 --encoding "$ENCODING" --hgap 1 --vgap 2 >/dev/null
+
+# The editor with a home of its own, so that nothing of the user's shows.
+HOME="$work" XDG_RUNTIME_DIR="$work" "$AAF_ROOT/build/src/aafedit" >"$work/aafedit.log" 2>&1 &
+editor=$!
+main=$(window "$MAIN_TITLE")
+[ -n "$main" ] || { echo "the editor's window did not appear" >&2; cat "$work/aafedit.log" >&2; exit 1; }
+
+open_font "$work/dejavu24.aaf"
+for shot in "${SHOTS[@]}"; do
+    "shot_$shot"
+done
