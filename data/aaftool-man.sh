@@ -8,8 +8,9 @@ out=$2
 include=$(mktemp)
 trap 'rm -f "$include"' EXIT
 
-# The commands are the first words of the lines under "Commands:".
-commands=$("$tool" --help | sed -n '/^Commands:/,/^$/p' | awk 'NR > 1 && NF { print $1 }')
+# The commands are the first words of the lines under "Commands:" (continuation
+# lines are indented further).
+commands=$("$tool" --help | sed -n '/^Commands:/,/^$/p' | awk 'NR > 1 && /^  [^ ]/ { print $1 }')
 {
     echo '[COMMAND OPTIONS]'
     for c in $commands; do

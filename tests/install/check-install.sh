@@ -89,7 +89,7 @@ for page in aafedit aaftool; do
     MANWIDTH=80 man -l "$man1/$page.1" >"$work/$page.txt" 2>/dev/null || fail "$page.1 does not render"
     grep -q "$page $version" "$work/$page.txt" || fail "$page.1 does not name version $version"
 done
-for c in $("$root$prefix/bin/aaftool" --help | sed -n '/^Commands:/,/^$/p' | awk 'NR > 1 && NF { print $1 }'); do
+for c in $("$root$prefix/bin/aaftool" --help | sed -n '/^Commands:/,/^$/p' | awk 'NR > 1 && /^  [^ ]/ { print $1 }'); do
     grep -q "aaftool $c\$" "$work/aaftool.txt" || fail "aaftool.1 has no section for the command $c"
 done
 
