@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <numeric>
 
 int GameValue(int32_t stored)
 {
@@ -48,188 +50,371 @@ uint32_t BlendIntensity(int v, uint32_t color, uint32_t under)
 
 namespace {
 
-// The inked part of a glyph's drawn block, [X0, X1) x [Y0, Y1) in block
-// coordinates; found once per code and call.
-struct TInk
+// A glyph's inked part, [X0, X1) x [Y0, Y1) of its drawn block, with its
+// levels row after row (Levels[(y - Y0) * width + x - X0]).
+struct TSprite
 {
-    bool Known = false;
     bool Empty = true;
     int X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
+    std::size_t Start = 0; // of its levels in TSprites' pool
+    int Width() const { return X1 - X0; }
+    int Height() const { return Y1 - Y0; }
 };
 
-class TInkBoxes
+// The sprites of the codes a text uses, made once per call.
+class TSprites
 {
 public:
-    explicit TInkBoxes(const TAafFont &font) : FFont(font) {}
-
-    const TInk &of(uint8_t code)
+    TSprites(const TAafFont &font, const TTextLines &lines)
     {
-        TInk &ink = FBoxes[code];
-        if (ink.Known)
-            return ink;
-        ink.Known = true;
-        const int w = std::min<int>(FFont.Widths[code], 32),
-                  h = std::min<int>(FFont.Heights[code], 32);
-        ink.X0 = ink.Y0 = 32;
-        for (int x = 0; x < w; ++x)
-            for (int y = 0; y < h; ++y)
-                if (FFont.Pixels[code][x][y] != 0) {
-                    ink.Empty = false;
-                    ink.X0 = std::min(ink.X0, x);
-                    ink.X1 = std::max(ink.X1, x + 1);
-                    ink.Y0 = std::min(ink.Y0, y);
-                    ink.Y1 = std::max(ink.Y1, y + 1);
-                }
-        return ink;
+        for (const auto &line : lines)
+            for (uint8_t code : line)
+                FUsed[code] = true;
+        for (int code = 0; code < 256; ++code)
+            if (FUsed[code])
+                make(font, uint8_t(code));
     }
+
+    bool used(uint8_t code) const { return FUsed[code]; }
+    const TSprite &of(uint8_t code) const { return FSprites[code]; }
+    const uint8_t *levels(const TSprite &s) const { return FLevels.data() + s.Start; }
 
 private:
-    const TAafFont &FFont;
-    TInk FBoxes[256];
+    void make(const TAafFont &font, uint8_t code)
+    {
+        TSprite &s = FSprites[code];
+        const int w = std::min<int>(font.Widths[code], 32),
+                  h = std::min<int>(font.Heights[code], 32);
+        // Which columns and rows hold ink, without a branch per pixel.
+        uint8_t columns[32] = {}, rows[32] = {};
+        for (int x = 0; x < w; ++x)
+            for (int y = 0; y < h; ++y) {
+                columns[x] |= font.Pixels[code][x][y];
+                rows[y] |= font.Pixels[code][x][y];
+            }
+        s.X0 = s.Y0 = 32;
+        for (int i = 0; i < 32; ++i) {
+            if (columns[i] != 0) {
+                s.X0 = std::min(s.X0, i);
+                s.X1 = i + 1;
+            }
+            if (rows[i] != 0) {
+                s.Y0 = std::min(s.Y0, i);
+                s.Y1 = i + 1;
+            }
+        }
+        s.Empty = s.X1 == 0;
+        if (s.Empty)
+            return;
+        s.Start = FLevels.size();
+        FLevels.resize(s.Start + std::size_t(s.Width() * s.Height()));
+        uint8_t *to = FLevels.data() + s.Start;
+        for (int y = s.Y0; y < s.Y1; ++y)
+            for (int x = s.X0; x < s.X1; ++x)
+                *to++ = font.Pixels[code][x][y];
+    }
+
+    bool FUsed[256] = {};
+    TSprite FSprites[256];
+    std::vector<uint8_t> FLevels;
 };
 
-void Unite(TTextRect &into, const TTextRect &r)
+// Where a glyph's top lies below its line's top.
+int64_t GlyphTop(const TAafFont &font, uint8_t code)
 {
-    if (r.IsEmpty())
-        return;
-    if (into.IsEmpty()) {
-        into = r;
-        return;
-    }
-    into.Left = std::min(into.Left, r.Left);
-    into.Top = std::min(into.Top, r.Top);
-    into.Right = std::max(into.Right, r.Right);
-    into.Bottom = std::max(into.Bottom, r.Bottom);
+    return int64_t(GameValue(font.MaxHeight)) - font.Heights[code];
 }
 
-// Calls visit(line, index, code, pen, lineTop) for every code in order.
-template <class F> void ForEachCode(const TAafFont &font, const TTextLines &lines, F &&visit)
+// A union of rectangles kept as bounds; empty while Left >= Right or Top >= Bottom.
+struct TBounds
 {
-    const int64_t step = LineStep(font);
+    int64_t Left = INT64_MAX, Top = INT64_MAX, Right = INT64_MIN, Bottom = INT64_MIN;
+    void add(int64_t left, int64_t top, int64_t right, int64_t bottom)
+    {
+        Left = std::min(Left, left);
+        Top = std::min(Top, top);
+        Right = std::max(Right, right);
+        Bottom = std::max(Bottom, bottom);
+    }
+    TTextRect rect() const
+    {
+        if (Left >= Right || Top >= Bottom)
+            return {};
+        return {Left, Top, Right, Bottom};
+    }
+};
+
+// Where one character lies, in layout coordinates.
+struct TCharAt
+{
+    int64_t Pen, Top;
+    uint8_t Code;
+    // What a click may hit: the cell and the inked rectangle together.
+    int64_t Left, Right, BoxTop, Bottom;
+};
+
+// MeasureText's area; each character's position goes to `chars` when given.
+TTextRect Measure(const TAafFont &font, const TTextLines &lines, bool shadow,
+                  const TSprites &sprites, std::vector<TCharAt> *chars)
+{
+    TBounds area;
+    const int64_t step = LineStep(font), maxHeight = GameValue(font.MaxHeight);
+    const int hgap = GameValue(font.HGap);
+    int64_t widest = 0;
     for (std::size_t line = 0; line < lines.size(); ++line) {
         int64_t pen = 0;
         const int64_t top = int64_t(line) * step;
-        for (std::size_t i = 0; i < lines[line].size(); ++i) {
-            const uint8_t code = lines[line][i];
-            visit(int(line), int(i), code, pen, top);
-            pen += GlyphAdvance(font, code);
+        for (uint8_t code : lines[line]) {
+            const int64_t advance =
+                int64_t(code == 32 ? GameValue(font.SpaceWidth) : font.Widths[code]) + hgap;
+            TBounds box;
+            if (advance > 0 && step > 0)
+                box.add(pen, top, pen + advance, top + step);
+            const TSprite &ink = sprites.of(code);
+            if (!ink.Empty) {
+                const int64_t glyphTop = top + maxHeight - font.Heights[code];
+                box.add(pen + ink.X0, glyphTop + ink.Y0, pen + ink.X1, glyphTop + ink.Y1);
+                area.add(pen + ink.X0 + shadow, glyphTop + ink.Y0 + shadow, pen + ink.X1 + shadow,
+                         glyphTop + ink.Y1 + shadow);
+            }
+            area.add(box.Left, box.Top, box.Right, box.Bottom);
+            if (chars)
+                chars->push_back({pen, top, code, box.Left, box.Right, box.Top, box.Bottom});
+            pen += advance;
+        }
+        widest = std::max(widest, pen);
+    }
+    if (widest > 0 && step > 0)
+        area.add(0, 0, widest, step * int64_t(lines.size()));
+    TTextRect rect = area.rect();
+    // Whatever is drawn, the picture keeps the pen's start and every line's band.
+    if (!rect.IsEmpty()) {
+        rect.Left = std::min<int64_t>(rect.Left, 0);
+        rect.Top = std::min<int64_t>(rect.Top, 0);
+        rect.Bottom = std::max(rect.Bottom, step * int64_t(lines.size()));
+    }
+    return rect;
+}
+
+// Whether no two glyphs' inked rectangles can overlap: every advance is at
+// least 0 and every glyph's ink lies inside its cell (its line's band when
+// there are several lines). Ordinary fonts are so; negative gaps and glyphs
+// taller than the maximum height are not.
+bool InksApart(const TAafFont &font, const TTextLines &lines, const TSprites &sprites)
+{
+    const int64_t step = LineStep(font);
+    for (int code = 0; code < 256; ++code) {
+        if (!sprites.used(uint8_t(code)))
+            continue;
+        const int64_t advance = GlyphAdvance(font, uint8_t(code));
+        if (advance < 0)
+            return false;
+        const TSprite &ink = sprites.of(uint8_t(code));
+        if (ink.Empty)
+            continue;
+        const int64_t top = GlyphTop(font, uint8_t(code));
+        if (ink.X1 > advance || top + ink.Y0 < 0 || (lines.size() > 1 && top + ink.Y1 > step))
+            return false;
+    }
+    return true;
+}
+
+// One colour's drawing: its blend over the background per level, and per
+// used code the glyph's inked rectangle already blended over the background.
+class TPen
+{
+public:
+    TPen(uint32_t color, uint32_t background, const TSprites &sprites)
+        : FColor(color), FBackground(background)
+    {
+        // Levels above 13 all give the colour.
+        for (int v = 0; v < 256; ++v)
+            FOverBackground[v] =
+                v <= 14 ? BlendIntensity(v, color, background) : FOverBackground[14];
+        std::size_t size = 0;
+        for (int code = 0; code < 256; ++code)
+            if (sprites.used(uint8_t(code)))
+                size += std::size_t(sprites.of(uint8_t(code)).Width() *
+                                    sprites.of(uint8_t(code)).Height());
+        FColors.resize(size);
+        uint32_t *to = FColors.data();
+        for (int code = 0; code < 256; ++code) {
+            const TSprite &s = sprites.of(uint8_t(code));
+            if (!sprites.used(uint8_t(code)) || s.Empty)
+                continue;
+            FStart[code] = std::size_t(to - FColors.data());
+            const uint8_t *levels = sprites.levels(s);
+            for (int i = 0; i < s.Width() * s.Height(); ++i)
+                *to++ = FOverBackground[levels[i]];
         }
     }
-}
 
-// A character's cell: its advance wide, one line step high.
-TTextRect Cell(const TAafFont &font, uint8_t code, int64_t pen, int64_t top)
-{
-    return {pen, top, pen + GlyphAdvance(font, code), top + LineStep(font)};
-}
+    // The colour of level v (nonzero) drawn over `under`.
+    uint32_t over(int v, uint32_t under)
+    {
+        // Levels from 8 up ignore what lies under them.
+        if (v >= 8 || under == FBackground)
+            return FOverBackground[v];
+        // Over a pixel already drawn (a shadow, an overlapping glyph): few
+        // distinct colours, so a small cache saves most blends.
+        TCached &c = FCache[v][(under ^ (under >> 7) ^ (under >> 15)) & 63];
+        if (!c.Valid || c.Under != under)
+            c = {true, under, BlendIntensity(v, FColor, under)};
+        return c.Result;
+    }
 
-TTextRect InkRect(const TAafFont &font, const TInk &ink, uint8_t code, int64_t pen, int64_t top)
+    // A used code's inked rectangle in colours over the background, row after row.
+    const uint32_t *colors(uint8_t code) const { return FColors.data() + FStart[code]; }
+
+private:
+    struct TCached
+    {
+        bool Valid = false;
+        uint32_t Under = 0, Result = 0;
+    };
+    uint32_t FColor, FBackground;
+    uint32_t FOverBackground[256];
+    TCached FCache[8][64];
+    std::size_t FStart[256] = {};
+    std::vector<uint32_t> FColors;
+};
+
+// Copies a glyph's row of a few colours; small enough to keep inline.
+inline void CopyRow(uint32_t *dst, const uint32_t *src, int count)
 {
-    if (ink.Empty)
-        return {};
-    const int64_t glyphTop = top + GameValue(font.MaxHeight) - font.Heights[code];
-    return {pen + ink.X0, glyphTop + ink.Y0, pen + ink.X1, glyphTop + ink.Y1};
+    int x = 0;
+    for (; x + 4 <= count; x += 4)
+        std::memcpy(dst + x, src + x, 4 * sizeof(uint32_t));
+    for (; x < count; ++x)
+        dst[x] = src[x];
 }
 
 } // namespace
 
 TTextRect MeasureText(const TAafFont &font, const TTextLines &lines, bool shadow)
 {
-    TTextRect area;
-    int64_t widest = 0;
-    for (const auto &line : lines)
-        widest = std::max(widest, LineWidth(font, line.data(), line.size()));
-    Unite(area, {0, 0, widest, LineStep(font) * int64_t(lines.size())});
-    TInkBoxes inks(font);
-    ForEachCode(font, lines, [&](int, int, uint8_t code, int64_t pen, int64_t top) {
-        Unite(area, Cell(font, code, pen, top));
-        const TTextRect ink = InkRect(font, inks.of(code), code, pen, top);
-        Unite(area, ink);
-        if (shadow)
-            Unite(area, {ink.Left + 1, ink.Top + 1, ink.Right + 1, ink.Bottom + 1});
-    });
-    // Whatever is drawn, the picture keeps the pen's start and every line's band.
-    if (!area.IsEmpty()) {
-        area.Left = std::min<int64_t>(area.Left, 0);
-        area.Top = std::min<int64_t>(area.Top, 0);
-        area.Bottom = std::max(area.Bottom, LineStep(font) * int64_t(lines.size()));
-    }
-    return area;
+    const TSprites sprites(font, lines);
+    return Measure(font, lines, shadow, sprites, nullptr);
 }
 
 TLayoutResult LayOutText(const TAafFont &font, const TTextLines &lines, const TTextStyle &style,
                          TTextPicture &picture)
 {
-    picture = TTextPicture();
-    const TTextRect area = MeasureText(font, lines, style.Shadow);
+    // The picture's buffers keep their room, so that a redraw into the same
+    // picture allocates nothing.
+    picture.Width = picture.Height = picture.OriginX = picture.OriginY = 0;
+    picture.Pixels.clear();
+    picture.LineWidths.clear();
+    picture.Places.clear();
+    const TSprites sprites(font, lines);
+    std::vector<TCharAt> chars;
+    chars.reserve(std::accumulate(lines.begin(), lines.end(), std::size_t(0),
+                                  [](std::size_t n, const auto &line) { return n + line.size(); }));
+    const TTextRect area = Measure(font, lines, style.Shadow, sprites, &chars);
     if (area.IsEmpty())
         return TLayoutResult::Empty;
     if (area.Area() > MaxPicturePixels)
         return TLayoutResult::TooLarge;
 
-    const int width = int(area.Width());
-    picture.Width = width;
+    const std::size_t width = std::size_t(area.Width());
+    picture.Width = int(width);
     picture.Height = int(area.Height());
     picture.OriginX = int(-area.Left);
     picture.OriginY = int(-area.Top);
     const uint32_t background = style.Background | OpaqueBlack;
     picture.Pixels.assign(std::size_t(area.Area()), background);
+    picture.LineWidths.reserve(lines.size());
     for (const auto &line : lines)
         picture.LineWidths.push_back(LineWidth(font, line.data(), line.size()));
 
-    // Levels from 8 up ignore what lies under them, so the blend over the
-    // background, computed once per level, serves everywhere but for levels
-    // 1..7 over a pixel already drawn.
-    struct TPen
-    {
-        uint32_t Color;
-        uint32_t OverBackground[256];
+    // Where inked rectangles never overlap, each lands on background only and
+    // is copied whole, already blended; elsewhere each level is blended over
+    // what lies under it.
+    const bool apart = InksApart(font, lines, sprites);
+    const int64_t maxHeight = GameValue(font.MaxHeight);
+    // Where a glyph's inked rectangle starts in the picture.
+    auto corner = [&](const TCharAt &at, const TSprite &s, int offset) {
+        return picture.Pixels.data() +
+               std::size_t(picture.OriginY + at.Top + maxHeight - font.Heights[at.Code] + s.Y0 +
+                           offset) *
+                   width +
+               std::size_t(picture.OriginX + at.Pen + s.X0 + offset);
     };
-    auto makePen = [&](uint32_t color) {
-        TPen pen{color, {}};
-        for (int v = 0; v < 256; ++v)
-            pen.OverBackground[v] = BlendIntensity(v, color, background);
-        return pen;
-    };
-    TInkBoxes inks(font);
-    const int maxHeight = GameValue(font.MaxHeight);
-    auto draw = [&](const TPen &ink, int dx, int dy) {
-        ForEachCode(font, lines, [&](int, int, uint8_t code, int64_t pen, int64_t top) {
-            const TInk &box = inks.of(code);
-            if (box.Empty)
-                return;
-            const int64_t left = picture.OriginX + pen + dx,
-                          glyphTop = picture.OriginY + top + maxHeight - font.Heights[code] + dy;
-            const auto &block = font.Pixels[code];
-            for (int x = box.X0; x < box.X1; ++x) {
-                uint32_t *dst = picture.Pixels.data() + (glyphTop + box.Y0) * width + left + x;
-                for (int y = box.Y0; y < box.Y1; ++y, dst += width) {
-                    const int v = block[x][y];
-                    if (v == 0)
-                        continue;
-                    *dst = v >= 8 || *dst == background ? ink.OverBackground[v]
-                                                        : BlendIntensity(v, ink.Color, *dst);
+    // Copies the glyphs' blended rectangles, one line at a time and within a
+    // line row after row, so that the writes run along the picture's rows.
+    auto copy = [&](const TPen &pen, int offset) {
+        struct TItem
+        {
+            uint32_t *Dst;
+            const uint32_t *Colors;
+            int Width, Height;
+        };
+        std::vector<TItem> items;
+        std::size_t first = 0;
+        for (const auto &line : lines) {
+            items.clear();
+            int rows = 0;
+            for (std::size_t i = first; i < first + line.size(); ++i) {
+                const TSprite &s = sprites.of(chars[i].Code);
+                if (!s.Empty) {
+                    items.push_back({corner(chars[i], s, offset), pen.colors(chars[i].Code),
+                                     s.Width(), s.Height()});
+                    rows = std::max(rows, s.Height());
                 }
             }
-        });
+            first += line.size();
+            // Each glyph's rows counted from its own top: row r of every glyph.
+            for (int r = 0; r < rows; ++r)
+                for (const TItem &item : items)
+                    if (r < item.Height)
+                        CopyRow(item.Dst + std::size_t(r) * width,
+                                item.Colors + std::size_t(r) * std::size_t(item.Width), item.Width);
+        }
     };
-    if (style.Shadow)
-        draw(makePen(OpaqueBlack), 1, 1);
-    draw(makePen(style.Color), 0, 0);
+    auto blend = [&](TPen &pen, int offset) {
+        for (const TCharAt &at : chars) {
+            const TSprite &s = sprites.of(at.Code);
+            if (s.Empty)
+                continue;
+            const int w = s.Width(), h = s.Height();
+            uint32_t *dst = corner(at, s, offset);
+            const uint8_t *levels = sprites.levels(s);
+            for (int y = 0; y < h; ++y, dst += width, levels += w)
+                for (int x = 0; x < w; ++x)
+                    if (levels[x] != 0)
+                        dst[x] = pen.over(levels[x], dst[x]);
+        }
+    };
+    auto draw = [&](TPen &pen, int offset, bool overBackground) {
+        if (overBackground)
+            copy(pen, offset);
+        else
+            blend(pen, offset);
+    };
+    if (style.Shadow) {
+        TPen shadow(OpaqueBlack, background, sprites);
+        draw(shadow, 1, apart);
+    }
+    TPen text(style.Color, background, sprites);
+    draw(text, 0, apart && !style.Shadow);
 
-    ForEachCode(font, lines, [&](int line, int index, uint8_t code, int64_t pen, int64_t top) {
-        TTextRect box = Cell(font, code, pen, top);
-        Unite(box, InkRect(font, inks.of(code), code, pen, top));
-        TPlacedCode placed{line, index, code, pen + picture.OriginX, top + picture.OriginY, 0,
-                           0,    0,     0};
-        if (!box.IsEmpty()) {
-            placed.Left = int(box.Left + picture.OriginX);
-            placed.Top = int(box.Top + picture.OriginY);
-            placed.Right = int(box.Right + picture.OriginX);
-            placed.Bottom = int(box.Bottom + picture.OriginY);
+    picture.Places.reserve(chars.size());
+    int line = 0, index = 0;
+    for (const TCharAt &at : chars) {
+        while (index >= int(lines[std::size_t(line)].size())) {
+            ++line;
+            index = 0;
+        }
+        TPlacedCode placed{
+            line, index++, at.Code, at.Pen + picture.OriginX, at.Top + picture.OriginY, 0, 0, 0, 0};
+        if (at.Left < at.Right && at.BoxTop < at.Bottom) {
+            placed.Left = int(at.Left + picture.OriginX);
+            placed.Top = int(at.BoxTop + picture.OriginY);
+            placed.Right = int(at.Right + picture.OriginX);
+            placed.Bottom = int(at.Bottom + picture.OriginY);
         }
         picture.Places.push_back(placed);
-    });
+    }
     return TLayoutResult::Drawn;
 }
 

@@ -109,7 +109,9 @@ enum class TLayoutResult {
     TooLarge // above MaxPicturePixels; nothing is allocated
 };
 
-// Draws the text as the game does into `picture` (replacing what it held):
+// Draws the text as the game does into `picture`, replacing what it held (its
+// buffers keep their room, so redrawing into the same picture allocates
+// nothing once it has been large enough):
 // the background fills MeasureText's area; each code's glyph (at most its
 // 32 x 32 block) is drawn with its bottom on the line's bottom (its top
 // GameValue(MaxHeight) - height below the line's top), blending each nonzero

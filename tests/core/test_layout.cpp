@@ -314,3 +314,26 @@ TEST(TextLayout, FindsTheCharacterUnderAPoint)
     EXPECT_EQ(HitTest(overlap, 1, 2), 1);
     EXPECT_EQ(HitTest(overlap, 2, 3), 1);
 }
+
+TEST(TextLayout, RedrawsIntoTheSamePictureAsIntoANewOne)
+{
+    auto font = LayoutFont();
+    TTextPicture reused;
+    ASSERT_EQ(LayOutText(*font, Lines({"A AB A", "BB", "A"}), {Color, Background, true}, reused),
+              TLayoutResult::Drawn);
+    const TTextLines lines = Lines({"BA"});
+    ASSERT_EQ(LayOutText(*font, lines, {Color, Background, false}, reused), TLayoutResult::Drawn);
+    const TTextPicture fresh = Draw(*font, lines);
+    EXPECT_EQ(reused.Width, fresh.Width);
+    EXPECT_EQ(reused.Height, fresh.Height);
+    EXPECT_EQ(reused.Pixels, fresh.Pixels);
+    EXPECT_EQ(reused.LineWidths, fresh.LineWidths);
+    EXPECT_EQ(reused.Places.size(), fresh.Places.size());
+    // A refused text leaves an empty picture, not the last one.
+    font->HGap = 32767;
+    font->VGap = 32767;
+    EXPECT_EQ(LayOutText(*font, lines, {}, reused), TLayoutResult::TooLarge);
+    EXPECT_EQ(reused.Width, 0);
+    EXPECT_TRUE(reused.Pixels.empty());
+    EXPECT_TRUE(reused.Places.empty());
+}
