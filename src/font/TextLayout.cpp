@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numeric>
 
 int GameValue(int32_t stored)
@@ -196,11 +197,12 @@ TTextRect Measure(const TAafFont &font, const TTextLines &lines, bool shadow,
     return rect;
 }
 
-// Whether no two glyphs' inked rectangles can overlap: every advance is at
-// least 0 and every glyph's ink lies inside its cell (its line's band when
-// there are several lines). Ordinary fonts are so; negative gaps and glyphs
+// Whether no two glyphs' stamps (inked rectangles, `extra` wider and higher)
+// can overlap: every advance is at least 0 and every stamp lies inside its
+// cell (its line's band when there are several lines). Ordinary fonts are so
+// (with a shadow, when both gaps are at least 1); negative gaps and glyphs
 // taller than the maximum height are not.
-bool InksApart(const TAafFont &font, const TTextLines &lines, const TSprites &sprites)
+bool InksApart(const TAafFont &font, const TTextLines &lines, const TSprites &sprites, int extra)
 {
     const int64_t step = LineStep(font);
     for (int code = 0; code < 256; ++code) {
@@ -213,41 +215,60 @@ bool InksApart(const TAafFont &font, const TTextLines &lines, const TSprites &sp
         if (ink.Empty)
             continue;
         const int64_t top = GlyphTop(font, uint8_t(code));
-        if (ink.X1 > advance || top + ink.Y0 < 0 || (lines.size() > 1 && top + ink.Y1 > step))
+        if (ink.X1 + extra > advance || top + ink.Y0 < 0 ||
+            (lines.size() > 1 && top + ink.Y1 + extra > step))
             return false;
     }
     return true;
 }
 
 // One colour's drawing: its blend over the background per level, and per
-// used code the glyph's inked rectangle already blended over the background.
+// used code a stamp: the glyph's inked rectangle already drawn over the
+// background, or, for text with a shadow, the rectangle one pixel wider and
+// higher holding the glyph drawn over its own shadow.
 class TPen
 {
 public:
-    TPen(uint32_t color, uint32_t background, const TSprites &sprites)
-        : FColor(color), FBackground(background)
+    TPen(uint32_t color, uint32_t background, const TSprites &sprites, bool shadowed)
+        : FColor(color), FBackground(background), FExtra(shadowed ? 1 : 0)
     {
         // Levels above 13 all give the colour.
         for (int v = 0; v < 256; ++v)
             FOverBackground[v] =
                 v <= 14 ? BlendIntensity(v, color, background) : FOverBackground[14];
         std::size_t size = 0;
-        for (int code = 0; code < 256; ++code)
-            if (sprites.used(uint8_t(code)))
-                size += std::size_t(sprites.of(uint8_t(code)).Width() *
-                                    sprites.of(uint8_t(code)).Height());
-        FColors.resize(size);
+        for (int code = 0; code < 256; ++code) {
+            const TSprite &s = sprites.of(uint8_t(code));
+            if (sprites.used(uint8_t(code)) && !s.Empty)
+                size += std::size_t((s.Width() + FExtra) * (s.Height() + FExtra));
+        }
+        FColors.assign(size, background);
         uint32_t *to = FColors.data();
+        const auto shadow =
+            shadowed ? std::make_unique<TPen>(OpaqueBlack, background, sprites, false) : nullptr;
         for (int code = 0; code < 256; ++code) {
             const TSprite &s = sprites.of(uint8_t(code));
             if (!sprites.used(uint8_t(code)) || s.Empty)
                 continue;
             FStart[code] = std::size_t(to - FColors.data());
+            const int w = s.Width(), h = s.Height(), stride = w + FExtra;
             const uint8_t *levels = sprites.levels(s);
-            for (int i = 0; i < s.Width() * s.Height(); ++i)
-                *to++ = FOverBackground[levels[i]];
+            if (shadow)
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                        if (levels[y * w + x] != 0)
+                            to[(y + 1) * stride + x + 1] =
+                                shadow->FOverBackground[levels[y * w + x]];
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    if (levels[y * w + x] != 0)
+                        to[y * stride + x] = over(levels[y * w + x], to[y * stride + x]);
+            to += stride * (h + FExtra);
         }
     }
+
+    // How much wider and higher than the inked rectangle a stamp is.
+    int extra() const { return FExtra; }
 
     // The colour of level v (nonzero) drawn over `under`.
     uint32_t over(int v, uint32_t under)
@@ -263,7 +284,7 @@ public:
         return c.Result;
     }
 
-    // A used code's inked rectangle in colours over the background, row after row.
+    // A used code's stamp, row after row.
     const uint32_t *colors(uint8_t code) const { return FColors.data() + FStart[code]; }
 
 private:
@@ -273,6 +294,7 @@ private:
         uint32_t Under = 0, Result = 0;
     };
     uint32_t FColor, FBackground;
+    int FExtra;
     uint32_t FOverBackground[256];
     TCached FCache[8][64];
     std::size_t FStart[256] = {};
@@ -327,10 +349,9 @@ TLayoutResult LayOutText(const TAafFont &font, const TTextLines &lines, const TT
     for (const auto &line : lines)
         picture.LineWidths.push_back(LineWidth(font, line.data(), line.size()));
 
-    // Where inked rectangles never overlap, each lands on background only and
-    // is copied whole, already blended; elsewhere each level is blended over
-    // what lies under it.
-    const bool apart = InksApart(font, lines, sprites);
+    // Where stamps never overlap, each lands on background only and is copied
+    // whole, already blended; elsewhere each level is blended over what lies
+    // under it.
     const int64_t maxHeight = GameValue(font.MaxHeight);
     // Where a glyph's inked rectangle starts in the picture.
     auto corner = [&](const TCharAt &at, const TSprite &s, int offset) {
@@ -358,8 +379,8 @@ TLayoutResult LayOutText(const TAafFont &font, const TTextLines &lines, const TT
                 const TSprite &s = sprites.of(chars[i].Code);
                 if (!s.Empty) {
                     items.push_back({corner(chars[i], s, offset), pen.colors(chars[i].Code),
-                                     s.Width(), s.Height()});
-                    rows = std::max(rows, s.Height());
+                                     s.Width() + pen.extra(), s.Height() + pen.extra()});
+                    rows = std::max(rows, s.Height() + pen.extra());
                 }
             }
             first += line.size();
@@ -385,18 +406,22 @@ TLayoutResult LayOutText(const TAafFont &font, const TTextLines &lines, const TT
                         dst[x] = pen.over(levels[x], dst[x]);
         }
     };
-    auto draw = [&](TPen &pen, int offset, bool overBackground) {
-        if (overBackground)
-            copy(pen, offset);
+    if (style.Shadow && InksApart(font, lines, sprites, 1)) {
+        copy(TPen(style.Color, background, sprites, true), 0);
+    } else {
+        if (style.Shadow) {
+            TPen shadow(OpaqueBlack, background, sprites, false);
+            if (InksApart(font, lines, sprites, 0))
+                copy(shadow, 1);
+            else
+                blend(shadow, 1);
+        }
+        TPen text(style.Color, background, sprites, false);
+        if (!style.Shadow && InksApart(font, lines, sprites, 0))
+            copy(text, 0);
         else
-            blend(pen, offset);
-    };
-    if (style.Shadow) {
-        TPen shadow(OpaqueBlack, background, sprites);
-        draw(shadow, 1, apart);
+            blend(text, 0);
     }
-    TPen text(style.Color, background, sprites);
-    draw(text, 0, apart && !style.Shadow);
 
     picture.Places.reserve(chars.size());
     int line = 0, index = 0;

@@ -3,6 +3,7 @@
 #include "TextLayout.h"
 
 #include <functional>
+#include <map>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -336,4 +337,94 @@ TEST(TextLayout, RedrawsIntoTheSamePictureAsIntoANewOne)
     EXPECT_EQ(reused.Width, 0);
     EXPECT_TRUE(reused.Pixels.empty());
     EXPECT_TRUE(reused.Places.empty());
+}
+
+namespace {
+
+// The drawing rule written plainly, pixel by pixel, in layout coordinates:
+// the shadow's pass, then the text's, each level blended over what is there.
+std::map<std::pair<int64_t, int64_t>, uint32_t>
+Reference(const TAafFont &font, const TTextLines &lines, const TTextStyle &style)
+{
+    std::map<std::pair<int64_t, int64_t>, uint32_t> drawn;
+    auto pass = [&](uint32_t color, int offset) {
+        for (std::size_t line = 0; line < lines.size(); ++line) {
+            int64_t pen = 0;
+            for (uint8_t code : lines[line]) {
+                const int64_t top =
+                    int64_t(line) * LineStep(font) + GameValue(font.MaxHeight) - font.Heights[code];
+                for (int x = 0; x < std::min<int>(font.Widths[code], 32); ++x)
+                    for (int y = 0; y < std::min<int>(font.Heights[code], 32); ++y) {
+                        const int v = font.Pixels[code][x][y];
+                        if (v == 0)
+                            continue;
+                        const auto at = std::make_pair(pen + x + offset, top + y + offset);
+                        const auto old = drawn.find(at);
+                        drawn[at] = BlendIntensity(
+                            v, color, old == drawn.end() ? style.Background : old->second);
+                    }
+                pen += GlyphAdvance(font, code);
+            }
+        }
+    };
+    if (style.Shadow)
+        pass(OpaqueBlack, 1);
+    pass(style.Color, 0);
+    return drawn;
+}
+
+} // namespace
+
+TEST(TextLayout, MatchesAPlainReferenceDrawing)
+{
+    // A font whose glyphs touch their cells' edges in places, with levels of
+    // every kind, so that shadows meet neighbours and the next line.
+    auto font = LayoutFont();
+    for (int c = 'a'; c <= 'f'; ++c) {
+        font->Widths[c] = uint8_t(2 + c % 3);
+        font->Heights[c] = uint8_t(1 + c % 4);
+        for (int x = 0; x < font->Widths[c]; ++x)
+            for (int y = 0; y < font->Heights[c]; ++y)
+                font->Pixels[c][x][y] = uint8_t((x * 5 + y * 3 + c) % 16);
+    }
+    const TTextLines text = Lines({"abc def", "fedcba AB", "", " a"});
+    const struct
+    {
+        const char *name;
+        std::function<void(TAafFont &)> change;
+    } fonts[] = {
+        {"gaps of 1 and 2", [](TAafFont &) {}},
+        {"gaps of 0", [](TAafFont &f) { f.HGap = f.VGap = 0; }},
+        {"wide gaps", [](TAafFont &f) { f.HGap = f.VGap = 5; }},
+        {"negative gaps", [](TAafFont &f) { f.HGap = f.VGap = -2; }},
+        {"glyphs above the line", [](TAafFont &f) { f.MaxHeight = 2; }},
+        {"space glyph wider than its advance",
+         [](TAafFont &f) {
+             f.Widths[32] = 9;
+             f.Heights[32] = 2;
+             f.Pixels[32][8][1] = 6;
+         }},
+    };
+    for (const auto &f : fonts)
+        for (bool shadow : {false, true}) {
+            SCOPED_TRACE(std::string(f.name) + (shadow ? " with shadow" : ""));
+            auto changed = std::make_unique<TAafFont>(*font);
+            f.change(*changed);
+            const TTextStyle style{Color, Background, shadow};
+            const TTextPicture picture = Draw(*changed, text, shadow);
+            const auto expected = Reference(*changed, text, style);
+            int wrong = 0;
+            for (int y = 0; y < picture.Height; ++y)
+                for (int x = 0; x < picture.Width; ++x) {
+                    const auto at = expected.find({x - picture.OriginX, y - picture.OriginY});
+                    wrong +=
+                        picture.Pixel(x, y) != (at == expected.end() ? Background : at->second);
+                }
+            EXPECT_EQ(wrong, 0);
+            for (const auto &[at, colour] : expected) {
+                const int64_t x = at.first + picture.OriginX, y = at.second + picture.OriginY;
+                EXPECT_TRUE(x >= 0 && y >= 0 && x < picture.Width && y < picture.Height)
+                    << at.first << "," << at.second;
+            }
+        }
 }
