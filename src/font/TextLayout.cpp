@@ -179,8 +179,16 @@ TTextRect Measure(const TAafFont &font, const TTextLines &lines, bool shadow,
                          glyphTop + ink.Y1 + shadow);
             }
             area.add(box.Left, box.Top, box.Right, box.Bottom);
-            if (chars)
-                chars->push_back({pen, top, code, box.Left, box.Right, box.Top, box.Bottom});
+            if (chars) {
+                TCharAt &at = chars->emplace_back();
+                at.Pen = pen;
+                at.Top = top;
+                at.Code = code;
+                at.Left = box.Left;
+                at.Right = box.Right;
+                at.BoxTop = box.Top;
+                at.Bottom = box.Bottom;
+            }
             pen += advance;
         }
         widest = std::max(widest, pen);
@@ -423,23 +431,25 @@ TLayoutResult LayOutText(const TAafFont &font, const TTextLines &lines, const TT
             blend(text, 0);
     }
 
-    picture.Places.reserve(chars.size());
-    int line = 0, index = 0;
-    for (const TCharAt &at : chars) {
-        while (index >= int(lines[std::size_t(line)].size())) {
-            ++line;
-            index = 0;
+    // Written field by field in place: a whole record built aside and copied
+    // in stalls on its own stores.
+    picture.Places.resize(chars.size());
+    std::size_t i = 0;
+    for (std::size_t line = 0; line < lines.size(); ++line)
+        for (std::size_t index = 0; index < lines[line].size(); ++index, ++i) {
+            const TCharAt &at = chars[i];
+            TPlacedCode &placed = picture.Places[i];
+            placed.Line = int(line);
+            placed.Index = int(index);
+            placed.Code = at.Code;
+            placed.X = at.Pen + picture.OriginX;
+            placed.Y = at.Top + picture.OriginY;
+            const bool hit = at.Left < at.Right && at.BoxTop < at.Bottom;
+            placed.Left = hit ? int(at.Left + picture.OriginX) : 0;
+            placed.Top = hit ? int(at.BoxTop + picture.OriginY) : 0;
+            placed.Right = hit ? int(at.Right + picture.OriginX) : 0;
+            placed.Bottom = hit ? int(at.Bottom + picture.OriginY) : 0;
         }
-        TPlacedCode placed{
-            line, index++, at.Code, at.Pen + picture.OriginX, at.Top + picture.OriginY, 0, 0, 0, 0};
-        if (at.Left < at.Right && at.BoxTop < at.Bottom) {
-            placed.Left = int(at.Left + picture.OriginX);
-            placed.Top = int(at.BoxTop + picture.OriginY);
-            placed.Right = int(at.Right + picture.OriginX);
-            placed.Bottom = int(at.Bottom + picture.OriginY);
-        }
-        picture.Places.push_back(placed);
-    }
     return TLayoutResult::Drawn;
 }
 
