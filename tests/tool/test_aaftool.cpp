@@ -324,10 +324,10 @@ TEST_F(AafTool, RenderDrawsAsTheGameDoes)
             EXPECT_EQ(lines.pixel(0 + dx, (6 + 3) * 3 + dy) | 0xFF000000, color | 0xFF000000);
         }
 
-    // The two characters \n start a new line as a line feed does.
+    // With --escapes, the two characters \n start a new line as a line feed does.
     ASSERT_EQ(RunTool(QStringList{QStringLiteral("render"), file, QStringLiteral("A\\nB"),
                                   QStringLiteral("-o"), path("e.png"), QStringLiteral("--scale"),
-                                  QStringLiteral("3")} +
+                                  QStringLiteral("3"), QStringLiteral("--escapes")} +
                       colours)
                   .Status,
               0);

@@ -1,89 +1,54 @@
 #include "Render.h"
 
 #include "Sheet.h"
-#include "TextLayout.h"
 
 #include <algorithm>
-#include <cmath>
-
-QRgb BlendIntensity(int v, QRgb color, QRgb background)
-{
-    auto mix = [](QRgb from, QRgb to, double t) {
-        auto ch = [&](int a, int b) { return int(std::lround(a + (b - a) * t)); };
-        return qRgb(ch(qRed(from), qRed(to)), ch(qGreen(from), qGreen(to)),
-                    ch(qBlue(from), qBlue(to)));
-    };
-    if (v <= 0)
-        return background;
-    if (v <= 7)
-        return mix(background, color, v / 7.0);
-    if (v <= 13)
-        return mix(color, qRgb(255, 255, 255), (v - 8) / 7.0);
-    return color;
-}
+#include <cstring>
 
 namespace {
 
-void plot(QImage &picture, int x, int y, int scale, QRgb color)
+// Copies `width` colours of each of `height` rows, `stride` apart, into a new
+// picture with every pixel enlarged to scale x scale.
+QImage EnlargeRows(const uint32_t *pixels, int width, int height, std::size_t stride, int scale)
 {
-    for (int dy = 0; dy < scale; ++dy)
-        for (int dx = 0; dx < scale; ++dx) {
-            const int px = x * scale + dx, py = y * scale + dy;
-            if (px >= 0 && py >= 0 && px < picture.width() && py < picture.height())
-                picture.setPixel(px, py, color);
-        }
-}
-
-} // namespace
-
-QImage RenderText(const TAafFont &font, const QList<QList<uint8_t>> &lines, QRgb color,
-                  QRgb background, int scale)
-{
-    int64_t width = 0;
-    for (const auto &line : lines) {
-        width = std::max(width, LineWidth(font, line.constData(), std::size_t(line.size())));
-    }
-    const int64_t lineStep = int64_t(font.MaxHeight) + font.VGap;
-    const int64_t height = lineStep * lines.size();
-    if (width <= 0 || height <= 0 || width * scale > 32767 || height * scale > 32767)
-        return QImage();
-    QImage picture(int(width * scale), int(height * scale), QImage::Format_RGB32);
-    picture.fill(background);
-    for (qsizetype row = 0; row < lines.size(); ++row) {
-        int64_t pen = 0;
-        const int64_t top = row * lineStep;
-        for (uint8_t code : lines[row]) {
-            const int w = std::min<int>(font.Widths[code], 32),
-                      h = std::min<int>(font.Heights[code], 32);
-            const int64_t glyphTop = top + font.MaxHeight - font.Heights[code];
-            for (int x = 0; x < w; ++x)
-                for (int y = 0; y < h; ++y) {
-                    const int v = font.Pixels[code][x][y];
-                    if (v != 0)
-                        plot(picture, int(pen + x), int(glyphTop + y), scale,
-                             BlendIntensity(v, color, background));
-                }
-            pen += GlyphAdvance(font, code);
-        }
+    QImage picture(width * scale, height * scale, QImage::Format_RGB32);
+    const std::size_t rowBytes = std::size_t(width) * std::size_t(scale) * sizeof(uint32_t);
+    for (int y = 0; y < height; ++y) {
+        const uint32_t *from = pixels + std::size_t(y) * stride;
+        auto *first = reinterpret_cast<uint32_t *>(picture.scanLine(y * scale));
+        if (scale == 1)
+            std::memcpy(first, from, rowBytes);
+        else
+            for (int x = 0; x < width; ++x)
+                std::fill_n(first + std::size_t(x) * std::size_t(scale), scale, from[x]);
+        for (int dy = 1; dy < scale; ++dy)
+            std::memcpy(picture.scanLine(y * scale + dy), first, rowBytes);
     }
     return picture;
 }
 
+} // namespace
+
+QImage Enlarge(const TTextPicture &picture, int scale)
+{
+    return EnlargeRows(picture.Pixels.data(), picture.Width, picture.Height,
+                       std::size_t(picture.Width), scale);
+}
+
 QImage RenderSheet(const TAafFont &font, int scale)
 {
-    QImage picture(SheetSide * scale, SheetSide * scale, QImage::Format_RGB32);
-    picture.fill(SheetGrid);
+    std::vector<uint32_t> pixels(std::size_t(SheetSide) * SheetSide, SheetGrid);
     for (int code = 0; code < 256; ++code) {
         const int left = 1 + SheetPitch * (code % 16), top = 1 + SheetPitch * (code / 16);
         for (int x = 0; x < SheetCell; ++x)
             for (int y = 0; y < SheetCell; ++y) {
                 const bool inside = x < font.Widths[code] && y < font.Heights[code];
-                const int v = font.Pixels[code][x][y];
-                const TColor c = IntensityColor(v);
-                plot(picture, left + x, top + y, scale,
-                     inside ? qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF) : SheetOutside);
+                const TColor c = IntensityColor(font.Pixels[code][x][y]);
+                pixels[std::size_t(top + y) * SheetSide + std::size_t(left + x)] =
+                    inside ? qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF) : SheetOutside;
             }
     }
+    QImage picture = EnlargeRows(pixels.data(), SheetSide, SheetSide, SheetSide, scale);
     SetSheetText(picture, font);
     return picture;
 }

@@ -1,0 +1,249 @@
+// aaftool render and sheet, run as a user would: the pictures are the core's
+// layout enlarged, new lines come from line feeds (or escapes when asked), and
+// sizes and scales beyond the limits are refused with a message.
+#include "../core/Fixtures.h"
+#include "TextLayout.h"
+
+#include <QImage>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TRun
+{
+    int Status;
+    QString Out;
+    QString Err;
+};
+
+TRun RunTool(const QStringList &args)
+{
+    QProcess process;
+    process.start(QStringLiteral(AAFTOOL_PATH), args);
+    process.waitForFinished(120000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+// Glyph 65 "A": 2 x 3, rows (7, 0), (5, 5), (0, 10); 66 "B": 1 x 1 of 14;
+// 92 "\": 3 x 1 of (9, 0, 9); 110 "n": 2 x 2 of 4; 45 "-": 2 x 1 of 8.
+// MaxHeight 4, HGap 1, SpaceWidth 5, VGap 2.
+std::unique_ptr<TAafFont> ToolFont()
+{
+    auto font = ExampleFont();
+    font->Pixels[65][0][0] = 7;
+    font->Pixels[65][1][2] = 10;
+    font->MaxHeight = 4;
+    const struct
+    {
+        uint8_t code, width, height, value;
+    } glyphs[] = {{66, 1, 1, 14}, {92, 3, 1, 9}, {110, 2, 2, 4}, {45, 2, 1, 8}};
+    for (const auto &g : glyphs) {
+        font->Widths[g.code] = g.width;
+        font->Heights[g.code] = g.height;
+        for (int x = 0; x < g.width; ++x)
+            for (int y = 0; y < g.height; ++y)
+                font->Pixels[g.code][x][y] = g.value;
+    }
+    font->Pixels[92][1][0] = 0;
+    return font;
+}
+
+TTextLines Lines(std::initializer_list<const char *> texts)
+{
+    TTextLines lines;
+    for (const char *text : texts)
+        lines.emplace_back(text, text + std::strlen(text));
+    return lines;
+}
+
+class Render : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    std::unique_ptr<TAafFont> font = ToolFont();
+    QString path(const char *name) const { return dir.filePath(QString::fromUtf8(name)); }
+    QString saveFont(const char *name = "r.aaf")
+    {
+        EXPECT_TRUE(SaveFont(path(name), *font));
+        return path(name);
+    }
+
+    // Checks that the PNG is the core's picture of the lines enlarged by scale.
+    void expectCorePicture(const QString &png, const TTextLines &lines, const TTextStyle &style,
+                           int scale)
+    {
+        TTextPicture expected;
+        ASSERT_EQ(LayOutText(*font, lines, style, expected), TLayoutResult::Drawn);
+        const QImage image(png);
+        ASSERT_EQ(image.width(), expected.Width * scale);
+        ASSERT_EQ(image.height(), expected.Height * scale);
+        int wrong = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                wrong += (image.pixel(x, y) | 0xFF000000u) != expected.Pixel(x / scale, y / scale);
+        EXPECT_EQ(wrong, 0);
+    }
+};
+
+const QString RenderCmd = QStringLiteral("render"), SheetCmd = QStringLiteral("sheet");
+
+} // namespace
+
+TEST_F(Render, DrawsTheCoreLayoutEnlarged)
+{
+    const QString file = saveFont();
+    const struct
+    {
+        QStringList options;
+        QString text;
+        TTextLines lines;
+        TTextStyle style;
+        int scale;
+    } cases[] = {
+        {{}, QStringLiteral("A AB"), Lines({"A AB"}), {}, 1},
+        {{QStringLiteral("--shadow")},
+         QStringLiteral("A AB"),
+         Lines({"A AB"}),
+         {0xFFFFFFFF, OpaqueBlack, true},
+         1},
+        {{QStringLiteral("--shadow"), QStringLiteral("--color"), QStringLiteral("C86400"),
+          QStringLiteral("--background"), QStringLiteral("000032"), QStringLiteral("--scale"),
+          QStringLiteral("3")},
+         QStringLiteral("AB\nBA n"),
+         Lines({"AB", "BA n"}),
+         {0xFFC86400, 0xFF000032, true},
+         3},
+        {{QStringLiteral("--scale"), QStringLiteral("2")},
+         QStringLiteral("\n\\A"),
+         Lines({"", "\\A"}),
+         {},
+         2},
+    };
+    for (const auto &c : cases) {
+        const TRun run =
+            RunTool(QStringList{RenderCmd, file, c.text, QStringLiteral("-o"), path("out.png")} +
+                    c.options);
+        ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+        EXPECT_TRUE(run.Err.isEmpty()) << run.Err.toStdString();
+        SCOPED_TRACE(c.options.join(QLatin1Char(' ')).toStdString());
+        expectCorePicture(path("out.png"), c.lines, c.style, c.scale);
+    }
+}
+
+TEST_F(Render, StartsNewLinesAtLineFeedsAndAtEscapesOnlyWhenAsked)
+{
+    const QString file = saveFont();
+    const struct
+    {
+        const char *text;
+        bool escapes;
+        TTextLines lines;
+    } cases[] = {
+        {"A\\nB", false, Lines({"A\\nB"})}, // the game draws a backslash and an n
+        {"A\\nB", true, Lines({"A", "B"})},
+        {"A\nB", false, Lines({"A", "B"})},
+        {"A\nB", true, Lines({"A", "B"})},
+        {"A\\\\nB", true, Lines({"A\\nB"})}, // \\ is one backslash
+        {"A\\\\nB", false, Lines({"A\\\\nB"})},
+        {"A\\B\\", true, Lines({"A\\B\\"})}, // other backslashes stay
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.text) + (c.escapes ? " --escapes" : ""));
+        QStringList args{RenderCmd, file, QString::fromUtf8(c.text), QStringLiteral("-o"),
+                         path("out.png")};
+        if (c.escapes)
+            args << QStringLiteral("--escapes");
+        const TRun run = RunTool(args);
+        ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+        expectCorePicture(path("out.png"), c.lines, {}, 1);
+    }
+}
+
+TEST_F(Render, HelpExplainsEscapesShadowAndTheDoubleDash)
+{
+    const QString file = saveFont();
+    const TRun help = RunTool({RenderCmd, QStringLiteral("--help")});
+    EXPECT_EQ(help.Status, 0);
+    for (const char *needle : {"--escapes", "--shadow", "'--'", "64000000"})
+        EXPECT_TRUE(help.Out.contains(QString::fromUtf8(needle))) << needle;
+
+    // A TEXT beginning with '-' is an option unless '--' comes before it.
+    const TRun bare =
+        RunTool({RenderCmd, file, QStringLiteral("-A"), QStringLiteral("-o"), path("dash.png")});
+    EXPECT_EQ(bare.Status, 2);
+    const TRun dashed = RunTool({RenderCmd, file, QStringLiteral("-o"), path("dash.png"),
+                                 QStringLiteral("--"), QStringLiteral("-A")});
+    ASSERT_EQ(dashed.Status, 0) << dashed.Err.toStdString();
+    expectCorePicture(path("dash.png"), Lines({"-A"}), {}, 1);
+}
+
+TEST_F(Render, RefusesPicturesAboveTheLimitGivingTheirSize)
+{
+    const QString plain = saveFont();
+    font->HGap = 32735;
+    font->VGap = 32735;
+    const QString gaps = saveFont("gaps.aaf");
+    const struct
+    {
+        QStringList args;
+        const char *size;
+    } cases[] = {
+        // One "A" with both gaps at 32735: 1.07 billion pixels at scale 1.
+        {{RenderCmd, gaps, QStringLiteral("A")}, "32737 x 32739"},
+        // 500 spaces are 3000 x 6, fine at scale 1, too large at 64.
+        {{RenderCmd, plain, QString(500, QLatin1Char(' ')), QStringLiteral("--scale"),
+          QStringLiteral("64")},
+         "192000 x 384"},
+        {{SheetCmd, plain, QStringLiteral("--scale"), QStringLiteral("16")}, "8464 x 8464"},
+    };
+    for (const auto &c : cases) {
+        const TRun run = RunTool(c.args + QStringList{QStringLiteral("-o"), path("big.png")});
+        EXPECT_EQ(run.Status, 2) << c.size;
+        EXPECT_TRUE(run.Err.contains(QString::fromUtf8(c.size))) << run.Err.toStdString();
+        EXPECT_FALSE(QFile::exists(path("big.png")));
+    }
+}
+
+TEST_F(Render, TakesScalesFrom1To64)
+{
+    const QString file = saveFont();
+    const struct
+    {
+        QString command;
+        int scale;
+        int status;
+        int side; // of the picture's first dimension, 0 when refused
+    } cases[] = {
+        {RenderCmd, 0, 2, 0},  {RenderCmd, 1, 0, 3}, {RenderCmd, 64, 0, 3 * 64},
+        {RenderCmd, 65, 2, 0}, {SheetCmd, 0, 2, 0},  {SheetCmd, 1, 0, 529},
+        {SheetCmd, 64, 2, 0}, // a valid scale, but the sheet would be 33856 x 33856
+        {SheetCmd, 65, 2, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.command.toStdString() + " --scale " + std::to_string(c.scale));
+        QStringList args{c.command,
+                         file,
+                         QStringLiteral("-o"),
+                         path("scaled.png"),
+                         QStringLiteral("--scale"),
+                         QString::number(c.scale)};
+        if (c.command == RenderCmd)
+            args.insert(2, QStringLiteral("A"));
+        QFile::remove(path("scaled.png"));
+        const TRun run = RunTool(args);
+        EXPECT_EQ(run.Status, c.status) << run.Err.toStdString();
+        if (c.status == 0) {
+            EXPECT_TRUE(run.Err.isEmpty()) << run.Err.toStdString();
+            EXPECT_EQ(QImage(path("scaled.png")).width(), c.side);
+        } else {
+            EXPECT_FALSE(QFile::exists(path("scaled.png")));
+            // The scale itself is named only when it is out of range.
+            EXPECT_EQ(run.Err.contains(QStringLiteral("--scale")), c.scale != 64)
+                << run.Err.toStdString();
+        }
+    }
+}
