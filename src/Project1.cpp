@@ -9,8 +9,8 @@ int main(int argc, char *argv[])
     TApplication application(argc, argv);
     SetApplicationTitle(AppTitle);
     new TForm1;
-    new TForm2;
-    new TForm3;
+    new TForm2(*Form1->Document, Form1);
+    new TForm3(*Form1->Document, Form1);
     Form1->show();
     const int result = application.exec();
     delete Form3;

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+// The side of the block each glyph keeps: 32 x 32 intensities.
+constexpr int GlyphBlock = 32;
+
 // The one font of the editor: four font-wide values, the size tables, the
 // offsets a file stores, and a fixed 32 x 32 block of intensities per code.
 // Pixels[code][x][y]: x is the column, y the row; one glyph is one contiguous
