@@ -245,7 +245,10 @@ void TEditorDocument::OpenFont(const TAafFont &font, const QString &fileName)
 bool TEditorDocument::SaveTo(const QString &fileName)
 {
     FlushStroke();
-    if (!SaveFont(fileName, *FFontData))
+    // The offsets are worked out on a copy: saving changes nothing in the
+    // document, so that undo still finds the font byte for byte as it was.
+    auto written = std::make_unique<TAafFont>(*FFontData);
+    if (!SaveFont(fileName, *written))
         return false;
     FUndoStack->setClean();
     UpdateModified();
