@@ -80,9 +80,8 @@ QImage RenderSheet(const TAafFont &font, int scale)
             for (int y = 0; y < 32; ++y) {
                 const bool inside = x < font.Widths[code] && y < font.Heights[code];
                 const int v = font.Pixels[code][x][y];
-                const TColor c = IntensityColor(v);
                 plot(picture, left + x, top + y, scale,
-                     inside ? qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF) : outside);
+                     inside ? ColorToArgb(IntensityColor(v)) : outside);
             }
     }
     return picture;
