@@ -135,7 +135,7 @@ void TEditorDocument::BeginStroke()
 
 bool TEditorDocument::PaintCell(int x, int y, uint8_t value)
 {
-    if (x < 0 || x > 31 || y < 0 || y > 31)
+    if (x < 0 || x >= GlyphBlock || y < 0 || y >= GlyphBlock)
         return false;
     uint8_t &cell = FFontData->Pixels[FCurChar][x][y];
     if (cell == value)

@@ -101,6 +101,12 @@ TForm1::TForm1() : Document(new TEditorDocument(this))
 TForm1::~TForm1()
 {
     FormDestroy();
+    // The document goes first, while this is still a TForm1: its undo stack
+    // signals as it empties, and nothing here may hear it any more.
+    QObject::disconnect(&Document->UndoStack(), nullptr, this, nullptr);
+    QObject::disconnect(Document, nullptr, this, nullptr);
+    delete Document;
+    Document = nullptr;
     if (Form1 == this)
         Form1 = nullptr;
 }

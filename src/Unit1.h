@@ -18,6 +18,8 @@ class QPushButton;
 
 // The grid shows each cell of the glyph's block as a square of this side in pixels.
 constexpr int CellSize = 10;
+// The preview's baseline row and the column on which the current glyph is centred.
+constexpr int PreviewOrigin = 50;
 // The palette shows each of the ten intensities as a swatch this wide.
 constexpr int SwatchWidth = 30;
 

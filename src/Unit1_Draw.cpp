@@ -57,6 +57,8 @@ void TForm1::ImagePaint()
     // Column by column, each from top to bottom: the order decides which glyph
     // shows where neighbours overlap (current, then previous, then next).
     constexpr int s = CellSize;
+    // The preview's anchor: glyphs stand on this row, the current one centred on this column.
+    constexpr int o = PreviewOrigin;
     for (int x = 0; x < GlyphBlock; ++x) {
         for (int y = 0; y < GlyphBlock; ++y) {
             if (x < W[c] && y < H[c]) {
@@ -64,17 +66,17 @@ void TForm1::ImagePaint()
                 grid.PenColor = color;
                 grid.BrushColor = color;
                 grid.Rectangle(x * s, y * s, x * s + s, y * s + s);
-                preview.SetPixel(x - half + 50, y - H[c] + 50, color);
+                preview.SetPixel(x - half + o, y - H[c] + o, color);
             } else {
                 grid.PenColor = background;
                 grid.BrushColor = background;
                 grid.Rectangle(x * s, y * s, x * s + s, y * s + s);
             }
             if (hasPrev && x < W[c - 1] && y < H[c - 1])
-                preview.SetPixel(x - half - W[c - 1] - gap + 50, y - H[c - 1] + 50,
+                preview.SetPixel(x - half - W[c - 1] - gap + o, y - H[c - 1] + o,
                                  IntensityColor(P[c - 1][x][y]));
             if (hasNext && x < W[c + 1] && y < H[c + 1])
-                preview.SetPixel(x - half + W[c] + gap + 50, y - H[c + 1] + 50,
+                preview.SetPixel(x - half + W[c] + gap + o, y - H[c + 1] + o,
                                  IntensityColor(P[c + 1][x][y]));
         }
     }
