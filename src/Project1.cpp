@@ -15,8 +15,8 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral(AAF_APP_ID));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(AAF_APP_ID)));
     new TForm1;
-    new TForm2;
-    new TForm3;
+    new TForm2(*Form1->Document, Form1);
+    new TForm3(*Form1->Document, Form1);
     Form1->show();
     const int result = application.exec();
     delete Form3;

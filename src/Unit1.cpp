@@ -14,16 +14,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QUndoStack>
+#include <QWindow>
 
-TAafFont FontData;
-uint8_t CurChar;
-uint8_t LeftIntensity;
-uint8_t RightIntensity;
-uint8_t PaintMode;
-uint8_t HoverIntensity;
-TGlyphClip GlyphClip;
-QImage *PaletteGraphic;
-QImage *ImportBitmap;
 TForm1 *Form1;
 
 const QString AppTitle = QStringLiteral("Редактор AAF-шрифтов для FALLOUT");
@@ -72,11 +65,12 @@ TLabeledEdit::TLabeledEdit(QWidget *parent, int left, int top, int width, int he
     EditLabel->setToolTip(hint);
 }
 
-TForm1::TForm1()
+TForm1::TForm1() : Document(new TEditorDocument(this))
 {
     // Handlers that run while the window is being built already find it here.
     Form1 = this;
-    setWindowTitle(AppTitle);
+    // The [*] placeholder shows the modified mark and nothing otherwise.
+    setWindowTitle(AppTitle + QStringLiteral("[*]"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -85,12 +79,35 @@ TForm1::TForm1()
     BuildMenu();
     BuildControls();
     SetOuterSize(635, 395 + MainMenu1->sizeHint().height());
+    connect(Document, &TEditorDocument::Changed, this, [this](TDocumentChange what, int code) {
+        Guarded([&] { DocumentChanged(what, code); });
+    });
+    connect(Document, &TEditorDocument::CurCharChanged, this, [this] {
+        if (!FOwnEdits)
+            Guarded([this] { Repaint(); });
+    });
+    connect(Document, &TEditorDocument::IntensitiesChanged, this, [this] {
+        if (!FOwnEdits)
+            Guarded([this] { PalPaint(); });
+    });
+    connect(Document, &TEditorDocument::ModifiedChanged, this, &QWidget::setWindowModified);
+    QUndoStack *stack = &Document->UndoStack();
+    for (auto signal : {&QUndoStack::canUndoChanged, &QUndoStack::canRedoChanged})
+        connect(stack, signal, this, &TForm1::UpdateUndoItems);
+    for (auto signal : {&QUndoStack::undoTextChanged, &QUndoStack::redoTextChanged})
+        connect(stack, signal, this, &TForm1::UpdateUndoItems);
     FormCreate();
 }
 
 TForm1::~TForm1()
 {
     FormDestroy();
+    // The document goes first, while this is still a TForm1: its undo stack
+    // signals as it empties, and nothing here may hear it any more.
+    QObject::disconnect(&Document->UndoStack(), nullptr, this, nullptr);
+    QObject::disconnect(Document, nullptr, this, nullptr);
+    delete Document;
+    Document = nullptr;
     if (Form1 == this)
         Form1 = nullptr;
 }
@@ -108,6 +125,12 @@ void TForm1::BuildMenu()
     Copyglyph1 = Edit1->addAction(QStringLiteral("Скопировать символ в буфер"));
     Pasteglyph1 = Edit1->addAction(QStringLiteral("Вставить символ из буфера"));
     Pastefromfile1 = Edit1->addAction(QStringLiteral("Вставить из файла..."));
+    Edit1->addSeparator();
+    Undo1 = Edit1->addAction(QStringLiteral("Отменить"));
+    Undo1->setShortcut(QKeySequence::Undo);
+    Redo1 = Edit1->addAction(QStringLiteral("Повторить"));
+    Redo1->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     About1 = MainMenu1->addAction(QStringLiteral("О программе"));
 
     ConnectHandler(New1, &QAction::triggered, this, &TForm1::New1Click);
@@ -118,6 +141,8 @@ void TForm1::BuildMenu()
     ConnectHandler(Copyglyph1, &QAction::triggered, this, &TForm1::Copyglyph1Click);
     ConnectHandler(Pasteglyph1, &QAction::triggered, this, &TForm1::Pasteglyph1Click);
     ConnectHandler(Pastefromfile1, &QAction::triggered, this, &TForm1::Pastefromfile1Click);
+    ConnectHandler(Undo1, &QAction::triggered, this, &TForm1::Undo1Click);
+    ConnectHandler(Redo1, &QAction::triggered, this, &TForm1::Redo1Click);
     ConnectHandler(About1, &QAction::triggered, this, &TForm1::About1Click);
 
     OpenDialog1.Filter = QStringLiteral("Fallout font file (*.aaf)|*.aaf|All files (*.*)|*.*");
@@ -227,19 +252,17 @@ TColor TForm1::clBtnFace() const
 void TForm1::FormCreate()
 {
     Pasteglyph1->setEnabled(false);
+    UpdateUndoItems();
     OpenDialog1.FileName.clear();
     ImportBitmap = new QImage();
     PaletteGraphic = &Image3->Picture();
     SetOuterSize(630, 450);
-    CurChar = 65;
-    LeftIntensity = 9;
-    RightIntensity = 0;
-    NumEdit->SetValue(CurChar);
-    FontData.MaxHeight = 0;
-    for (int code = 0; code < 256; ++code) {
-        FontData.Widths[code] = 0;
-        FontData.Heights[code] = 0;
-    }
+    // A fresh document holds an empty font and no file name.
+    TOwnEdit own(this);
+    Document->SetCurChar(65);
+    Document->SetLeftIntensity(9);
+    Document->SetRightIntensity(0);
+    NumEdit->SetValue(Document->CurChar());
     Repaint();
 }
 
@@ -265,15 +288,17 @@ void TForm1::FormPaint()
     // Steps 3, 4 and 9 may run a spin edit's change handler, whose repaint runs
     // this handler again before this run goes on; every step therefore reads
     // CurChar afresh, and each run only writes back what it has just shown.
-    RecomputeMaxHeight(FontData);
-    CharIndexLabel->setToolTip(QStringLiteral("ASCII-код символа ") + QString::number(CurChar));
-    WidthEdit->SetValue(FontData.Widths[CurChar]);
-    HeightEdit->SetValue(FontData.Heights[CurChar]);
+    Document->RecomputeMaxHeight();
+    const TAafFont &FontData = Document->FontData();
+    CharIndexLabel->setToolTip(QStringLiteral("ASCII-код символа ") +
+                               QString::number(Document->CurChar()));
+    WidthEdit->SetValue(FontData.Widths[Document->CurChar()]);
+    HeightEdit->SetValue(FontData.Heights[Document->CurChar()]);
     MaxHeightEdit->setText(QString::number(FontData.MaxHeight));
     HGapEdit->setText(QString::number(FontData.HGap));
     VGapEdit->setText(QString::number(FontData.VGap));
     SpaceWidthEdit->setText(QString::number(FontData.SpaceWidth));
-    NumEdit->SetValue(CurChar);
+    NumEdit->SetValue(Document->CurChar());
 }
 
 void TForm1::FormDestroy()
@@ -284,8 +309,10 @@ void TForm1::FormDestroy()
 
 void TForm1::New1Click()
 {
-    OpenDialog1.FileName.clear();
-    ClearFont(FontData);
+    if (!QuerySave())
+        return;
+    TOwnEdit own(this);
+    Document->NewFont();
     ImagePaint();
     Repaint();
 }
@@ -297,8 +324,80 @@ void TForm1::Exit1Click()
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
+    bool leave = true;
+    Guarded([&] { leave = QuerySave(); });
+    if (!leave) {
+        event->ignore();
+        return;
+    }
     event->accept();
     QApplication::quit();
+}
+
+bool TForm1::QuerySave()
+{
+    if (!Document->IsModified())
+        return true;
+    switch (Dialogs().Ask(QStringLiteral("Сохранить изменения в шрифте?"))) {
+    case TAnswer::Yes:
+        return SaveDocument();
+    case TAnswer::No:
+        return true;
+    case TAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
+void TForm1::DocumentChanged(TDocumentChange what, int code)
+{
+    if (FOwnEdits)
+        return;
+    // The grid and the preview show the current glyph and its two neighbours.
+    const int c = Document->CurChar();
+    if (what == TDocumentChange::Glyph && (code < c - 1 || code > c + 1))
+        return;
+    // The spacing values are shown in their fields; the preview takes up a
+    // new gap at its next drawing.
+    if (what != TDocumentChange::Spacing)
+        ImagePaint();
+    Repaint();
+}
+
+void TForm1::Undo1Click()
+{
+    TOwnEdit own(this);
+    Document->Undo();
+    // The step's glyph is the current one now; showing its code draws it.
+    if (NumEdit->Value() != Document->CurChar()) {
+        NumEdit->SetValue(Document->CurChar());
+    } else {
+        ImagePaint();
+        Repaint();
+    }
+}
+
+void TForm1::Redo1Click()
+{
+    TOwnEdit own(this);
+    Document->Redo();
+    if (NumEdit->Value() != Document->CurChar()) {
+        NumEdit->SetValue(Document->CurChar());
+    } else {
+        ImagePaint();
+        Repaint();
+    }
+}
+
+void TForm1::UpdateUndoItems()
+{
+    const QUndoStack &stack = Document->UndoStack();
+    Undo1->setEnabled(stack.canUndo());
+    Redo1->setEnabled(stack.canRedo());
+    Undo1->setText(stack.canUndo() ? QStringLiteral("Отменить: ") + stack.undoText()
+                                   : QStringLiteral("Отменить"));
+    Redo1->setText(stack.canRedo() ? QStringLiteral("Повторить: ") + stack.redoText()
+                                   : QStringLiteral("Повторить"));
 }
 
 void TForm1::About1Click()
@@ -316,9 +415,10 @@ void TForm1::SelectButClick()
 
 void TForm1::PropButClick()
 {
-    Form3->HGapEdit->SetValue(FontData.HGap);
-    Form3->VGapEdit->SetValue(FontData.VGap);
-    Form3->SpaceEdit->SetValue(FontData.SpaceWidth);
+    const TSpacing spacing = Document->Spacing();
+    Form3->HGapEdit->SetValue(spacing.HGap);
+    Form3->VGapEdit->SetValue(spacing.VGap);
+    Form3->SpaceEdit->SetValue(spacing.SpaceWidth);
     Form3->show();
     Form3->raise();
     Form3->activateWindow();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AafFont.h"
+#include "EditorDocument.h"
 #include "platform/Dialogs.h"
 #include "platform/Image.h"
 #include "platform/SpinEdit.h"
@@ -15,17 +16,12 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 
-// The editor's shared state: one font, the editor state, the glyph clipboard
-// and the two pictures. All of it lives for the whole run.
-extern TAafFont FontData;
-extern uint8_t CurChar;        // code of the glyph being edited
-extern uint8_t LeftIntensity;  // what the left button paints
-extern uint8_t RightIntensity; // what the right button paints
-extern uint8_t PaintMode;      // 0 not painting, 1 left stroke, 2 right stroke
-extern uint8_t HoverIntensity; // intensity of the last hovered cell inside the glyph
-extern TGlyphClip GlyphClip;
-extern QImage *PaletteGraphic; // the intensity palette picture, owned by Image3
-extern QImage *ImportBitmap;   // the last picture loaded by paste from file
+// The grid shows each cell of the glyph's block as a square of this side in pixels.
+constexpr int CellSize = 10;
+// The preview's baseline row and the column on which the current glyph is centred.
+constexpr int PreviewOrigin = 50;
+// The palette shows each of the ten intensities as a swatch this wide.
+constexpr int SwatchWidth = 30;
 
 // A read-only edit with its caption label standing above it.
 class TLabeledEdit : public QLineEdit
@@ -36,7 +32,10 @@ public:
     QLabel *EditLabel;
 };
 
-// The main window.
+// The main window: it shows the editor document and turns the user's actions
+// into document calls. Its own handlers draw what they changed; changes that
+// come from elsewhere (an undo, a redo, another window) arrive through the
+// document's signals.
 class TForm1 : public QMainWindow
 {
 public:
@@ -69,6 +68,8 @@ public:
     void Image1MouseMove(int x, int y);
     void Image1MouseUp(TMouseButton button, int x, int y);
     void PaletteMouseUp(TMouseButton button, int x, int y);
+    void Undo1Click();
+    void Redo1Click();
 
     // Drawing of the model into the palette, the preview and the grid.
     void ImagePaint();
@@ -76,6 +77,13 @@ public:
 
     // The window's background colour, in which the grid shows cells outside the glyph.
     TColor clBtnFace() const;
+
+    // The document the window edits; owned by the window.
+    TEditorDocument *Document;
+    uint8_t PaintMode = 0;            // 0 not painting, 1 left stroke, 2 right stroke
+    uint8_t HoverIntensity = 0;       // intensity of the last hovered cell inside the glyph
+    QImage *PaletteGraphic = nullptr; // the intensity palette picture, owned by Image3
+    QImage *ImportBitmap = nullptr;   // the last picture loaded by paste from file
 
     TImage *Palette;
     TImage *Image1;
@@ -108,6 +116,8 @@ public:
     QAction *Copyglyph1;
     QAction *Pasteglyph1;
     QAction *Pastefromfile1;
+    QAction *Undo1;
+    QAction *Redo1;
     QAction *About1;
 
     TFileDialog OpenDialog1;
@@ -119,11 +129,36 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Asks whether to save a modified document first; false when the action
+    // that asked is to be cancelled.
+    bool QuerySave();
+    // Save and Save As; false when nothing was written.
+    bool SaveDocument();
+    bool SaveDocumentAs();
+    // Reactions to the document's signals, for changes the window did not make.
+    void DocumentChanged(TDocumentChange what, int code);
+    void UpdateUndoItems();
     void BuildControls();
     void BuildMenu();
     // Sets the outer (frame) size of the window, which stays fixed.
     void SetOuterSize(int width, int height);
     QSize FOuterSize;
+    // Above 0 while one of the window's own handlers changes the document.
+    int FOwnEdits = 0;
+    friend class TOwnEdit;
+};
+
+// Marks one of the window's own handlers changing the document, for as long as it lives.
+class TOwnEdit
+{
+public:
+    explicit TOwnEdit(TForm1 *form) : FForm(form) { ++FForm->FOwnEdits; }
+    ~TOwnEdit() { --FForm->FOwnEdits; }
+    TOwnEdit(const TOwnEdit &) = delete;
+    TOwnEdit &operator=(const TOwnEdit &) = delete;
+
+private:
+    TForm1 *FForm;
 };
 
 extern TForm1 *Form1;

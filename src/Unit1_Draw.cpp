@@ -27,9 +27,9 @@ void TForm1::PalPaint()
     // heights, so that all three show when they mark the same swatch.
     const int h = HoverIntensity * 30;
     traceBox(canvas, 0x22AA22, h, 0, h + 29, 29);
-    const int l = LeftIntensity * 30 + 5;
+    const int l = Document->LeftIntensity() * SwatchWidth + 5;
     traceBox(canvas, 0xAA2222, l, 8, l + 2, 10);
-    const int r = RightIntensity * 30 + 5;
+    const int r = Document->RightIntensity() * SwatchWidth + 5;
     traceBox(canvas, 0x2222AA, r, 18, r + 2, 20);
 }
 
@@ -43,7 +43,8 @@ void TForm1::ImagePaint()
 
     TCanvas &grid = Image1->Canvas();
     const TColor background = clBtnFace();
-    const int c = CurChar;
+    const TAafFont &FontData = Document->FontData();
+    const int c = Document->CurChar();
     const auto &W = FontData.Widths;
     const auto &H = FontData.Heights;
     const auto &P = FontData.Pixels;
@@ -55,24 +56,27 @@ void TForm1::ImagePaint()
 
     // Column by column, each from top to bottom: the order decides which glyph
     // shows where neighbours overlap (current, then previous, then next).
-    for (int x = 0; x < 32; ++x) {
-        for (int y = 0; y < 32; ++y) {
+    constexpr int s = CellSize;
+    // The preview's anchor: glyphs stand on this row, the current one centred on this column.
+    constexpr int o = PreviewOrigin;
+    for (int x = 0; x < GlyphBlock; ++x) {
+        for (int y = 0; y < GlyphBlock; ++y) {
             if (x < W[c] && y < H[c]) {
                 const TColor color = IntensityColor(P[c][x][y]);
                 grid.PenColor = color;
                 grid.BrushColor = color;
-                grid.Rectangle(x * 10, y * 10, x * 10 + 10, y * 10 + 10);
-                preview.SetPixel(x - half + 50, y - H[c] + 50, color);
+                grid.Rectangle(x * s, y * s, x * s + s, y * s + s);
+                preview.SetPixel(x - half + o, y - H[c] + o, color);
             } else {
                 grid.PenColor = background;
                 grid.BrushColor = background;
-                grid.Rectangle(x * 10, y * 10, x * 10 + 10, y * 10 + 10);
+                grid.Rectangle(x * s, y * s, x * s + s, y * s + s);
             }
             if (hasPrev && x < W[c - 1] && y < H[c - 1])
-                preview.SetPixel(x - half - W[c - 1] - gap + 50, y - H[c - 1] + 50,
+                preview.SetPixel(x - half - W[c - 1] - gap + o, y - H[c - 1] + o,
                                  IntensityColor(P[c - 1][x][y]));
             if (hasNext && x < W[c + 1] && y < H[c + 1])
-                preview.SetPixel(x - half + W[c] + gap + 50, y - H[c + 1] + 50,
+                preview.SetPixel(x - half + W[c] + gap + o, y - H[c + 1] + o,
                                  IntensityColor(P[c + 1][x][y]));
         }
     }

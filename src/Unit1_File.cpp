@@ -5,15 +5,20 @@
 
 void TForm1::Load1Click()
 {
+    if (!QuerySave())
+        return;
+    OpenDialog1.FileName = Document->FileName();
     if (!Dialogs().Execute(OpenDialog1))
         return;
-    const TLoadResult result = LoadFont(OpenDialog1.FileName, FontData);
+    // Read over a copy: a file keeps the pixels outside its glyphs' rectangles.
+    auto loaded = std::make_unique<TAafFont>(Document->FontData());
+    const TLoadResult result = LoadFont(OpenDialog1.FileName, *loaded);
 
     // Shown while a message is up; the final repaint replaces them.
-    MaxHeightEdit->setText(QString::number(FontData.MaxHeight));
-    HGapEdit->setText(QString::number(FontData.HGap));
-    SpaceWidthEdit->setText(QString::number(FontData.SpaceWidth));
-    VGapEdit->setText(QString::number(FontData.VGap));
+    MaxHeightEdit->setText(QString::number(loaded->MaxHeight));
+    HGapEdit->setText(QString::number(loaded->HGap));
+    SpaceWidthEdit->setText(QString::number(loaded->SpaceWidth));
+    VGapEdit->setText(QString::number(loaded->VGap));
 
     const QString badFormat = QStringLiteral("Неверный формат файла.");
     switch (result) {
@@ -32,27 +37,44 @@ void TForm1::Load1Click()
         Dialogs().ShowMessage(badFormat);
         break;
     }
-    if (result != TLoadResult::Loaded)
-        New1Click();
+    TOwnEdit own(this);
+    // A failed open leaves a fresh empty document.
+    if (result == TLoadResult::Loaded)
+        Document->OpenFont(*loaded, OpenDialog1.FileName);
+    else
+        Document->NewFont();
     ImagePaint();
     Repaint();
 }
 
 void TForm1::Save1Click()
 {
-    if (OpenDialog1.FileName.isEmpty()) {
-        SaveAs1Click();
-        return;
-    }
-    if (!SaveFont(OpenDialog1.FileName, FontData))
-        Dialogs().ShowMessage(QStringLiteral("Ошибка записи файла."));
+    SaveDocument();
 }
 
 void TForm1::SaveAs1Click()
 {
+    SaveDocumentAs();
+}
+
+bool TForm1::SaveDocument()
+{
+    if (Document->FileName().isEmpty())
+        return SaveDocumentAs();
+    if (Document->SaveTo(Document->FileName()))
+        return true;
+    Dialogs().ShowMessage(QStringLiteral("Ошибка записи файла."));
+    return false;
+}
+
+bool TForm1::SaveDocumentAs()
+{
     if (!Dialogs().Execute(SaveDialog1))
-        return;
-    if (!SaveFont(SaveDialog1.FileName, FontData))
+        return false;
+    const bool saved = Document->SaveTo(SaveDialog1.FileName);
+    if (!saved)
         Dialogs().ShowMessage(QStringLiteral("Ошибка записи файла."));
-    OpenDialog1.FileName.clear();
+    // Save As never becomes the file that Save writes.
+    Document->SetFileName(QString());
+    return saved;
 }

@@ -4,75 +4,89 @@
 namespace {
 bool inBlock(int cx, int cy)
 {
-    return cx >= 0 && cx <= 31 && cy >= 0 && cy <= 31;
+    return cx >= 0 && cx < GlyphBlock && cy >= 0 && cy < GlyphBlock;
 }
 } // namespace
 
 void TForm1::Image1MouseDown(TMouseButton button, int x, int y)
 {
+    TOwnEdit own(this);
     // C++ division truncates toward zero: X from -9 to -1 still gives column 0.
-    const int cx = x / 10, cy = y / 10;
+    const int cx = x / CellSize, cy = y / CellSize;
     if (button == mbLeft) {
         PaintMode = 1;
+        Document->BeginStroke();
         if (inBlock(cx, cy))
-            FontData.Pixels[CurChar][cx][cy] = LeftIntensity;
+            Document->PaintCell(cx, cy, Document->LeftIntensity());
     }
     if (button == mbRight) {
         PaintMode = 2;
+        Document->BeginStroke();
         if (inBlock(cx, cy))
-            FontData.Pixels[CurChar][cx][cy] = RightIntensity;
+            Document->PaintCell(cx, cy, Document->RightIntensity());
     }
     ImagePaint();
 }
 
 void TForm1::Image1MouseMove(int x, int y)
 {
-    const int cx = x / 10, cy = y / 10;
+    TOwnEdit own(this);
+    const int cx = x / CellSize, cy = y / CellSize;
     if (PaintMode == 1 && inBlock(cx, cy)) {
-        FontData.Pixels[CurChar][cx][cy] = LeftIntensity;
+        Document->PaintCell(cx, cy, Document->LeftIntensity());
         ImagePaint();
     }
     if (PaintMode == 2 && inBlock(cx, cy)) {
-        FontData.Pixels[CurChar][cx][cy] = RightIntensity;
+        Document->PaintCell(cx, cy, Document->RightIntensity());
         ImagePaint();
     }
-    if (inBlock(cx, cy) && cx < FontData.Widths[CurChar] && cy < FontData.Heights[CurChar])
-        HoverIntensity = FontData.Pixels[CurChar][cx][cy];
+    const TAafFont &FontData = Document->FontData();
+    const int c = Document->CurChar();
+    if (inBlock(cx, cy) && cx < FontData.Widths[c] && cy < FontData.Heights[c])
+        HoverIntensity = FontData.Pixels[c][cx][cy];
     PalPaint();
 }
 
 void TForm1::Image1MouseUp(TMouseButton, int, int)
 {
     PaintMode = 0;
+    // The whole stroke, from press to release, becomes one step.
+    Document->EndStroke();
 }
 
 void TForm1::PaletteMouseUp(TMouseButton button, int x, int)
 {
-    const int i = x / 30;
+    TOwnEdit own(this);
+    const int i = x / SwatchWidth;
     if (button == mbLeft && i >= 0 && i <= 9)
-        LeftIntensity = uint8_t(i);
+        Document->SetLeftIntensity(uint8_t(i));
     if (button == mbRight && i >= 0 && i <= 9)
-        RightIntensity = uint8_t(i);
+        Document->SetRightIntensity(uint8_t(i));
     PalPaint();
 }
 
 void TForm1::NumEditChange()
 {
-    CurChar = uint8_t(NumEdit->Value());
+    TOwnEdit own(this);
+    Document->SetCurChar(uint8_t(NumEdit->Value()));
     ImagePaint();
     Repaint();
 }
 
 void TForm1::WidthEditChange()
 {
-    FontData.Widths[CurChar] = uint8_t(WidthEdit->Value());
+    TOwnEdit own(this);
+    const int c = Document->CurChar();
+    Document->SetGlyphSize(c, WidthEdit->Value(), Document->FontData().Heights[c]);
     ImagePaint();
     Repaint();
 }
 
 void TForm1::HeightEditChange()
 {
-    FontData.Heights[CurChar] = uint8_t(HeightEdit->Value());
+    TOwnEdit own(this);
+    const int c = Document->CurChar();
+    Document->SetGlyphSize(c, Document->FontData().Widths[c], HeightEdit->Value());
     ImagePaint();
     Repaint();
 }

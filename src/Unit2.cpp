@@ -1,6 +1,6 @@
 #include "Unit2.h"
 
-#include "Unit1.h"
+#include "EditorDocument.h"
 #include "platform/Application.h"
 
 TForm2 *Form2;
@@ -14,7 +14,8 @@ int CodeAtPoint(int x, int y)
     return x / 14 + (y / 12) * 20;
 }
 
-TForm2::TForm2() : TToolWindow(276, 158, 35, 39)
+TForm2::TForm2(TEditorDocument &document, QWidget *mainWindow)
+    : TToolWindow(276, 158, 35, 39), Document(document), MainWindow(mainWindow)
 {
     Form2 = this;
     setWindowTitle(RestCaption);
@@ -37,13 +38,14 @@ void TForm2::Image1MouseDown(TMouseButton, int x, int y)
 {
     const int code = CodeAtPoint(x, y);
     if (code >= 0 && code < 256)
-        CurChar = uint8_t(code);
+        Document.SetCurChar(uint8_t(code));
     close();
 }
 
 void TForm2::FormClose()
 {
     setWindowTitle(RestCaption);
-    Form1->setVisible(true);
-    Form1->Repaint();
+    // Shown again, the main window draws the current glyph.
+    if (MainWindow)
+        MainWindow->setVisible(true);
 }

@@ -3,6 +3,8 @@
 #include "platform/Image.h"
 #include "platform/ToolWindow.h"
 
+class TEditorDocument;
+
 // The code under a point of the character table: X div 14 + (Y div 12) * 20,
 // truncated toward zero; 0..279 over the table.
 int CodeAtPoint(int x, int y);
@@ -11,12 +13,15 @@ int CodeAtPoint(int x, int y);
 class TForm2 : public TToolWindow
 {
 public:
-    TForm2();
+    // Picks codes for the document; mainWindow is hidden while the picker is up.
+    TForm2(TEditorDocument &document, QWidget *mainWindow);
 
     void Image1MouseMove(int x, int y);
     void Image1MouseDown(TMouseButton button, int x, int y);
 
     TImage *Image1;
+    TEditorDocument &Document;
+    QWidget *MainWindow;
 
 protected:
     void FormClose() override;

@@ -1,6 +1,6 @@
 #include "Unit3.h"
 
-#include "Unit1.h"
+#include "EditorDocument.h"
 #include "platform/Application.h"
 #include "platform/Controls.h"
 
@@ -9,7 +9,8 @@
 
 TForm3 *Form3;
 
-TForm3::TForm3() : TToolWindow(157, 183, 49, 50)
+TForm3::TForm3(TEditorDocument &document, QWidget *mainWindow)
+    : TToolWindow(157, 183, 49, 50), Document(document), MainWindow(mainWindow)
 {
     Form3 = this;
     setWindowTitle(QStringLiteral("Параметры"));
@@ -47,9 +48,8 @@ TForm3::TForm3() : TToolWindow(157, 183, 49, 50)
 
 void TForm3::Button1Click()
 {
-    FontData.HGap = HGapEdit->Value();
-    FontData.VGap = VGapEdit->Value();
-    FontData.SpaceWidth = SpaceEdit->Value();
+    // One step, and only when a value changed.
+    Document.SetSpacing({HGapEdit->Value(), SpaceEdit->Value(), VGapEdit->Value()});
     close();
 }
 
@@ -60,6 +60,7 @@ void TForm3::Button2Click()
 
 void TForm3::FormClose()
 {
-    Form1->setVisible(true);
-    Form1->Repaint();
+    // Shown again, the main window shows the values.
+    if (MainWindow)
+        MainWindow->setVisible(true);
 }

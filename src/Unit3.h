@@ -4,6 +4,7 @@
 #include "platform/ToolWindow.h"
 
 class QLabel;
+class TEditorDocument;
 class QPushButton;
 
 // The font parameters dialog: the three spacing values. OK stores them; every
@@ -11,7 +12,8 @@ class QPushButton;
 class TForm3 : public TToolWindow
 {
 public:
-    TForm3();
+    // Edits the document's spacing values; mainWindow is hidden while the dialog is up.
+    TForm3(TEditorDocument &document, QWidget *mainWindow);
 
     void Button1Click();
     void Button2Click();
@@ -24,6 +26,8 @@ public:
     TSpinEdit *VGapEdit;
     QPushButton *Button1;
     QPushButton *Button2;
+    TEditorDocument &Document;
+    QWidget *MainWindow;
 
 protected:
     void FormClose() override;

@@ -18,18 +18,13 @@
 
 namespace {
 
-QRgb rgbOf(TColor color)
-{
-    return qRgb(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-}
-
 bool writePalette(const QString &dir)
 {
     QImage palette(300, 30, QImage::Format_RGB32);
     for (int v = 0; v < 10; ++v) {
         for (int x = 30 * v; x < 30 * v + 30; ++x) {
             for (int y = 0; y < 30; ++y)
-                palette.setPixel(x, y, rgbOf(IntensityColor(v)));
+                palette.setPixel(x, y, ColorToArgb(IntensityColor(v)));
         }
     }
     return palette.save(dir + QStringLiteral("/palette.bmp"), "BMP");

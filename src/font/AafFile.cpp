@@ -117,17 +117,20 @@ TLoadResult ParseFont(const uint8_t *data, std::size_t size, TAafFont &font)
         !in.readU16be(font.SpaceWidth) || !in.readU16be(font.VGap))
         return TLoadResult::BadFormat;
 
+    // What a file cut among the descriptors holds is stored up to its end.
     for (int code = 0; code < 256; ++code) {
-        int32_t width, height;
-        if (!in.readU16be(width))
-            return TLoadResult::BadFormat;
-        font.Widths[code] = uint8_t(width % 256);
-        if (!in.readU16be(height))
-            return TLoadResult::BadFormat;
-        font.Heights[code] = uint8_t(height % 256);
-        if (!in.readU32be(font.Offsets[code]))
+        TGlyphDescriptor d;
+        const int fields = DecodeDescriptor(data, size, code, d);
+        if (fields > 0)
+            font.Widths[code] = uint8_t(d.Width % 256);
+        if (fields > 1)
+            font.Heights[code] = uint8_t(d.Height % 256);
+        if (fields > 2)
+            font.Offsets[code] = int32_t(d.Offset);
+        if (fields < 3)
             return TLoadResult::BadFormat;
     }
+    in.skip(256 * AafDescriptorSize);
 
     for (int code = 0; code < 256; ++code) {
         if (!readGlyphPixels(in, font, code))
@@ -136,12 +139,31 @@ TLoadResult ParseFont(const uint8_t *data, std::size_t size, TAafFont &font)
     return TLoadResult::Loaded;
 }
 
+int DecodeDescriptor(const uint8_t *data, std::size_t size, int code, TGlyphDescriptor &descriptor)
+{
+    descriptor = TGlyphDescriptor();
+    const std::size_t at = AafDescriptorsAt + AafDescriptorSize * std::size_t(code);
+    auto u16be = [&](std::size_t i) { return int32_t(data[i]) * 256 + data[i + 1]; };
+    if (size < at + 2)
+        return 0;
+    descriptor.Width = u16be(at);
+    if (size < at + 4)
+        return 1;
+    descriptor.Height = u16be(at + 2);
+    if (size < at + 8)
+        return 2;
+    descriptor.Offset = uint32_t(u16be(at + 4)) << 16 | uint32_t(u16be(at + 6));
+    return 3;
+}
+
 std::size_t PixelDataSize(const uint8_t *header)
 {
+    // The editor keeps the low byte of each size, and reads that many pixels.
     std::size_t sum = 0;
     for (int code = 0; code < 256; ++code) {
-        const uint8_t *descriptor = header + 12 + 8 * code;
-        sum += std::size_t(descriptor[1]) * std::size_t(descriptor[3]);
+        TGlyphDescriptor d;
+        DecodeDescriptor(header, AafHeaderSize, code, d);
+        sum += std::size_t(d.Width % 256) * std::size_t(d.Height % 256);
     }
     return sum;
 }

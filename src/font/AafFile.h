@@ -11,8 +11,29 @@
 // The four outcomes of reading a font file.
 enum class TLoadResult { Loaded, CannotOpen, NotAFont, BadFormat };
 
+// The layout of a file's beginning: the signature "AAFF", four 16-bit
+// font-wide values, then one descriptor per code: a 16-bit width, a 16-bit
+// height and a 32-bit offset, all big-endian.
+constexpr std::size_t AafDescriptorsAt = 12;
+constexpr std::size_t AafDescriptorSize = 8;
+
 // Size of the signature, the header and the 256 descriptors: where the pixel data begin.
-constexpr std::size_t AafHeaderSize = 2060;
+constexpr std::size_t AafHeaderSize = AafDescriptorsAt + 256 * AafDescriptorSize;
+static_assert(AafHeaderSize == 2060);
+
+// One glyph's descriptor as stored: the whole 16-bit sizes (the editor keeps
+// their low bytes) and the 32-bit offset.
+struct TGlyphDescriptor
+{
+    int32_t Width = 0;
+    int32_t Height = 0;
+    uint32_t Offset = 0;
+};
+
+// Decodes the descriptor of `code` from the first `size` bytes of a file: the
+// one place that reads descriptors. Returns how many of its three fields
+// (width, height, offset, in that order) the bytes hold; fields past the end are 0.
+int DecodeDescriptor(const uint8_t *data, std::size_t size, int code, TGlyphDescriptor &descriptor);
 
 // The most a file can need: the header and 256 glyphs of 255 x 255.
 constexpr std::size_t AafMaxFileSize = AafHeaderSize + 256u * 255u * 255u;

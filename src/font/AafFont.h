@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+// The side of the block each glyph keeps: 32 x 32 intensities.
+constexpr int GlyphBlock = 32;
+
 // The one font of the editor: four font-wide values, the size tables, the
 // offsets a file stores, and a fixed 32 x 32 block of intensities per code.
 // Pixels[code][x][y]: x is the column, y the row; one glyph is one contiguous
@@ -28,6 +31,18 @@ struct TGlyphClip
 
 // A colour in the form 0x00BBGGRR: red in the lowest byte.
 using TColor = int32_t;
+
+// The one conversion between TColor and the 0xAARRGGBB form of Qt's QRgb
+// (opaque). The form has no bits for anything but the three channels.
+constexpr uint32_t ColorToArgb(TColor color)
+{
+    const uint32_t c = uint32_t(color);
+    return 0xFF000000u | (c & 0xFFu) << 16 | (c & 0xFF00u) | (c >> 16 & 0xFFu);
+}
+constexpr TColor ArgbToColor(uint32_t argb)
+{
+    return TColor((argb >> 16 & 0xFFu) | (argb & 0xFF00u) | (argb & 0xFFu) << 16);
+}
 
 // The colour in which intensities above the editing range (only a file brings
 // them) are shown: magenta, no grey, so they stand out.

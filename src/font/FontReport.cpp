@@ -38,11 +38,11 @@ TFontReport InspectFont(const uint8_t *data, std::size_t size, int64_t fileSize)
     int64_t running = 0, pixelBytes = 0;
     int largestHeight = 0;
     for (int code = 0; code < 256; ++code) {
-        const uint8_t *d = data + 12 + 8 * code;
-        const TFontReport::Glyph glyph{code, u16(12 + 8 * code), u16(14 + 8 * code),
-                                       (int64_t(d[4]) << 24) | (d[5] << 16) | (d[6] << 8) | d[7]};
+        TGlyphDescriptor d;
+        DecodeDescriptor(data, size, code, d);
+        const TFontReport::Glyph glyph{code, d.Width, d.Height, int64_t(d.Offset)};
         report.Glyphs.push_back(glyph);
-        const int w = d[1], h = d[3];
+        const int w = d.Width % 256, h = d.Height % 256;
         if (glyph.Width > 32 || glyph.Height > 32)
             oversized.push_back(code);
         if (glyph.Offset != running)
@@ -60,7 +60,7 @@ TFontReport InspectFont(const uint8_t *data, std::size_t size, int64_t fileSize)
     std::size_t at = AafHeaderSize;
     bool spaceInked = false;
     for (int code = 0; code < 256; ++code) {
-        const int w = data[12 + 8 * code + 1], h = data[12 + 8 * code + 3];
+        const int w = report.Glyphs[code].Width % 256, h = report.Glyphs[code].Height % 256;
         bool has9 = false, has13 = false;
         for (int k = 0; k < w * h && at < size; ++k, ++at) {
             has9 |= data[at] > 9;

@@ -13,6 +13,9 @@ struct TFileDialog
     bool Save = false;  // a save dialog (never asks before replacing a file)
 };
 
+// The answers to a question with Да / Нет / Отмена.
+enum class TAnswer { Yes, No, Cancel };
+
 // Every file dialog and message of the editor goes through this interface, so
 // that tests can answer dialogs and read the messages back in order.
 class TDialogs
@@ -24,6 +27,9 @@ public:
     virtual bool Execute(TFileDialog &dialog);
     // A plain message box with an OK button, titled with the application title.
     virtual void ShowMessage(const QString &text);
+    // A question with the buttons Да, Нет and Отмена, titled with the
+    // application title; Escape and the close box answer Отмена.
+    virtual TAnswer Ask(const QString &text);
     // The default error box for failures that no handler expects.
     virtual void ShowError(const QString &text);
 };

@@ -6,16 +6,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-QRgb ToRgb(TColor color)
-{
-    return qRgb(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-}
-
-TColor FromRgb(QRgb rgb)
-{
-    return qRed(rgb) | (qGreen(rgb) << 8) | (qBlue(rgb) << 16);
-}
-
 void TCanvas::Draw(int x, int y, const QImage &picture)
 {
     QImage &target = FOwner.Picture();

@@ -8,9 +8,15 @@
 
 class TImage;
 
-// 0x00BBGGRR <-> Qt's colour.
-QRgb ToRgb(TColor color);
-TColor FromRgb(QRgb rgb);
+// 0x00BBGGRR <-> Qt's colour; the alpha of a QRgb plays no part.
+inline QRgb ToRgb(TColor color)
+{
+    return ColorToArgb(color);
+}
+inline TColor FromRgb(QRgb rgb)
+{
+    return ArgbToColor(rgb);
+}
 
 // Drawing operations on an image's picture, with a pen and a brush that keep
 // their settings between calls. Everything outside the picture is clipped.

@@ -359,3 +359,33 @@ TEST(FontParse, EveryGlyphSizeLandsInItsColumns)
                     << "glyph " << i << " x " << x << " y " << y;
     }
 }
+
+TEST(FontParse, DescriptorsAreDecodedFieldByField)
+{
+    auto bytes = HeaderBytes(0, 0, 0, 0);
+    SetDescriptor(bytes, 0, 0x1234, 0x0102, 0x80000001u);
+    SetDescriptor(bytes, 255, 300, 40, 7);
+    TGlyphDescriptor d;
+    ASSERT_EQ(DecodeDescriptor(bytes.data(), bytes.size(), 0, d), 3);
+    EXPECT_EQ(d.Width, 0x1234);
+    EXPECT_EQ(d.Height, 0x0102);
+    EXPECT_EQ(d.Offset, 0x80000001u);
+    ASSERT_EQ(DecodeDescriptor(bytes.data(), bytes.size(), 255, d), 3);
+    EXPECT_EQ(d.Width, 300);
+    EXPECT_EQ(d.Height, 40);
+    EXPECT_EQ(d.Offset, 7u);
+    // The low bytes of the sizes count: 44 x 40 for code 255.
+    EXPECT_EQ(PixelDataSize(bytes.data()), std::size_t(0x34 * 0x02 + 44 * 40));
+    // Cut inside code 0's descriptor: the fields before the cut, the rest 0.
+    const struct
+    {
+        std::size_t size;
+        int fields;
+    } cuts[] = {{0, 0}, {13, 0}, {14, 1}, {15, 1}, {16, 2}, {19, 2}, {20, 3}};
+    for (const auto &cut : cuts) {
+        EXPECT_EQ(DecodeDescriptor(bytes.data(), cut.size, 0, d), cut.fields) << cut.size;
+        EXPECT_EQ(d.Width, cut.fields > 0 ? 0x1234 : 0) << cut.size;
+        EXPECT_EQ(d.Height, cut.fields > 1 ? 0x0102 : 0) << cut.size;
+        EXPECT_EQ(d.Offset, cut.fields > 2 ? 0x80000001u : 0u) << cut.size;
+    }
+}

@@ -84,6 +84,24 @@ TEST(FontModel, IntensityColors)
     }
 }
 
+TEST(FontModel, ColourToQtFormAndBack)
+{
+    const struct
+    {
+        TColor color;  // 0x00BBGGRR
+        uint32_t argb; // 0xAARRGGBB, opaque
+    } cases[] = {{0x000000, 0xFF000000}, {0x0000FF, 0xFFFF0000}, {0x00FF00, 0xFF00FF00},
+                 {0xFF0000, 0xFF0000FF}, {0x123456, 0xFF563412}, {OverRangeColor, 0xFFFF00FF}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(ColorToArgb(c.color), c.argb) << std::hex << c.color;
+        EXPECT_EQ(ArgbToColor(c.argb), c.color) << std::hex << c.argb;
+        // The alpha of the Qt form plays no part.
+        EXPECT_EQ(ArgbToColor(c.argb & 0x00FFFFFF), c.color);
+    }
+    for (int v = 0; v <= 9; ++v)
+        EXPECT_EQ(ArgbToColor(ColorToArgb(IntensityColor(v))), IntensityColor(v));
+}
+
 TEST(ColorToIntensity, NamedColours)
 {
     const struct

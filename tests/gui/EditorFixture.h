@@ -1,6 +1,6 @@
 #pragma once
 
-// A fresh editor for each test: zeroed globals, the three windows, the main
+// A fresh editor for each test: a new document, the three windows, the main
 // window shown, and dialogs answered from a queue with every message recorded.
 
 #include "Unit1.h"
@@ -28,6 +28,8 @@ public:
     QStringList Messages;
     QStringList Errors;
     std::function<void()> OnMessage; // runs while a message is up
+    std::deque<TAnswer> Replies;     // answers to the questions; Нет when none is queued
+    QStringList Questions;           // each question as asked
 
     bool Execute(TFileDialog &dialog) override
     {
@@ -50,6 +52,15 @@ public:
             OnMessage();
     }
     void ShowError(const QString &text) override { Errors << text; }
+    TAnswer Ask(const QString &text) override
+    {
+        Questions << text;
+        if (Replies.empty())
+            return TAnswer::No;
+        const TAnswer answer = Replies.front();
+        Replies.pop_front();
+        return answer;
+    }
 };
 
 class TEditor
@@ -57,14 +68,11 @@ class TEditor
 public:
     TEditor()
     {
-        std::memset(&FontData, 0, sizeof FontData);
-        CurChar = LeftIntensity = RightIntensity = PaintMode = HoverIntensity = 0;
-        std::memset(&GlyphClip, 0, sizeof GlyphClip);
         SetApplicationTitle(AppTitle);
         SetDialogs(&Fake);
         new TForm1;
-        new TForm2;
-        new TForm3;
+        new TForm2(*Form1->Document, Form1);
+        new TForm3(*Form1->Document, Form1);
         Form1->show();
     }
     ~TEditor()
@@ -79,6 +87,55 @@ public:
 
     QString Path(const char *name) const { return Dir.filePath(QString::fromUtf8(name)); }
 };
+
+// The state of the editor, changed directly for a test's set-up: no step, no
+// signal, as if it had been so all along.
+struct TDocumentBackdoor
+{
+    static TEditorDocument &Doc() { return *Form1->Document; }
+    static TAafFont &Font() { return *Doc().FFontData; }
+    static uint8_t &Char() { return Doc().FCurChar; }
+    static uint8_t &Left() { return Doc().FLeftIntensity; }
+    static uint8_t &Right() { return Doc().FRightIntensity; }
+    static TGlyphClip &Clip() { return Doc().FGlyphClip; }
+    static QString &FileName() { return Doc().FFileName; }
+};
+inline TAafFont &FontData()
+{
+    return TDocumentBackdoor::Font();
+}
+inline uint8_t &CurChar()
+{
+    return TDocumentBackdoor::Char();
+}
+inline uint8_t &LeftIntensity()
+{
+    return TDocumentBackdoor::Left();
+}
+inline uint8_t &RightIntensity()
+{
+    return TDocumentBackdoor::Right();
+}
+inline TGlyphClip &GlyphClip()
+{
+    return TDocumentBackdoor::Clip();
+}
+inline QString &DocFileName()
+{
+    return TDocumentBackdoor::FileName();
+}
+inline uint8_t &PaintMode()
+{
+    return Form1->PaintMode;
+}
+inline uint8_t &HoverIntensity()
+{
+    return Form1->HoverIntensity;
+}
+inline TEditorDocument &Doc()
+{
+    return *Form1->Document;
+}
 
 // A move with no button held, sent straight to the widget (moves through the
 // cursor are unreliable offscreen).
@@ -128,9 +185,9 @@ inline int DotSwatch(TColor dot, int y)
 // Sets a glyph's size and fills its rectangle with one intensity.
 inline void FillGlyph(int code, int width, int height, uint8_t value)
 {
-    FontData.Widths[code] = uint8_t(width);
-    FontData.Heights[code] = uint8_t(height);
+    FontData().Widths[code] = uint8_t(width);
+    FontData().Heights[code] = uint8_t(height);
     for (int x = 0; x < std::min(width, 32); ++x)
         for (int y = 0; y < std::min(height, 32); ++y)
-            FontData.Pixels[code][x][y] = value;
+            FontData().Pixels[code][x][y] = value;
 }

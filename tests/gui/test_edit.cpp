@@ -40,7 +40,7 @@ class TestEdit : public QObject
     void selectGlyph(int code, int w, int h, uint8_t value)
     {
         FillGlyph(code, w, h, value);
-        CurChar = uint8_t(code);
+        CurChar() = uint8_t(code);
         Form1->Repaint();
     }
 
@@ -51,23 +51,23 @@ private Q_SLOTS:
     void copyAndPasteMoveTheWholeBlock()
     {
         selectGlyph(65, 5, 6, 3);
-        FontData.Pixels[65][20][20] = 8; // outside the rectangle
+        FontData().Pixels[65][20][20] = 8; // outside the rectangle
         QVERIFY(!Form1->Pasteglyph1->isEnabled());
         Form1->Copyglyph1->trigger();
         QVERIFY(Form1->Pasteglyph1->isEnabled());
         Form1->NumEdit->SetValue(66);
         QCOMPARE(Form1->WidthEdit->text(), QStringLiteral("0"));
         Form1->Pasteglyph1->trigger();
-        QCOMPARE(FontData.Widths[66], uint8_t(5));
-        QCOMPARE(FontData.Heights[66], uint8_t(6));
-        QVERIFY(std::memcmp(FontData.Pixels[66], FontData.Pixels[65], 1024) == 0);
+        QCOMPARE(FontData().Widths[66], uint8_t(5));
+        QCOMPARE(FontData().Heights[66], uint8_t(6));
+        QVERIFY(std::memcmp(FontData().Pixels[66], FontData().Pixels[65], 1024) == 0);
         QCOMPARE(Form1->WidthEdit->text(), QStringLiteral("5"));
         QCOMPARE(Form1->HeightEdit->text(), QStringLiteral("6"));
         QCOMPARE(GridCell(4, 5), IntensityColor(3));
         // The arrows step from the pasted size; the outside pixel shows when enlarged.
         Form1->WidthEdit->setFocus();
         QTest::keyClick(Form1->WidthEdit, Qt::Key_Up);
-        QCOMPARE(FontData.Widths[66], uint8_t(6));
+        QCOMPARE(FontData().Widths[66], uint8_t(6));
         Form1->WidthEdit->SetValue(21);
         Form1->HeightEdit->SetValue(21);
         QCOMPARE(GridCell(20, 20), IntensityColor(8));
@@ -77,14 +77,14 @@ private Q_SLOTS:
     {
         selectGlyph(65, 4, 4, 2);
         Form1->Copyglyph1->trigger();
-        const TAafFont before = FontData;
+        const TAafFont before = FontData();
         Form1->Pasteglyph1->trigger();
-        QVERIFY(std::memcmp(&before, &FontData, sizeof FontData) == 0);
-        FontData.Pixels[65][1][1] = 9;
+        QVERIFY(std::memcmp(&before, &FontData(), sizeof FontData()) == 0);
+        FontData().Pixels[65][1][1] = 9;
         Form1->WidthEdit->SetValue(10);
         Form1->Pasteglyph1->trigger();
-        QVERIFY(std::memcmp(before.Pixels[65], FontData.Pixels[65], 1024) == 0);
-        QCOMPARE(FontData.Widths[65], uint8_t(4));
+        QVERIFY(std::memcmp(before.Pixels[65], FontData().Pixels[65], 1024) == 0);
+        QCOMPARE(FontData().Widths[65], uint8_t(4));
     }
 
     void emptyGlyphAndNewFont()
@@ -93,16 +93,16 @@ private Q_SLOTS:
         Form1->Copyglyph1->trigger();
         selectGlyph(70, 8, 8, 5);
         Form1->Pasteglyph1->trigger();
-        QCOMPARE(FontData.Widths[70], uint8_t(0));
-        QCOMPARE(FontData.Pixels[70][3][3], uint8_t(0));
+        QCOMPARE(FontData().Widths[70], uint8_t(0));
+        QCOMPARE(FontData().Pixels[70][3][3], uint8_t(0));
         QCOMPARE(Form1->WidthEdit->text(), QStringLiteral("0"));
 
         selectGlyph(71, 3, 3, 6);
         Form1->Copyglyph1->trigger();
         Form1->New1->trigger();
         Form1->Pasteglyph1->trigger();
-        QCOMPARE(FontData.Widths[71], uint8_t(3));
-        QCOMPARE(FontData.Pixels[71][2][2], uint8_t(6));
+        QCOMPARE(FontData().Widths[71], uint8_t(3));
+        QCOMPARE(FontData().Pixels[71][2][2], uint8_t(6));
     }
 
     void importFillsOnlyTheGlyphsCornerOfThePicture()
@@ -113,8 +113,8 @@ private Q_SLOTS:
         QVERIFY(editor->Fake.Messages.isEmpty());
         for (int x = 0; x < 16; ++x)
             for (int y = 0; y < 12; ++y)
-                QCOMPARE(FontData.Pixels[65][x][y], uint8_t(x < 10 && y < 10 ? 9 : 4));
-        QCOMPARE(FontData.Widths[65], uint8_t(16));
+                QCOMPARE(FontData().Pixels[65][x][y], uint8_t(x < 10 && y < 10 ? 9 : 4));
+        QCOMPARE(FontData().Widths[65], uint8_t(16));
         QCOMPARE(GridCell(9, 9), IntensityColor(9));
 
         // 100 x 100 whose pixel (x, y) is grey (x + y) % 10: the top-left 16 x 12 is used.
@@ -125,32 +125,32 @@ private Q_SLOTS:
         import(write("big.bmp", MakeBmp(100, 100, big, {})));
         for (int x = 0; x < 16; ++x)
             for (int y = 0; y < 12; ++y)
-                QCOMPARE(FontData.Pixels[65][x][y], uint8_t((x + y) % 10));
-        QCOMPARE(FontData.Pixels[65][16][0], uint8_t(0));
+                QCOMPARE(FontData().Pixels[65][x][y], uint8_t((x + y) % 10));
+        QCOMPARE(FontData().Pixels[65][16][0], uint8_t(0));
     }
 
     void importIntoAnEmptyGlyphOnlyRedraws()
     {
         selectGlyph(65, 0, 5, 0);
-        const TAafFont before = FontData;
+        const TAafFont before = FontData();
         Form1->Image1->Picture().setPixel(1, 1, qRgb(1, 2, 3));
         import(write("white.bmp", MakeBmp(4, 4, QList<QRgb>(16, qRgb(255, 255, 255)), {})));
-        QVERIFY(std::memcmp(&before, &FontData, sizeof FontData) == 0);
+        QVERIFY(std::memcmp(&before, &FontData(), sizeof FontData()) == 0);
         QCOMPARE(Form1->Image1->Picture().pixel(1, 1) | 0xFF000000,
                  ToRgb(Form1->clBtnFace()) | 0xFF000000);
     }
 
     void importStaysInsideTheBlockOfAnOversizedGlyph()
     {
-        FontData.Widths[65] = 40; // only a file brings such a size
-        FontData.Heights[65] = 40;
-        FontData.Pixels[66][0][0] = 5;
-        const TAafFont before = FontData;
+        FontData().Widths[65] = 40; // only a file brings such a size
+        FontData().Heights[65] = 40;
+        FontData().Pixels[66][0][0] = 5;
+        const TAafFont before = FontData();
         import(write("white.bmp", MakeBmp(50, 50, QList<QRgb>(2500, qRgb(255, 255, 255)), {})));
-        QCOMPARE(FontData.Pixels[65][31][31], uint8_t(9));
+        QCOMPARE(FontData().Pixels[65][31][31], uint8_t(9));
         for (int code = 0; code < 256; ++code)
             if (code != 65)
-                QVERIFY(std::memcmp(before.Pixels[code], FontData.Pixels[code], 1024) == 0);
+                QVERIFY(std::memcmp(before.Pixels[code], FontData().Pixels[code], 1024) == 0);
     }
 
     void bmpVariantsGiveTheSameIntensities_data()
@@ -193,7 +193,7 @@ private Q_SLOTS:
                  qPrintable(editor->Fake.Messages.join(QLatin1Char(' '))));
         for (int y = 0; y < 7; ++y)
             for (int x = 0; x < 12; ++x)
-                QCOMPARE(int(FontData.Pixels[65][x][y]), expected[y * 12 + x]);
+                QCOMPARE(int(FontData().Pixels[65][x][y]), expected[y * 12 + x]);
     }
 
     void coloursTurnIntoIntensities()
@@ -205,7 +205,7 @@ private Q_SLOTS:
         selectGlyph(65, 9, 1, 0);
         import(write("colours.bmp", MakeBmp(9, 1, colours, {})));
         for (int x = 0; x < 9; ++x)
-            QCOMPARE(int(FontData.Pixels[65][x][0]), expected[x]);
+            QCOMPARE(int(FontData().Pixels[65][x][0]), expected[x]);
     }
 
     void badPicturesKeepTheGlyph_data()
@@ -244,7 +244,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, content);
         QFETCH(bool, message);
         selectGlyph(65, 8, 8, 4);
-        const TAafFont before = FontData;
+        const TAafFont before = FontData();
         Form1->Image1->Picture().setPixel(1, 1, qRgb(1, 2, 3));
         QString path;
         if (content == "missing")
@@ -254,7 +254,7 @@ private Q_SLOTS:
         else
             path = write("bad.bmp", content);
         import(path);
-        QVERIFY(std::memcmp(&before, &FontData, sizeof FontData) == 0);
+        QVERIFY(std::memcmp(&before, &FontData(), sizeof FontData()) == 0);
         if (message) {
             QCOMPARE(editor->Fake.Messages,
                      QStringList{QStringLiteral("Неправильный формат файла или файл повреждён.")});
@@ -269,7 +269,7 @@ private Q_SLOTS:
         // The program goes on: the next import works.
         editor->Fake.Messages.clear();
         import(write("good.bmp", MakeBmp(2, 2, QList<QRgb>(4, qRgb(255, 255, 255)), {})));
-        QCOMPARE(FontData.Pixels[65][1][1], uint8_t(9));
+        QCOMPARE(FontData().Pixels[65][1][1], uint8_t(9));
         QVERIFY(editor->Fake.Messages.isEmpty());
     }
 

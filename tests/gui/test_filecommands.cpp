@@ -38,7 +38,7 @@ private Q_SLOTS:
         fake().Answers = {path("a.aaf")};
         Form1->Load1->trigger();
         QVERIFY(fake().Messages.isEmpty());
-        QCOMPARE(Form1->OpenDialog1.FileName, path("a.aaf"));
+        QCOMPARE(DocFileName(), path("a.aaf"));
         QCOMPARE(Form1->MaxHeightEdit->text(), QStringLiteral("3"));
         QCOMPARE(Form1->HGapEdit->text(), QStringLiteral("1"));
         QCOMPARE(Form1->SpaceWidthEdit->text(), QStringLiteral("5"));
@@ -90,20 +90,20 @@ private Q_SLOTS:
             f.write(content);
         }
         FillGlyph(65, 4, 4, 9);
-        FontData.HGap = 7;
+        FontData().HGap = 7;
         Form1->Repaint();
         fake().Answers = {name};
         Form1->Load1->trigger();
         QCOMPARE(fake().Messages.size(), expectedMessages);
         QCOMPARE(fake().Messages.first(), QString(first).replace(QStringLiteral("NAME"), name));
         QCOMPARE(fake().Messages.last(), bad());
-        QCOMPARE(FontData.Widths[65], uint8_t(0));
-        QCOMPARE(FontData.Pixels[65][0][0], uint8_t(0));
-        QCOMPARE(FontData.HGap, 0);
+        QCOMPARE(FontData().Widths[65], uint8_t(0));
+        QCOMPARE(FontData().Pixels[65][0][0], uint8_t(0));
+        QCOMPARE(FontData().HGap, 0);
         QCOMPARE(Form1->WidthEdit->text(), QStringLiteral("0"));
         QCOMPARE(Form1->HGapEdit->text(), QStringLiteral("0"));
         QCOMPARE(GridCell(0, 0), Form1->clBtnFace());
-        QVERIFY(Form1->OpenDialog1.FileName.isEmpty());
+        QVERIFY(DocFileName().isEmpty());
         // The next Save asks for a name.
         fake().Answers = {std::nullopt};
         Form1->Save1->trigger();
@@ -130,14 +130,14 @@ private Q_SLOTS:
     {
         FillGlyph(65, 2, 2, 4);
         Form1->Repaint();
-        Form1->OpenDialog1.FileName = path("kept.aaf");
+        DocFileName() = path("kept.aaf");
         fake().Answers = {std::nullopt, std::nullopt};
         Form1->Load1->trigger();
-        QCOMPARE(FontData.Widths[65], uint8_t(2));
-        QCOMPARE(Form1->OpenDialog1.FileName, path("kept.aaf"));
+        QCOMPARE(FontData().Widths[65], uint8_t(2));
+        QCOMPARE(DocFileName(), path("kept.aaf"));
         QCOMPARE(Form1->WidthEdit->text(), QStringLiteral("2"));
         Form1->SaveAs1->trigger();
-        QCOMPARE(Form1->OpenDialog1.FileName, path("kept.aaf"));
+        QCOMPARE(DocFileName(), path("kept.aaf"));
         QVERIFY(QDir(editor->Dir.path()).entryList(QDir::Files).isEmpty());
         QVERIFY(fake().Messages.isEmpty());
     }
@@ -149,7 +149,7 @@ private Q_SLOTS:
         fake().Answers = {path("one.aaf"), path("two.aaf")};
         Form1->SaveAs1->trigger();
         QVERIFY(QFile::exists(path("one.aaf")));
-        QVERIFY(Form1->OpenDialog1.FileName.isEmpty());
+        QVERIFY(DocFileName().isEmpty());
         Form1->Save1->trigger();
         QCOMPARE(fake().Shown.size(), 2);
         QCOMPARE(fake().Shown[1].FileName, path("one.aaf"));
@@ -163,11 +163,11 @@ private Q_SLOTS:
         fake().Answers = {path("ro.aaf")};
         Form1->Load1->trigger();
         QVERIFY(QFile::setPermissions(path("ro.aaf"), QFileDevice::ReadOwner));
-        FontData.Pixels[65][0][0] = 1;
+        FontData().Pixels[65][0][0] = 1;
         Form1->Save1->trigger();
         QCOMPARE(fake().Messages, QStringList{QStringLiteral("Ошибка записи файла.")});
         QCOMPARE(ReadFile(path("ro.aaf")), ExampleBytes());
-        QCOMPARE(Form1->OpenDialog1.FileName, path("ro.aaf"));
+        QCOMPARE(DocFileName(), path("ro.aaf"));
         // Save As elsewhere works.
         fake().Answers = {path("copy.aaf")};
         Form1->SaveAs1->trigger();
@@ -182,7 +182,7 @@ private Q_SLOTS:
     void openKeepsPixelsOutsideTheNewRectangle()
     {
         FillGlyph(65, 10, 10, 0);
-        FontData.Pixels[65][9][9] = 8;
+        FontData().Pixels[65][9][9] = 8;
         Form1->Repaint();
         auto bytes = HeaderBytes(5, 0, 0, 0);
         SetDescriptor(bytes, 65, 5, 5);

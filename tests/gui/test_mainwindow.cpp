@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QWindow>
 
 class TestMainWindow : public QObject
 {
@@ -18,7 +19,8 @@ private Q_SLOTS:
     {
         QCOMPARE(Form1->frameGeometry().size(), QSize(630, 450));
         QCOMPARE(Form1->frameGeometry().topLeft(), QPoint(9, 15));
-        QCOMPARE(Form1->windowTitle(), QStringLiteral("Редактор AAF-шрифтов для FALLOUT"));
+        QCOMPARE(Form1->windowHandle()->title(),
+                 QStringLiteral("Редактор AAF-шрифтов для FALLOUT"));
         QCOMPARE(Form1->NumEdit->text(), QStringLiteral("65"));
         QCOMPARE(Form1->WidthEdit->text(), QStringLiteral("0"));
         QCOMPARE(Form1->HeightEdit->text(), QStringLiteral("0"));
@@ -27,10 +29,10 @@ private Q_SLOTS:
             QCOMPARE(edit->text(), QStringLiteral("0"));
         QVERIFY(!Form1->Pasteglyph1->isEnabled());
         QCOMPARE(Form1->CharIndexLabel->toolTip(), QStringLiteral("ASCII-код символа 65"));
-        QCOMPARE(CurChar, uint8_t(65));
-        QCOMPARE(LeftIntensity, uint8_t(9));
-        QCOMPARE(RightIntensity, uint8_t(0));
-        QCOMPARE(FontData.Widths[65], uint8_t(0));
+        QCOMPARE(CurChar(), uint8_t(65));
+        QCOMPARE(LeftIntensity(), uint8_t(9));
+        QCOMPARE(RightIntensity(), uint8_t(0));
+        QCOMPARE(FontData().Widths[65], uint8_t(0));
         // The whole grid in the window's colour, the preview black.
         const QImage &grid = Form1->Image1->Picture();
         for (int y = 0; y < 319; y += 7)
@@ -94,7 +96,7 @@ private Q_SLOTS:
                                     QStringLiteral("Сохранить как..."),
                                     QStringLiteral("Открыть..."), QStringLiteral("Выход")}));
         QStringList edit;
-        for (QAction *a : Form1->Edit1->actions())
+        for (QAction *a : Form1->Edit1->actions().mid(0, 3))
             edit << a->text();
         QCOMPARE(edit, (QStringList{QStringLiteral("Скопировать символ в буфер"),
                                     QStringLiteral("Вставить символ из буфера"),
@@ -123,22 +125,22 @@ private Q_SLOTS:
         Form1->NumEdit->SetValue(100);
         FillGlyph(100, 3, 4, 7);
         Form1->Repaint();
-        LeftIntensity = 4;
+        LeftIntensity() = 4;
         Form1->Copyglyph1->trigger();
-        FontData.HGap = 5;
-        Form1->OpenDialog1.FileName = QStringLiteral("/tmp/x.aaf");
+        FontData().HGap = 5;
+        DocFileName() = QStringLiteral("/tmp/x.aaf");
         Form1->New1->trigger();
         QCOMPARE(Form1->NumEdit->text(), QStringLiteral("100"));
-        QCOMPARE(LeftIntensity, uint8_t(4));
+        QCOMPARE(LeftIntensity(), uint8_t(4));
         QVERIFY(Form1->Pasteglyph1->isEnabled());
-        QCOMPARE(FontData.Widths[100], uint8_t(0));
-        QCOMPARE(FontData.Pixels[100][0][0], uint8_t(0));
+        QCOMPARE(FontData().Widths[100], uint8_t(0));
+        QCOMPARE(FontData().Pixels[100][0][0], uint8_t(0));
         QCOMPARE(Form1->HGapEdit->text(), QStringLiteral("0"));
         QCOMPARE(Form1->WidthEdit->text(), QStringLiteral("0"));
-        QVERIFY(Form1->OpenDialog1.FileName.isEmpty());
+        QVERIFY(DocFileName().isEmpty());
         Form1->Pasteglyph1->trigger();
-        QCOMPARE(FontData.Widths[100], uint8_t(3));
-        QCOMPARE(FontData.Pixels[100][2][3], uint8_t(7));
+        QCOMPARE(FontData().Widths[100], uint8_t(3));
+        QCOMPARE(FontData().Pixels[100][2][3], uint8_t(7));
         QCOMPARE(Form1->HeightEdit->text(), QStringLiteral("4"));
     }
 
@@ -159,7 +161,7 @@ private Q_SLOTS:
             watch(Form1->WidthEdit, QStringLiteral("width")),
             watch(Form1->HeightEdit, QStringLiteral("height")),
             watch(Form1->NumEdit, QStringLiteral("code"))};
-        CurChar = 90;
+        CurChar() = 90;
         Form1->Repaint();
         for (const auto &c : connections)
             QObject::disconnect(c);
@@ -167,8 +169,8 @@ private Q_SLOTS:
         // repaint set off the code's: each ran once, the innermost ending first.
         QCOMPARE(order, (QStringList{QStringLiteral("code"), QStringLiteral("height"),
                                      QStringLiteral("width")}));
-        QCOMPARE(FontData.Widths[90], uint8_t(7));
-        QCOMPARE(FontData.Widths[65], uint8_t(3));
+        QCOMPARE(FontData().Widths[90], uint8_t(7));
+        QCOMPARE(FontData().Widths[65], uint8_t(3));
         QCOMPARE(Form1->NumEdit->text(), QStringLiteral("90"));
         QCOMPARE(GridCell(6, 8), IntensityColor(2));
     }
@@ -180,30 +182,30 @@ private Q_SLOTS:
         Form1->NumEdit->SetValue(65);
         // Mark the grid: only a change handler's ImagePaint would overwrite it.
         Form1->Image1->Picture().setPixel(1, 1, qRgb(1, 2, 3));
-        const TAafFont before = FontData;
+        const TAafFont before = FontData();
         Form1->Repaint();
         QCOMPARE(Form1->Image1->Picture().pixel(1, 1), qRgb(1, 2, 3));
-        QVERIFY(std::memcmp(&before, &FontData, sizeof FontData) == 0);
+        QVERIFY(std::memcmp(&before, &FontData(), sizeof FontData()) == 0);
     }
 
     void paintShowsAndClampsWhatAFileBrings()
     {
         // A glyph 40 wide: shown as 32; stored as 32 only where the text changed.
-        FontData.Widths[66] = 40;
-        FontData.HGap = 1000;
-        FontData.Heights[70] = 12;
-        CurChar = 66;
+        FontData().Widths[66] = 40;
+        FontData().HGap = 1000;
+        FontData().Heights[70] = 12;
+        CurChar() = 66;
         Form1->Repaint();
         QCOMPARE(Form1->WidthEdit->text(), QStringLiteral("32"));
-        QCOMPARE(FontData.Widths[66], uint8_t(32));
+        QCOMPARE(FontData().Widths[66], uint8_t(32));
         QCOMPARE(Form1->HGapEdit->text(), QStringLiteral("1000"));
         QCOMPARE(Form1->MaxHeightEdit->text(), QStringLiteral("12"));
         QCOMPARE(Form1->NumEdit->text(), QStringLiteral("66"));
         QCOMPARE(Form1->CharIndexLabel->toolTip(), QStringLiteral("ASCII-код символа 66"));
 
-        FontData.Widths[66] = 40; // the field already shows 32: nothing changes
+        FontData().Widths[66] = 40; // the field already shows 32: nothing changes
         Form1->Repaint();
-        QCOMPARE(FontData.Widths[66], uint8_t(40));
+        QCOMPARE(FontData().Widths[66], uint8_t(40));
     }
 
     void previewPlacesNeighboursByTheGap_data()
@@ -232,7 +234,7 @@ private Q_SLOTS:
         FillGlyph(64, 5, 10, 3);
         FillGlyph(65, 7, 10, 6);
         FillGlyph(66, 4, 10, 9);
-        FontData.HGap = gap;
+        FontData().HGap = gap;
         Form1->ImagePaint();
         for (int c = 38; c < 62; ++c) {
             const int v = columns[c - 38];
@@ -247,9 +249,9 @@ private Q_SLOTS:
     void gridShowsTheGlyphRectangleOnly()
     {
         FillGlyph(65, 10, 3, 0);
-        FontData.Pixels[65][9][2] = 9;
-        FontData.Pixels[65][20][1] = 5;  // outside the width: stored, not shown
-        FontData.Pixels[65][0][0] = 200; // above the range: the one non-grey colour
+        FontData().Pixels[65][9][2] = 9;
+        FontData().Pixels[65][20][1] = 5;  // outside the width: stored, not shown
+        FontData().Pixels[65][0][0] = 200; // above the range: the one non-grey colour
         Form1->ImagePaint();
         QCOMPARE(GridCell(9, 2), IntensityColor(9));
         QCOMPARE(GridCell(9, 2), 0xFCFCFC);
@@ -268,12 +270,12 @@ private Q_SLOTS:
         FillGlyph(0, 3, 3, 5);
         FillGlyph(255, 3, 3, 7);
         FillGlyph(1, 3, 3, 2);
-        CurChar = 0;
+        CurChar() = 0;
         Form1->ImagePaint();
         QCOMPARE(PreviewPixel(49, 49), IntensityColor(5));
         QCOMPARE(PreviewPixel(52, 49), IntensityColor(2)); // next glyph
         QCOMPARE(PreviewPixel(47, 49), 0);
-        CurChar = 255;
+        CurChar() = 255;
         Form1->ImagePaint();
         QCOMPARE(PreviewPixel(49, 49), IntensityColor(7));
         QCOMPARE(PreviewPixel(52, 49), 0);
@@ -281,7 +283,7 @@ private Q_SLOTS:
 
     void paletteMarkersShareASwatch()
     {
-        HoverIntensity = LeftIntensity = RightIntensity = 4;
+        HoverIntensity() = LeftIntensity() = RightIntensity() = 4;
         Form1->PalPaint();
         QCOMPARE(FrameSwatch(), 4);
         QCOMPARE(DotSwatch(DotBlue, 9), 4);
@@ -316,7 +318,7 @@ private Q_SLOTS:
         QCOMPARE(editor->Fake.Errors, QStringList{QStringLiteral("нет памяти")});
         // The program goes on handling events.
         Form1->NumEdit->SetValue(70);
-        QCOMPARE(CurChar, uint8_t(70));
+        QCOMPARE(CurChar(), uint8_t(70));
     }
 
     void exitClosesTheWindow()

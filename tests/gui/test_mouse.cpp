@@ -9,7 +9,7 @@ namespace {
 bool othersUnchanged(const TAafFont &before, int except)
 {
     for (int code = 0; code < 256; ++code)
-        if (code != except && std::memcmp(before.Pixels[code], FontData.Pixels[code], 1024) != 0)
+        if (code != except && std::memcmp(before.Pixels[code], FontData().Pixels[code], 1024) != 0)
             return false;
     return true;
 }
@@ -34,28 +34,28 @@ private Q_SLOTS:
     void leftPressPaintsTheCellUnderThePointer()
     {
         QTest::mousePress(grid(), Qt::LeftButton, {}, QPoint(35, 47));
-        QCOMPARE(FontData.Pixels[65][3][4], uint8_t(9));
-        QCOMPARE(PaintMode, uint8_t(1));
+        QCOMPARE(FontData().Pixels[65][3][4], uint8_t(9));
+        QCOMPARE(PaintMode(), uint8_t(1));
         QCOMPARE(GridCell(3, 4), IntensityColor(9));
         QTest::mouseRelease(grid(), Qt::LeftButton, {}, QPoint(35, 47));
-        QCOMPARE(PaintMode, uint8_t(0));
+        QCOMPARE(PaintMode(), uint8_t(0));
 
         // The right button paints the background back.
         QTest::mousePress(grid(), Qt::RightButton, {}, QPoint(35, 47));
-        QCOMPARE(FontData.Pixels[65][3][4], uint8_t(0));
-        QCOMPARE(PaintMode, uint8_t(2));
+        QCOMPARE(FontData().Pixels[65][3][4], uint8_t(0));
+        QCOMPARE(PaintMode(), uint8_t(2));
         QTest::mouseRelease(grid(), Qt::RightButton, {}, QPoint(35, 47));
-        QCOMPARE(PaintMode, uint8_t(0));
+        QCOMPARE(PaintMode(), uint8_t(0));
     }
 
     void middlePressOnlyRedraws()
     {
-        FontData.Pixels[65][1][1] = 6;
+        FontData().Pixels[65][1][1] = 6;
         grid()->Picture().setPixel(15, 15, qRgb(1, 2, 3));
-        const TAafFont before = FontData;
+        const TAafFont before = FontData();
         QTest::mousePress(grid(), Qt::MiddleButton, {}, QPoint(15, 15));
-        QCOMPARE(PaintMode, uint8_t(0));
-        QVERIFY(std::memcmp(&before, &FontData, sizeof FontData) == 0);
+        QCOMPARE(PaintMode(), uint8_t(0));
+        QVERIFY(std::memcmp(&before, &FontData(), sizeof FontData()) == 0);
         QCOMPARE(GridCell(1, 1), IntensityColor(6));
         QTest::mouseRelease(grid(), Qt::MiddleButton, {}, QPoint(15, 15));
     }
@@ -81,66 +81,66 @@ private Q_SLOTS:
         QFETCH(QPoint, to);
         QFETCH(QPoint, cell);
         for (TMouseButton b : {mbLeft, mbRight}) {
-            std::memset(FontData.Pixels[65], 4, 1024);
+            std::memset(FontData().Pixels[65], 4, 1024);
             const Qt::MouseButton button = b == mbLeft ? Qt::LeftButton : Qt::RightButton;
-            LeftIntensity = 9;
-            RightIntensity = 1;
+            LeftIntensity() = 9;
+            RightIntensity() = 1;
             const uint8_t ink = b == mbLeft ? 9 : 1;
             QTest::mousePress(grid(), button, {}, start);
-            FontData.Pixels[65][start.x() / 10][start.y() / 10] = 4;
-            const TAafFont before = FontData;
+            FontData().Pixels[65][start.x() / 10][start.y() / 10] = 4;
+            const TAafFont before = FontData();
             QTest::mouseMove(grid(), to);
             if (cell.x() < 0) {
-                QVERIFY(std::memcmp(&before, &FontData, sizeof FontData) == 0);
+                QVERIFY(std::memcmp(&before, &FontData(), sizeof FontData()) == 0);
             } else {
-                QCOMPARE(FontData.Pixels[65][cell.x()][cell.y()], ink);
-                FontData.Pixels[65][cell.x()][cell.y()] = 4;
-                QVERIFY(std::memcmp(&before, &FontData, sizeof FontData) == 0);
+                QCOMPARE(FontData().Pixels[65][cell.x()][cell.y()], ink);
+                FontData().Pixels[65][cell.x()][cell.y()] = 4;
+                QVERIFY(std::memcmp(&before, &FontData(), sizeof FontData()) == 0);
             }
             // Coming back over the grid paints again; a release outside ends the stroke.
             QTest::mouseMove(grid(), QPoint(155, 155));
-            QCOMPARE(FontData.Pixels[65][15][15], ink);
+            QCOMPARE(FontData().Pixels[65][15][15], ink);
             QTest::mouseRelease(grid(), button, {}, to);
-            QCOMPARE(PaintMode, uint8_t(0));
+            QCOMPARE(PaintMode(), uint8_t(0));
             Hover(grid(), 165, 165);
-            QCOMPARE(FontData.Pixels[65][16][16], uint8_t(4));
+            QCOMPARE(FontData().Pixels[65][16][16], uint8_t(4));
         }
     }
 
     void rightPressDuringALeftStrokeTakesOver()
     {
-        RightIntensity = 2;
+        RightIntensity() = 2;
         QTest::mousePress(grid(), Qt::LeftButton, {}, QPoint(5, 5));
         QTest::mousePress(grid(), Qt::RightButton, {}, QPoint(15, 5));
-        QCOMPARE(PaintMode, uint8_t(2));
-        QCOMPARE(FontData.Pixels[65][1][0], uint8_t(2));
+        QCOMPARE(PaintMode(), uint8_t(2));
+        QCOMPARE(FontData().Pixels[65][1][0], uint8_t(2));
         QTest::mouseMove(grid(), QPoint(25, 5));
-        QCOMPARE(FontData.Pixels[65][2][0], uint8_t(2));
+        QCOMPARE(FontData().Pixels[65][2][0], uint8_t(2));
         QTest::mouseRelease(grid(), Qt::RightButton, {}, QPoint(25, 5));
-        QCOMPARE(PaintMode, uint8_t(0)); // the left button is still down
+        QCOMPARE(PaintMode(), uint8_t(0)); // the left button is still down
         QTest::mouseMove(grid(), QPoint(35, 5));
-        QCOMPARE(FontData.Pixels[65][3][0], uint8_t(0));
+        QCOMPARE(FontData().Pixels[65][3][0], uint8_t(0));
         QTest::mouseRelease(grid(), Qt::LeftButton, {}, QPoint(35, 5));
     }
 
     void hoverFramesTheCellUnderThePointer()
     {
         FillGlyph(65, 10, 10, 0);
-        FontData.Pixels[65][3][3] = 5;
-        FontData.Pixels[65][20][3] = 8; // outside the width
+        FontData().Pixels[65][3][3] = 5;
+        FontData().Pixels[65][20][3] = 8; // outside the width
         Hover(grid(), 35, 35);
-        QCOMPARE(HoverIntensity, uint8_t(5));
+        QCOMPARE(HoverIntensity(), uint8_t(5));
         QCOMPARE(FrameSwatch(), 5);
         Hover(grid(), 205, 35);
-        QCOMPARE(HoverIntensity, uint8_t(5));
+        QCOMPARE(HoverIntensity(), uint8_t(5));
         QCOMPARE(FrameSwatch(), 5);
         Hover(grid(), -500, 35);
-        QCOMPARE(HoverIntensity, uint8_t(5));
+        QCOMPARE(HoverIntensity(), uint8_t(5));
         // A cell just painted reports its new intensity.
-        LeftIntensity = 7;
+        LeftIntensity() = 7;
         QTest::mousePress(grid(), Qt::LeftButton, {}, QPoint(5, 5));
         QTest::mouseMove(grid(), QPoint(15, 5));
-        QCOMPARE(HoverIntensity, uint8_t(7));
+        QCOMPARE(HoverIntensity(), uint8_t(7));
         QTest::mouseRelease(grid(), Qt::LeftButton, {}, QPoint(15, 5));
         // Stored outside the glyph, shown once the glyph is widened.
         QCOMPARE(GridCell(20, 3), Form1->clBtnFace());
@@ -152,7 +152,7 @@ private Q_SLOTS:
     {
         QTest::mousePress(Form1->Palette, Qt::RightButton, {}, QPoint(95, 10));
         QTest::mouseRelease(Form1->Palette, Qt::RightButton, {}, QPoint(95, 10));
-        QCOMPARE(RightIntensity, uint8_t(3));
+        QCOMPARE(RightIntensity(), uint8_t(3));
         QCOMPARE(DotSwatch(DotRed, 19), 3);
         QCOMPARE(DotSwatch(DotBlue, 9), 9);
 
@@ -169,10 +169,10 @@ private Q_SLOTS:
             QTest::mousePress(Form1->Palette, Qt::LeftButton, {}, QPoint(275, 10));
             QTest::mouseMove(Form1->Palette, c.release);
             QTest::mouseRelease(Form1->Palette, Qt::LeftButton, {}, c.release);
-            QCOMPARE(LeftIntensity, uint8_t(c.left));
+            QCOMPARE(LeftIntensity(), uint8_t(c.left));
             QCOMPARE(DotSwatch(DotBlue, 9), c.left);
         }
-        QCOMPARE(RightIntensity, uint8_t(3));
+        QCOMPARE(RightIntensity(), uint8_t(3));
     }
 
     void steppingTheCodeShowsTheNextGlyph()
@@ -183,7 +183,7 @@ private Q_SLOTS:
         Form1->Repaint();
         Form1->NumEdit->setFocus();
         QTest::keyClick(Form1->NumEdit, Qt::Key_Up);
-        QCOMPARE(CurChar, uint8_t(66));
+        QCOMPARE(CurChar(), uint8_t(66));
         QCOMPARE(Form1->WidthEdit->text(), QStringLiteral("4"));
         QCOMPARE(Form1->HeightEdit->text(), QStringLiteral("6"));
         QCOMPARE(Form1->CharIndexLabel->toolTip(), QStringLiteral("ASCII-код символа 66"));
@@ -193,32 +193,32 @@ private Q_SLOTS:
         QCOMPARE(PreviewPixel(48, 49), IntensityColor(6));
         QCOMPARE(PreviewPixel(47, 49), IntensityColor(2));
         QCOMPARE(PreviewPixel(52, 49), IntensityColor(9));
-        QCOMPARE(FontData.Widths[65], uint8_t(3)); // the old glyph keeps its size
+        QCOMPARE(FontData().Widths[65], uint8_t(3)); // the old glyph keeps its size
     }
 
     void steppingTheWidthKeepsThePixels()
     {
         FillGlyph(65, 10, 10, 0);
-        FontData.Pixels[65][9][4] = 7;
+        FontData().Pixels[65][9][4] = 7;
         Form1->Repaint();
         Form1->WidthEdit->setFocus();
         QTest::keyClick(Form1->WidthEdit, Qt::Key_Down);
-        QCOMPARE(FontData.Widths[65], uint8_t(9));
+        QCOMPARE(FontData().Widths[65], uint8_t(9));
         QCOMPARE(GridCell(9, 4), Form1->clBtnFace());
         QTest::keyClick(Form1->WidthEdit, Qt::Key_Up);
-        QCOMPARE(FontData.Widths[65], uint8_t(10));
+        QCOMPARE(FontData().Widths[65], uint8_t(10));
         QCOMPARE(GridCell(9, 4), IntensityColor(7));
-        QCOMPARE(FontData.Pixels[65][9][4], uint8_t(7));
+        QCOMPARE(FontData().Pixels[65][9][4], uint8_t(7));
         // Typing does nothing.
         QTest::keyClicks(Form1->WidthEdit, QStringLiteral("5"));
-        QCOMPARE(FontData.Widths[65], uint8_t(10));
+        QCOMPARE(FontData().Widths[65], uint8_t(10));
     }
 
     void paintingAGlyphOfWidthZeroStillStores()
     {
         Form1->WidthEdit->SetValue(0);
         QTest::mouseClick(grid(), Qt::LeftButton, {}, QPoint(45, 45));
-        QCOMPARE(FontData.Pixels[65][4][4], uint8_t(9));
+        QCOMPARE(FontData().Pixels[65][4][4], uint8_t(9));
         QCOMPARE(GridCell(4, 4), Form1->clBtnFace());
     }
 
@@ -226,9 +226,9 @@ private Q_SLOTS:
     {
         // Presses, moves and releases of any button in any order, far outside too.
         FillGlyph(65, 255, 255, 3);
-        FontData.Pixels[64][31][31] = 1;
-        FontData.Pixels[66][0][0] = 2;
-        const TAafFont before = FontData;
+        FontData().Pixels[64][31][31] = 1;
+        FontData().Pixels[66][0][0] = 2;
+        const TAafFont before = FontData();
         auto *random = QRandomGenerator::global();
         const Qt::MouseButton buttons[] = {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton};
         for (int i = 0; i < 2000; ++i) {
@@ -252,13 +252,13 @@ private Q_SLOTS:
         }
         for (Qt::MouseButton b : buttons)
             QTest::mouseRelease(grid(), b, {}, QPoint(1, 1));
-        QCOMPARE(PaintMode, uint8_t(0));
+        QCOMPARE(PaintMode(), uint8_t(0));
         QVERIFY(othersUnchanged(before, 65));
-        QVERIFY(HoverIntensity <= 9);
+        QVERIFY(HoverIntensity() <= 9);
         Hover(grid(), 5, 5);
-        const TAafFont after = FontData;
+        const TAafFont after = FontData();
         Hover(grid(), 105, 105);
-        QVERIFY(std::memcmp(&after, &FontData, sizeof FontData) == 0);
+        QVERIFY(std::memcmp(&after, &FontData(), sizeof FontData()) == 0);
     }
 };
 

@@ -52,7 +52,7 @@ private Q_SLOTS:
         FillGlyph(code, 5, 7, 6);
         openPicker();
         click(Form2->Image1, button, point);
-        QCOMPARE(int(CurChar), code);
+        QCOMPARE(int(CurChar()), code);
         QVERIFY(!Form2->isVisible());
         QVERIFY(Form1->isVisible());
         // The main window shows the picked glyph with no further action.
@@ -89,7 +89,7 @@ private Q_SLOTS:
         // The close box: no pick, the caption back at rest, the main window back.
         QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
         Form2->close();
-        QCOMPARE(CurChar, uint8_t(65));
+        QCOMPARE(CurChar(), uint8_t(65));
         QVERIFY(Form1->isVisible());
         QCOMPARE(lastClosed.count(), 0);
         openPicker();
@@ -101,16 +101,16 @@ private Q_SLOTS:
     {
         for (int y = -3; y < 170; y += 1) {
             for (int x : {-5, 0, 13, 14, 274, 275, 300}) {
-                CurChar = 7;
+                CurChar() = 7;
                 openPicker();
                 click(Form2->Image1, Qt::LeftButton, QPoint(x, y));
                 QVERIFY(Form1->isVisible());
                 Form2->hide();
                 const int expected = CodeAtPoint(x, y);
                 if (x >= 0 && x < 275 && y >= 0 && y < 157 && expected < 256)
-                    QCOMPARE(int(CurChar), expected);
+                    QCOMPARE(int(CurChar()), expected);
                 else if (x >= 0 && x < 275 && y >= 0 && y < 157)
-                    QCOMPARE(int(CurChar), 7);
+                    QCOMPARE(int(CurChar()), 7);
             }
         }
     }
@@ -161,9 +161,9 @@ private Q_SLOTS:
 
     void parametersDialogClampsAndStoresOnOkOnly()
     {
-        FontData.HGap = 40;
-        FontData.SpaceWidth = 5;
-        FontData.VGap = 2;
+        FontData().HGap = 40;
+        FontData().SpaceWidth = 5;
+        FontData().VGap = 2;
         QTest::mouseClick(Form1->PropBut, Qt::LeftButton);
         QVERIFY(Form3->isVisible());
         QVERIFY(!Form1->isVisible());
@@ -171,23 +171,23 @@ private Q_SLOTS:
         QCOMPARE(Form3->size(), QSize(157, 183));
         QCOMPARE(Form3->HGapEdit->text(), QStringLiteral("32"));
         QCOMPARE(Form3->SpaceEdit->text(), QStringLiteral("5"));
-        QCOMPARE(FontData.HGap, 40); // opening changes nothing
+        QCOMPARE(FontData().HGap, 40); // opening changes nothing
         QTest::mouseClick(Form3->Button2, Qt::LeftButton);
-        QCOMPARE(FontData.HGap, 40);
+        QCOMPARE(FontData().HGap, 40);
         QVERIFY(Form1->isVisible());
         QVERIFY(!Form3->isVisible());
 
         QTest::mouseClick(Form1->PropBut, Qt::LeftButton);
         QTest::mouseClick(Form3->Button1, Qt::LeftButton);
-        QCOMPARE(FontData.HGap, 32);
-        QCOMPARE(FontData.SpaceWidth, 5);
-        QCOMPARE(FontData.VGap, 2);
+        QCOMPARE(FontData().HGap, 32);
+        QCOMPARE(FontData().SpaceWidth, 5);
+        QCOMPARE(FontData().VGap, 2);
     }
 
     void parametersArrowsStayInRange()
     {
-        FontData.HGap = 32;
-        FontData.VGap = 0;
+        FontData().HGap = 32;
+        FontData().VGap = 0;
         QTest::mouseClick(Form1->PropBut, Qt::LeftButton);
         Form3->HGapEdit->setFocus();
         QTest::keyClick(Form3->HGapEdit, Qt::Key_Up);
@@ -201,14 +201,14 @@ private Q_SLOTS:
         QTest::keyClick(Form3, Qt::Key_Escape);
         QTest::keyClick(Form3, Qt::Key_Return);
         QVERIFY(Form3->isVisible());
-        QCOMPARE(FontData.SpaceWidth, 0);
+        QCOMPARE(FontData().SpaceWidth, 0);
         QTest::mouseClick(Form3->Button1, Qt::LeftButton);
-        QCOMPARE(FontData.SpaceWidth, 2);
+        QCOMPARE(FontData().SpaceWidth, 2);
     }
 
     void parametersCancelAndCloseBoxStoreNothing()
     {
-        FontData.HGap = 3;
+        FontData().HGap = 3;
         for (int way = 0; way < 2; ++way) {
             QTest::mouseClick(Form1->PropBut, Qt::LeftButton);
             Form3->HGapEdit->SetValue(9);
@@ -220,8 +220,8 @@ private Q_SLOTS:
             else
                 Form3->close();
             QCOMPARE(lastClosed.count(), 0);
-            QCOMPARE(FontData.HGap, 3);
-            QCOMPARE(FontData.SpaceWidth, 0);
+            QCOMPARE(FontData().HGap, 3);
+            QCOMPARE(FontData().SpaceWidth, 0);
             QVERIFY(Form1->isVisible());
         }
         QTest::mouseClick(Form1->PropBut, Qt::LeftButton);

@@ -45,7 +45,7 @@ QImage RenderSheet(const TAafFont &font, int scale)
                 const bool inside = x < font.Widths[code] && y < font.Heights[code];
                 const TColor c = IntensityColor(font.Pixels[code][x][y]);
                 pixels[std::size_t(top + y) * SheetSide + std::size_t(left + x)] =
-                    inside ? qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF) : SheetOutside;
+                    inside ? ColorToArgb(c) : SheetOutside;
             }
     }
     QImage picture = EnlargeRows(pixels.data(), SheetSide, SheetSide, SheetSide, scale);

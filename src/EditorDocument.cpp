@@ -1,0 +1,256 @@
+#include "EditorDocument.h"
+
+#include "AafFile.h"
+#include "EditorCommands.h"
+
+#include <cstring>
+
+#include <QUndoStack>
+
+namespace {
+// The names the undo and redo items give their steps.
+const QString StrokeStep = QStringLiteral("рисование");
+const QString PasteStep = QStringLiteral("вставка");
+const QString SizeStep = QStringLiteral("размер символа");
+} // namespace
+
+bool SameGlyph(const TGlyph &a, const TGlyph &b)
+{
+    return a.Width == b.Width && a.Height == b.Height &&
+           std::memcmp(a.Pixels, b.Pixels, sizeof a.Pixels) == 0;
+}
+
+// The glyph as it was when the stroke (or its latest part) began.
+struct TEditorDocument::TStroke
+{
+    int Code;
+    TGlyph Before;
+};
+
+TEditorDocument::TEditorDocument(QObject *parent)
+    : QObject(parent), FFontData(std::make_unique<TAafFont>()), FUndoStack(new QUndoStack(this))
+{
+    std::memset(FFontData.get(), 0, sizeof(TAafFont));
+    FUndoStack->setUndoLimit(UndoLimit);
+    connect(FUndoStack, &QUndoStack::cleanChanged, this, &TEditorDocument::UpdateModified);
+}
+
+TEditorDocument::~TEditorDocument() = default;
+
+bool TEditorDocument::IsModified() const
+{
+    return !FUndoStack->isClean() || (FStroke && !SameGlyph(FStroke->Before, Glyph(FStroke->Code)));
+}
+
+TGlyph TEditorDocument::Glyph(int code) const
+{
+    TGlyph glyph;
+    glyph.Width = FFontData->Widths[code];
+    glyph.Height = FFontData->Heights[code];
+    std::memcpy(glyph.Pixels, FFontData->Pixels[code], sizeof glyph.Pixels);
+    return glyph;
+}
+
+TSpacing TEditorDocument::Spacing() const
+{
+    return {FFontData->HGap, FFontData->SpaceWidth, FFontData->VGap};
+}
+
+void TEditorDocument::SetCurChar(uint8_t code)
+{
+    if (code == FCurChar)
+        return;
+    FlushStroke();
+    FCurChar = code;
+    if (FStroke)
+        *FStroke = TStroke{code, Glyph(code)};
+    Q_EMIT CurCharChanged(code);
+}
+
+void TEditorDocument::SetLeftIntensity(uint8_t value)
+{
+    FLeftIntensity = value;
+    Q_EMIT IntensitiesChanged();
+}
+
+void TEditorDocument::SetRightIntensity(uint8_t value)
+{
+    FRightIntensity = value;
+    Q_EMIT IntensitiesChanged();
+}
+
+void TEditorDocument::CopyGlyph()
+{
+    FGlyphClip = Glyph(FCurChar);
+    FHasClip = true;
+}
+
+void TEditorDocument::RecomputeMaxHeight()
+{
+    ::RecomputeMaxHeight(*FFontData);
+}
+
+bool TEditorDocument::ReplaceGlyph(int code, const TGlyph &glyph, const QString &stepName)
+{
+    FlushStroke();
+    const TGlyph before = Glyph(code);
+    if (SameGlyph(before, glyph))
+        return false;
+    FUndoStack->push(new TGlyphCommand(*this, code, before, glyph, stepName));
+    return true;
+}
+
+bool TEditorDocument::PasteGlyph()
+{
+    return ReplaceGlyph(FCurChar, FGlyphClip, PasteStep);
+}
+
+bool TEditorDocument::SetGlyphSize(int code, int width, int height)
+{
+    FlushStroke();
+    TGlyph after = Glyph(code);
+    after.Width = uint8_t(width);
+    after.Height = uint8_t(height);
+    if (after.Width == FFontData->Widths[code] && after.Height == FFontData->Heights[code])
+        return false;
+    FUndoStack->push(
+        new TGlyphCommand(*this, code, Glyph(code), after, SizeStep, TGlyphCommand::SizeStepId));
+    return true;
+}
+
+bool TEditorDocument::SetSpacing(const TSpacing &spacing)
+{
+    FlushStroke();
+    if (spacing == Spacing())
+        return false;
+    FUndoStack->push(new TSpacingCommand(*this, Spacing(), spacing));
+    return true;
+}
+
+void TEditorDocument::BeginStroke()
+{
+    FlushStroke();
+    FStroke = std::make_unique<TStroke>(TStroke{FCurChar, Glyph(FCurChar)});
+}
+
+bool TEditorDocument::PaintCell(int x, int y, uint8_t value)
+{
+    if (x < 0 || x >= GlyphBlock || y < 0 || y >= GlyphBlock)
+        return false;
+    uint8_t &cell = FFontData->Pixels[FCurChar][x][y];
+    if (cell == value)
+        return false;
+    cell = value;
+    Q_EMIT Changed(TDocumentChange::Glyph, FCurChar);
+    UpdateModified();
+    return true;
+}
+
+void TEditorDocument::EndStroke()
+{
+    FlushStroke();
+    FStroke.reset();
+}
+
+void TEditorDocument::FlushStroke()
+{
+    if (!FStroke)
+        return;
+    const TGlyph after = Glyph(FStroke->Code);
+    if (!SameGlyph(FStroke->Before, after)) {
+        FUndoStack->push(
+            new TGlyphCommand(*this, FStroke->Code, FStroke->Before, after, StrokeStep, -1, true));
+        FStroke->Before = after;
+    }
+}
+
+void TEditorDocument::Undo()
+{
+    FlushStroke();
+    FUndoStack->undo();
+}
+
+void TEditorDocument::Redo()
+{
+    FlushStroke();
+    FUndoStack->redo();
+}
+
+bool TEditorDocument::CanUndo() const
+{
+    return FUndoStack->canUndo();
+}
+
+bool TEditorDocument::CanRedo() const
+{
+    return FUndoStack->canRedo();
+}
+
+void TEditorDocument::ApplyGlyph(int code, const TGlyph &glyph, bool makeCurrent)
+{
+    if (makeCurrent && code != FCurChar) {
+        FCurChar = uint8_t(code);
+        Q_EMIT CurCharChanged(code);
+    }
+    FFontData->Widths[code] = glyph.Width;
+    FFontData->Heights[code] = glyph.Height;
+    std::memcpy(FFontData->Pixels[code], glyph.Pixels, sizeof glyph.Pixels);
+    // A stroke still under way goes on from what is there now.
+    if (FStroke)
+        *FStroke = TStroke{FCurChar, Glyph(FCurChar)};
+    Q_EMIT Changed(TDocumentChange::Glyph, code);
+}
+
+void TEditorDocument::ApplySpacing(const TSpacing &spacing)
+{
+    FFontData->HGap = spacing.HGap;
+    FFontData->SpaceWidth = spacing.SpaceWidth;
+    FFontData->VGap = spacing.VGap;
+    Q_EMIT Changed(TDocumentChange::Spacing, -1);
+}
+
+void TEditorDocument::ResetHistory()
+{
+    if (FStroke)
+        FStroke->Before = Glyph(FStroke->Code);
+    FUndoStack->clear();
+    UpdateModified();
+}
+
+void TEditorDocument::UpdateModified()
+{
+    const bool modified = IsModified();
+    if (modified != FModified) {
+        FModified = modified;
+        Q_EMIT ModifiedChanged(modified);
+    }
+}
+
+void TEditorDocument::NewFont()
+{
+    FFileName.clear();
+    ClearFont(*FFontData);
+    ResetHistory();
+    Q_EMIT Changed(TDocumentChange::Font, -1);
+}
+
+void TEditorDocument::OpenFont(const TAafFont &font, const QString &fileName)
+{
+    FFileName = fileName;
+    *FFontData = font;
+    ResetHistory();
+    Q_EMIT Changed(TDocumentChange::Font, -1);
+}
+
+bool TEditorDocument::SaveTo(const QString &fileName)
+{
+    FlushStroke();
+    // The offsets are worked out on a copy: saving changes nothing in the
+    // document, so that undo still finds the font byte for byte as it was.
+    auto written = std::make_unique<TAafFont>(*FFontData);
+    if (!SaveFont(fileName, *written))
+        return false;
+    FUndoStack->setClean();
+    UpdateModified();
+    return true;
+}

@@ -1,0 +1,145 @@
+#pragma once
+
+#include "AafFont.h"
+
+#include <memory>
+
+#include <QObject>
+#include <QString>
+
+class QUndoStack;
+
+// The three font-wide spacing values a user sets (the maximum height follows
+// the glyphs and is no setting).
+struct TSpacing
+{
+    int32_t HGap = 0;
+    int32_t SpaceWidth = 0;
+    int32_t VGap = 0;
+    friend bool operator==(const TSpacing &, const TSpacing &) = default;
+};
+
+// One glyph as a value: its sizes and its whole 32 x 32 block (the clipboard's layout).
+using TGlyph = TGlyphClip;
+bool SameGlyph(const TGlyph &a, const TGlyph &b);
+
+// What a change touched, for the observers.
+enum class TDocumentChange {
+    Glyph,   // the sizes or pixels of one glyph (the code is given)
+    Spacing, // the three spacing values
+    Font     // everything: a new or an opened font
+};
+
+// The editor document: the one font, the code being edited, the two painting
+// intensities, the glyph clipboard, the file name, the modified state and the
+// undo history. It is the only place that changes the font; every change that
+// a user makes is one named step on the undo stack, and every change is
+// announced by Changed, whoever made it (a window, an undo, a redo).
+//
+// Links Qt Core and Qt Gui only, so it lives and is tested without windows.
+class TEditorDocument : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TEditorDocument(QObject *parent = nullptr);
+    ~TEditorDocument() override;
+
+    // The most steps the history keeps; the oldest go first.
+    static constexpr int UndoLimit = 10000;
+
+    // ---- The state, read-only.
+    const TAafFont &FontData() const { return *FFontData; }
+    uint8_t CurChar() const { return FCurChar; }
+    uint8_t LeftIntensity() const { return FLeftIntensity; }
+    uint8_t RightIntensity() const { return FRightIntensity; }
+    const TGlyphClip &GlyphClip() const { return FGlyphClip; }
+    bool HasClip() const { return FHasClip; }
+    // The file that Save writes without asking; empty for none.
+    const QString &FileName() const { return FFileName; }
+    bool IsModified() const;
+    TGlyph Glyph(int code) const;
+    TSpacing Spacing() const;
+    QUndoStack &UndoStack() { return *FUndoStack; }
+
+    // ---- Editor state: none of these is a step.
+    void SetCurChar(uint8_t code);
+    void SetLeftIntensity(uint8_t value);
+    void SetRightIntensity(uint8_t value);
+    void SetFileName(const QString &fileName) { FFileName = fileName; }
+    // The current glyph into the clipboard.
+    void CopyGlyph();
+    // MaxHeight := the largest height; a derived value, so no step either.
+    void RecomputeMaxHeight();
+
+    // ---- Steps. Each is one step on the undo stack, made only when it changes
+    // something (the return value says whether it did); undoing or redoing it
+    // makes its code the current one again.
+
+    // Replaces one glyph's sizes and block, named as the user knows the step
+    // ("вставка", "импорт рисунка", a tool's name).
+    bool ReplaceGlyph(int code, const TGlyph &glyph, const QString &stepName);
+    // The clipboard into the current glyph.
+    bool PasteGlyph();
+    // A glyph's width and height. Consecutive size steps on the same glyph
+    // merge into one step (the spin edits' arrows).
+    bool SetGlyphSize(int code, int width, int height);
+    // The three spacing values at once.
+    bool SetSpacing(const TSpacing &spacing);
+
+    // A stroke: everything painted from BeginStroke to EndStroke is one step
+    // on the glyph it painted. Any other step, an undo, a redo or a change of
+    // the current code in between closes the part painted so far as its own step.
+    void BeginStroke();
+    // Paints one cell of the current glyph; false (and nothing) outside the
+    // block or when the cell holds the value already.
+    bool PaintCell(int x, int y, uint8_t value);
+    void EndStroke();
+    bool InStroke() const { return FStroke != nullptr; }
+
+    void Undo();
+    void Redo();
+    bool CanUndo() const;
+    bool CanRedo() const;
+
+    // ---- Whole documents: a fresh history, nothing modified.
+    // An empty font, no file name; the code, intensities and clipboard stay.
+    void NewFont();
+    // A font read from fileName replaces the one in the document.
+    void OpenFont(const TAafFont &font, const QString &fileName);
+    // Writes the font to fileName; on success the document is no longer modified.
+    bool SaveTo(const QString &fileName);
+
+Q_SIGNALS:
+    // The font changed: one glyph (code), the spacing values, or all of it.
+    void Changed(TDocumentChange what, int code);
+    void CurCharChanged(int code);
+    void IntensitiesChanged();
+    void ModifiedChanged(bool modified);
+
+private:
+    friend class TGlyphCommand;
+    friend class TSpacingCommand;
+    friend struct TDocumentBackdoor; // tests set up a state directly, with no step or signal
+
+    struct TStroke;
+
+    // Used by the commands: write a glyph or the spacing values and tell the observers.
+    void ApplyGlyph(int code, const TGlyph &glyph, bool makeCurrent);
+    void ApplySpacing(const TSpacing &spacing);
+    // Pushes the stroke painted so far as a step and goes on from here.
+    void FlushStroke();
+    void ResetHistory();
+    // Emits ModifiedChanged when IsModified differs from what was last told.
+    void UpdateModified();
+
+    std::unique_ptr<TAafFont> FFontData; // about 266 KB: kept on the heap
+    uint8_t FCurChar = 0;
+    uint8_t FLeftIntensity = 0;
+    uint8_t FRightIntensity = 0;
+    TGlyphClip FGlyphClip{};
+    bool FHasClip = false;
+    bool FModified = false;
+    QString FFileName;
+    QUndoStack *FUndoStack;
+    std::unique_ptr<TStroke> FStroke;
+};

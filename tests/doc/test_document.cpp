@@ -1,0 +1,242 @@
+#include "EditorDocument.h"
+
+#include <cstring>
+#include <memory>
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUndoStack>
+
+Q_DECLARE_METATYPE(TDocumentChange)
+
+namespace {
+
+TGlyph MakeGlyph(int width, int height, uint8_t value)
+{
+    TGlyph glyph{};
+    glyph.Width = uint8_t(width);
+    glyph.Height = uint8_t(height);
+    std::memset(glyph.Pixels, value, sizeof glyph.Pixels);
+    return glyph;
+}
+
+// A copy of the document's font, for comparing byte by byte.
+std::unique_ptr<TAafFont> Snapshot(const TEditorDocument &doc)
+{
+    return std::make_unique<TAafFont>(doc.FontData());
+}
+
+bool Same(const TAafFont &a, const TAafFont &b)
+{
+    return std::memcmp(&a, &b, sizeof(TAafFont)) == 0;
+}
+
+} // namespace
+
+class TestDocument : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TEditorDocument> doc;
+
+private Q_SLOTS:
+    void init()
+    {
+        doc = std::make_unique<TEditorDocument>();
+        doc->SetCurChar(65);
+    }
+    void cleanup() { doc.reset(); }
+
+    void aStrokeIsOneStepHoweverManyCellsItPaints()
+    {
+        const auto before = Snapshot(*doc);
+        doc->BeginStroke();
+        for (int i = 0; i < 32; ++i)
+            QVERIFY(doc->PaintCell(i, 31 - i, 7));
+        QVERIFY(!doc->PaintCell(0, 31, 7)); // already 7
+        QVERIFY(!doc->PaintCell(32, 0, 7)); // outside the block
+        QVERIFY(!doc->PaintCell(0, -1, 7));
+        QVERIFY(doc->IsModified()); // before the stroke ends
+        QCOMPARE(doc->UndoStack().count(), 0);
+        doc->EndStroke();
+        QCOMPARE(doc->UndoStack().count(), 1);
+        const auto after = Snapshot(*doc);
+        doc->Undo();
+        QVERIFY(Same(*before, doc->FontData()));
+        QVERIFY(!doc->IsModified());
+        doc->Redo();
+        QVERIFY(Same(*after, doc->FontData()));
+
+        // A stroke that paints nothing new is no step.
+        doc->BeginStroke();
+        doc->PaintCell(0, 31, 7);
+        doc->EndStroke();
+        QCOMPARE(doc->UndoStack().count(), 1);
+    }
+
+    void aStrokeSplitsWhereSomethingElseHappens_data()
+    {
+        QTest::addColumn<int>("between"); // 0 code change, 1 undo, 2 another step
+        QTest::newRow("code change") << 0;
+        QTest::newRow("undo") << 1;
+        QTest::newRow("size step") << 2;
+    }
+
+    void aStrokeSplitsWhereSomethingElseHappens()
+    {
+        QFETCH(int, between);
+        doc->ReplaceGlyph(66, MakeGlyph(4, 4, 1), QStringLiteral("x"));
+        doc->SetCurChar(65);
+        const auto start = Snapshot(*doc);
+        doc->BeginStroke();
+        doc->PaintCell(1, 1, 9);
+        if (between == 0)
+            doc->SetCurChar(66);
+        else if (between == 1)
+            doc->Undo(); // takes back the first part of the stroke
+        else
+            doc->SetGlyphSize(65, 3, 3);
+        doc->PaintCell(2, 2, 8);
+        doc->EndStroke();
+        const auto end = Snapshot(*doc);
+        while (doc->CanUndo())
+            doc->Undo();
+        QCOMPARE(doc->FontData().Widths[66], uint8_t(0));
+        doc->Redo();
+        QVERIFY(Same(*start, doc->FontData()));
+        while (doc->CanRedo())
+            doc->Redo();
+        QVERIFY(Same(*end, doc->FontData()));
+        const int painted = between == 0 ? 66 : 65;
+        QCOMPARE(doc->FontData().Pixels[painted][2][2], uint8_t(8));
+        QCOMPARE(doc->FontData().Pixels[65][1][1], uint8_t(between == 1 ? 0 : 9));
+    }
+
+    void sizeStepsOnOneGlyphMerge()
+    {
+        doc->SetGlyphSize(65, 1, 0);
+        doc->SetGlyphSize(65, 2, 0);
+        doc->SetGlyphSize(65, 2, 5);
+        QCOMPARE(doc->UndoStack().count(), 1);
+        doc->SetGlyphSize(66, 1, 0); // another glyph: a step of its own
+        QCOMPARE(doc->UndoStack().count(), 2);
+        doc->SetGlyphSize(66, 0, 0); // back where it began: no step at all
+        QCOMPARE(doc->UndoStack().count(), 1);
+        QVERIFY(!doc->SetGlyphSize(65, 2, 5)); // no change, no step
+        doc->BeginStroke();
+        doc->PaintCell(0, 0, 9);
+        doc->EndStroke();
+        doc->SetGlyphSize(65, 3, 5); // after another step: no merge across it
+        QCOMPARE(doc->UndoStack().count(), 3);
+        doc->Undo();
+        QCOMPARE(doc->FontData().Widths[65], uint8_t(2));
+        doc->Undo();
+        doc->Undo();
+        QCOMPARE(doc->FontData().Widths[65], uint8_t(0));
+        QCOMPARE(doc->FontData().Heights[65], uint8_t(0));
+    }
+
+    void observersLearnWhatChanged()
+    {
+        qRegisterMetaType<TDocumentChange>();
+        QSignalSpy changed(doc.get(), &TEditorDocument::Changed);
+        QSignalSpy code(doc.get(), &TEditorDocument::CurCharChanged);
+        QSignalSpy modified(doc.get(), &TEditorDocument::ModifiedChanged);
+        doc->ReplaceGlyph(70, MakeGlyph(2, 2, 3), QStringLiteral("tool"));
+        doc->SetSpacing({1, 2, 3});
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(changed[0][0].value<TDocumentChange>(), TDocumentChange::Glyph);
+        QCOMPARE(changed[0][1].toInt(), 70);
+        QCOMPARE(changed[1][0].value<TDocumentChange>(), TDocumentChange::Spacing);
+        QCOMPARE(code.count(), 1); // redo of the replacement shows its glyph
+        QCOMPARE(doc->CurChar(), uint8_t(70));
+        doc->SetCurChar(10);
+        doc->Undo();
+        doc->Undo();
+        QCOMPARE(doc->CurChar(), uint8_t(70));
+        QCOMPARE(changed.last()[1].toInt(), 70);
+        QCOMPARE(doc->UndoStack().undoText(), QString());
+        QCOMPARE(doc->UndoStack().redoText(), QStringLiteral("tool"));
+        // Modified: on with the first step, off when all are undone.
+        QCOMPARE(modified.count(), 2);
+        QCOMPARE(modified[0][0].toBool(), true);
+        QCOMPARE(modified[1][0].toBool(), false);
+        doc->NewFont();
+        QCOMPARE(changed.last()[0].value<TDocumentChange>(), TDocumentChange::Font);
+    }
+
+    void spacingIsOneStepOfThreeValues()
+    {
+        QVERIFY(doc->SetSpacing({4, 5, 6}));
+        QVERIFY(!doc->SetSpacing({4, 5, 6}));
+        QVERIFY(doc->SetSpacing({4, 0, 6}));
+        QCOMPARE(doc->UndoStack().count(), 2);
+        doc->Undo();
+        QCOMPARE(doc->Spacing(), (TSpacing{4, 5, 6}));
+        doc->Undo();
+        QCOMPARE(doc->Spacing(), (TSpacing{}));
+    }
+
+    void newAndOpenStartAFreshHistoryAndKeepTheEditorState()
+    {
+        doc->SetLeftIntensity(4);
+        doc->ReplaceGlyph(65, MakeGlyph(3, 3, 3), QStringLiteral("x"));
+        doc->CopyGlyph();
+        doc->SetFileName(QStringLiteral("/x.aaf"));
+        doc->NewFont();
+        QVERIFY(!doc->CanUndo());
+        QVERIFY(!doc->IsModified());
+        QVERIFY(doc->FileName().isEmpty());
+        QCOMPARE(doc->LeftIntensity(), uint8_t(4));
+        QVERIFY(doc->HasClip());
+        QVERIFY(doc->PasteGlyph());
+        auto font = std::make_unique<TAafFont>(doc->FontData());
+        font->HGap = 9;
+        doc->OpenFont(*font, QStringLiteral("/y.aaf"));
+        QVERIFY(!doc->CanUndo());
+        QVERIFY(!doc->IsModified());
+        QCOMPARE(doc->FileName(), QStringLiteral("/y.aaf"));
+        QCOMPARE(doc->FontData().HGap, 9);
+    }
+
+    void savingMarksTheSavedStateAndChangesNothing()
+    {
+        QTemporaryDir dir;
+        doc->ReplaceGlyph(65, MakeGlyph(3, 3, 3), QStringLiteral("x"));
+        const auto before = Snapshot(*doc);
+        QVERIFY(!doc->SaveTo(dir.filePath(QStringLiteral("no/such/folder.aaf"))));
+        QVERIFY(doc->IsModified());
+        QVERIFY(doc->SaveTo(dir.filePath(QStringLiteral("a.aaf"))));
+        QVERIFY(!doc->IsModified());
+        QVERIFY(Same(*before, doc->FontData())); // the offsets were worked out on a copy
+        doc->Undo();
+        QVERIFY(doc->IsModified());
+        doc->Redo();
+        QVERIFY(!doc->IsModified());
+    }
+
+    void theHistoryKeepsTheLimitOfSteps()
+    {
+        QVERIFY(TEditorDocument::UndoLimit >= 1000);
+        const auto start = Snapshot(*doc);
+        for (int i = 0; i < TEditorDocument::UndoLimit + 10; ++i) {
+            doc->BeginStroke();
+            doc->PaintCell(i % 32, i / 32 % 32, uint8_t(i % 9 + 1));
+            doc->EndStroke();
+        }
+        QCOMPARE(doc->UndoStack().count(), TEditorDocument::UndoLimit);
+        int undone = 0;
+        while (doc->CanUndo()) {
+            doc->Undo();
+            ++undone;
+        }
+        QCOMPARE(undone, TEditorDocument::UndoLimit);
+        // The ten oldest strokes are gone for good.
+        QVERIFY(!Same(*start, doc->FontData()));
+        QCOMPARE(doc->FontData().Pixels[65][9][0], uint8_t(1));
+        QCOMPARE(doc->FontData().Pixels[65][10][0], uint8_t(0));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDocument)
+#include "test_document.moc"

@@ -1,0 +1,458 @@
+#include "BmpFixtures.h"
+#include "AafFile.h"
+#include "EditorFixture.h"
+
+#include <QFile>
+#include <QMenu>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QUndoStack>
+#include <QWindow>
+
+namespace {
+
+bool SameFont(const TAafFont &a, const TAafFont &b)
+{
+    return std::memcmp(&a, &b, sizeof(TAafFont)) == 0;
+}
+
+// The caption as the window system shows it.
+QString Caption()
+{
+    return Form1->windowHandle()->title();
+}
+
+const QString SaveQuestion = QStringLiteral("Сохранить изменения в шрифте?");
+
+// The edits a user makes, each through the real windows.
+enum TEdit {
+    LeftStroke,
+    RightStroke,
+    Paste,
+    Import,
+    WidthArrows,
+    HeightSet,
+    Parameters,
+    EditCount
+};
+
+} // namespace
+
+class TestUndo : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TEditor> editor;
+    TImage *grid() { return Form1->Image1; }
+
+    QString writeBmp(const char *name, int width, int height, int shift)
+    {
+        QList<QRgb> pixels;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                pixels << ToRgb(IntensityColor((x + 2 * y + shift) % 10));
+        const QString path = editor->Path(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(MakeBmp(width, height, pixels, {}));
+        return path;
+    }
+
+    // A stroke from press to release across the cells given.
+    void stroke(Qt::MouseButton button, const QList<QPoint> &points)
+    {
+        QTest::mousePress(grid(), button, {}, points.first());
+        for (const QPoint &p : points.mid(1))
+            QTest::mouseMove(grid(), p);
+        QTest::mouseRelease(grid(), button, {}, points.last());
+    }
+
+    void edit(int which)
+    {
+        switch (which) {
+        case LeftStroke:
+            stroke(Qt::LeftButton, {QPoint(5, 5), QPoint(15, 5), QPoint(25, 15), QPoint(35, 35)});
+            break;
+        case RightStroke:
+            stroke(Qt::RightButton, {QPoint(25, 25), QPoint(25, 35), QPoint(15, 25)});
+            break;
+        case Paste:
+            Form1->NumEdit->SetValue(64);
+            Form1->Copyglyph1->trigger();
+            Form1->NumEdit->SetValue(65);
+            Form1->Pasteglyph1->trigger();
+            break;
+        case Import:
+            editor->Fake.Answers = {writeBmp("p.bmp", 6, 5, 3)};
+            Form1->Pastefromfile1->trigger();
+            break;
+        case WidthArrows:
+            Form1->WidthEdit->setFocus();
+            for (int i = 0; i < 3; ++i)
+                QTest::keyClick(Form1->WidthEdit, Qt::Key_Up);
+            break;
+        case HeightSet:
+            Form1->HeightEdit->SetValue(20);
+            break;
+        case Parameters:
+            QTest::mouseClick(Form1->PropBut, Qt::LeftButton);
+            Form3->HGapEdit->SetValue(3);
+            Form3->VGapEdit->SetValue(4);
+            QTest::mouseClick(Form3->Button1, Qt::LeftButton);
+            break;
+        }
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        editor = std::make_unique<TEditor>();
+        FillGlyph(64, 5, 6, 7);
+        FillGlyph(65, 8, 8, 0);
+        FontData().Pixels[65][2][2] = 4;
+        Form1->Repaint();
+    }
+    void cleanup() { editor.reset(); }
+
+    void undoItemsStandAtTheEndOfTheEditMenu()
+    {
+        const QList<QAction *> items = Form1->Edit1->actions();
+        QCOMPARE(items.size(), 6);
+        QVERIFY(items[3]->isSeparator());
+        QCOMPARE(items[4], Form1->Undo1);
+        QCOMPARE(items[5], Form1->Redo1);
+        QCOMPARE(Form1->Undo1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+        QCOMPARE(Form1->Redo1->shortcuts(),
+                 (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Y),
+                                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}));
+        QVERIFY(!Form1->Undo1->isEnabled());
+        QVERIFY(!Form1->Redo1->isEnabled());
+        QCOMPARE(Form1->Undo1->text(), QStringLiteral("Отменить"));
+    }
+
+    void eachEditIsOneStepUndoneAndRedoneExactly_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<int>("code"); // the glyph shown after undo and redo; -1 for spacing
+        QTest::newRow("left stroke") << int(LeftStroke) << QStringLiteral("рисование") << 65;
+        QTest::newRow("right stroke") << int(RightStroke) << QStringLiteral("рисование") << 65;
+        QTest::newRow("paste") << int(Paste) << QStringLiteral("вставка") << 65;
+        QTest::newRow("import") << int(Import) << QStringLiteral("вставка из файла") << 65;
+        QTest::newRow("width arrows") << int(WidthArrows) << QStringLiteral("размер символа") << 65;
+        QTest::newRow("height") << int(HeightSet) << QStringLiteral("размер символа") << 65;
+        QTest::newRow("parameters") << int(Parameters) << QStringLiteral("параметры шрифта") << -1;
+    }
+
+    void eachEditIsOneStepUndoneAndRedoneExactly()
+    {
+        QFETCH(int, which);
+        QFETCH(QString, step);
+        QFETCH(int, code);
+        const TAafFont before = FontData();
+        QVERIFY(!Form1->isWindowModified());
+        edit(which);
+        const TAafFont after = FontData();
+        QVERIFY(!SameFont(before, after));
+        QVERIFY(Form1->isWindowModified());
+        QCOMPARE(Form1->Undo1->text(), QStringLiteral("Отменить: ") + step);
+        QCOMPARE(Doc().UndoStack().count(), 1);
+
+        // Undone from another code: the step's glyph comes back into view.
+        Form1->NumEdit->SetValue(100);
+        Form1->Undo1->trigger();
+        QVERIFY(SameFont(before, FontData()));
+        QVERIFY(!Form1->isWindowModified());
+        QVERIFY(!Form1->Undo1->isEnabled());
+        QCOMPARE(Form1->Redo1->text(), QStringLiteral("Повторить: ") + step);
+        const int shown = code < 0 ? 100 : code;
+        QCOMPARE(Form1->NumEdit->text(), QString::number(shown));
+        QCOMPARE(Form1->WidthEdit->text(), QString::number(before.Widths[shown]));
+        QCOMPARE(Form1->HGapEdit->text(), QString::number(before.HGap));
+        if (code >= 0)
+            QCOMPARE(GridCell(2, 2), IntensityColor(before.Pixels[code][2][2]));
+
+        Form1->Redo1->trigger();
+        QVERIFY(SameFont(after, FontData()));
+        QVERIFY(Form1->isWindowModified());
+        QCOMPARE(Form1->NumEdit->text(), QString::number(shown));
+        QCOMPARE(Form1->HeightEdit->text(), QString::number(after.Heights[shown]));
+        QCOMPARE(Form1->HGapEdit->text(), QString::number(after.HGap));
+        if (code >= 0)
+            QCOMPARE(GridCell(1, 0), after.Widths[code] > 1 && after.Heights[code] > 0
+                                         ? IntensityColor(after.Pixels[code][1][0])
+                                         : Form1->clBtnFace());
+        // And once more back, through the shortcuts.
+        Form1->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        QTest::keyClick(Form1, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(SameFont(before, FontData()));
+        QTest::keyClick(Form1, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(SameFont(after, FontData()));
+    }
+
+    void whatIsNoStepLeavesTheHistoryEmpty()
+    {
+        Form1->NumEdit->SetValue(70);
+        Form1->Copyglyph1->trigger();
+        QTest::mouseClick(Form1->Palette, Qt::RightButton, {}, QPoint(95, 15));
+        QTest::mouseClick(Form1->SelectBut, Qt::LeftButton);
+        Form2->close();
+        QTest::mouseClick(Form1->PropBut, Qt::LeftButton);
+        QTest::mouseClick(Form3->Button1, Qt::LeftButton); // OK with nothing changed
+        QTest::mouseClick(Form1->PropBut, Qt::LeftButton);
+        Form3->HGapEdit->SetValue(9);
+        QTest::mouseClick(Form3->Button2, Qt::LeftButton); // Cancel
+        stroke(Qt::LeftButton, {QPoint(500, 500)});        // outside the block
+        Form1->Pasteglyph1->trigger();                     // the glyph onto itself
+        QCOMPARE(Doc().UndoStack().count(), 0);
+        QVERIFY(!Form1->Undo1->isEnabled());
+        QVERIFY(!Form1->isWindowModified());
+        QCOMPARE(Caption(), AppTitle);
+    }
+
+    void arrowsUpThenDownLeaveNoStep()
+    {
+        Form1->WidthEdit->setFocus();
+        QTest::keyClick(Form1->WidthEdit, Qt::Key_Up);
+        QTest::keyClick(Form1->WidthEdit, Qt::Key_Up);
+        QCOMPARE(Doc().UndoStack().count(), 1);
+        QTest::keyClick(Form1->WidthEdit, Qt::Key_Down);
+        QTest::keyClick(Form1->WidthEdit, Qt::Key_Down);
+        QCOMPARE(Doc().UndoStack().count(), 0);
+        QVERIFY(!Form1->isWindowModified());
+    }
+
+    void newAndOpenStartAFreshHistory()
+    {
+        edit(LeftStroke);
+        Form1->New1->trigger(); // answered Нет
+        QVERIFY(!Form1->Undo1->isEnabled());
+        QVERIFY(!Form1->isWindowModified());
+        edit(LeftStroke);
+        QVERIFY(Form1->Undo1->isEnabled());
+        editor->Fake.Answers = {editor->Path("missing.aaf")};
+        Form1->Load1->trigger(); // fails: a fresh empty document
+        QVERIFY(!Form1->Undo1->isEnabled());
+        QVERIFY(!Form1->isWindowModified());
+    }
+
+    void theModifiedMarkFollowsTheSavedState()
+    {
+        QCOMPARE(Caption(), AppTitle);
+        edit(LeftStroke);
+        QCOMPARE(Caption(), AppTitle + QLatin1Char('*'));
+        // While a stroke is under way the mark shows at once.
+        editor->Fake.Answers = {editor->Path("a.aaf")};
+        Form1->SaveAs1->trigger();
+        QCOMPARE(Caption(), AppTitle);
+        QTest::mousePress(grid(), Qt::LeftButton, {}, QPoint(65, 65));
+        QVERIFY(Form1->isWindowModified());
+        QTest::mouseRelease(grid(), Qt::LeftButton, {}, QPoint(65, 65));
+        QVERIFY(Form1->isWindowModified());
+        // Back to the saved state and away from it again.
+        Form1->Undo1->trigger();
+        QVERIFY(!Form1->isWindowModified());
+        Form1->Undo1->trigger();
+        QVERIFY(Form1->isWindowModified());
+        Form1->Redo1->trigger();
+        QVERIFY(!Form1->isWindowModified());
+        Form1->Redo1->trigger();
+        QVERIFY(Form1->isWindowModified());
+        // A failed save keeps the mark; an open clears it.
+        editor->Fake.Answers = {editor->Path("no/such/folder.aaf")};
+        Form1->SaveAs1->trigger();
+        QVERIFY(Form1->isWindowModified());
+        editor->Fake.Answers = {editor->Path("a.aaf")};
+        Form1->Load1->trigger();
+        QVERIFY(!Form1->isWindowModified());
+        QCOMPARE(Caption(), AppTitle);
+    }
+
+    void theQuestionBeforeLeavingUnsavedWork_data()
+    {
+        QTest::addColumn<QString>("action"); // New, Open, Exit, Close
+        QTest::addColumn<int>("answer");     // TAnswer
+        QTest::addColumn<QString>("saveAs"); // answer to a Save As dialog; "" none, "-" cancel
+        QTest::addColumn<bool>("named");     // the document has a file name
+        QTest::addColumn<bool>("goesOn");
+        QTest::addColumn<bool>("saved");
+        const int yes = int(TAnswer::Yes), no = int(TAnswer::No), cancel = int(TAnswer::Cancel);
+        for (const char *a : {"New", "Open", "Exit", "Close"}) {
+            const QString action = QString::fromLatin1(a);
+            auto row = [&](const char *name) -> QTestData & {
+                return QTest::newRow(
+                           qPrintable(action + QLatin1Char(' ') + QString::fromLatin1(name)))
+                       << action;
+            };
+            row("yes, named") << yes << QString() << true << true << true;
+            row("yes, save as") << yes << QStringLiteral("new.aaf") << false << true << true;
+            row("yes, save as cancelled") << yes << QStringLiteral("-") << false << false << false;
+            row("yes, save fails")
+                << yes << QStringLiteral("no/folder/x.aaf") << false << false << false;
+            row("no") << no << QString() << true << true << false;
+            row("cancel") << cancel << QString() << true << false << false;
+        }
+    }
+
+    void theQuestionBeforeLeavingUnsavedWork()
+    {
+        QFETCH(QString, action);
+        QFETCH(int, answer);
+        QFETCH(QString, saveAs);
+        QFETCH(bool, named);
+        QFETCH(bool, goesOn);
+        QFETCH(bool, saved);
+        auto &fake = editor->Fake;
+        const QString file = editor->Path("font.aaf");
+        if (named) {
+            fake.Answers = {file};
+            Form1->SaveAs1->trigger(); // Save As forgets the name: open it again
+            fake.Answers = {file};
+            Form1->Load1->trigger();
+            QCOMPARE(DocFileName(), file);
+        }
+        edit(LeftStroke);
+        const TAafFont edited = FontData();
+        fake.Shown.clear();
+        fake.Replies = {TAnswer(answer)};
+        if (saveAs == QStringLiteral("-"))
+            fake.Answers = {std::nullopt};
+        else if (!saveAs.isEmpty())
+            fake.Answers = {editor->Path(qPrintable(saveAs))};
+        if (action == QStringLiteral("Open") && goesOn)
+            fake.Answers.push_back(std::nullopt); // the open dialog comes and is cancelled
+
+        if (action == QStringLiteral("New"))
+            Form1->New1->trigger();
+        else if (action == QStringLiteral("Open"))
+            Form1->Load1->trigger();
+        else if (action == QStringLiteral("Exit"))
+            Form1->Exit1->trigger();
+        else
+            Form1->close();
+
+        QCOMPARE(fake.Questions, QStringList{SaveQuestion});
+        QVERIFY(fake.Replies.empty());
+        QVERIFY(fake.Answers.empty());
+        const QString savedTo = named ? file : editor->Path(qPrintable(saveAs));
+        if (saved) {
+            auto font = std::make_unique<TAafFont>();
+            QCOMPARE(LoadFont(savedTo, *font), TLoadResult::Loaded);
+            QCOMPARE(std::memcmp(font->Pixels, edited.Pixels, sizeof font->Pixels), 0);
+        }
+        if (answer == int(TAnswer::Yes) && !saved && !saveAs.isEmpty() &&
+            saveAs != QStringLiteral("-"))
+            QCOMPARE(fake.Messages, QStringList{QStringLiteral("Ошибка записи файла.")});
+        // Cancelled: everything as it was, the window still up, the mark still on.
+        const bool openDialogShown = !fake.Shown.isEmpty() && !fake.Shown.last().Save;
+        if (action == QStringLiteral("New"))
+            QCOMPARE(SameFont(edited, FontData()), !goesOn);
+        else if (action == QStringLiteral("Open"))
+            QCOMPARE(openDialogShown, goesOn);
+        else
+            QCOMPARE(Form1->isVisible(), !goesOn);
+        if (!goesOn) {
+            QVERIFY(SameFont(edited, FontData()));
+            QVERIFY(Form1->isWindowModified());
+        }
+    }
+
+    void nothingIsAskedWhenNothingIsModified()
+    {
+        edit(LeftStroke);
+        Form1->Undo1->trigger();
+        Form1->New1->trigger();
+        editor->Fake.Answers = {std::nullopt};
+        Form1->Load1->trigger();
+        Form1->Exit1->trigger();
+        QVERIFY(editor->Fake.Questions.isEmpty());
+        QVERIFY(!Form1->isVisible());
+    }
+
+    // Thousands of random edits through the windows, then all undone and all redone.
+    void randomEditsUndoToTheByteAndRedo()
+    {
+        QRandomGenerator random(20261215);
+        const QString pictures[] = {writeBmp("a.bmp", 4, 4, 0), writeBmp("b.bmp", 40, 40, 5),
+                                    writeBmp("c.bmp", 9, 3, 7)};
+        for (int code = 60; code < 72; ++code)
+            FillGlyph(code, random.bounded(33), random.bounded(33), uint8_t(random.bounded(10)));
+        Form1->NumEdit->SetValue(66);
+        Form1->Repaint();
+        const TAafFont start = FontData();
+        const int edits = 3000;
+        for (int i = 0; i < edits; ++i) {
+            const int kind = random.bounded(9);
+            auto cellPoint = [&] {
+                return QPoint(random.bounded(-20, 340), random.bounded(-20, 340));
+            };
+            switch (kind) {
+            case 0:
+            case 1: {
+                QList<QPoint> points{cellPoint()};
+                for (int n = random.bounded(6); n > 0; --n)
+                    points << cellPoint();
+                stroke(random.bounded(2) ? Qt::LeftButton : Qt::RightButton, points);
+                break;
+            }
+            case 2:
+                Form1->Copyglyph1->trigger();
+                Form1->NumEdit->SetValue(random.bounded(60, 72));
+                Form1->Pasteglyph1->trigger();
+                break;
+            case 3:
+                editor->Fake.Answers = {pictures[random.bounded(3)]};
+                Form1->Pastefromfile1->trigger();
+                break;
+            case 4: {
+                TSpinEdit *spin = random.bounded(2) ? Form1->WidthEdit : Form1->HeightEdit;
+                spin->setFocus();
+                for (int n = random.bounded(1, 4); n > 0; --n)
+                    QTest::keyClick(spin, random.bounded(2) ? Qt::Key_Up : Qt::Key_Down);
+                break;
+            }
+            case 5:
+                (random.bounded(2) ? Form1->WidthEdit : Form1->HeightEdit)
+                    ->SetValue(random.bounded(33));
+                break;
+            case 6:
+                QTest::mouseClick(Form1->PropBut, Qt::LeftButton);
+                Form3->HGapEdit->SetValue(random.bounded(33));
+                Form3->SpaceEdit->SetValue(random.bounded(33));
+                Form3->VGapEdit->SetValue(random.bounded(33));
+                QTest::mouseClick(random.bounded(4) ? Form3->Button1 : Form3->Button2,
+                                  Qt::LeftButton);
+                break;
+            case 7:
+                Form1->NumEdit->SetValue(random.bounded(60, 72));
+                break;
+            case 8:
+                QTest::mouseClick(Form1->Palette,
+                                  random.bounded(2) ? Qt::LeftButton : Qt::RightButton, {},
+                                  QPoint(random.bounded(300), 15));
+                break;
+            }
+        }
+        QVERIFY(editor->Fake.Messages.isEmpty());
+        const TAafFont end = FontData();
+        const int steps = Doc().UndoStack().count();
+        QVERIFY(steps > edits / 2);
+        QVERIFY(steps <= TEditorDocument::UndoLimit);
+        for (int i = 0; i < steps; ++i)
+            Form1->Undo1->trigger();
+        QVERIFY(!Form1->Undo1->isEnabled());
+        QVERIFY(SameFont(start, FontData()));
+        QVERIFY(!Form1->isWindowModified());
+        for (int i = 0; i < steps; ++i)
+            Form1->Redo1->trigger();
+        QVERIFY(!Form1->Redo1->isEnabled());
+        QVERIFY(SameFont(end, FontData()));
+        // What the window shows is the document's: the glyph under the last step.
+        const int c = CurChar();
+        QCOMPARE(Form1->WidthEdit->text(), QString::number(end.Widths[c]));
+        QCOMPARE(Form1->HeightEdit->text(), QString::number(end.Heights[c]));
+    }
+};
+
+QTEST_MAIN(TestUndo)
+#include "test_undo.moc"
