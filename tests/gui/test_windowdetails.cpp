@@ -1,0 +1,115 @@
+#include "AafFile.h"
+#include "EditorFixture.h"
+
+#include <QPushButton>
+
+// Mouse events delivered through the windows, as a window system delivers them:
+// Qt routes each one to a widget itself, keeping its own record of the pressed
+// widget and the held buttons.
+namespace {
+
+QPoint inWindow(QWidget *widget, QPoint p)
+{
+    return widget->window()->mapFromGlobal(widget->mapToGlobal(p));
+}
+void windowPress(QWidget *widget, QPoint p)
+{
+    QTest::mousePress(widget->window()->windowHandle(), Qt::LeftButton, {}, inWindow(widget, p));
+}
+void windowRelease(QWidget *widget, QPoint p)
+{
+    QTest::mouseRelease(widget->window()->windowHandle(), Qt::LeftButton, {}, inWindow(widget, p));
+}
+void windowMove(QWidget *widget, QPoint p)
+{
+    QTest::mouseMove(widget->window()->windowHandle(), inWindow(widget, p));
+}
+
+} // namespace
+
+class TestWindowDetails : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TEditor> editor;
+
+private Q_SLOTS:
+    void init() { editor = std::make_unique<TEditor>(); }
+    void cleanup() { editor.reset(); }
+
+    void quickPickLeavesTheMouseWithTheMainWindow()
+    {
+        FillGlyph(66, 10, 10, 0);
+        FontData.Pixels[66][2][2] = 7;
+        FontData.Pixels[66][5][5] = 3;
+        for (int round = 0; round < 3; ++round) {
+            QTest::mouseClick(Form1->SelectBut, Qt::LeftButton);
+            QVERIFY(Form2->isVisible());
+            QCOMPARE(Form2->windowTitle(), QStringLiteral("Выбор символа:"));
+            // A pick whose press and release come back to back: code 66 (row 3, column 6).
+            const QPoint at(6 * 14 + 3, 3 * 12 + 3);
+            windowMove(Form2->Image1, at);
+            windowPress(Form2->Image1, at);
+            windowRelease(Form2->Image1, at);
+            QCOMPARE(int(CurChar), 66);
+            QVERIFY(!Form2->isVisible());
+            QVERIFY(Form1->isVisible());
+            // The main window gets the pointer's moves at once: the hover frame follows.
+            windowMove(Form1->Image1, QPoint(25, 25));
+            QCOMPARE(HoverIntensity, uint8_t(7));
+            QCOMPARE(FrameSwatch(), 7);
+            windowMove(Form1->Image1, QPoint(55, 55));
+            QCOMPARE(HoverIntensity, uint8_t(3));
+            QCOMPARE(FrameSwatch(), 3);
+            QCOMPARE(Form2->windowTitle(), QStringLiteral("Выбор символа:"));
+            CurChar = 65;
+            Form1->Repaint();
+        }
+    }
+
+    void openingNamesTheGlyphsBeyond32_data()
+    {
+        QTest::addColumn<QList<QSize>>("sizes"); // glyph sizes from code 40 on
+        QTest::addColumn<QString>("message");    // empty: none
+        const QString tail = QStringLiteral(" шире или выше 32 точек: при сохранении их части за "
+                                            "пределами 32 × 32 будут потеряны.");
+        QTest::newRow("all within 32") << QList<QSize>{{32, 32}, {0, 32}, {32, 0}} << QString();
+        QTest::newRow("one wide") << QList<QSize>{{0, 0}, {40, 2}}
+                                  << QStringLiteral("Символ 41 шире или выше 32 точек: при "
+                                                    "сохранении его часть за пределами 32 × 32 "
+                                                    "будет потеряна.");
+        QTest::newRow("wide and high")
+            << QList<QSize>{{33, 1}, {5, 5}, {0, 255}} << QStringLiteral("Символы 40, 42") + tail;
+        QList<QSize> many(12, QSize(2, 40));
+        QTest::newRow("twelve")
+            << many << QStringLiteral("Символы 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, …") + tail;
+        QTest::newRow("exactly ten")
+            << QList<QSize>(10, QSize(200, 200))
+            << QStringLiteral("Символы 40, 41, 42, 43, 44, 45, 46, 47, 48, 49") + tail;
+    }
+
+    void openingNamesTheGlyphsBeyond32()
+    {
+        QFETCH(QList<QSize>, sizes);
+        QFETCH(QString, message);
+        for (int i = 0; i < sizes.size(); ++i)
+            FillGlyph(40 + i, sizes[i].width(), sizes[i].height(), 4);
+        const QString path = editor->Path("wide.aaf");
+        QVERIFY(SaveFont(path, FontData));
+        Form1->New1->trigger();
+        editor->Fake.Answers = {path};
+        Form1->Load1->trigger();
+        QCOMPARE(editor->Fake.Messages, message.isEmpty() ? QStringList() : QStringList{message});
+        // The font is loaded as stored.
+        for (int i = 0; i < sizes.size(); ++i)
+            QCOMPARE(int(FontData.Widths[40 + i]), sizes[i].width());
+        // Opening it again warns again; a failed open does not.
+        editor->Fake.Messages.clear();
+        editor->Fake.Answers = {editor->Path("missing.aaf")};
+        Form1->Load1->trigger();
+        QCOMPARE(editor->Fake.Messages.size(), 2);
+        QVERIFY(!editor->Fake.Messages.join(QString()).contains(QStringLiteral("32 × 32")));
+    }
+};
+
+QTEST_MAIN(TestWindowDetails)
+#include "test_windowdetails.moc"
