@@ -26,10 +26,13 @@ TForm2::TForm2() : TToolWindow(276, 158, 35, 39)
     Image1->setMouseTracking(true);
     ConnectHandler(Image1, &TImage::MouseMove, this, &TForm2::Image1MouseMove);
     ConnectHandler(Image1, &TImage::MouseDown, this, &TForm2::Image1MouseDown);
+    ConnectHandler(Image1, &TImage::MouseUp, this, &TForm2::Image1MouseUp);
 }
 
 void TForm2::Image1MouseMove(int x, int y)
 {
+    if (!isVisible())
+        return;
     setWindowTitle(QStringLiteral("Выбор символа: #") + QString::number(CodeAtPoint(x, y)));
 }
 
@@ -38,11 +41,18 @@ void TForm2::Image1MouseDown(TMouseButton, int x, int y)
     const int code = CodeAtPoint(x, y);
     if (code >= 0 && code < 256)
         CurChar = uint8_t(code);
-    close();
+    FPicking = true;
+}
+
+void TForm2::Image1MouseUp(TMouseButton, int, int)
+{
+    if (FPicking)
+        close();
 }
 
 void TForm2::FormClose()
 {
+    FPicking = false;
     setWindowTitle(RestCaption);
     Form1->setVisible(true);
     Form1->Repaint();

@@ -20,6 +20,15 @@ void windowRelease(QWidget *widget, QPoint p)
 {
     QTest::mouseRelease(widget->window()->windowHandle(), Qt::LeftButton, {}, inWindow(widget, p));
 }
+// A release right after the press, as an X server delivers it: to the pressed
+// window while it is shown; once that window is hidden the release goes to
+// the window under the pointer, and when the main window is not yet mapped
+// again, to none of the program's windows (Qt never sees it).
+void quickRelease(QWidget *widget, QPoint p)
+{
+    if (widget->isVisible())
+        windowRelease(widget, p);
+}
 void windowMove(QWidget *widget, QPoint p)
 {
     QTest::mouseMove(widget->window()->windowHandle(), inWindow(widget, p));
@@ -34,7 +43,13 @@ class TestWindowDetails : public QObject
 
 private Q_SLOTS:
     void init() { editor = std::make_unique<TEditor>(); }
-    void cleanup() { editor.reset(); }
+    void cleanup()
+    {
+        // A failed check may leave a button held in Qt Test's record: let it go.
+        if (QTestPrivate::qtestMouseButtons & Qt::LeftButton)
+            QTest::mouseRelease(Form1->windowHandle(), Qt::LeftButton, {}, QPoint(1, 1));
+        editor.reset();
+    }
 
     void quickPickLeavesTheMouseWithTheMainWindow()
     {
@@ -49,7 +64,7 @@ private Q_SLOTS:
             const QPoint at(6 * 14 + 3, 3 * 12 + 3);
             windowMove(Form2->Image1, at);
             windowPress(Form2->Image1, at);
-            windowRelease(Form2->Image1, at);
+            quickRelease(Form2->Image1, at);
             QCOMPARE(int(CurChar), 66);
             QVERIFY(!Form2->isVisible());
             QVERIFY(Form1->isVisible());
