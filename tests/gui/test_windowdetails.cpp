@@ -81,6 +81,60 @@ private Q_SLOTS:
         }
     }
 
+    void hoverFrameCoversTheSwatchBorderOnly()
+    {
+        HoverIntensity = 4;
+        LeftIntensity = 9;
+        RightIntensity = 0;
+        Form1->PalPaint();
+        // The frame traced on swatch 4's border (x 120..149, y 0..29) with a 3-pixel pen.
+        for (int i = 0; i < 30; ++i) {
+            for (int d : {-1, 0, 1}) {
+                const QPoint sides[] = {
+                    {120 + i, d}, {120 + i, 29 + d}, {120 + d, i}, {149 + d, i}};
+                for (const QPoint p : sides)
+                    if (p.y() >= 0 && p.y() < 30)
+                        QVERIFY2(PalettePixel(p.x(), p.y()) == FrameGreen,
+                                 qPrintable(QStringLiteral("%1,%2").arg(p.x()).arg(p.y())));
+            }
+        }
+        // Inside untouched, and the neighbours beyond the pen's reach.
+        for (int y = 2; y <= 27; ++y)
+            for (int x = 122; x <= 147; ++x)
+                QCOMPARE(PalettePixel(x, y), IntensityColor(4));
+        for (int y = 0; y < 30; ++y) {
+            QCOMPARE(PalettePixel(118, y), IntensityColor(3));
+            QCOMPARE(PalettePixel(151, y), IntensityColor(5));
+        }
+    }
+
+    void hoverOverAnIntensityAbove9DrawsNoFrame_data()
+    {
+        QTest::addColumn<int>("value");
+        QTest::newRow("10") << 10;
+        QTest::newRow("13") << 13;
+        QTest::newRow("255") << 255;
+    }
+
+    void hoverOverAnIntensityAbove9DrawsNoFrame()
+    {
+        QFETCH(int, value);
+        FillGlyph(65, 4, 4, 6);
+        FontData.Pixels[65][2][2] = uint8_t(value);
+        Form1->Repaint();
+        Hover(Form1->Image1, 5, 5);
+        QCOMPARE(FrameSwatch(), 6);
+        Hover(Form1->Image1, 25, 25);
+        // The previous frame is gone and no part of a frame shows anywhere.
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 300; ++x)
+                QVERIFY2(PalettePixel(x, y) != FrameGreen,
+                         qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+        QCOMPARE(DotSwatch(DotBlue, 9), 9);
+        Hover(Form1->Image1, 15, 5);
+        QCOMPARE(FrameSwatch(), 6);
+    }
+
     void openingNamesTheGlyphsBeyond32_data()
     {
         QTest::addColumn<QList<QSize>>("sizes"); // glyph sizes from code 40 on
