@@ -1,6 +1,7 @@
 #include "AafFile.h"
 #include "EditorFixture.h"
 
+#include <QMoveEvent>
 #include <QPushButton>
 
 // Mouse events delivered through the windows, as a window system delivers them:
@@ -79,6 +80,22 @@ private Q_SLOTS:
             CurChar = 65;
             Form1->Repaint();
         }
+    }
+
+    void outerSizeIsAppliedAgainWhenTheFrameIsReported()
+    {
+        QCOMPARE(Form1->frameGeometry().size(), QSize(630, 450));
+        // The size was set against a frame that the window manager then
+        // changed: its report comes as a move of the window.
+        Form1->setFixedSize(600, 400);
+        QMoveEvent report(QPoint(10, 35), QPoint(9, 15));
+        QApplication::sendEvent(Form1, &report);
+        QCOMPARE(Form1->frameGeometry().size(), QSize(630, 450));
+        QCOMPARE(Form1->minimumSize(), Form1->maximumSize());
+        // An ordinary move keeps the size.
+        Form1->move(40, 50);
+        QCOMPARE(Form1->frameGeometry().size(), QSize(630, 450));
+        QCOMPARE(Form1->frameGeometry().topLeft(), QPoint(40, 50));
     }
 
     void hoverFrameCoversTheSwatchBorderOnly()
