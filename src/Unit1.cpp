@@ -241,7 +241,8 @@ void TForm1::SetOuterSize(int width, int height)
 {
     FOuterSize = QSize(width, height);
     const QSize frame = frameGeometry().size() - geometry().size();
-    setFixedSize(FOuterSize - frame);
+    if (size() != FOuterSize - frame || minimumSize() != maximumSize())
+        setFixedSize(FOuterSize - frame);
 }
 
 TColor TForm1::clBtnFace() const
@@ -281,6 +282,13 @@ void TForm1::showEvent(QShowEvent *event)
     if (!FOuterSize.isEmpty())
         SetOuterSize(FOuterSize.width(), FOuterSize.height());
     Guarded([this] { FormPaint(); });
+}
+
+void TForm1::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    if (!FOuterSize.isEmpty() && frameGeometry().size() != FOuterSize)
+        SetOuterSize(FOuterSize.width(), FOuterSize.height());
 }
 
 void TForm1::FormPaint()

@@ -127,6 +127,9 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // A window manager reports its frame after the window is shown, with a
+    // move; the outer size is applied again then.
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     // Asks whether to save a modified document first; false when the action

@@ -24,9 +24,12 @@ void TForm1::PalPaint()
     canvas.Draw(0, 0, *PaletteGraphic); // erases the previous markers
 
     // The hover frame on the swatch's border, then the two dots at different
-    // heights, so that all three show when they mark the same swatch.
-    const int h = HoverIntensity * 30;
-    traceBox(canvas, 0x22AA22, h, 0, h + 29, 29);
+    // heights, so that all three show when they mark the same swatch. An
+    // intensity above 9 (only a file brings one) has no swatch: no frame.
+    if (HoverIntensity <= 9) {
+        const int h = HoverIntensity * SwatchWidth;
+        traceBox(canvas, 0x22AA22, h, 0, h + SwatchWidth - 1, SwatchWidth - 1);
+    }
     const int l = Document->LeftIntensity() * SwatchWidth + 5;
     traceBox(canvas, 0xAA2222, l, 8, l + 2, 10);
     const int r = Document->RightIntensity() * SwatchWidth + 5;

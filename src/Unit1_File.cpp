@@ -3,6 +3,35 @@
 
 #include "AafFile.h"
 
+namespace {
+
+// The warning for glyphs whose stored size exceeds the 32 x 32 block that the
+// editor keeps and saves; empty when there is none.
+QString oversizedGlyphsWarning(const TAafFont &font)
+{
+    QStringList codes;
+    int count = 0;
+    for (int code = 0; code < 256; ++code) {
+        if (font.Widths[code] <= 32 && font.Heights[code] <= 32)
+            continue;
+        if (++count <= 10)
+            codes << QString::number(code);
+    }
+    if (count == 0)
+        return {};
+    if (count > 10)
+        codes << QStringLiteral("…");
+    if (count == 1)
+        return QStringLiteral("Символ %1 шире или выше 32 точек: при сохранении его часть за "
+                              "пределами 32 × 32 будет потеряна.")
+            .arg(codes.constFirst());
+    return QStringLiteral("Символы %1 шире или выше 32 точек: при сохранении их части за "
+                          "пределами 32 × 32 будут потеряны.")
+        .arg(codes.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
 void TForm1::Load1Click()
 {
     if (!QuerySave())
@@ -45,6 +74,11 @@ void TForm1::Load1Click()
         Document->NewFont();
     ImagePaint();
     Repaint();
+    if (result == TLoadResult::Loaded) {
+        const QString warning = oversizedGlyphsWarning(*loaded);
+        if (!warning.isEmpty())
+            Dialogs().ShowMessage(warning);
+    }
 }
 
 void TForm1::Save1Click()

@@ -27,10 +27,13 @@ TForm2::TForm2(TEditorDocument &document, QWidget *mainWindow)
     Image1->setMouseTracking(true);
     ConnectHandler(Image1, &TImage::MouseMove, this, &TForm2::Image1MouseMove);
     ConnectHandler(Image1, &TImage::MouseDown, this, &TForm2::Image1MouseDown);
+    ConnectHandler(Image1, &TImage::MouseUp, this, &TForm2::Image1MouseUp);
 }
 
 void TForm2::Image1MouseMove(int x, int y)
 {
+    if (!isVisible())
+        return;
     setWindowTitle(QStringLiteral("Выбор символа: #") + QString::number(CodeAtPoint(x, y)));
 }
 
@@ -39,11 +42,18 @@ void TForm2::Image1MouseDown(TMouseButton, int x, int y)
     const int code = CodeAtPoint(x, y);
     if (code >= 0 && code < 256)
         Document.SetCurChar(uint8_t(code));
-    close();
+    FPicking = true;
+}
+
+void TForm2::Image1MouseUp(TMouseButton, int, int)
+{
+    if (FPicking)
+        close();
 }
 
 void TForm2::FormClose()
 {
+    FPicking = false;
     setWindowTitle(RestCaption);
     // Shown again, the main window draws the current glyph.
     if (MainWindow)

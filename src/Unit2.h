@@ -18,6 +18,7 @@ public:
 
     void Image1MouseMove(int x, int y);
     void Image1MouseDown(TMouseButton button, int x, int y);
+    void Image1MouseUp(TMouseButton button, int x, int y);
 
     TImage *Image1;
     TEditorDocument &Document;
@@ -25,6 +26,12 @@ public:
 
 protected:
     void FormClose() override;
+
+private:
+    // A press picked a code: the window closes at its release, so that the
+    // press and its release both reach this window and the mouse is free for
+    // the main window afterwards.
+    bool FPicking = false;
 };
 
 extern TForm2 *Form2;

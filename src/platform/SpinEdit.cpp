@@ -1,5 +1,6 @@
 #include "SpinEdit.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 
 TSpinEdit::TSpinEdit(QWidget *parent, int minValue, int maxValue, int value) : QSpinBox(parent)
@@ -9,4 +10,18 @@ TSpinEdit::TSpinEdit(QWidget *parent, int minValue, int maxValue, int value) : Q
     setSingleStep(1);
     setKeyboardTracking(false);
     lineEdit()->setReadOnly(true);
+}
+
+void TSpinEdit::stepBy(int steps)
+{
+    QSpinBox::stepBy(steps > 0 ? 1 : steps < 0 ? -1 : 0);
+}
+
+void TSpinEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) {
+        event->ignore();
+        return;
+    }
+    QSpinBox::keyPressEvent(event);
 }

@@ -5,6 +5,8 @@
 // A spin edit: step 1, typing disabled, arrows and the Up and Down keys working.
 // Setting its value limits it to the range and emits valueChanged (its change
 // handler) once, before SetValue returns, exactly when the shown number changes.
+// Every step is one: the Page Up and Page Down keys do nothing, and neither a
+// modifier key nor a wheel event carrying several notches steps further.
 class TSpinEdit : public QSpinBox
 {
 public:
@@ -12,4 +14,9 @@ public:
 
     int Value() const { return value(); }
     void SetValue(int v) { setValue(v); }
+
+    void stepBy(int steps) override;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 };

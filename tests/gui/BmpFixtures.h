@@ -2,7 +2,8 @@
 
 // Builds small BMP files of the variants painting programs write, so that the
 // import can be checked against each: 1, 4, 8 (also RLE-compressed), 24 and 32
-// bits per pixel, rows stored bottom-up or top-down.
+// bits per pixel, rows stored bottom-up or top-down, and the OS/2 form with
+// its 12-byte header.
 
 #include <QByteArray>
 #include <QList>
@@ -13,6 +14,8 @@ struct TBmpFormat
     int Bits = 24;
     bool TopDown = false;
     bool Rle8 = false;
+    bool Rle4 = false;
+    bool Os2 = false; // 12-byte header, 3-byte palette entries, no compression
 };
 
 namespace bmp_detail {
@@ -39,9 +42,11 @@ inline QByteArray MakeBmp(int width, int height, const QList<QRgb> &pixels,
     for (int r = 0; r < height; ++r) {
         const int y = format.TopDown ? r : height - 1 - r;
         const QRgb *row = pixels.constData() + y * width;
-        if (format.Rle8) {
+        if (format.Rle8 || format.Rle4) {
+            // Runs of one pixel; a 4-bit run names its index in both halves.
             for (int x = 0; x < width; ++x)
-                data.append(char(1)).append(char(indexOf(row[x])));
+                data.append(char(1)).append(
+                    char(format.Rle4 ? indexOf(row[x]) * 0x11 : indexOf(row[x])));
             data.append(char(0)).append(char(0)); // end of line
             continue;
         }
@@ -71,21 +76,34 @@ inline QByteArray MakeBmp(int width, int height, const QList<QRgb> &pixels,
             line.append(char(0));
         data.append(line);
     }
-    if (format.Rle8)
+    if (format.Rle8 || format.Rle4)
         data.append(char(0)).append(char(1)); // end of bitmap
 
     QByteArray out("BM");
-    const int paletteBytes = indexed ? 4 * (1 << format.Bits) : 0;
-    const int offset = 14 + 40 + paletteBytes;
+    const int entryBytes = format.Os2 ? 3 : 4;
+    const int paletteBytes = indexed ? entryBytes * (1 << format.Bits) : 0;
+    const int offset = 14 + (format.Os2 ? 12 : 40) + paletteBytes;
     put32(out, offset + data.size());
     put32(out, 0);
     put32(out, offset);
+    if (format.Os2) {
+        put32(out, 12);
+        put16(out, width);
+        put16(out, height);
+        put16(out, 1);
+        put16(out, format.Bits);
+        for (int i = 0; indexed && i < (1 << format.Bits); ++i) {
+            const QRgb c = i < palette.size() ? palette[i] : 0;
+            out.append(char(qBlue(c))).append(char(qGreen(c))).append(char(qRed(c)));
+        }
+        return out.append(data);
+    }
     put32(out, 40);
     put32(out, width);
     put32(out, format.TopDown ? -height : height);
     put16(out, 1);
     put16(out, format.Bits);
-    put32(out, format.Rle8 ? 1 : 0);
+    put32(out, format.Rle8 ? 1 : format.Rle4 ? 2 : 0);
     put32(out, data.size());
     put32(out, 2835);
     put32(out, 2835);
