@@ -218,6 +218,35 @@ bool ReadFontBytes(const QString &fileName, std::vector<uint8_t> &bytes, std::si
     return true;
 }
 
+bool ReadFileAtMost(const QString &fileName, qint64 limit, QByteArray &bytes, QString *error)
+{
+    bytes.clear();
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    // A regular file's size is known: one allocation. Devices and pipes report 0.
+    if (file.size() > 0)
+        bytes.reserve(qsizetype(std::min(file.size(), limit + 1)));
+    while (bytes.size() <= limit) {
+        const qint64 want = std::min<qint64>(limit + 1 - bytes.size(), 1 << 20);
+        const qsizetype at = bytes.size();
+        bytes.resize(at + qsizetype(want));
+        const qint64 got = file.read(bytes.data() + at, want);
+        bytes.resize(at + qsizetype(std::max<qint64>(got, 0)));
+        if (got <= 0)
+            break;
+    }
+    if (file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
 TLoadResult LoadFont(const QString &fileName, TAafFont &font, QString *error)
 {
     // The buffer is kept between loads of editor-sized fonts, so that a load

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include <QByteArray>
 #include <QString>
 
 // The four outcomes of reading a font file.
@@ -41,6 +42,13 @@ std::vector<uint8_t> SerializeFont(const TAafFont &font);
 // opened; error, when given, then receives the reason in the system's words.
 bool ReadFontBytes(const QString &fileName, std::vector<uint8_t> &bytes, std::size_t &got,
                    QString *error = nullptr);
+
+// Reads the named file whole, or only its first limit + 1 bytes when it is
+// longer (a device or a pipe that never ends included), so that the caller
+// can refuse it by its size. False when the file cannot be opened or read;
+// error, when given, then receives the reason in the system's words.
+bool ReadFileAtMost(const QString &fileName, qint64 limit, QByteArray &bytes,
+                    QString *error = nullptr);
 
 // Reads the named file into font; reads no more than the font needs. For
 // CannotOpen, error (when given) receives the reason in the system's words.

@@ -5,11 +5,22 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+
+#include <functional>
+
+#if defined(__unix__) || defined(__APPLE__)
+#define AAF_POSIX 1
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -22,14 +33,31 @@ struct TRun
     QString Err;
 };
 
-TRun RunTool(const QStringList &args)
+// Runs aaftool; setup, when given, prepares the process (its standard output, its limits).
+TRun RunTool(const QStringList &args, const std::function<void(QProcess &)> &setup = {})
 {
     QProcess process;
+    if (setup)
+        setup(process);
     process.start(QStringLiteral(AAFTOOL_PATH), args);
     process.waitForFinished(120000);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError())};
+}
+
+// The bytes aaftool writes to standard output.
+QByteArray RunToolBytes(const QStringList &args)
+{
+    QProcess process;
+    process.start(QStringLiteral(AAFTOOL_PATH), args);
+    process.waitForFinished(120000);
+    return process.readAllStandardOutput();
+}
+
+QString Text(const QStringList &args)
+{
+    return args.join(QLatin1Char(' '));
 }
 
 class AafTool : public ::testing::Test
@@ -486,5 +514,209 @@ TEST_F(AafTool, FromTtfRefusesWhatItCannotUse)
         EXPECT_EQ(run.Status, c.status) << c.args.join(QLatin1Char(' ')).toStdString();
         EXPECT_FALSE(run.Err.isEmpty());
         EXPECT_EQ(ReadFile(keep), ExampleBytes());
+    }
+}
+
+TEST_F(AafTool, OutputDashIsStandardOutput)
+{
+    const QString font = write("f.aaf", ExampleBytes());
+    QFile t(path("f.txt"));
+    t.open(QIODevice::WriteOnly);
+    t.write("hgap 1\nglyph 65 1x1\n5\n");
+    t.close();
+    const QStringList size = {QStringLiteral("--size"), QStringLiteral("10")};
+    // Each command once with a file and once with "-": the same bytes.
+    const struct
+    {
+        QStringList args; // the output comes last
+    } cases[] = {
+        {{QStringLiteral("resave"), font}},
+        {{QStringLiteral("build"), path("f.txt"), QStringLiteral("-o")}},
+        {{QStringLiteral("render"), font, QStringLiteral("A"), QStringLiteral("-o")}},
+        {{QStringLiteral("sheet"), font, QStringLiteral("-o")}},
+        {QStringList{QStringLiteral("from-ttf"), Dejavu} + size +
+         QStringList{QStringLiteral("-o")}},
+    };
+    for (const auto &c : cases) {
+        const TRun toFile = RunTool(c.args + QStringList{path("out")});
+        ASSERT_EQ(toFile.Status, 0) << Text(c.args).toStdString() << toFile.Err.toStdString();
+        const QByteArray bytes = RunToolBytes(c.args + QStringList{QStringLiteral("-")});
+        const auto want = ReadFile(path("out"));
+        EXPECT_EQ(bytes,
+                  QByteArray(reinterpret_cast<const char *>(want.data()), qsizetype(want.size())))
+            << Text(c.args).toStdString();
+        // /dev/stdout is a pipe here: written into, as any device or FIFO (from-ttf
+        // adds its summary after the font).
+        EXPECT_TRUE(
+            RunToolBytes(c.args + QStringList{QStringLiteral("/dev/stdout")}).startsWith(bytes))
+            << Text(c.args).toStdString();
+    }
+    // from-ttf's summary moves to standard error when the font takes standard output.
+    const TRun ttf = RunTool(QStringList{QStringLiteral("from-ttf"), Dejavu} + size +
+                             QStringList{QStringLiteral("-o"), QStringLiteral("-")});
+    EXPECT_TRUE(ttf.Err.contains(QStringLiteral("glyphs made"))) << ttf.Err.toStdString();
+}
+
+#ifdef AAF_POSIX
+TEST_F(AafTool, DevicesAreWrittenIntoNotReplaced)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making device nodes needs the superuser";
+    const QString null = path("null"), full = path("full");
+    ASSERT_EQ(::mknod(null.toLocal8Bit().constData(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    ASSERT_EQ(::mknod(full.toLocal8Bit().constData(), S_IFCHR | 0666, makedev(1, 7)), 0);
+    const QString font = write("f.aaf", ExampleBytes());
+    auto isCharDevice = [](const QString &name) {
+        struct stat st;
+        return ::stat(name.toLocal8Bit().constData(), &st) == 0 && S_ISCHR(st.st_mode);
+    };
+    const QStringList outputs[] = {
+        {QStringLiteral("resave"), font},
+        {QStringLiteral("sheet"), font, QStringLiteral("-o")},
+    };
+    for (const QStringList &args : outputs) {
+        const TRun ok = RunTool(args + QStringList{null});
+        EXPECT_EQ(ok.Status, 0) << Text(args).toStdString() << ok.Err.toStdString();
+        EXPECT_TRUE(ok.Err.isEmpty()) << ok.Err.toStdString();
+        EXPECT_TRUE(isCharDevice(null));
+        const TRun failed = RunTool(args + QStringList{full});
+        EXPECT_EQ(failed.Status, 6) << Text(args).toStdString();
+        EXPECT_TRUE(failed.Err.contains(QStringLiteral("No space left on device")))
+            << failed.Err.toStdString();
+        EXPECT_TRUE(isCharDevice(full));
+    }
+}
+
+TEST_F(AafTool, AFailedWriteToStandardOutputIsStatus6)
+{
+    const QString font = write("f.aaf", ExampleBytes());
+    const QStringList cases[] = {
+        {QStringLiteral("dump"), font},
+        {QStringLiteral("info"), font},
+        {QStringLiteral("info"), font, QStringLiteral("--json")},
+        {QStringLiteral("--help")},
+        {QStringLiteral("--version")},
+        {QStringLiteral("build"), QStringLiteral("--help")},
+        {QStringLiteral("render"), font, QStringLiteral("A"), QStringLiteral("-o"),
+         QStringLiteral("-")},
+        {QStringLiteral("from-ttf"), Dejavu, QStringLiteral("--size"), QStringLiteral("10"),
+         QStringLiteral("-o"), path("x.aaf")},
+    };
+    for (const QStringList &args : cases) {
+        const TRun run = RunTool(
+            args, [](QProcess &p) { p.setStandardOutputFile(QStringLiteral("/dev/full")); });
+        EXPECT_EQ(run.Status, 6) << Text(args).toStdString();
+        EXPECT_TRUE(
+            run.Err.contains(QStringLiteral("cannot write to standard output: No space left")))
+            << Text(args).toStdString() << ": " << run.Err.toStdString();
+    }
+}
+
+TEST_F(AafTool, HostileInputsAreReadOnlyUpToTheirLimit)
+{
+    // Devices that never end are refused by their size, not by running out of memory.
+    const TRun text = RunTool({QStringLiteral("build"), QStringLiteral("/dev/zero"),
+                               QStringLiteral("-o"), path("x.aaf")});
+    EXPECT_EQ(text.Status, 5);
+    EXPECT_TRUE(text.Err.contains(QStringLiteral("too large for a font text")))
+        << text.Err.toStdString();
+    const TRun outline =
+        RunTool({QStringLiteral("from-ttf"), QStringLiteral("/dev/zero"), QStringLiteral("--size"),
+                 QStringLiteral("10"), QStringLiteral("-o"), path("x.aaf")});
+    EXPECT_EQ(outline.Status, 4);
+    EXPECT_TRUE(outline.Err.contains(QStringLiteral("too large for an outline font")))
+        << outline.Err.toStdString();
+    EXPECT_FALSE(QFile::exists(path("x.aaf")));
+
+    // 16 MiB of empty lines build within a few times that in memory (the
+    // program itself takes under 96 MiB of address space).
+    QFile lines(path("lines.txt"));
+    lines.open(QIODevice::WriteOnly);
+    lines.write(QByteArray(16 << 20, '\n'));
+    lines.close();
+    const TRun run =
+        RunTool({QStringLiteral("build"), path("lines.txt"), QStringLiteral("-o"), path("e.aaf")},
+                [](QProcess &p) {
+                    p.setChildProcessModifier([] {
+                        const rlim_t limit = (96u + 4u * 16u) << 20;
+                        struct rlimit rl = {limit, limit};
+                        ::setrlimit(RLIMIT_AS, &rl);
+                    });
+                });
+    EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_EQ(ReadFile(path("e.aaf")).size(), 2060u);
+}
+#endif
+
+TEST_F(AafTool, MessagesSayWhy)
+{
+    const QString font = write("f.aaf", ExampleBytes());
+    const QString readOnly = write("ro.aaf", ExampleBytes());
+    QFile::setPermissions(readOnly, QFileDevice::ReadOwner);
+    const struct
+    {
+        QStringList args;
+        int status;
+        const char *message;
+    } cases[] = {
+        {{QStringLiteral("info"), path("missing.aaf")},
+         3,
+         "cannot open %1: No such file or directory"},
+        {{QStringLiteral("dump"), dir.path()}, 3, "cannot open %1: "},
+        {{QStringLiteral("build"), path("missing.txt"), QStringLiteral("-o"), path("x.aaf")},
+         3,
+         "cannot open %1: No such file or directory"},
+        {{QStringLiteral("from-ttf"), path("missing.ttf"), QStringLiteral("--size"),
+          QStringLiteral("10"), QStringLiteral("-o"), path("x.aaf")},
+         3,
+         "cannot open %1: No such file or directory"},
+        {{QStringLiteral("resave"), font, path("no/dir/x.aaf")},
+         6,
+         "cannot write %1: No such file or directory"},
+        {{QStringLiteral("resave"), font, readOnly}, 6, "cannot write %1: the file is read-only"},
+        {{QStringLiteral("sheet"), font, QStringLiteral("-o"), dir.path()},
+         6,
+         "cannot write %1: Is a directory"},
+    };
+    for (const auto &c : cases) {
+        const TRun run = RunTool(c.args);
+        EXPECT_EQ(run.Status, c.status) << Text(c.args).toStdString();
+        // %1 is the file the message is about: the first file that does not exist, else the last.
+        QString named = c.args.last();
+        for (const QString &a : c.args)
+            if (a.startsWith(dir.path()) && !QFileInfo::exists(a)) {
+                named = a;
+                break;
+            }
+        if (c.args[0] == QStringLiteral("dump"))
+            named = dir.path();
+        const QString want = QString::fromUtf8(c.message).arg(named);
+        EXPECT_TRUE(run.Err.contains(want)) << want.toStdString() << "\n" << run.Err.toStdString();
+        // The line ends with a reason, not with the colon.
+        EXPECT_FALSE(run.Err.trimmed().endsWith(QLatin1Char(':'))) << run.Err.toStdString();
+    }
+}
+
+TEST_F(AafTool, EveryCommandsHelpNamesTheCommand)
+{
+    const struct
+    {
+        const char *command;
+        const char *usage;
+    } cases[] = {
+        {"info", "Usage: aaftool info [options] FONT"},
+        {"resave", "Usage: aaftool resave [options] IN OUT"},
+        {"dump", "Usage: aaftool dump [options] FONT"},
+        {"build", "Usage: aaftool build [options] TEXT"},
+        {"render", "Usage: aaftool render [options] FONT TEXT"},
+        {"sheet", "Usage: aaftool sheet [options] FONT"},
+        {"from-ttf", "Usage: aaftool from-ttf [options] OUTLINE_FONT"},
+    };
+    for (const auto &c : cases) {
+        const TRun run = RunTool({QString::fromUtf8(c.command), QStringLiteral("--help")});
+        EXPECT_EQ(run.Status, 0) << c.command;
+        EXPECT_TRUE(run.Out.startsWith(QString::fromUtf8(c.usage) + QLatin1Char('\n')))
+            << run.Out.left(80).toStdString();
+        EXPECT_TRUE(run.Err.isEmpty()) << run.Err.toStdString();
     }
 }

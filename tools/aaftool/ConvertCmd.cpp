@@ -2,9 +2,7 @@
 #include "FontText.h"
 #include "Tool.h"
 
-#include <cstdio>
-
-#include <QFile>
+#include <string_view>
 
 int cmdResave(const QStringList &args)
 {
@@ -32,9 +30,18 @@ int cmdDump(const QStringList &args)
                                 "format); 'aaftool build' reads it back."),
                  1);
     auto font = loadOrFail(parser.positionalArguments()[0]);
-    std::fputs(DumpFontText(*font).c_str(), stdout);
+    const std::string text = DumpFontText(*font);
+    outBytes(QByteArray(text.data(), qsizetype(text.size())));
     return Success;
 }
+
+namespace {
+
+// The largest text build reads: a font of 256 glyphs of 255 x 255 written
+// with {N} escapes fits easily.
+constexpr qint64 FontTextLimit = 64 * 1024 * 1024;
+
+} // namespace
 
 int cmdBuild(const QStringList &args)
 {
@@ -45,15 +52,16 @@ int cmdBuild(const QStringList &args)
     parseCommand(parser, args, QStringLiteral("Builds an AAF font from its text."), 1);
     const QString output = requiredOutput(parser, QStringLiteral("build needs -o FONT"));
     const QString path = parser.positionalArguments()[0];
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw TToolError{CannotOpen, QStringLiteral("cannot open %1").arg(path)};
-    if (file.size() > 64 * 1024 * 1024)
-        throw TToolError{BadFormat, QStringLiteral("%1: too large for a font text").arg(path)};
-    const QByteArray text = file.readAll();
+    QByteArray text;
+    QString reason;
+    if (!ReadFileAtMost(path, FontTextLimit, text, &reason))
+        throw TToolError{CannotOpen, QStringLiteral("cannot open %1: %2").arg(path, reason)};
+    if (text.size() > FontTextLimit)
+        throw TToolError{
+            BadFormat, QStringLiteral("%1: more than 64 MiB, too large for a font text").arg(path)};
     auto font = std::make_unique<TAafFont>();
     std::string error;
-    if (!ParseFontText(text.toStdString(), *font, error))
+    if (!ParseFontText(std::string_view(text.constData(), std::size_t(text.size())), *font, error))
         throw TToolError{BadFormat, path + QStringLiteral(": ") + QString::fromStdString(error)};
     saveFontOrFail(output, *font);
     return Success;

@@ -7,7 +7,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include <QFile>
+#include "AafFile.h"
 
 namespace {
 
@@ -48,14 +48,14 @@ TFromTtfResult MakeFontFromOutline(const QString &path, const TEncoding &encodin
                                    TFromTtfSummary &summary)
 {
     ClearFont(font);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    constexpr qint64 Limit = 256 * 1024 * 1024;
+    QByteArray bytes;
+    if (!ReadFileAtMost(path, Limit, bytes, &summary.Error))
         return TFromTtfResult::CannotOpen;
-    if (file.size() > 256 * 1024 * 1024) {
-        summary.Error = QStringLiteral("too large for an outline font");
+    if (bytes.size() > Limit) {
+        summary.Error = QStringLiteral("more than 256 MiB, too large for an outline font");
         return TFromTtfResult::NotAFont;
     }
-    const QByteArray bytes = file.readAll();
 
     TFreeType ft;
     if (FT_Init_FreeType(&ft.Library)) {

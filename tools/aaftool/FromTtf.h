@@ -21,7 +21,7 @@ struct TFromTtfSummary
     int GlyphsMade = 0;
     QStringList Missing;  // characters of the encoding the outline font lacks, as U+XXXX
     QStringList Warnings; // clipped glyphs
-    QString Error;        // why FreeType refused the file
+    QString Error;        // why the file could not be opened, or why FreeType refused it
 };
 
 enum class TFromTtfResult { Made, CannotOpen, NotAFont };

@@ -22,8 +22,9 @@ int cmdInfo(const QStringList &args)
     const QString path = parser.positionalArguments()[0];
     std::vector<uint8_t> bytes;
     std::size_t got = 0;
-    if (!ReadFontBytes(path, bytes, got))
-        throw TToolError{CannotOpen, QStringLiteral("cannot open %1").arg(path)};
+    QString reason;
+    if (!ReadFontBytes(path, bytes, got, &reason))
+        throw TToolError{CannotOpen, QStringLiteral("cannot open %1: %2").arg(path, reason)};
     const TFontReport report = InspectFont(bytes.data(), got, QFileInfo(path).size());
 
     if (parser.isSet(QStringLiteral("json"))) {

@@ -1,13 +1,51 @@
 #include "Tool.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include <QBuffer>
+#include <QCoreApplication>
+
+namespace {
+
+// The first reason a write to standard output failed; 0 while all went well.
+int OutputErrno = 0;
+
+QString reasonOf(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+} // namespace
+
+void outBytes(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    errno = 0;
+    if (std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout) !=
+            std::size_t(bytes.size()) &&
+        OutputErrno == 0)
+        OutputErrno = errno != 0 ? errno : EIO;
+}
 
 void out(const QString &text)
 {
-    std::fputs(text.toUtf8().constData(), stdout);
+    outBytes(text.toUtf8());
+}
+
+void finishOutput()
+{
+    errno = 0;
+    if (std::fflush(stdout) != 0 && OutputErrno == 0)
+        OutputErrno = errno != 0 ? errno : EIO;
+    if (std::ferror(stdout) && OutputErrno == 0)
+        OutputErrno = EIO;
+    if (OutputErrno != 0)
+        throw TToolError{
+            CannotWrite,
+            QStringLiteral("cannot write to standard output: %1").arg(reasonOf(OutputErrno))};
 }
 
 void parseCommand(QCommandLineParser &parser, const QStringList &args, const QString &description,
@@ -18,8 +56,17 @@ void parseCommand(QCommandLineParser &parser, const QStringList &args, const QSt
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     if (!parser.parse(args))
         throw TToolError{Usage, parser.errorText()};
-    if (parser.isSet(QStringLiteral("help")))
-        parser.showHelp(0);
+    if (parser.isSet(QStringLiteral("help"))) {
+        // Qt names the program by the path it was started with; the help names the command.
+        QString help = parser.helpText();
+        const QString usage = QStringLiteral("Usage: ");
+        const qsizetype options = help.indexOf(QStringLiteral(" [options]"));
+        if (help.startsWith(usage) && options > usage.size())
+            help.replace(usage.size(), options - usage.size(), args.value(0));
+        out(help);
+        finishOutput();
+        throw TToolError{Success, QString()};
+    }
     if (parser.positionalArguments().size() != positionals)
         throw TToolError{Usage, QStringLiteral("%1 needs %2 argument(s); see --help")
                                     .arg(args.value(0))
@@ -56,11 +103,12 @@ std::unique_ptr<TAafFont> loadOrFail(const QString &path)
 {
     auto font = std::make_unique<TAafFont>();
     std::memset(font.get(), 0, sizeof(TAafFont));
-    switch (LoadFont(path, *font)) {
+    QString reason;
+    switch (LoadFont(path, *font, &reason)) {
     case TLoadResult::Loaded:
         return font;
     case TLoadResult::CannotOpen:
-        throw TToolError{CannotOpen, QStringLiteral("cannot open %1").arg(path)};
+        throw TToolError{CannotOpen, QStringLiteral("cannot open %1: %2").arg(path, reason)};
     case TLoadResult::NotAFont:
         throw TToolError{NotAFont, QStringLiteral("%1 is not a font file").arg(path)};
     case TLoadResult::BadFormat:
@@ -69,17 +117,30 @@ std::unique_ptr<TAafFont> loadOrFail(const QString &path)
     throw TToolError{BadFormat, QStringLiteral("%1: bad format (the file ends early)").arg(path)};
 }
 
+bool isStandardOutput(const QString &path)
+{
+    return path == QStringLiteral("-");
+}
+
 void saveOrFail(const QString &path, const QByteArray &bytes)
 {
+    if (isStandardOutput(path)) {
+        outBytes(bytes);
+        finishOutput();
+        return;
+    }
+    QString reason;
     if (!SaveBytes(path, reinterpret_cast<const uint8_t *>(bytes.constData()),
-                   std::size_t(bytes.size())))
-        throw TToolError{CannotWrite, QStringLiteral("cannot write %1").arg(path)};
+                   std::size_t(bytes.size()), &reason))
+        throw TToolError{CannotWrite, QStringLiteral("cannot write %1: %2").arg(path, reason)};
 }
 
 void saveFontOrFail(const QString &path, TAafFont &font)
 {
-    if (!SaveFont(path, font))
-        throw TToolError{CannotWrite, QStringLiteral("cannot write %1").arg(path)};
+    RecomputeOffsets(font);
+    const std::vector<uint8_t> bytes = SerializeFont(font);
+    saveOrFail(path,
+               QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())));
 }
 
 void savePngOrFail(const QString &path, const QImage &picture)
