@@ -720,3 +720,45 @@ TEST_F(AafTool, EveryCommandsHelpNamesTheCommand)
         EXPECT_TRUE(run.Err.isEmpty()) << run.Err.toStdString();
     }
 }
+
+TEST_F(AafTool, BuildMessagesQuoteTheTextSafely)
+{
+    // A byte order mark is skipped.
+    QFile bom(path("bom.txt"));
+    bom.open(QIODevice::WriteOnly);
+    bom.write("\xEF\xBB\xBFhgap 3\n");
+    bom.close();
+    const TRun built =
+        RunTool({QStringLiteral("build"), path("bom.txt"), QStringLiteral("-o"), path("bom.aaf")});
+    ASSERT_EQ(built.Status, 0) << built.Err.toStdString();
+    EXPECT_TRUE(built.Err.isEmpty()) << built.Err.toStdString();
+    EXPECT_EQ(Load(path("bom.aaf"))->HGap, 3);
+
+    const struct
+    {
+        std::string text;
+        QString error; // the whole message line after "aaftool: FILE: "
+    } cases[] = {
+        {std::string("fo\0o 3\n", 7),
+         QStringLiteral("line 1: expected hgap, space-width, vgap or glyph, found 'fo\\0o'")},
+        {std::string("glyph 65 1x1\n\0\n", 15),
+         QStringLiteral("line 2: unexpected character '\\0' in a row")},
+        {"glyph 65 1x1\nЖ\n", QStringLiteral("line 2: unexpected character 'Ж' in a row")},
+        {std::string(10'000'000, 'w') + "\n",
+         QStringLiteral("line 1: expected hgap, space-width, vgap or glyph, found '") +
+             QString(40, QLatin1Char('w')) + QStringLiteral("'…")},
+        {"hgap 1\n" + std::string(39, 'w') + "Ж\n",
+         QStringLiteral("line 2: expected hgap, space-width, vgap or glyph, found '") +
+             QString(39, QLatin1Char('w')) + QStringLiteral("'…")},
+    };
+    for (const auto &c : cases) {
+        QFile f(path("bad.txt"));
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(c.text.data(), qint64(c.text.size()));
+        f.close();
+        const TRun run = RunTool(
+            {QStringLiteral("build"), path("bad.txt"), QStringLiteral("-o"), path("x.aaf")});
+        EXPECT_EQ(run.Status, 5);
+        EXPECT_EQ(run.Err, QStringLiteral("aaftool: %1: %2\n").arg(path("bad.txt"), c.error));
+    }
+}
