@@ -762,3 +762,50 @@ TEST_F(AafTool, BuildMessagesQuoteTheTextSafely)
         EXPECT_EQ(run.Err, QStringLiteral("aaftool: %1: %2\n").arg(path("bad.txt"), c.error));
     }
 }
+
+TEST_F(AafTool, EncodingsAreSingleByteAndColoursSixHexDigits)
+{
+    const QString font = write("f.aaf", ExampleBytes());
+    const QStringList render = {QStringLiteral("render"), font, QStringLiteral("A"),
+                                QStringLiteral("-o"), path("a.png")};
+    const QStringList fromTtf = {QStringLiteral("from-ttf"), Dejavu,
+                                 QStringLiteral("--size"),   QStringLiteral("10"),
+                                 QStringLiteral("-o"),       path("t.aaf")};
+    const struct
+    {
+        QStringList args;
+        const char *message; // empty: accepted
+    } cases[] = {
+        {render + QStringList{QStringLiteral("--encoding"), QStringLiteral("koi8-r")}, ""},
+        {fromTtf + QStringList{QStringLiteral("--encoding"), QStringLiteral("cp1251")}, ""},
+        {fromTtf + QStringList{QStringLiteral("--encoding"), QStringLiteral("utf-16")},
+         "'utf-16' is not a single-byte encoding"},
+        {fromTtf + QStringList{QStringLiteral("--encoding"), QStringLiteral("utf-8")},
+         "'utf-8' is not a single-byte encoding"},
+        {render + QStringList{QStringLiteral("--encoding"), QStringLiteral("utf-32")},
+         "'utf-32' is not a single-byte encoding"},
+        {render + QStringList{QStringLiteral("--encoding"), QStringLiteral("shift_jis")},
+         "'shift_jis' is not a single-byte encoding"},
+        {render + QStringList{QStringLiteral("--color"), QStringLiteral("30C030")}, ""},
+        {render + QStringList{QStringLiteral("--color"), QStringLiteral("#30c030")}, ""},
+        {render + QStringList{QStringLiteral("--background"), QStringLiteral("aBcDeF")}, ""},
+    };
+    for (const auto &c : cases) {
+        const TRun run = RunTool(c.args);
+        if (*c.message == 0) {
+            EXPECT_EQ(run.Status, 0) << Text(c.args).toStdString() << run.Err.toStdString();
+        } else {
+            EXPECT_EQ(run.Status, 2) << Text(c.args).toStdString();
+            EXPECT_TRUE(run.Err.contains(QString::fromUtf8(c.message))) << run.Err.toStdString();
+        }
+    }
+    for (const char *colour : {"0xFFFF", "+FFFFF", " FFFFF", "FFFFF ", "FFFFF", "1234567", "#12345",
+                               "##123456", "GGGGGG", "١٢٣٤٥٦", "-00001"}) {
+        for (const char *option : {"--color", "--background"}) {
+            const TRun run =
+                RunTool(render + QStringList{QString::fromUtf8(option), QString::fromUtf8(colour)});
+            EXPECT_EQ(run.Status, 2) << option << " '" << colour << "'";
+            EXPECT_TRUE(run.Err.contains(QStringLiteral("takes RRGGBB"))) << run.Err.toStdString();
+        }
+    }
+}

@@ -1,5 +1,6 @@
 #include "Tool.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -188,11 +189,19 @@ QRgb colourOption(const QCommandLineParser &parser, const QString &name, QRgb fa
     if (!parser.isSet(name))
         return fallback;
     const QString value = parser.value(name);
-    bool ok = false;
-    const uint rgb = value.toUInt(&ok, 16);
-    if (!ok || value.size() != 6)
+    // Exactly six hexadecimal digits, after an optional '#': no sign, space or 0x.
+    const QString digits = value.startsWith(QLatin1Char('#')) ? value.mid(1) : value;
+    const bool six =
+        digits.size() == 6 && std::all_of(digits.begin(), digits.end(), [](QChar c) {
+            const char16_t u = c.unicode();
+            return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
+        });
+    if (!six)
         throw TToolError{
-            Usage, QStringLiteral("--%1 takes RRGGBB in hexadecimal, not '%2'").arg(name, value)};
+            Usage,
+            QStringLiteral("--%1 takes RRGGBB in hexadecimal (six digits, '#' allowed), not '%2'")
+                .arg(name, value)};
+    const uint rgb = digits.toUInt(nullptr, 16);
     return qRgb(int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF));
 }
 
@@ -213,7 +222,11 @@ TEncoding encodingOption(const QCommandLineParser &parser)
                              ? parser.value(QStringLiteral("encoding"))
                              : QStringLiteral("latin1");
     TEncoding encoding(name);
-    if (!encoding.IsValid())
+    if (!encoding.IsKnown())
         throw TToolError{Usage, QStringLiteral("unknown encoding '%1'").arg(name)};
+    if (!encoding.IsValid())
+        throw TToolError{Usage, QStringLiteral("'%1' is not a single-byte encoding: a font's 256 "
+                                               "codes need one byte per character")
+                                    .arg(name)};
     return encoding;
 }
