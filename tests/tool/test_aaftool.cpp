@@ -148,10 +148,25 @@ TEST_F(AafTool, InfoWarnsOfWhatTheEditorAndTheGameWouldDoDifferently)
         {"clean", [](std::vector<uint8_t> &) {}, QString()},
         {"size above 32", [](std::vector<uint8_t> &b) { b[532] = 1; },
          QStringLiteral("sizes above 32 in glyphs 65")},
-        {"offsets", [](std::vector<uint8_t> &b) { b[12 + 8 * 70 + 7] = 9; },
-         QStringLiteral("offsets that are not the running sums in glyphs 70")},
+        {"offsets", [](std::vector<uint8_t> &b) { b[12 + 8 * 65 + 7] = 1; },
+         QStringLiteral("offsets that are not the running sums in glyphs 65: the game reads "
+                        "these glyphs from other glyphs' pixels or from outside the pixel data")},
         {"max height", [](std::vector<uint8_t> &b) { b[5] = 7; },
-         QStringLiteral("maximum height 7 is not the largest height 3")},
+         QStringLiteral("maximum height 7 is not the largest height 3: saving in the editor (or "
+                        "aaftool resave) stores 3, which changes the line height the game uses "
+                        "and moves every glyph 4 rows up")},
+        {"max height below", [](std::vector<uint8_t> &b) { b[5] = 2; },
+         QStringLiteral("stores 3, which changes the line height the game uses and moves every "
+                        "glyph 1 row down")},
+        {"hgap", [](std::vector<uint8_t> &b) { b[6] = 0x80; },
+         QStringLiteral("horizontal gap 32769 is above 32767: the game reads it as -32767, so "
+                        "glyphs overlap")},
+        {"space", [](std::vector<uint8_t> &b) { b[8] = 0xFF; },
+         QStringLiteral("space width 65285 is above 32767: the game reads it as -251, so a space "
+                        "moves the text backwards")},
+        {"vgap", [](std::vector<uint8_t> &b) { b[10] = 0xFF, b[11] = 0xFF; },
+         QStringLiteral("vertical gap 65535 is above 32767: the game reads it as -1, so lines go "
+                        "upwards")},
         {"above 9", [](std::vector<uint8_t> &b) { b[2060] = 12; },
          QStringLiteral("above 9 in glyphs 65")},
         {"above 13", [](std::vector<uint8_t> &b) { b[2061] = 200; },
@@ -196,6 +211,25 @@ TEST_F(AafTool, InfoWarnsOfWhatTheEditorAndTheGameWouldDoDifferently)
             EXPECT_TRUE(warnings[0].toString().contains(c.warning) ||
                         (warnings.size() > 1 && warnings[1].toString().contains(c.warning)))
                 << c.name;
+    }
+    // An offset that differs only for an empty glyph is a note, not a warning.
+    {
+        auto bytes = ExampleBytes();
+        bytes[12 + 8 * 70 + 7] = 9;
+        const QString file = write("n.aaf", bytes);
+        const TRun run = RunTool({QStringLiteral("info"), file});
+        EXPECT_TRUE(run.Out.contains(
+            QStringLiteral("note: stored offsets that are not the running sums in glyphs 70, all "
+                           "empty: the game never reads them")))
+            << run.Out.toStdString();
+        EXPECT_FALSE(run.Out.contains(QStringLiteral("warning"))) << run.Out.toStdString();
+        const QJsonObject o =
+            QJsonDocument::fromJson(
+                RunTool({QStringLiteral("info"), file, QStringLiteral("--json")}).Out.toUtf8())
+                .object();
+        EXPECT_TRUE(o[QStringLiteral("warnings")].toArray().isEmpty());
+        ASSERT_EQ(o[QStringLiteral("notes")].toArray().size(), 1);
+        EXPECT_TRUE(o[QStringLiteral("notes")][0].toString().contains(QStringLiteral("glyphs 70")));
     }
     // Pixels in glyph 32.
     auto font = NewFont();
@@ -726,7 +760,7 @@ TEST_F(AafTool, BuildMessagesQuoteTheTextSafely)
     // A byte order mark is skipped.
     QFile bom(path("bom.txt"));
     bom.open(QIODevice::WriteOnly);
-    bom.write("\xEF\xBB\xBFhgap 3\n");
+    bom.write("\xEF\xBB\xBFhgap 3\nglyph 65 1x1\n1\n");
     bom.close();
     const TRun built =
         RunTool({QStringLiteral("build"), path("bom.txt"), QStringLiteral("-o"), path("bom.aaf")});
@@ -808,4 +842,190 @@ TEST_F(AafTool, EncodingsAreSingleByteAndColoursSixHexDigits)
             EXPECT_TRUE(run.Err.contains(QStringLiteral("takes RRGGBB"))) << run.Err.toStdString();
         }
     }
+}
+
+namespace {
+
+void Put16(QByteArray &b, int v)
+{
+    b.append(char((v >> 8) & 0xFF));
+    b.append(char(v & 0xFF));
+}
+
+void Put32(QByteArray &b, uint32_t v)
+{
+    Put16(b, int(v >> 16));
+    Put16(b, int(v & 0xFFFF));
+}
+
+// A TrueType font of 16 units per em with three outline-free glyphs: .notdef,
+// the space (advance spaceAdvance) and "A" (advance 8). At --size 32 a unit is
+// two pixels.
+QByteArray TinyTrueType(int spaceAdvance)
+{
+    QByteArray head;
+    Put32(head, 0x00010000);
+    Put32(head, 0);
+    Put32(head, 0);
+    Put32(head, 0x5F0F3CF5);
+    Put16(head, 0);                             // flags
+    Put16(head, 16);                            // units per em
+    head.append(16, '\0');                      // created, modified
+    for (int v : {0, -4, 8, 12, 0, 8, 2, 0, 0}) // box, style, smallest size, direction, loca, glyf
+        Put16(head, v);
+    QByteArray hhea;
+    Put32(hhea, 0x00010000);
+    for (int v : {12, -4, 2, std::min(spaceAdvance, 65535), 0, 0, 8, 1, 0, 0, 0, 0, 0, 0, 0, 3})
+        Put16(hhea, v);
+    QByteArray maxp;
+    Put32(maxp, 0x00010000);
+    Put16(maxp, 3);
+    for (int i = 0; i < 13; ++i)
+        Put16(maxp, i == 4 ? 2 : 0);
+    QByteArray hmtx;
+    for (int advance : {8, spaceAdvance, 8}) {
+        Put16(hmtx, advance);
+        Put16(hmtx, 0);
+    }
+    QByteArray loca(8, '\0');
+    QByteArray cmap;
+    Put16(cmap, 0);
+    Put16(cmap, 1);
+    Put16(cmap, 3);
+    Put16(cmap, 1);
+    Put32(cmap, 12);
+    // Format 4: U+0020 -> 1, U+0041 -> 2, and the closing 0xFFFF segment.
+    for (int v : {4, 16 + 4 * 2 * 3, 0,    6,      4,        1,        2, 0x20, 0x41, 0xFFFF,
+                  0, 0x20,           0x41, 0xFFFF, 1 - 0x20, 2 - 0x41, 1, 0,    0,    0})
+        Put16(cmap, v);
+    const std::pair<const char *, QByteArray> tables[] = {
+        {"cmap", cmap}, {"glyf", QByteArray()}, {"head", head}, {"hhea", hhea},
+        {"hmtx", hmtx}, {"loca", loca},         {"maxp", maxp}};
+    QByteArray font;
+    Put32(font, 0x00010000);
+    for (int v : {7, 64, 2, 48})
+        Put16(font, v);
+    QByteArray body;
+    const int start = 12 + 16 * 7;
+    for (const auto &[tag, data] : tables) {
+        font.append(tag, 4);
+        Put32(font, 0);
+        Put32(font, uint32_t(start + body.size()));
+        Put32(font, uint32_t(data.size()));
+        body.append(data);
+        while (body.size() % 4)
+            body.append('\0');
+    }
+    return font + body;
+}
+
+} // namespace
+
+TEST_F(AafTool, WrittenFontsWarnOfWhatTheGameDoesWithThem)
+{
+    auto writeText = [&](const char *name, const QByteArray &text) {
+        QFile f(path(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(text);
+        return path(name);
+    };
+    auto writeTtf = [&](const char *name, int spaceAdvance) {
+        return writeText(name, TinyTrueType(spaceAdvance));
+    };
+    const QString big = write("big.aaf", [] {
+        auto b = HeaderBytes(3, 40000, 5, 2);
+        SetDescriptor(b, 65, 1, 1);
+        b.push_back(4);
+        return b;
+    }());
+    const QStringList ttf32 = {QStringLiteral("--size"), QStringLiteral("32"), QStringLiteral("-o"),
+                               path("t.aaf")};
+    const QString noPixels =
+        QStringLiteral("warning: no pixel data at all: the game refuses to load such a file\n");
+    const struct
+    {
+        QStringList args;
+        QString err; // the whole of standard error
+    } cases[] = {
+        {{QStringLiteral("build"), writeText("hgap.txt", "hgap 40000\nglyph 65 1x1\n1\n"),
+          QStringLiteral("-o"), path("b.aaf")},
+         QStringLiteral("warning: horizontal gap 40000 is above 32767: the game reads it as "
+                        "-25536, so glyphs overlap\n")},
+        {{QStringLiteral("build"), writeText("empty.txt", "vgap 32768\nglyph 65 0x9\n"),
+          QStringLiteral("-o"), path("b.aaf")},
+         QStringLiteral("warning: vertical gap 32768 is above 32767: the game reads it as -32768, "
+                        "so lines go upwards\n") +
+             noPixels},
+        {{QStringLiteral("resave"), big, path("r.aaf")},
+         QStringLiteral("warning: horizontal gap 40000 is above 32767: the game reads it as "
+                        "-25536, so glyphs overlap\n")},
+        {{QStringLiteral("resave"), write("empty.aaf", HeaderBytes(0, 1, 2, 3)), path("r.aaf")},
+         noPixels},
+        {QStringList{QStringLiteral("from-ttf"), writeTtf("small.ttf", 4)} + ttf32, noPixels},
+        {QStringList{QStringLiteral("from-ttf"), writeTtf("wide.ttf", 20000)} + ttf32,
+         QStringLiteral("warning: space width 40000 is above 32767: the game reads it as -25536, "
+                        "so a space moves the text backwards\n") +
+             noPixels},
+        {QStringList{QStringLiteral("from-ttf"), writeTtf("small.ttf", 4), QStringLiteral("--hgap"),
+                     QStringLiteral("65535")} +
+             ttf32,
+         QStringLiteral("warning: horizontal gap 65535 is above 32767: the game reads it as -1, "
+                        "so glyphs overlap\n") +
+             noPixels},
+    };
+    for (const auto &c : cases) {
+        const TRun run = RunTool(c.args);
+        EXPECT_EQ(run.Status, 0) << Text(c.args).toStdString() << run.Err.toStdString();
+        EXPECT_EQ(run.Err, c.err) << Text(c.args).toStdString();
+    }
+    EXPECT_EQ(Load(path("t.aaf"))->HGap, 65535);
+
+    // A spacing value beyond 16 bits is refused, and nothing is written.
+    QFile::remove(path("t.aaf"));
+    const TRun huge =
+        RunTool(QStringList{QStringLiteral("from-ttf"), writeTtf("huge.ttf", 40960)} + ttf32);
+    EXPECT_EQ(huge.Status, 5);
+    EXPECT_TRUE(huge.Err.contains(QStringLiteral("the space's advance is 81920 pixels, more than "
+                                                 "the 65535 a font file holds; give --space N")))
+        << huge.Err.toStdString();
+    EXPECT_FALSE(QFile::exists(path("t.aaf")));
+    // Given --space, the same font converts.
+    EXPECT_EQ(RunTool(QStringList{QStringLiteral("from-ttf"), path("huge.ttf"),
+                                  QStringLiteral("--space"), QStringLiteral("9")} +
+                      ttf32)
+                  .Status,
+              0);
+}
+
+TEST_F(AafTool, ResaveNamesTheGlyphsItCuts)
+{
+    auto bytes = HeaderBytes(0, 1, 2, 3);
+    std::vector<int> codes;
+    for (int c = 60; c < 72; ++c)
+        codes.push_back(c);
+    uint32_t offset = 0;
+    for (int c : codes) {
+        const int w = c % 2 ? 33 : 1, h = c % 2 ? 1 : 40;
+        SetDescriptor(bytes, c, w, h, offset);
+        offset += uint32_t(w * h);
+    }
+    SetDescriptor(bytes, 72, 32, 32, offset); // the largest size that keeps everything
+    offset += 1024;
+    for (int c = 73; c < 256; ++c)
+        SetDescriptor(bytes, c, 0, 0, offset);
+    bytes.resize(bytes.size() + offset, 1);
+    const TRun run = RunTool({QStringLiteral("resave"), write("wide.aaf", bytes), path("out.aaf")});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Err,
+              QStringLiteral("warning: glyphs wider or higher than 32: 60, 61, 62, 63, 64, "
+                             "65, 66, 67, 68, 69, …; their parts beyond 32 x 32 are "
+                             "dropped\n"));
+    // Exactly ten: no ellipsis.
+    SetDescriptor(bytes, 65, 1, 1);
+    SetDescriptor(bytes, 71, 1, 1);
+    const TRun ten = RunTool({QStringLiteral("resave"), write("ten.aaf", bytes), path("out.aaf")});
+    EXPECT_EQ(ten.Err,
+              QStringLiteral("warning: glyphs wider or higher than 32: 60, 61, 62, 63, 64, "
+                             "66, 67, 68, 69, 70; their parts beyond 32 x 32 are "
+                             "dropped\n"));
 }

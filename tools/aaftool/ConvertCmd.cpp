@@ -2,6 +2,7 @@
 #include "FontText.h"
 #include "Tool.h"
 
+#include <cstdio>
 #include <string_view>
 
 int cmdResave(const QStringList &args)
@@ -16,8 +17,21 @@ int cmdResave(const QStringList &args)
                                 "dropped)."),
                  2);
     auto font = loadOrFail(parser.positionalArguments()[0]);
+    QStringList oversized;
+    for (int code = 0; code < 256; ++code)
+        if (font->Widths[code] > 32 || font->Heights[code] > 32)
+            oversized << QString::number(code);
     RecomputeMaxHeight(*font);
     saveFontOrFail(parser.positionalArguments()[1], *font);
+    if (!oversized.isEmpty()) {
+        const bool more = oversized.size() > 10;
+        std::fprintf(stderr,
+                     "warning: glyphs wider or higher than 32: %s%s; their parts beyond 32 x 32 "
+                     "are dropped\n",
+                     oversized.mid(0, 10).join(QStringLiteral(", ")).toUtf8().constData(),
+                     more ? ", …" : "");
+    }
+    warnAboutWrittenFont(*font);
     return Success;
 }
 
@@ -64,5 +78,6 @@ int cmdBuild(const QStringList &args)
     if (!ParseFontText(std::string_view(text.constData(), std::size_t(text.size())), *font, error))
         throw TToolError{BadFormat, path + QStringLiteral(": ") + QString::fromStdString(error)};
     saveFontOrFail(output, *font);
+    warnAboutWrittenFont(*font);
     return Success;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -157,6 +158,17 @@ TFromTtfResult MakeFontFromOutline(const QString &path, const TEncoding &encodin
     font.HGap = options.HGap;
     font.SpaceWidth = options.SpaceWidth >= 0 ? options.SpaceWidth : spaceAdvance;
     font.VGap = options.VGap >= 0 ? options.VGap : lineGap;
+    for (const auto &[name, value, option] :
+         {std::tuple{"the space's advance", font.SpaceWidth, "--space"},
+          std::tuple{"the line gap", font.VGap, "--vgap"}})
+        if (value > 65535) {
+            summary.Error = QStringLiteral("%1 is %2 pixels, more than the 65535 a font file "
+                                           "holds; give %3 N")
+                                .arg(QLatin1String(name))
+                                .arg(value)
+                                .arg(QLatin1String(option));
+            return TFromTtfResult::ValueTooLarge;
+        }
     RecomputeMaxHeight(font);
     return TFromTtfResult::Made;
 }

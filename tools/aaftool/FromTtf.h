@@ -24,7 +24,9 @@ struct TFromTtfSummary
     QString Error;        // why the file could not be opened, or why FreeType refused it
 };
 
-enum class TFromTtfResult { Made, CannotOpen, NotAFont };
+// ValueTooLarge: a spacing value taken from the outline font does not fit in
+// the 16 bits a font file holds.
+enum class TFromTtfResult { Made, CannotOpen, NotAFont, ValueTooLarge };
 
 // Renders every code's character of `encoding` from an outline font with
 // FreeType into an AAF font: anti-aliased coverage (or one bit) becomes

@@ -64,10 +64,13 @@ int cmdFromTtf(const QStringList &args)
                          QStringLiteral("cannot open %1: %2").arg(input, summary.Error)};
     case TFromTtfResult::NotAFont:
         throw TToolError{NotAFont, QStringLiteral("%1: %2").arg(input, summary.Error)};
+    case TFromTtfResult::ValueTooLarge:
+        throw TToolError{BadFormat, QStringLiteral("%1: %2").arg(input, summary.Error)};
     }
     for (const QString &w : summary.Warnings)
         std::fprintf(stderr, "warning: %s\n", w.toUtf8().constData());
     saveFontOrFail(output, *font);
+    warnAboutWrittenFont(*font);
     // With the font on standard output, the summary goes to standard error.
     const auto summarise = [&](const QString &text) {
         if (isStandardOutput(output))

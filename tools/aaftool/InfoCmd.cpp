@@ -52,6 +52,10 @@ int cmdInfo(const QStringList &args)
         for (const auto &w : report.Warnings)
             warnings.append(QString::fromStdString(w));
         o[QStringLiteral("warnings")] = warnings;
+        QJsonArray notes;
+        for (const auto &n : report.Notes)
+            notes.append(QString::fromStdString(n));
+        o[QStringLiteral("notes")] = notes;
         out(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented)));
     } else {
         out(QStringLiteral("%1: %2\n").arg(path, outcomeName(report.Result)));
@@ -69,6 +73,8 @@ int cmdInfo(const QStringList &args)
         }
         for (const auto &w : report.Warnings)
             out(QStringLiteral("warning: %1\n").arg(QString::fromStdString(w)));
+        for (const auto &n : report.Notes)
+            out(QStringLiteral("note: %1\n").arg(QString::fromStdString(n)));
     }
     if (report.Result != TLoadResult::Loaded)
         std::fprintf(stderr, "aaftool: %s: %s\n", path.toUtf8().constData(),

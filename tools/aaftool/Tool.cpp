@@ -1,5 +1,7 @@
 #include "Tool.h"
 
+#include "FontReport.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -152,6 +154,12 @@ void savePngOrFail(const QString &path, const QImage &picture)
     if (!picture.save(&buffer, "PNG"))
         throw TToolError{CannotWrite, QStringLiteral("cannot encode the picture")};
     saveOrFail(path, png);
+}
+
+void warnAboutWrittenFont(const TAafFont &font)
+{
+    for (const std::string &w : FontWarnings(font))
+        std::fprintf(stderr, "warning: %s\n", w.c_str());
 }
 
 QString outcomeName(TLoadResult result)

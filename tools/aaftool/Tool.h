@@ -64,6 +64,9 @@ void saveOrFail(const QString &path, const QByteArray &bytes);
 void saveFontOrFail(const QString &path, TAafFont &font);
 void savePngOrFail(const QString &path, const QImage &picture);
 
+// Prints on standard error what the game would do wrongly with a font just written.
+void warnAboutWrittenFont(const TAafFont &font);
+
 QString outcomeName(TLoadResult result);
 int statusOf(TLoadResult result);
 
