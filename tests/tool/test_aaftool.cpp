@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <functional>
 
@@ -33,25 +34,60 @@ struct TRun
     QString Err;
 };
 
-// Runs aaftool; setup, when given, prepares the process (its standard output, its limits).
-TRun RunTool(const QStringList &args, const std::function<void(QProcess &)> &setup = {})
+// What standard error may hold when a command succeeds, as a regular
+// expression for the whole of it: by default nothing at all.
+struct TErr
+{
+    QString Pattern;
+};
+// The one thing that may be said: the warning(s) that are the case's point.
+TErr Exactly(const QString &text)
+{
+    return {QRegularExpression::escape(text)};
+}
+// DejaVu Sans puts some ink outside the advance box of a few glyphs.
+const TErr DejavuClipped = {
+    QStringLiteral("(warning: \\d+ inked pixels outside their glyph's box were clipped\\n)?")};
+
+void ExpectErr(const QString &err, const TErr &allowed, const QStringList &args)
+{
+    const QRegularExpression whole(QRegularExpression::anchoredPattern(allowed.Pattern));
+    EXPECT_TRUE(whole.match(err).hasMatch())
+        << args.join(QLatin1Char(' ')).toStdString() << "\nstandard error: " << err.toStdString();
+}
+
+// Runs aaftool; setup, when given, prepares the process (its standard output,
+// its limits). A successful run prints nothing on standard error but what the
+// caller allows.
+TRun RunTool(const QStringList &args, const std::function<void(QProcess &)> &setup = {},
+             const TErr &allowed = {})
 {
     QProcess process;
     if (setup)
         setup(process);
     process.start(QStringLiteral(AAFTOOL_PATH), args);
     process.waitForFinished(120000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    const TRun run = {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                      QString::fromUtf8(process.readAllStandardOutput()),
+                      QString::fromUtf8(process.readAllStandardError())};
+    if (run.Status == 0)
+        ExpectErr(run.Err, allowed, args);
+    return run;
 }
 
-// The bytes aaftool writes to standard output.
-QByteArray RunToolBytes(const QStringList &args)
+TRun RunTool(const QStringList &args, const TErr &allowed)
+{
+    return RunTool(args, {}, allowed);
+}
+
+// The bytes a successful aaftool writes to standard output.
+QByteArray RunToolBytes(const QStringList &args, const TErr &allowed = {})
 {
     QProcess process;
     process.start(QStringLiteral(AAFTOOL_PATH), args);
     process.waitForFinished(120000);
+    EXPECT_EQ(process.exitCode(), 0) << args.join(QLatin1Char(' ')).toStdString();
+    ExpectErr(QString::fromUtf8(process.readAllStandardError()), allowed, args);
     return process.readAllStandardOutput();
 }
 
@@ -275,7 +311,14 @@ TEST_F(AafTool, DumpAndBuildAreLossless)
     for (int i = 0; i < 27; ++i)
         bytes.push_back(uint8_t(i));
     const QString font = write("rich.aaf", bytes);
-    ASSERT_EQ(RunTool({QStringLiteral("resave"), font, path("resaved.aaf")}).Status, 0);
+    const QString vgapWarning = QStringLiteral("warning: vertical gap 65535 is above 32767: the "
+                                               "game reads it as -1, so lines go upwards\n");
+    ASSERT_EQ(RunTool({QStringLiteral("resave"), font, path("resaved.aaf")},
+                      Exactly(QStringLiteral("warning: glyphs wider or higher than 32: 65; their "
+                                             "parts beyond 32 x 32 are dropped\n") +
+                              vgapWarning))
+                  .Status,
+              0);
     const TRun dump = RunTool({QStringLiteral("dump"), font});
     ASSERT_EQ(dump.Status, 0);
     EXPECT_TRUE(dump.Out.contains(QStringLiteral("{200}")));
@@ -285,7 +328,8 @@ TEST_F(AafTool, DumpAndBuildAreLossless)
     text.write(dump.Out.toUtf8());
     text.close();
     ASSERT_EQ(RunTool({QStringLiteral("build"), path("rich.txt"), QStringLiteral("-o"),
-                       path("built.aaf")})
+                       path("built.aaf")},
+                      Exactly(vgapWarning))
                   .Status,
               0);
     EXPECT_EQ(ReadFile(path("built.aaf")), ReadFile(path("resaved.aaf")));
@@ -475,7 +519,8 @@ TEST_F(AafTool, FromTtfMakesAGameFont)
 {
     const TRun run = RunTool({QStringLiteral("from-ttf"), Dejavu, QStringLiteral("-o"),
                               path("dv.aaf"), QStringLiteral("--size"), QStringLiteral("12"),
-                              QStringLiteral("--encoding"), QStringLiteral("cp1251")});
+                              QStringLiteral("--encoding"), QStringLiteral("cp1251")},
+                             DejavuClipped);
     ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
     EXPECT_TRUE(run.Out.contains(QStringLiteral("glyphs made")));
     auto font = Load(path("dv.aaf"));
@@ -494,7 +539,8 @@ TEST_F(AafTool, FromTtfMakesAGameFont)
 
     ASSERT_EQ(RunTool({QStringLiteral("from-ttf"), Dejavu, QStringLiteral("-o"), path("dv9.aaf"),
                        QStringLiteral("--size"), QStringLiteral("12"), QStringLiteral("--levels"),
-                       QStringLiteral("9")})
+                       QStringLiteral("9")},
+                      DejavuClipped)
                   .Status,
               0);
     EXPECT_EQ(MaxValue(*Load(path("dv9.aaf"))), 9);
@@ -502,7 +548,8 @@ TEST_F(AafTool, FromTtfMakesAGameFont)
     ASSERT_EQ(RunTool({QStringLiteral("from-ttf"), Dejavu, QStringLiteral("-o"), path("mono.aaf"),
                        QStringLiteral("--size"), QStringLiteral("10"), QStringLiteral("--mono"),
                        QStringLiteral("--hgap"), QStringLiteral("2"), QStringLiteral("--vgap"),
-                       QStringLiteral("3")})
+                       QStringLiteral("3")},
+                      DejavuClipped)
                   .Status,
               0);
     QSet<int> values;
@@ -571,24 +618,28 @@ TEST_F(AafTool, OutputDashIsStandardOutput)
         {QStringList{QStringLiteral("from-ttf"), Dejavu} + size +
          QStringList{QStringLiteral("-o")}},
     };
+    // from-ttf's summary goes to standard error when the font takes standard output.
+    const TErr summary = {DejavuClipped.Pattern +
+                          QStringLiteral("\\d+ glyphs made, 0 characters missing from the "
+                                         "outline font, max height \\d+\\n")};
     for (const auto &c : cases) {
-        const TRun toFile = RunTool(c.args + QStringList{path("out")});
+        const bool ttf = c.args[0] == QStringLiteral("from-ttf");
+        const TRun toFile =
+            RunTool(c.args + QStringList{path("out")}, ttf ? DejavuClipped : TErr{});
         ASSERT_EQ(toFile.Status, 0) << Text(c.args).toStdString() << toFile.Err.toStdString();
-        const QByteArray bytes = RunToolBytes(c.args + QStringList{QStringLiteral("-")});
+        const QByteArray bytes =
+            RunToolBytes(c.args + QStringList{QStringLiteral("-")}, ttf ? summary : TErr{});
         const auto want = ReadFile(path("out"));
         EXPECT_EQ(bytes,
                   QByteArray(reinterpret_cast<const char *>(want.data()), qsizetype(want.size())))
             << Text(c.args).toStdString();
         // /dev/stdout is a pipe here: written into, as any device or FIFO (from-ttf
         // adds its summary after the font).
-        EXPECT_TRUE(
-            RunToolBytes(c.args + QStringList{QStringLiteral("/dev/stdout")}).startsWith(bytes))
+        EXPECT_TRUE(RunToolBytes(c.args + QStringList{QStringLiteral("/dev/stdout")},
+                                 ttf ? DejavuClipped : TErr{})
+                        .startsWith(bytes))
             << Text(c.args).toStdString();
     }
-    // from-ttf's summary moves to standard error when the font takes standard output.
-    const TRun ttf = RunTool(QStringList{QStringLiteral("from-ttf"), Dejavu} + size +
-                             QStringList{QStringLiteral("-o"), QStringLiteral("-")});
-    EXPECT_TRUE(ttf.Err.contains(QStringLiteral("glyphs made"))) << ttf.Err.toStdString();
 }
 
 #ifdef AAF_POSIX
@@ -668,15 +719,17 @@ TEST_F(AafTool, HostileInputsAreReadOnlyUpToTheirLimit)
     lines.open(QIODevice::WriteOnly);
     lines.write(QByteArray(16 << 20, '\n'));
     lines.close();
-    const TRun run =
-        RunTool({QStringLiteral("build"), path("lines.txt"), QStringLiteral("-o"), path("e.aaf")},
-                [](QProcess &p) {
-                    p.setChildProcessModifier([] {
-                        const rlim_t limit = (96u + 4u * 16u) << 20;
-                        struct rlimit rl = {limit, limit};
-                        ::setrlimit(RLIMIT_AS, &rl);
-                    });
-                });
+    const TRun run = RunTool(
+        {QStringLiteral("build"), path("lines.txt"), QStringLiteral("-o"), path("e.aaf")},
+        [](QProcess &p) {
+            p.setChildProcessModifier([] {
+                const rlim_t limit = (96u + 4u * 16u) << 20;
+                struct rlimit rl = {limit, limit};
+                ::setrlimit(RLIMIT_AS, &rl);
+            });
+        },
+        Exactly(QStringLiteral(
+            "warning: no pixel data at all: the game refuses to load such a file\n")));
     EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
     EXPECT_EQ(ReadFile(path("e.aaf")).size(), 2060u);
 }
@@ -825,7 +878,8 @@ TEST_F(AafTool, EncodingsAreSingleByteAndColoursSixHexDigits)
         {render + QStringList{QStringLiteral("--background"), QStringLiteral("aBcDeF")}, ""},
     };
     for (const auto &c : cases) {
-        const TRun run = RunTool(c.args);
+        const TRun run =
+            RunTool(c.args, c.args[0] == QStringLiteral("from-ttf") ? DejavuClipped : TErr{});
         if (*c.message == 0) {
             EXPECT_EQ(run.Status, 0) << Text(c.args).toStdString() << run.Err.toStdString();
         } else {
@@ -974,7 +1028,7 @@ TEST_F(AafTool, WrittenFontsWarnOfWhatTheGameDoesWithThem)
              noPixels},
     };
     for (const auto &c : cases) {
-        const TRun run = RunTool(c.args);
+        const TRun run = RunTool(c.args, Exactly(c.err));
         EXPECT_EQ(run.Status, 0) << Text(c.args).toStdString() << run.Err.toStdString();
         EXPECT_EQ(run.Err, c.err) << Text(c.args).toStdString();
     }
@@ -992,7 +1046,8 @@ TEST_F(AafTool, WrittenFontsWarnOfWhatTheGameDoesWithThem)
     // Given --space, the same font converts.
     EXPECT_EQ(RunTool(QStringList{QStringLiteral("from-ttf"), path("huge.ttf"),
                                   QStringLiteral("--space"), QStringLiteral("9")} +
-                      ttf32)
+                          ttf32,
+                      Exactly(noPixels))
                   .Status,
               0);
 }
@@ -1014,7 +1069,8 @@ TEST_F(AafTool, ResaveNamesTheGlyphsItCuts)
     for (int c = 73; c < 256; ++c)
         SetDescriptor(bytes, c, 0, 0, offset);
     bytes.resize(bytes.size() + offset, 1);
-    const TRun run = RunTool({QStringLiteral("resave"), write("wide.aaf", bytes), path("out.aaf")});
+    const TRun run = RunTool({QStringLiteral("resave"), write("wide.aaf", bytes), path("out.aaf")},
+                             TErr{QStringLiteral("[\\s\\S]*")});
     EXPECT_EQ(run.Status, 0);
     EXPECT_EQ(run.Err,
               QStringLiteral("warning: glyphs wider or higher than 32: 60, 61, 62, 63, 64, "
@@ -1023,7 +1079,8 @@ TEST_F(AafTool, ResaveNamesTheGlyphsItCuts)
     // Exactly ten: no ellipsis.
     SetDescriptor(bytes, 65, 1, 1);
     SetDescriptor(bytes, 71, 1, 1);
-    const TRun ten = RunTool({QStringLiteral("resave"), write("ten.aaf", bytes), path("out.aaf")});
+    const TRun ten = RunTool({QStringLiteral("resave"), write("ten.aaf", bytes), path("out.aaf")},
+                             TErr{QStringLiteral("[\\s\\S]*")});
     EXPECT_EQ(ten.Err,
               QStringLiteral("warning: glyphs wider or higher than 32: 60, 61, 62, 63, 64, "
                              "66, 67, 68, 69, 70; their parts beyond 32 x 32 are "
