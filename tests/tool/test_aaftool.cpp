@@ -1086,3 +1086,40 @@ TEST_F(AafTool, ResaveNamesTheGlyphsItCuts)
                              "66, 67, 68, 69, 70; their parts beyond 32 x 32 are "
                              "dropped\n"));
 }
+
+TEST_F(AafTool, BuildTakesTheTextFormsBoundsAndEnds)
+{
+    auto build = [&](const std::string &text, const char *out, const TErr &allowed = {}) {
+        QFile f(path("t.txt"));
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(text.data(), qint64(text.size()));
+        f.close();
+        return RunTool({QStringLiteral("build"), path("t.txt"), QStringLiteral("-o"), path(out)},
+                       allowed);
+    };
+    const TErr noPixels = Exactly(
+        QStringLiteral("warning: no pixel data at all: the game refuses to load such a file\n"));
+    // 255 is the largest width and height; a glyph with a size of 0 has no rows.
+    ASSERT_EQ(build("glyph 65 0x255\nglyph 66 255x0\n", "bounds.aaf", noPixels).Status, 0);
+    auto font = Load(path("bounds.aaf"));
+    EXPECT_EQ(font->Heights[65], 255);
+    EXPECT_EQ(font->Widths[66], 255);
+    for (const char *text : {"glyph 65 256x0\n", "glyph 65 1x256\n", "glyph 65 256x256\n"}) {
+        const TRun run = build(text, "refused.aaf");
+        EXPECT_EQ(run.Status, 5) << text;
+        EXPECT_TRUE(run.Err.contains(QStringLiteral("line 1: a width or height is from 0 to 255")))
+            << text << run.Err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(path("refused.aaf")));
+
+    // A last line without its line feed counts.
+    ASSERT_EQ(build("hgap 12", "unended.aaf", noPixels).Status, 0);
+    EXPECT_EQ(Load(path("unended.aaf"))->HGap, 12);
+    ASSERT_EQ(build("glyph 65 2x1\n97", "row.aaf").Status, 0);
+    EXPECT_EQ(Load(path("row.aaf"))->Pixels[65][1][0], 7);
+    // An empty text is a font with nothing in it, as a text of comments alone.
+    ASSERT_EQ(build("", "empty.aaf", noPixels).Status, 0);
+    ASSERT_EQ(build("# nothing\n\n# at all\n", "comments.aaf", noPixels).Status, 0);
+    EXPECT_EQ(ReadFile(path("empty.aaf")), ReadFile(path("comments.aaf")));
+    EXPECT_EQ(ReadFile(path("empty.aaf")).size(), 2060u);
+}
