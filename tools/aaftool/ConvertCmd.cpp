@@ -9,7 +9,8 @@ int cmdResave(const QStringList &args)
 {
     QCommandLineParser parser;
     parser.addPositionalArgument(QStringLiteral("IN"), QStringLiteral("the AAF file to open"));
-    parser.addPositionalArgument(QStringLiteral("OUT"), QStringLiteral("the AAF file to write"));
+    parser.addPositionalArgument(QStringLiteral("OUT"),
+                                 QStringLiteral("the AAF file to write ('-': standard output)"));
     parseCommand(parser, args,
                  QStringLiteral("Opens IN as the editor does and saves it to OUT "
                                 "with no edit (offsets and maximum height "
@@ -51,9 +52,9 @@ int cmdDump(const QStringList &args)
 
 namespace {
 
-// The largest text build reads: a font of 256 glyphs of 255 x 255 written
-// with {N} escapes fits easily.
-constexpr qint64 FontTextLimit = 64 * 1024 * 1024;
+// The largest text build reads: the dump of the largest font, 256 glyphs of
+// 255 x 255 with every pixel written as an escape {N}, is about 84 MB.
+constexpr qint64 FontTextLimit = 96 * 1024 * 1024;
 
 } // namespace
 
@@ -72,7 +73,7 @@ int cmdBuild(const QStringList &args)
         throw TToolError{CannotOpen, QStringLiteral("cannot open %1: %2").arg(path, reason)};
     if (text.size() > FontTextLimit)
         throw TToolError{
-            BadFormat, QStringLiteral("%1: more than 64 MiB, too large for a font text").arg(path)};
+            BadFormat, QStringLiteral("%1: more than 96 MiB, too large for a font text").arg(path)};
     auto font = std::make_unique<TAafFont>();
     std::string error;
     if (!ParseFontText(std::string_view(text.constData(), std::size_t(text.size())), *font, error))

@@ -78,7 +78,9 @@ void parseCommand(QCommandLineParser &parser, const QStringList &args, const QSt
 
 QCommandLineOption outputOption(const QString &what, const QString &valueName)
 {
-    return {{QStringLiteral("o"), QStringLiteral("output")}, what, valueName};
+    return {{QStringLiteral("o"), QStringLiteral("output")},
+            what + QStringLiteral(" '-' is standard output."),
+            valueName};
 }
 
 QString requiredOutput(const QCommandLineParser &parser, const QString &usage)
