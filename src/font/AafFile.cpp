@@ -3,6 +3,7 @@
 #include "Transpose.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -217,11 +218,15 @@ std::size_t readUpTo(QFile &file, uint8_t *buffer, std::size_t size)
 
 } // namespace
 
-bool ReadFontBytes(const QString &fileName, std::vector<uint8_t> &bytes, std::size_t &got)
+bool ReadFontBytes(const QString &fileName, std::vector<uint8_t> &bytes, std::size_t &got,
+                   QString *error)
 {
     QFile file(fileName); // refuses folders
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        if (error)
+            *error = file.errorString();
         return false;
+    }
     if (bytes.size() < AafHeaderSize)
         bytes.resize(AafHeaderSize);
     got = readUpTo(file, bytes.data(), AafHeaderSize);
@@ -235,13 +240,42 @@ bool ReadFontBytes(const QString &fileName, std::vector<uint8_t> &bytes, std::si
     return true;
 }
 
-TLoadResult LoadFont(const QString &fileName, TAafFont &font)
+bool ReadFileAtMost(const QString &fileName, qint64 limit, QByteArray &bytes, QString *error)
+{
+    bytes.clear();
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    // A regular file's size is known: one allocation. Devices and pipes report 0.
+    if (file.size() > 0)
+        bytes.reserve(qsizetype(std::min(file.size(), limit + 1)));
+    while (bytes.size() <= limit) {
+        const qint64 want = std::min<qint64>(limit + 1 - bytes.size(), 1 << 20);
+        const qsizetype at = bytes.size();
+        bytes.resize(at + qsizetype(want));
+        const qint64 got = file.read(bytes.data() + at, want);
+        bytes.resize(at + qsizetype(std::max<qint64>(got, 0)));
+        if (got <= 0)
+            break;
+    }
+    if (file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+TLoadResult LoadFont(const QString &fileName, TAafFont &font, QString *error)
 {
     // The buffer is kept between loads of editor-sized fonts, so that a load
     // costs the reads and the parse alone.
     thread_local std::vector<uint8_t> bytes;
     std::size_t got = 0;
-    if (!ReadFontBytes(fileName, bytes, got))
+    if (!ReadFontBytes(fileName, bytes, got, error))
         return TLoadResult::CannotOpen;
     const TLoadResult result = ParseFont(bytes.data(), got, font);
     if (bytes.capacity() > (1u << 20))
@@ -249,32 +283,77 @@ TLoadResult LoadFont(const QString &fileName, TAafFont &font)
     return result;
 }
 
-bool SaveBytes(const QString &fileName, const uint8_t *data, std::size_t size)
+namespace {
+
+bool fail(QString *error, const QString &reason)
 {
-    const QFileInfo target(fileName);
+    if (error)
+        *error = reason;
+    return false;
+}
+
+QString systemReason(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+// Writes into an existing file that is not a regular one (a device, a FIFO):
+// there is nothing to replace, only bytes to hand over, each write checked.
+bool writeDirectly(const QString &fileName, const uint8_t *data, std::size_t size, QString *error)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return fail(error, file.errorString());
+    const qint64 written = file.write(reinterpret_cast<const char *>(data), qint64(size));
+    if (written != qint64(size))
+        return fail(error, written < 0 ? file.errorString() : systemReason(ENOSPC));
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+        return fail(error, file.errorString());
+    return true;
+}
+
+} // namespace
+
+bool SaveBytes(const QString &fileName, const uint8_t *data, std::size_t size, QString *error)
+{
+    const QFileInfo target(fileName); // a symbolic link is judged by what it names
     if (target.exists()) {
+        if (target.isDir())
+            return fail(error, systemReason(EISDIR));
+        if (!target.isWritable())
+            return fail(error, systemReason(EACCES));
         // A file marked read-only is refused even where the user could override it.
         const auto writeBits =
             QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-        if (target.isDir() || !target.isWritable() || !(target.permissions() & writeBits))
-            return false;
+        if (!(target.permissions() & writeBits))
+            return fail(error, QStringLiteral("the file is read-only"));
+        if (!target.isFile())
+            return writeDirectly(fileName, data, size, error);
     }
     QSaveFile file(fileName);
+    // Only where the folder refuses the temporary file is a writable file written in place.
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
-        return false;
+        return fail(error, file.errorString());
     // A write cut short by a full disk may report a short count without an error.
     const qint64 written = file.write(reinterpret_cast<const char *>(data), qint64(size));
     if (written != qint64(size) || !file.flush()) {
+        const QString reason = written < 0 || file.error() != QFileDevice::NoError
+                                   ? file.errorString()
+                                   : systemReason(ENOSPC);
         file.cancelWriting();
         file.commit();
-        return false;
+        return fail(error, reason);
     }
-    return file.commit();
+    if (!file.commit())
+        return fail(error, file.errorString());
+    return true;
 }
 
-bool SaveFont(const QString &fileName, TAafFont &font)
+bool SaveFont(const QString &fileName, TAafFont &font, QString *error)
 {
     RecomputeOffsets(font);
     const std::vector<uint8_t> bytes = SerializeFont(font);
-    return SaveBytes(fileName, bytes.data(), bytes.size());
+    return SaveBytes(fileName, bytes.data(), bytes.size(), error);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include <QByteArray>
 #include <QString>
 
 // The four outcomes of reading a font file.
@@ -58,17 +59,34 @@ std::size_t PixelDataSize(const uint8_t *header);
 std::vector<uint8_t> SerializeFont(const TAafFont &font);
 
 // Reads the bytes of a font file, no more than the font needs: into bytes
-// (grown as needed), their count into got. False when the file cannot be opened.
-bool ReadFontBytes(const QString &fileName, std::vector<uint8_t> &bytes, std::size_t &got);
+// (grown as needed), their count into got. False when the file cannot be
+// opened; error, when given, then receives the reason in the system's words.
+bool ReadFontBytes(const QString &fileName, std::vector<uint8_t> &bytes, std::size_t &got,
+                   QString *error = nullptr);
 
-// Reads the named file into font; reads no more than the font needs.
-TLoadResult LoadFont(const QString &fileName, TAafFont &font);
+// Reads the named file whole, or only its first limit + 1 bytes when it is
+// longer (a device or a pipe that never ends included), so that the caller
+// can refuse it by its size. False when the file cannot be opened or read;
+// error, when given, then receives the reason in the system's words.
+bool ReadFileAtMost(const QString &fileName, qint64 limit, QByteArray &bytes,
+                    QString *error = nullptr);
 
-// Recomputes the offsets, then writes the font to the named file through a
-// temporary file that replaces the target only when every write succeeded.
-// Returns false, leaving any existing file as it was, when the target cannot
-// be written (read-only, a folder, no such folder, a full disk, ...).
-bool SaveFont(const QString &fileName, TAafFont &font);
+// Reads the named file into font; reads no more than the font needs. For
+// CannotOpen, error (when given) receives the reason in the system's words.
+TLoadResult LoadFont(const QString &fileName, TAafFont &font, QString *error = nullptr);
 
-// Writes bytes to the named file the same safe way as SaveFont.
-bool SaveBytes(const QString &fileName, const uint8_t *data, std::size_t size);
+// Recomputes the offsets, then writes the font to the named file:
+// - a new file, or an existing regular file, through a temporary file in the
+//   same folder that replaces the target only when every write succeeded
+//   (permissions and symbolic links kept);
+// - an existing writable file in a folder that refuses new files: in place;
+// - an existing file that is not a regular one (a device, a FIFO): directly.
+// Every write's count is checked. Returns false, leaving any existing regular
+// file as it was, when the target cannot be written (read-only even for the
+// superuser, a folder, no such folder, a full disk, ...); error, when given,
+// then receives the reason in the system's words.
+bool SaveFont(const QString &fileName, TAafFont &font, QString *error = nullptr);
+
+// Writes bytes to the named file the same way as SaveFont.
+bool SaveBytes(const QString &fileName, const uint8_t *data, std::size_t size,
+               QString *error = nullptr);

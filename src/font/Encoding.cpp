@@ -1,21 +1,30 @@
 #include "Encoding.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <QList>
 #include <QStringDecoder>
 
 TEncoding::TEncoding(const QString &name)
 {
-    // The converter decodes each code once; a set that is not one byte per
-    // character is refused.
+    // The converter decodes each code once. In a set of one byte per character
+    // every byte alone gives one character (or one error); a byte that gives
+    // none begins a longer sequence (utf-8, shift_jis) or is half of one (utf-16).
     const QByteArray id = name.toLatin1();
     if (!QStringDecoder(id.constData()).isValid())
         return;
+    FKnown = true;
     for (int code = 0; code < 256; ++code) {
         QStringDecoder decoder(id.constData());
         const char byte = char(code);
         const QString text = decoder.decode(QByteArrayView(&byte, 1));
         const QList<uint> ucs4 = text.toUcs4();
-        if (!decoder.hasError() && ucs4.size() == 1 && ucs4[0] != 0xFFFD)
+        if (ucs4.size() != 1) {
+            std::fill(std::begin(FChars), std::end(FChars), char32_t(0));
+            return;
+        }
+        if (!decoder.hasError() && ucs4[0] != 0xFFFD)
             FChars[code] = char32_t(ucs4[0]);
     }
     FValid = true;

@@ -8,13 +8,19 @@ class TEncoding
 {
 public:
     explicit TEncoding(const QString &name);
+    // Whether the name is a character set the converters know and it gives one
+    // character per byte: only such a set maps a font's 256 codes.
     bool IsValid() const { return FValid; }
+    // Whether the converters know the name at all; a known set that is not valid
+    // takes more than one byte for some characters (utf-8, utf-16, shift_jis ...).
+    bool IsKnown() const { return FKnown; }
     // The code of one character; false when the character set lacks it.
     bool Encode(char32_t ch, uint8_t &code) const;
     // The character of a code; 0 for a code the set leaves undefined.
     char32_t Decode(uint8_t code) const { return FChars[code]; }
 
 private:
+    bool FKnown = false;
     bool FValid = false;
     char32_t FChars[256] = {};
 };

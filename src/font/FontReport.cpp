@@ -17,7 +17,41 @@ std::string codeList(const std::vector<int> &codes)
     return text;
 }
 
+// The header's spacing values are read by the game as signed 16-bit numbers.
+void warnAboutSpacing(std::vector<std::string> &warnings, int32_t hgap, int32_t space, int32_t vgap)
+{
+    const struct
+    {
+        const char *name;
+        int32_t value;
+        const char *effect;
+    } values[] = {
+        {"horizontal gap", hgap, "glyphs overlap"},
+        {"space width", space, "a space moves the text backwards"},
+        {"vertical gap", vgap, "lines go upwards"},
+    };
+    for (const auto &v : values)
+        if (v.value >= 32768 && v.value <= 65535)
+            warnings.push_back(std::string(v.name) + " " + std::to_string(v.value) +
+                               " is above 32767: the game reads it as " +
+                               std::to_string(v.value - 65536) + ", so " + v.effect);
+}
+
+const char *const NoPixelData = "no pixel data at all: the game refuses to load such a file";
+
 } // namespace
+
+std::vector<std::string> FontWarnings(const TAafFont &font)
+{
+    std::vector<std::string> warnings;
+    warnAboutSpacing(warnings, font.HGap, font.SpaceWidth, font.VGap);
+    std::size_t pixelBytes = 0;
+    for (int code = 0; code < 256; ++code)
+        pixelBytes += std::size_t(font.Widths[code]) * font.Heights[code];
+    if (pixelBytes == 0)
+        warnings.push_back(NoPixelData);
+    return warnings;
+}
 
 TFontReport InspectFont(const uint8_t *data, std::size_t size, int64_t fileSize)
 {
@@ -34,7 +68,7 @@ TFontReport InspectFont(const uint8_t *data, std::size_t size, int64_t fileSize)
     report.SpaceWidth = u16(8);
     report.VGap = u16(10);
 
-    std::vector<int> oversized, badOffsets, above9, above13;
+    std::vector<int> oversized, misreadOffsets, unusedOffsets, above9, above13;
     int64_t running = 0, pixelBytes = 0;
     int largestHeight = 0;
     for (int code = 0; code < 256; ++code) {
@@ -45,8 +79,10 @@ TFontReport InspectFont(const uint8_t *data, std::size_t size, int64_t fileSize)
         const int w = d.Width % 256, h = d.Height % 256;
         if (glyph.Width > 32 || glyph.Height > 32)
             oversized.push_back(code);
+        // The game reads a glyph's w x h bytes from its stored offset: a wrong
+        // offset matters only where there is something to read.
         if (glyph.Offset != running)
-            badOffsets.push_back(code);
+            (w > 0 && h > 0 ? misreadOffsets : unusedOffsets).push_back(code);
         running += int64_t(w) * h;
         if (w > 0 && h > 0)
             ++report.NonEmpty;
@@ -79,13 +115,24 @@ TFontReport InspectFont(const uint8_t *data, std::size_t size, int64_t fileSize)
     if (!oversized.empty())
         warn("sizes above 32 in glyphs " + codeList(oversized) +
              ": the editor keeps 32 columns and rows and the low byte of each size");
-    if (!badOffsets.empty())
-        warn("stored offsets that are not the running sums in glyphs " + codeList(badOffsets) +
-             ": the game finds every glyph by its stored offset");
-    if (report.MaxHeight != largestHeight)
+    if (!misreadOffsets.empty())
+        warn("stored offsets that are not the running sums in glyphs " + codeList(misreadOffsets) +
+             ": the game reads these glyphs from other glyphs' pixels or from outside the pixel "
+             "data");
+    if (!unusedOffsets.empty())
+        report.Notes.push_back("stored offsets that are not the running sums in glyphs " +
+                               codeList(unusedOffsets) +
+                               ", all empty: the game never reads them, and saving rewrites them");
+    if (report.MaxHeight != largestHeight) {
+        const int shift = report.MaxHeight - largestHeight;
         warn("stored maximum height " + std::to_string(report.MaxHeight) +
              " is not the largest height " + std::to_string(largestHeight) +
-             ": a taller glyph is drawn above the line in the game");
+             ": saving in the editor (or aaftool resave) stores " + std::to_string(largestHeight) +
+             ", which changes the line height the game uses and moves every glyph " +
+             std::to_string(shift > 0 ? shift : -shift) +
+             (shift == 1 || shift == -1 ? " row" : " rows") + (shift > 0 ? " up" : " down"));
+    }
+    warnAboutSpacing(report.Warnings, report.HGap, report.SpaceWidth, report.VGap);
     if (!above9.empty())
         warn("pixel values above 9 in glyphs " + codeList(above9) + ": outside the editor's range");
     if (!above13.empty())
@@ -97,6 +144,6 @@ TFontReport InspectFont(const uint8_t *data, std::size_t size, int64_t fileSize)
         warn(std::to_string(report.TrailingBytes) +
              " bytes after the pixel data: the editor drops them when it saves");
     if (pixelBytes == 0)
-        warn("no pixel data at all: the game refuses to load such a file");
+        warn(NoPixelData);
     return report;
 }

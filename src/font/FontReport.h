@@ -24,8 +24,13 @@ struct TFontReport
     int LargestHeight = 0;
     int64_t TrailingBytes = 0; // after the last pixel byte
     std::vector<std::string> Warnings;
+    std::vector<std::string> Notes; // differences that change nothing the game shows
 };
 
 // Inspects the bytes read from a file (at most what the font needs) of a
 // file of fileSize bytes.
 TFontReport InspectFont(const uint8_t *data, std::size_t size, int64_t fileSize);
+
+// What the game would do wrongly with a font as it is about to be written:
+// spacing values it reads as negative numbers, and no pixel data at all.
+std::vector<std::string> FontWarnings(const TAafFont &font);

@@ -1,5 +1,6 @@
 #include "FontText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <sstream>
 #include <vector>
@@ -37,11 +38,13 @@ bool parseInt(std::string_view text, long &value)
     return ec == std::errc() && end == text.data() + text.size();
 }
 
+// The words of a line, at most four: no line takes more than three, so a
+// fourth says "too many" whatever the line's length.
 std::vector<std::string_view> words(std::string_view line)
 {
     std::vector<std::string_view> out;
     std::size_t i = 0;
-    while (i < line.size()) {
+    while (i < line.size() && out.size() < 4) {
         while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
             ++i;
         const std::size_t start = i;
@@ -51,6 +54,21 @@ std::vector<std::string_view> words(std::string_view line)
             out.push_back(line.substr(start, i - start));
     }
     return out;
+}
+
+// A word of the text as a message shows it: at most a few dozen characters
+// (never cutting a UTF-8 character), a NUL byte as \0.
+std::string quoted(std::string_view word)
+{
+    constexpr std::size_t Shown = 40;
+    std::size_t end = std::min(word.size(), Shown);
+    while (end < word.size() && end > 0 && (uint8_t(word[end]) & 0xC0) == 0x80)
+        --end;
+    std::string text = "'";
+    for (char c : word.substr(0, end))
+        text += c == '\0' ? std::string("\\0") : std::string(1, c);
+    text += end < word.size() ? "'…" : "'";
+    return text;
 }
 
 // One row of intensities: exactly `width` values.
@@ -71,7 +89,11 @@ bool parseRow(std::string_view row, int width, uint8_t *values, std::string &wha
             }
             i = close + 1;
         } else {
-            what = std::string("unexpected character '") + row[i] + "' in a row";
+            // The whole character, however many bytes it takes in UTF-8.
+            std::size_t end = i + 1;
+            while (end < row.size() && (uint8_t(row[end]) & 0xC0) == 0x80)
+                ++end;
+            what = "unexpected character " + quoted(row.substr(i, end - i)) + " in a row";
             return false;
         }
         if (count >= width) {
@@ -88,35 +110,55 @@ bool parseRow(std::string_view row, int width, uint8_t *values, std::string &wha
     return true;
 }
 
-} // namespace
-
-bool ParseFontText(const std::string &text, TAafFont &font, std::string &error)
+// The lines of a text one at a time, without their line ends ("\n" or "\r\n"),
+// numbered from 1; no line after a final line feed.
+class TLineReader
 {
-    ClearFont(font);
-    std::vector<std::string_view> lines;
-    std::string_view all(text);
-    if (!all.empty() && all.back() == '\n')
-        all.remove_suffix(1); // the last line's end, not an empty line after it
-    for (std::size_t start = 0; start <= all.size();) {
-        std::size_t end = all.find('\n', start);
+public:
+    explicit TLineReader(std::string_view text) : FText(text) {}
+
+    bool next(std::string_view &line)
+    {
+        if (FPos >= FText.size())
+            return false;
+        std::size_t end = FText.find('\n', FPos);
         if (end == std::string_view::npos)
-            end = all.size();
-        std::string_view line = all.substr(start, end - start);
+            end = FText.size();
+        line = FText.substr(FPos, end - FPos);
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
-        lines.push_back(line);
-        start = end + 1;
+        FPos = end + 1;
+        ++FNumber;
+        return true;
     }
+    int number() const { return FNumber; }
+    // Numbers the place after the last line, where a missing line was expected.
+    void skipPastEnd() { ++FNumber; }
+
+private:
+    std::string_view FText;
+    std::size_t FPos = 0;
+    int FNumber = 0;
+};
+
+} // namespace
+
+bool ParseFontText(std::string_view text, TAafFont &font, std::string &error)
+{
+    ClearFont(font);
+    // A byte order mark, as some editors write at the start of a UTF-8 text.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3);
+    TLineReader lines(text);
 
     bool seen[256] = {};
-    int lineNo = 0;
     auto fail = [&](const std::string &what) {
-        error = "line " + std::to_string(lineNo) + ": " + what;
+        error = "line " + std::to_string(lines.number()) + ": " + what;
         return false;
     };
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        lineNo = int(i) + 1;
-        const auto w = words(lines[i]);
+    std::string_view line;
+    while (lines.next(line)) {
+        const auto w = words(line);
         if (w.empty() || w[0][0] == '#')
             continue;
         long value;
@@ -129,8 +171,7 @@ bool ParseFontText(const std::string &text, TAafFont &font, std::string &error)
             continue;
         }
         if (w[0] != "glyph")
-            return fail("expected hgap, space-width, vgap or glyph, found '" + std::string(w[0]) +
-                        "'");
+            return fail("expected hgap, space-width, vgap or glyph, found " + quoted(w[0]));
         long code, width, height;
         const std::size_t x = w.size() == 3 ? w[2].find('x') : std::string_view::npos;
         if (w.size() != 3 || !parseInt(w[1], code) || x == std::string_view::npos ||
@@ -148,13 +189,13 @@ bool ParseFontText(const std::string &text, TAafFont &font, std::string &error)
         const int rows = width > 0 ? int(height) : 0;
         uint8_t values[255];
         for (int y = 0; y < rows; ++y) {
-            ++i;
-            lineNo = int(i) + 1;
-            if (i >= lines.size())
+            std::string_view row;
+            if (!lines.next(row)) {
+                lines.skipPastEnd();
                 return fail("glyph " + std::to_string(code) + " needs " + std::to_string(rows) +
                             " rows, the text ends after " + std::to_string(y));
+            }
             std::string what;
-            std::string_view row = lines[i];
             while (!row.empty() && (row.front() == ' ' || row.front() == '\t'))
                 row.remove_prefix(1);
             while (!row.empty() && (row.back() == ' ' || row.back() == '\t'))

@@ -3,6 +3,7 @@
 #include "AafFont.h"
 
 #include <string>
+#include <string_view>
 
 // A plain-text form of a whole font, for reading, diffing and editing:
 //
@@ -23,6 +24,9 @@
 // a glyph's 32 x 32 block written as 0).
 std::string DumpFontText(const TAafFont &font);
 
-// Reads a text into font (cleared first). On a malformed text returns false
-// with error set to "line N: what is wrong".
-bool ParseFontText(const std::string &text, TAafFont &font, std::string &error);
+// Reads a text into font (cleared first); a UTF-8 byte order mark at the start
+// is skipped. On a malformed text returns false with error set to
+// "line N: what is wrong" (a word quoted from the text is cut to a few dozen
+// characters, a NUL byte shown as \0). Needs no memory beyond the font and a
+// few words' worth, whatever the text's length.
+bool ParseFontText(std::string_view text, TAafFont &font, std::string &error);

@@ -5,6 +5,7 @@
 #define AAF_POSIX 1
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -330,6 +331,133 @@ TEST_F(FontFile, FullDiskAtAnyPointLeavesTheOldFile)
     EXPECT_EQ(ReadFile(target).size(), full);
 }
 #endif
+
+#ifdef AAF_POSIX
+// Devices and FIFOs are written into, never replaced by a regular file; a
+// device that refuses the bytes fails the save with the system's reason.
+TEST_F(FontFile, SaveWritesIntoDevicesAndFifosWithoutReplacingThem)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making device nodes needs the superuser";
+    const QString null = path("null"), full = path("full"), fifo = path("fifo");
+    ASSERT_EQ(::mknod(null.toLocal8Bit().constData(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    ASSERT_EQ(::mknod(full.toLocal8Bit().constData(), S_IFCHR | 0666, makedev(1, 7)), 0);
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0666), 0);
+    ASSERT_TRUE(QFile::link(null, path("link-to-null")));
+    auto isCharDevice = [](const QString &name) {
+        struct stat st;
+        return ::stat(name.toLocal8Bit().constData(), &st) == 0 && S_ISCHR(st.st_mode);
+    };
+    auto font = ExampleFont();
+    QString error;
+    EXPECT_TRUE(SaveFont(null, *font, &error)) << error.toStdString();
+    EXPECT_TRUE(SaveFont(path("link-to-null"), *font, &error)) << error.toStdString();
+    EXPECT_TRUE(isCharDevice(null));
+    EXPECT_TRUE(QFileInfo(path("link-to-null")).isSymLink());
+
+    EXPECT_FALSE(SaveFont(full, *font, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("No space left"))) << error.toStdString();
+    EXPECT_TRUE(isCharDevice(full));
+
+    // A reader on the FIFO gets exactly the file's bytes.
+    const pid_t reader = fork();
+    ASSERT_GE(reader, 0);
+    if (reader == 0) {
+        ::alarm(20); // a FIFO replaced by a file would leave the reader waiting forever
+        QFile in(fifo);
+        if (!in.open(QIODevice::ReadOnly))
+            _exit(2);
+        const QByteArray got = in.readAll();
+        const auto want = ExampleBytes();
+        _exit(got == QByteArray(reinterpret_cast<const char *>(want.data()), qsizetype(want.size()))
+                  ? 0
+                  : 1);
+    }
+    EXPECT_TRUE(SaveFont(fifo, *font, &error)) << error.toStdString();
+    int status = 0;
+    waitpid(reader, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the FIFO's reader got other bytes";
+    struct stat st;
+    ASSERT_EQ(::stat(fifo.toLocal8Bit().constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// A file the user may write, in a folder that refuses new files, is written in
+// place; a file the user may not write, or a new file there, still fails.
+TEST_F(FontFile, SaveWritesInPlaceWhereTheFolderRefusesNewFiles)
+{
+    const QString folder = path("locked");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString mine = folder + QStringLiteral("/mine.aaf");
+    const QString theirs = folder + QStringLiteral("/theirs.aaf");
+    auto big = NewFont();
+    big->Widths[70] = 30;
+    big->Heights[70] = 30;
+    WriteFile(mine, SerializeFont(*big)); // longer than what replaces it
+    WriteFile(theirs, ExampleBytes());
+    // The superuser may create files anywhere: the save runs as an ordinary user then.
+    const bool root = ::geteuid() == 0;
+    const uid_t user = root ? 65534 : ::geteuid();
+    ::chmod(dir.path().toLocal8Bit().constData(), 0755);
+    ASSERT_EQ(::chown(mine.toLocal8Bit().constData(), user, gid_t(-1)), 0);
+    ::chmod(mine.toLocal8Bit().constData(), 0644);
+    if (root)
+        ::chmod(theirs.toLocal8Bit().constData(), 0644); // the superuser's, not the user's
+    else
+        ::chmod(theirs.toLocal8Bit().constData(), 0444);
+    ::chmod(folder.toLocal8Bit().constData(), 0555);
+
+    auto font = ExampleFont();
+    const struct
+    {
+        QString target;
+        bool saved;
+    } cases[] = {{mine, true}, {theirs, false}, {folder + QStringLiteral("/new.aaf"), false}};
+    for (const auto &c : cases) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (root && (::setgid(65534) != 0 || ::setuid(user) != 0))
+                _exit(3);
+            _exit(SaveFont(c.target, *font) ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.saved ? 0 : 1) << c.target.toStdString();
+    }
+    ::chmod(folder.toLocal8Bit().constData(), 0755);
+    EXPECT_EQ(ReadFile(mine), ExampleBytes());
+    EXPECT_EQ(ReadFile(theirs), ExampleBytes());
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+#endif
+
+TEST_F(FontFile, SaveAndLoadGiveTheSystemsReason)
+{
+    WriteFile(path("ro.aaf"), ExampleBytes());
+    ASSERT_TRUE(QFile::setPermissions(path("ro.aaf"), QFileDevice::ReadOwner));
+    auto font = NewFont();
+    const struct
+    {
+        QString target;
+        const char *reason;
+    } saves[] = {
+        {dir.path(), "directory"},
+        {path("no/such/folder/x.aaf"), "No such file or directory"},
+        {path("ro.aaf"), "read-only"},
+    };
+    for (const auto &c : saves) {
+        QString error;
+        EXPECT_FALSE(SaveFont(c.target, *font, &error));
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason), Qt::CaseInsensitive))
+            << c.target.toStdString() << ": " << error.toStdString();
+    }
+    QString error;
+    EXPECT_EQ(LoadFont(path("missing.aaf"), *font, &error), TLoadResult::CannotOpen);
+    EXPECT_TRUE(error.contains(QStringLiteral("No such file"))) << error.toStdString();
+}
 
 TEST(FontParse, EveryGlyphSizeLandsInItsColumns)
 {

@@ -5,11 +5,23 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
+
+#include <functional>
+
+#if defined(__unix__) || defined(__APPLE__)
+#define AAF_POSIX 1
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -22,14 +34,66 @@ struct TRun
     QString Err;
 };
 
-TRun RunTool(const QStringList &args)
+// What standard error may hold when a command succeeds, as a regular
+// expression for the whole of it: by default nothing at all.
+struct TErr
+{
+    QString Pattern;
+};
+// The one thing that may be said: the warning(s) that are the case's point.
+TErr Exactly(const QString &text)
+{
+    return {QRegularExpression::escape(text)};
+}
+// DejaVu Sans puts some ink outside the advance box of a few glyphs.
+const TErr DejavuClipped = {
+    QStringLiteral("(warning: \\d+ inked pixels outside their glyph's box were clipped\\n)?")};
+
+void ExpectErr(const QString &err, const TErr &allowed, const QStringList &args)
+{
+    const QRegularExpression whole(QRegularExpression::anchoredPattern(allowed.Pattern));
+    EXPECT_TRUE(whole.match(err).hasMatch())
+        << args.join(QLatin1Char(' ')).toStdString() << "\nstandard error: " << err.toStdString();
+}
+
+// Runs aaftool; setup, when given, prepares the process (its standard output,
+// its limits). A successful run prints nothing on standard error but what the
+// caller allows.
+TRun RunTool(const QStringList &args, const std::function<void(QProcess &)> &setup = {},
+             const TErr &allowed = {})
+{
+    QProcess process;
+    if (setup)
+        setup(process);
+    process.start(QStringLiteral(AAFTOOL_PATH), args);
+    process.waitForFinished(120000);
+    const TRun run = {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                      QString::fromUtf8(process.readAllStandardOutput()),
+                      QString::fromUtf8(process.readAllStandardError())};
+    if (run.Status == 0)
+        ExpectErr(run.Err, allowed, args);
+    return run;
+}
+
+TRun RunTool(const QStringList &args, const TErr &allowed)
+{
+    return RunTool(args, {}, allowed);
+}
+
+// The bytes a successful aaftool writes to standard output.
+QByteArray RunToolBytes(const QStringList &args, const TErr &allowed = {})
 {
     QProcess process;
     process.start(QStringLiteral(AAFTOOL_PATH), args);
     process.waitForFinished(120000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    EXPECT_EQ(process.exitCode(), 0) << args.join(QLatin1Char(' ')).toStdString();
+    ExpectErr(QString::fromUtf8(process.readAllStandardError()), allowed, args);
+    return process.readAllStandardOutput();
+}
+
+QString Text(const QStringList &args)
+{
+    return args.join(QLatin1Char(' '));
 }
 
 class AafTool : public ::testing::Test
@@ -120,10 +184,25 @@ TEST_F(AafTool, InfoWarnsOfWhatTheEditorAndTheGameWouldDoDifferently)
         {"clean", [](std::vector<uint8_t> &) {}, QString()},
         {"size above 32", [](std::vector<uint8_t> &b) { b[532] = 1; },
          QStringLiteral("sizes above 32 in glyphs 65")},
-        {"offsets", [](std::vector<uint8_t> &b) { b[12 + 8 * 70 + 7] = 9; },
-         QStringLiteral("offsets that are not the running sums in glyphs 70")},
+        {"offsets", [](std::vector<uint8_t> &b) { b[12 + 8 * 65 + 7] = 1; },
+         QStringLiteral("offsets that are not the running sums in glyphs 65: the game reads "
+                        "these glyphs from other glyphs' pixels or from outside the pixel data")},
         {"max height", [](std::vector<uint8_t> &b) { b[5] = 7; },
-         QStringLiteral("maximum height 7 is not the largest height 3")},
+         QStringLiteral("maximum height 7 is not the largest height 3: saving in the editor (or "
+                        "aaftool resave) stores 3, which changes the line height the game uses "
+                        "and moves every glyph 4 rows up")},
+        {"max height below", [](std::vector<uint8_t> &b) { b[5] = 2; },
+         QStringLiteral("stores 3, which changes the line height the game uses and moves every "
+                        "glyph 1 row down")},
+        {"hgap", [](std::vector<uint8_t> &b) { b[6] = 0x80; },
+         QStringLiteral("horizontal gap 32769 is above 32767: the game reads it as -32767, so "
+                        "glyphs overlap")},
+        {"space", [](std::vector<uint8_t> &b) { b[8] = 0xFF; },
+         QStringLiteral("space width 65285 is above 32767: the game reads it as -251, so a space "
+                        "moves the text backwards")},
+        {"vgap", [](std::vector<uint8_t> &b) { b[10] = 0xFF, b[11] = 0xFF; },
+         QStringLiteral("vertical gap 65535 is above 32767: the game reads it as -1, so lines go "
+                        "upwards")},
         {"above 9", [](std::vector<uint8_t> &b) { b[2060] = 12; },
          QStringLiteral("above 9 in glyphs 65")},
         {"above 13", [](std::vector<uint8_t> &b) { b[2061] = 200; },
@@ -169,6 +248,25 @@ TEST_F(AafTool, InfoWarnsOfWhatTheEditorAndTheGameWouldDoDifferently)
                         (warnings.size() > 1 && warnings[1].toString().contains(c.warning)))
                 << c.name;
     }
+    // An offset that differs only for an empty glyph is a note, not a warning.
+    {
+        auto bytes = ExampleBytes();
+        bytes[12 + 8 * 70 + 7] = 9;
+        const QString file = write("n.aaf", bytes);
+        const TRun run = RunTool({QStringLiteral("info"), file});
+        EXPECT_TRUE(run.Out.contains(
+            QStringLiteral("note: stored offsets that are not the running sums in glyphs 70, all "
+                           "empty: the game never reads them")))
+            << run.Out.toStdString();
+        EXPECT_FALSE(run.Out.contains(QStringLiteral("warning"))) << run.Out.toStdString();
+        const QJsonObject o =
+            QJsonDocument::fromJson(
+                RunTool({QStringLiteral("info"), file, QStringLiteral("--json")}).Out.toUtf8())
+                .object();
+        EXPECT_TRUE(o[QStringLiteral("warnings")].toArray().isEmpty());
+        ASSERT_EQ(o[QStringLiteral("notes")].toArray().size(), 1);
+        EXPECT_TRUE(o[QStringLiteral("notes")][0].toString().contains(QStringLiteral("glyphs 70")));
+    }
     // Pixels in glyph 32.
     auto font = NewFont();
     font->Widths[32] = 1;
@@ -213,7 +311,14 @@ TEST_F(AafTool, DumpAndBuildAreLossless)
     for (int i = 0; i < 27; ++i)
         bytes.push_back(uint8_t(i));
     const QString font = write("rich.aaf", bytes);
-    ASSERT_EQ(RunTool({QStringLiteral("resave"), font, path("resaved.aaf")}).Status, 0);
+    const QString vgapWarning = QStringLiteral("warning: vertical gap 65535 is above 32767: the "
+                                               "game reads it as -1, so lines go upwards\n");
+    ASSERT_EQ(RunTool({QStringLiteral("resave"), font, path("resaved.aaf")},
+                      Exactly(QStringLiteral("warning: glyphs wider or higher than 32: 65; their "
+                                             "parts beyond 32 x 32 are dropped\n") +
+                              vgapWarning))
+                  .Status,
+              0);
     const TRun dump = RunTool({QStringLiteral("dump"), font});
     ASSERT_EQ(dump.Status, 0);
     EXPECT_TRUE(dump.Out.contains(QStringLiteral("{200}")));
@@ -223,7 +328,8 @@ TEST_F(AafTool, DumpAndBuildAreLossless)
     text.write(dump.Out.toUtf8());
     text.close();
     ASSERT_EQ(RunTool({QStringLiteral("build"), path("rich.txt"), QStringLiteral("-o"),
-                       path("built.aaf")})
+                       path("built.aaf")},
+                      Exactly(vgapWarning))
                   .Status,
               0);
     EXPECT_EQ(ReadFile(path("built.aaf")), ReadFile(path("resaved.aaf")));
@@ -413,7 +519,8 @@ TEST_F(AafTool, FromTtfMakesAGameFont)
 {
     const TRun run = RunTool({QStringLiteral("from-ttf"), Dejavu, QStringLiteral("-o"),
                               path("dv.aaf"), QStringLiteral("--size"), QStringLiteral("12"),
-                              QStringLiteral("--encoding"), QStringLiteral("cp1251")});
+                              QStringLiteral("--encoding"), QStringLiteral("cp1251")},
+                             DejavuClipped);
     ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
     EXPECT_TRUE(run.Out.contains(QStringLiteral("glyphs made")));
     auto font = Load(path("dv.aaf"));
@@ -432,7 +539,8 @@ TEST_F(AafTool, FromTtfMakesAGameFont)
 
     ASSERT_EQ(RunTool({QStringLiteral("from-ttf"), Dejavu, QStringLiteral("-o"), path("dv9.aaf"),
                        QStringLiteral("--size"), QStringLiteral("12"), QStringLiteral("--levels"),
-                       QStringLiteral("9")})
+                       QStringLiteral("9")},
+                      DejavuClipped)
                   .Status,
               0);
     EXPECT_EQ(MaxValue(*Load(path("dv9.aaf"))), 9);
@@ -440,7 +548,8 @@ TEST_F(AafTool, FromTtfMakesAGameFont)
     ASSERT_EQ(RunTool({QStringLiteral("from-ttf"), Dejavu, QStringLiteral("-o"), path("mono.aaf"),
                        QStringLiteral("--size"), QStringLiteral("10"), QStringLiteral("--mono"),
                        QStringLiteral("--hgap"), QStringLiteral("2"), QStringLiteral("--vgap"),
-                       QStringLiteral("3")})
+                       QStringLiteral("3")},
+                      DejavuClipped)
                   .Status,
               0);
     QSet<int> values;
@@ -487,4 +596,534 @@ TEST_F(AafTool, FromTtfRefusesWhatItCannotUse)
         EXPECT_FALSE(run.Err.isEmpty());
         EXPECT_EQ(ReadFile(keep), ExampleBytes());
     }
+}
+
+TEST_F(AafTool, OutputDashIsStandardOutput)
+{
+    const QString font = write("f.aaf", ExampleBytes());
+    QFile t(path("f.txt"));
+    t.open(QIODevice::WriteOnly);
+    t.write("hgap 1\nglyph 65 1x1\n5\n");
+    t.close();
+    const QStringList size = {QStringLiteral("--size"), QStringLiteral("10")};
+    // Each command once with a file and once with "-": the same bytes.
+    const struct
+    {
+        QStringList args; // the output comes last
+    } cases[] = {
+        {{QStringLiteral("resave"), font}},
+        {{QStringLiteral("build"), path("f.txt"), QStringLiteral("-o")}},
+        {{QStringLiteral("render"), font, QStringLiteral("A"), QStringLiteral("-o")}},
+        {{QStringLiteral("sheet"), font, QStringLiteral("-o")}},
+        {QStringList{QStringLiteral("from-ttf"), Dejavu} + size +
+         QStringList{QStringLiteral("-o")}},
+    };
+    // from-ttf's summary goes to standard error when the font takes standard output.
+    const TErr summary = {DejavuClipped.Pattern +
+                          QStringLiteral("\\d+ glyphs made, 0 characters missing from the "
+                                         "font, max height \\d+\\n")};
+    for (const auto &c : cases) {
+        const bool ttf = c.args[0] == QStringLiteral("from-ttf");
+        const TRun toFile =
+            RunTool(c.args + QStringList{path("out")}, ttf ? DejavuClipped : TErr{});
+        ASSERT_EQ(toFile.Status, 0) << Text(c.args).toStdString() << toFile.Err.toStdString();
+        const QByteArray bytes =
+            RunToolBytes(c.args + QStringList{QStringLiteral("-")}, ttf ? summary : TErr{});
+        const auto want = ReadFile(path("out"));
+        EXPECT_EQ(bytes,
+                  QByteArray(reinterpret_cast<const char *>(want.data()), qsizetype(want.size())))
+            << Text(c.args).toStdString();
+        // /dev/stdout is a pipe here: written into, as any device or FIFO (from-ttf
+        // adds its summary after the font).
+        EXPECT_TRUE(RunToolBytes(c.args + QStringList{QStringLiteral("/dev/stdout")},
+                                 ttf ? DejavuClipped : TErr{})
+                        .startsWith(bytes))
+            << Text(c.args).toStdString();
+    }
+}
+
+#ifdef AAF_POSIX
+TEST_F(AafTool, DevicesAreWrittenIntoNotReplaced)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making device nodes needs the superuser";
+    const QString null = path("null"), full = path("full");
+    ASSERT_EQ(::mknod(null.toLocal8Bit().constData(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    ASSERT_EQ(::mknod(full.toLocal8Bit().constData(), S_IFCHR | 0666, makedev(1, 7)), 0);
+    const QString font = write("f.aaf", ExampleBytes());
+    auto isCharDevice = [](const QString &name) {
+        struct stat st;
+        return ::stat(name.toLocal8Bit().constData(), &st) == 0 && S_ISCHR(st.st_mode);
+    };
+    const QStringList outputs[] = {
+        {QStringLiteral("resave"), font},
+        {QStringLiteral("sheet"), font, QStringLiteral("-o")},
+    };
+    for (const QStringList &args : outputs) {
+        const TRun ok = RunTool(args + QStringList{null});
+        EXPECT_EQ(ok.Status, 0) << Text(args).toStdString() << ok.Err.toStdString();
+        EXPECT_TRUE(ok.Err.isEmpty()) << ok.Err.toStdString();
+        EXPECT_TRUE(isCharDevice(null));
+        const TRun failed = RunTool(args + QStringList{full});
+        EXPECT_EQ(failed.Status, 6) << Text(args).toStdString();
+        EXPECT_TRUE(failed.Err.contains(QStringLiteral("No space left on device")))
+            << failed.Err.toStdString();
+        EXPECT_TRUE(isCharDevice(full));
+    }
+}
+
+TEST_F(AafTool, AFailedWriteToStandardOutputIsStatus6)
+{
+    const QString font = write("f.aaf", ExampleBytes());
+    const QStringList cases[] = {
+        {QStringLiteral("dump"), font},
+        {QStringLiteral("info"), font},
+        {QStringLiteral("info"), font, QStringLiteral("--json")},
+        {QStringLiteral("--help")},
+        {QStringLiteral("--version")},
+        {QStringLiteral("build"), QStringLiteral("--help")},
+        {QStringLiteral("render"), font, QStringLiteral("A"), QStringLiteral("-o"),
+         QStringLiteral("-")},
+        {QStringLiteral("from-ttf"), Dejavu, QStringLiteral("--size"), QStringLiteral("10"),
+         QStringLiteral("-o"), path("x.aaf")},
+    };
+    for (const QStringList &args : cases) {
+        const TRun run = RunTool(
+            args, [](QProcess &p) { p.setStandardOutputFile(QStringLiteral("/dev/full")); });
+        EXPECT_EQ(run.Status, 6) << Text(args).toStdString();
+        EXPECT_TRUE(
+            run.Err.contains(QStringLiteral("cannot write to standard output: No space left")))
+            << Text(args).toStdString() << ": " << run.Err.toStdString();
+    }
+}
+
+TEST_F(AafTool, HostileInputsAreReadOnlyUpToTheirLimit)
+{
+    // Devices that never end are refused by their size, not by running out of memory.
+    const TRun text = RunTool({QStringLiteral("build"), QStringLiteral("/dev/zero"),
+                               QStringLiteral("-o"), path("x.aaf")});
+    EXPECT_EQ(text.Status, 5);
+    EXPECT_TRUE(text.Err.contains(QStringLiteral("too large for a font text")))
+        << text.Err.toStdString();
+    const TRun outline =
+        RunTool({QStringLiteral("from-ttf"), QStringLiteral("/dev/zero"), QStringLiteral("--size"),
+                 QStringLiteral("10"), QStringLiteral("-o"), path("x.aaf")});
+    EXPECT_EQ(outline.Status, 4);
+    EXPECT_TRUE(outline.Err.contains(QStringLiteral("too large for an outline font")))
+        << outline.Err.toStdString();
+    EXPECT_FALSE(QFile::exists(path("x.aaf")));
+
+    // 16 MiB of empty lines build within a few times that in memory (the
+    // program itself takes under 96 MiB of address space).
+    QFile lines(path("lines.txt"));
+    lines.open(QIODevice::WriteOnly);
+    lines.write(QByteArray(16 << 20, '\n'));
+    lines.close();
+    const TRun run = RunTool(
+        {QStringLiteral("build"), path("lines.txt"), QStringLiteral("-o"), path("e.aaf")},
+        [](QProcess &p) {
+            p.setChildProcessModifier([] {
+                const rlim_t limit = (96u + 4u * 16u) << 20;
+                struct rlimit rl = {limit, limit};
+                ::setrlimit(RLIMIT_AS, &rl);
+            });
+        },
+        Exactly(QStringLiteral(
+            "warning: no pixel data at all: the game refuses to load such a file\n")));
+    EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_EQ(ReadFile(path("e.aaf")).size(), 2060u);
+}
+#endif
+
+TEST_F(AafTool, MessagesSayWhy)
+{
+    const QString font = write("f.aaf", ExampleBytes());
+    const QString readOnly = write("ro.aaf", ExampleBytes());
+    QFile::setPermissions(readOnly, QFileDevice::ReadOwner);
+    const struct
+    {
+        QStringList args;
+        int status;
+        const char *message;
+    } cases[] = {
+        {{QStringLiteral("info"), path("missing.aaf")},
+         3,
+         "cannot open %1: No such file or directory"},
+        {{QStringLiteral("dump"), dir.path()}, 3, "cannot open %1: "},
+        {{QStringLiteral("build"), path("missing.txt"), QStringLiteral("-o"), path("x.aaf")},
+         3,
+         "cannot open %1: No such file or directory"},
+        {{QStringLiteral("from-ttf"), path("missing.ttf"), QStringLiteral("--size"),
+          QStringLiteral("10"), QStringLiteral("-o"), path("x.aaf")},
+         3,
+         "cannot open %1: No such file or directory"},
+        {{QStringLiteral("resave"), font, path("no/dir/x.aaf")},
+         6,
+         "cannot write %1: No such file or directory"},
+        {{QStringLiteral("resave"), font, readOnly}, 6, "cannot write %1: the file is read-only"},
+        {{QStringLiteral("sheet"), font, QStringLiteral("-o"), dir.path()},
+         6,
+         "cannot write %1: Is a directory"},
+    };
+    for (const auto &c : cases) {
+        const TRun run = RunTool(c.args);
+        EXPECT_EQ(run.Status, c.status) << Text(c.args).toStdString();
+        // %1 is the file the message is about: the first file that does not exist, else the last.
+        QString named = c.args.last();
+        for (const QString &a : c.args)
+            if (a.startsWith(dir.path()) && !QFileInfo::exists(a)) {
+                named = a;
+                break;
+            }
+        if (c.args[0] == QStringLiteral("dump"))
+            named = dir.path();
+        const QString want = QString::fromUtf8(c.message).arg(named);
+        EXPECT_TRUE(run.Err.contains(want)) << want.toStdString() << "\n" << run.Err.toStdString();
+        // The line ends with a reason, not with the colon.
+        EXPECT_FALSE(run.Err.trimmed().endsWith(QLatin1Char(':'))) << run.Err.toStdString();
+    }
+}
+
+TEST_F(AafTool, EveryCommandsHelpNamesTheCommand)
+{
+    const struct
+    {
+        const char *command;
+        const char *usage;
+    } cases[] = {
+        {"info", "Usage: aaftool info [options] FONT"},
+        {"resave", "Usage: aaftool resave [options] IN OUT"},
+        {"dump", "Usage: aaftool dump [options] FONT"},
+        {"build", "Usage: aaftool build [options] TEXT"},
+        {"render", "Usage: aaftool render [options] FONT TEXT"},
+        {"sheet", "Usage: aaftool sheet [options] FONT"},
+        {"from-ttf", "Usage: aaftool from-ttf [options] FONT"},
+        {"from-font", "Usage: aaftool from-font [options] FONT"},
+        {"from-sheet", "Usage: aaftool from-sheet [options] SHEET"},
+        {"from-fon", "Usage: aaftool from-fon [options] FON"},
+        {"to-fon", "Usage: aaftool to-fon [options] FONT"},
+    };
+    for (const auto &c : cases) {
+        const TRun run = RunTool({QString::fromUtf8(c.command), QStringLiteral("--help")});
+        EXPECT_EQ(run.Status, 0) << c.command;
+        EXPECT_TRUE(run.Out.startsWith(QString::fromUtf8(c.usage) + QLatin1Char('\n')))
+            << run.Out.left(80).toStdString();
+        EXPECT_TRUE(run.Err.isEmpty()) << run.Err.toStdString();
+    }
+}
+
+TEST_F(AafTool, BuildMessagesQuoteTheTextSafely)
+{
+    // A byte order mark is skipped.
+    QFile bom(path("bom.txt"));
+    bom.open(QIODevice::WriteOnly);
+    bom.write("\xEF\xBB\xBFhgap 3\nglyph 65 1x1\n1\n");
+    bom.close();
+    const TRun built =
+        RunTool({QStringLiteral("build"), path("bom.txt"), QStringLiteral("-o"), path("bom.aaf")});
+    ASSERT_EQ(built.Status, 0) << built.Err.toStdString();
+    EXPECT_TRUE(built.Err.isEmpty()) << built.Err.toStdString();
+    EXPECT_EQ(Load(path("bom.aaf"))->HGap, 3);
+
+    const struct
+    {
+        std::string text;
+        QString error; // the whole message line after "aaftool: FILE: "
+    } cases[] = {
+        {std::string("fo\0o 3\n", 7),
+         QStringLiteral("line 1: expected hgap, space-width, vgap or glyph, found 'fo\\0o'")},
+        {std::string("glyph 65 1x1\n\0\n", 15),
+         QStringLiteral("line 2: unexpected character '\\0' in a row")},
+        {"glyph 65 1x1\nЖ\n", QStringLiteral("line 2: unexpected character 'Ж' in a row")},
+        {std::string(10'000'000, 'w') + "\n",
+         QStringLiteral("line 1: expected hgap, space-width, vgap or glyph, found '") +
+             QString(40, QLatin1Char('w')) + QStringLiteral("'…")},
+        {"hgap 1\n" + std::string(39, 'w') + "Ж\n",
+         QStringLiteral("line 2: expected hgap, space-width, vgap or glyph, found '") +
+             QString(39, QLatin1Char('w')) + QStringLiteral("'…")},
+    };
+    for (const auto &c : cases) {
+        QFile f(path("bad.txt"));
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(c.text.data(), qint64(c.text.size()));
+        f.close();
+        const TRun run = RunTool(
+            {QStringLiteral("build"), path("bad.txt"), QStringLiteral("-o"), path("x.aaf")});
+        EXPECT_EQ(run.Status, 5);
+        EXPECT_EQ(run.Err, QStringLiteral("aaftool: %1: %2\n").arg(path("bad.txt"), c.error));
+    }
+}
+
+TEST_F(AafTool, EncodingsAreSingleByteAndColoursSixHexDigits)
+{
+    const QString font = write("f.aaf", ExampleBytes());
+    const QStringList render = {QStringLiteral("render"), font, QStringLiteral("A"),
+                                QStringLiteral("-o"), path("a.png")};
+    const QStringList fromTtf = {QStringLiteral("from-ttf"), Dejavu,
+                                 QStringLiteral("--size"),   QStringLiteral("10"),
+                                 QStringLiteral("-o"),       path("t.aaf")};
+    const struct
+    {
+        QStringList args;
+        const char *message; // empty: accepted
+    } cases[] = {
+        {render + QStringList{QStringLiteral("--encoding"), QStringLiteral("koi8-r")}, ""},
+        {fromTtf + QStringList{QStringLiteral("--encoding"), QStringLiteral("cp1251")}, ""},
+        {fromTtf + QStringList{QStringLiteral("--encoding"), QStringLiteral("utf-16")},
+         "'utf-16' is not a single-byte encoding"},
+        {fromTtf + QStringList{QStringLiteral("--encoding"), QStringLiteral("utf-8")},
+         "'utf-8' is not a single-byte encoding"},
+        {render + QStringList{QStringLiteral("--encoding"), QStringLiteral("utf-32")},
+         "'utf-32' is not a single-byte encoding"},
+        {render + QStringList{QStringLiteral("--encoding"), QStringLiteral("shift_jis")},
+         "'shift_jis' is not a single-byte encoding"},
+        {render + QStringList{QStringLiteral("--color"), QStringLiteral("30C030")}, ""},
+        {render + QStringList{QStringLiteral("--color"), QStringLiteral("#30c030")}, ""},
+        {render + QStringList{QStringLiteral("--background"), QStringLiteral("aBcDeF")}, ""},
+    };
+    for (const auto &c : cases) {
+        const TRun run =
+            RunTool(c.args, c.args[0] == QStringLiteral("from-ttf") ? DejavuClipped : TErr{});
+        if (*c.message == 0) {
+            EXPECT_EQ(run.Status, 0) << Text(c.args).toStdString() << run.Err.toStdString();
+        } else {
+            EXPECT_EQ(run.Status, 2) << Text(c.args).toStdString();
+            EXPECT_TRUE(run.Err.contains(QString::fromUtf8(c.message))) << run.Err.toStdString();
+        }
+    }
+    for (const char *colour : {"0xFFFF", "+FFFFF", " FFFFF", "FFFFF ", "FFFFF", "1234567", "#12345",
+                               "##123456", "GGGGGG", "١٢٣٤٥٦", "-00001"}) {
+        for (const char *option : {"--color", "--background"}) {
+            const TRun run =
+                RunTool(render + QStringList{QString::fromUtf8(option), QString::fromUtf8(colour)});
+            EXPECT_EQ(run.Status, 2) << option << " '" << colour << "'";
+            EXPECT_TRUE(run.Err.contains(QStringLiteral("takes RRGGBB"))) << run.Err.toStdString();
+        }
+    }
+}
+
+namespace {
+
+void Put16(QByteArray &b, int v)
+{
+    b.append(char((v >> 8) & 0xFF));
+    b.append(char(v & 0xFF));
+}
+
+void Put32(QByteArray &b, uint32_t v)
+{
+    Put16(b, int(v >> 16));
+    Put16(b, int(v & 0xFFFF));
+}
+
+// A TrueType font of 16 units per em with three outline-free glyphs: .notdef,
+// the space (advance spaceAdvance) and "A" (advance 8). At --size 32 a unit is
+// two pixels.
+QByteArray TinyTrueType(int spaceAdvance)
+{
+    QByteArray head;
+    Put32(head, 0x00010000);
+    Put32(head, 0);
+    Put32(head, 0);
+    Put32(head, 0x5F0F3CF5);
+    Put16(head, 0);                             // flags
+    Put16(head, 16);                            // units per em
+    head.append(16, '\0');                      // created, modified
+    for (int v : {0, -4, 8, 12, 0, 8, 2, 0, 0}) // box, style, smallest size, direction, loca, glyf
+        Put16(head, v);
+    QByteArray hhea;
+    Put32(hhea, 0x00010000);
+    for (int v : {12, -4, 2, std::min(spaceAdvance, 65535), 0, 0, 8, 1, 0, 0, 0, 0, 0, 0, 0, 3})
+        Put16(hhea, v);
+    QByteArray maxp;
+    Put32(maxp, 0x00010000);
+    Put16(maxp, 3);
+    for (int i = 0; i < 13; ++i)
+        Put16(maxp, i == 4 ? 2 : 0);
+    QByteArray hmtx;
+    for (int advance : {8, spaceAdvance, 8}) {
+        Put16(hmtx, advance);
+        Put16(hmtx, 0);
+    }
+    QByteArray loca(8, '\0');
+    QByteArray cmap;
+    Put16(cmap, 0);
+    Put16(cmap, 1);
+    Put16(cmap, 3);
+    Put16(cmap, 1);
+    Put32(cmap, 12);
+    // Format 4: U+0020 -> 1, U+0041 -> 2, and the closing 0xFFFF segment.
+    for (int v : {4, 16 + 4 * 2 * 3, 0,    6,      4,        1,        2, 0x20, 0x41, 0xFFFF,
+                  0, 0x20,           0x41, 0xFFFF, 1 - 0x20, 2 - 0x41, 1, 0,    0,    0})
+        Put16(cmap, v);
+    const std::pair<const char *, QByteArray> tables[] = {
+        {"cmap", cmap}, {"glyf", QByteArray()}, {"head", head}, {"hhea", hhea},
+        {"hmtx", hmtx}, {"loca", loca},         {"maxp", maxp}};
+    QByteArray font;
+    Put32(font, 0x00010000);
+    for (int v : {7, 64, 2, 48})
+        Put16(font, v);
+    QByteArray body;
+    const int start = 12 + 16 * 7;
+    for (const auto &[tag, data] : tables) {
+        font.append(tag, 4);
+        Put32(font, 0);
+        Put32(font, uint32_t(start + body.size()));
+        Put32(font, uint32_t(data.size()));
+        body.append(data);
+        while (body.size() % 4)
+            body.append('\0');
+    }
+    return font + body;
+}
+
+} // namespace
+
+TEST_F(AafTool, WrittenFontsWarnOfWhatTheGameDoesWithThem)
+{
+    auto writeText = [&](const char *name, const QByteArray &text) {
+        QFile f(path(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(text);
+        return path(name);
+    };
+    auto writeTtf = [&](const char *name, int spaceAdvance) {
+        return writeText(name, TinyTrueType(spaceAdvance));
+    };
+    const QString big = write("big.aaf", [] {
+        auto b = HeaderBytes(3, 40000, 5, 2);
+        SetDescriptor(b, 65, 1, 1);
+        b.push_back(4);
+        return b;
+    }());
+    const QStringList ttf32 = {QStringLiteral("--size"), QStringLiteral("32"), QStringLiteral("-o"),
+                               path("t.aaf")};
+    const QString noPixels =
+        QStringLiteral("warning: no pixel data at all: the game refuses to load such a file\n");
+    const struct
+    {
+        QStringList args;
+        QString err; // the whole of standard error
+    } cases[] = {
+        {{QStringLiteral("build"), writeText("hgap.txt", "hgap 40000\nglyph 65 1x1\n1\n"),
+          QStringLiteral("-o"), path("b.aaf")},
+         QStringLiteral("warning: horizontal gap 40000 is above 32767: the game reads it as "
+                        "-25536, so glyphs overlap\n")},
+        {{QStringLiteral("build"), writeText("empty.txt", "vgap 32768\nglyph 65 0x9\n"),
+          QStringLiteral("-o"), path("b.aaf")},
+         QStringLiteral("warning: vertical gap 32768 is above 32767: the game reads it as -32768, "
+                        "so lines go upwards\n") +
+             noPixels},
+        {{QStringLiteral("resave"), big, path("r.aaf")},
+         QStringLiteral("warning: horizontal gap 40000 is above 32767: the game reads it as "
+                        "-25536, so glyphs overlap\n")},
+        {{QStringLiteral("resave"), write("empty.aaf", HeaderBytes(0, 1, 2, 3)), path("r.aaf")},
+         noPixels},
+        {QStringList{QStringLiteral("from-ttf"), writeTtf("small.ttf", 4)} + ttf32, noPixels},
+        {QStringList{QStringLiteral("from-ttf"), writeTtf("wide.ttf", 20000)} + ttf32,
+         QStringLiteral("warning: space width 40000 is above 32767: the game reads it as -25536, "
+                        "so a space moves the text backwards\n") +
+             noPixels},
+        {QStringList{QStringLiteral("from-ttf"), writeTtf("small.ttf", 4), QStringLiteral("--hgap"),
+                     QStringLiteral("65535")} +
+             ttf32,
+         QStringLiteral("warning: horizontal gap 65535 is above 32767: the game reads it as -1, "
+                        "so glyphs overlap\n") +
+             noPixels},
+    };
+    for (const auto &c : cases) {
+        const TRun run = RunTool(c.args, Exactly(c.err));
+        EXPECT_EQ(run.Status, 0) << Text(c.args).toStdString() << run.Err.toStdString();
+        EXPECT_EQ(run.Err, c.err) << Text(c.args).toStdString();
+    }
+    EXPECT_EQ(Load(path("t.aaf"))->HGap, 65535);
+
+    // A spacing value beyond 16 bits is refused, and nothing is written.
+    QFile::remove(path("t.aaf"));
+    const TRun huge =
+        RunTool(QStringList{QStringLiteral("from-ttf"), writeTtf("huge.ttf", 40960)} + ttf32);
+    EXPECT_EQ(huge.Status, 5);
+    EXPECT_TRUE(huge.Err.contains(QStringLiteral("the space's advance is 81920 pixels, more than "
+                                                 "the 65535 a font file holds; give --space N")))
+        << huge.Err.toStdString();
+    EXPECT_FALSE(QFile::exists(path("t.aaf")));
+    // Given --space, the same font converts.
+    EXPECT_EQ(RunTool(QStringList{QStringLiteral("from-ttf"), path("huge.ttf"),
+                                  QStringLiteral("--space"), QStringLiteral("9")} +
+                          ttf32,
+                      Exactly(noPixels))
+                  .Status,
+              0);
+}
+
+TEST_F(AafTool, ResaveNamesTheGlyphsItCuts)
+{
+    auto bytes = HeaderBytes(0, 1, 2, 3);
+    std::vector<int> codes;
+    for (int c = 60; c < 72; ++c)
+        codes.push_back(c);
+    uint32_t offset = 0;
+    for (int c : codes) {
+        const int w = c % 2 ? 33 : 1, h = c % 2 ? 1 : 40;
+        SetDescriptor(bytes, c, w, h, offset);
+        offset += uint32_t(w * h);
+    }
+    SetDescriptor(bytes, 72, 32, 32, offset); // the largest size that keeps everything
+    offset += 1024;
+    for (int c = 73; c < 256; ++c)
+        SetDescriptor(bytes, c, 0, 0, offset);
+    bytes.resize(bytes.size() + offset, 1);
+    const TRun run = RunTool({QStringLiteral("resave"), write("wide.aaf", bytes), path("out.aaf")},
+                             TErr{QStringLiteral("[\\s\\S]*")});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Err,
+              QStringLiteral("warning: glyphs wider or higher than 32: 60, 61, 62, 63, 64, "
+                             "65, 66, 67, 68, 69, …; their parts beyond 32 x 32 are "
+                             "dropped\n"));
+    // Exactly ten: no ellipsis.
+    SetDescriptor(bytes, 65, 1, 1);
+    SetDescriptor(bytes, 71, 1, 1);
+    const TRun ten = RunTool({QStringLiteral("resave"), write("ten.aaf", bytes), path("out.aaf")},
+                             TErr{QStringLiteral("[\\s\\S]*")});
+    EXPECT_EQ(ten.Err,
+              QStringLiteral("warning: glyphs wider or higher than 32: 60, 61, 62, 63, 64, "
+                             "66, 67, 68, 69, 70; their parts beyond 32 x 32 are "
+                             "dropped\n"));
+}
+
+TEST_F(AafTool, BuildTakesTheTextFormsBoundsAndEnds)
+{
+    auto build = [&](const std::string &text, const char *out, const TErr &allowed = {}) {
+        QFile f(path("t.txt"));
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(text.data(), qint64(text.size()));
+        f.close();
+        return RunTool({QStringLiteral("build"), path("t.txt"), QStringLiteral("-o"), path(out)},
+                       allowed);
+    };
+    const TErr noPixels = Exactly(
+        QStringLiteral("warning: no pixel data at all: the game refuses to load such a file\n"));
+    // 255 is the largest width and height; a glyph with a size of 0 has no rows.
+    ASSERT_EQ(build("glyph 65 0x255\nglyph 66 255x0\n", "bounds.aaf", noPixels).Status, 0);
+    auto font = Load(path("bounds.aaf"));
+    EXPECT_EQ(font->Heights[65], 255);
+    EXPECT_EQ(font->Widths[66], 255);
+    for (const char *text : {"glyph 65 256x0\n", "glyph 65 1x256\n", "glyph 65 256x256\n"}) {
+        const TRun run = build(text, "refused.aaf");
+        EXPECT_EQ(run.Status, 5) << text;
+        EXPECT_TRUE(run.Err.contains(QStringLiteral("line 1: a width or height is from 0 to 255")))
+            << text << run.Err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(path("refused.aaf")));
+
+    // A last line without its line feed counts.
+    ASSERT_EQ(build("hgap 12", "unended.aaf", noPixels).Status, 0);
+    EXPECT_EQ(Load(path("unended.aaf"))->HGap, 12);
+    ASSERT_EQ(build("glyph 65 2x1\n97", "row.aaf").Status, 0);
+    EXPECT_EQ(Load(path("row.aaf"))->Pixels[65][1][0], 7);
+    // An empty text is a font with nothing in it, as a text of comments alone.
+    ASSERT_EQ(build("", "empty.aaf", noPixels).Status, 0);
+    ASSERT_EQ(build("# nothing\n\n# at all\n", "comments.aaf", noPixels).Status, 0);
+    EXPECT_EQ(ReadFile(path("empty.aaf")), ReadFile(path("comments.aaf")));
+    EXPECT_EQ(ReadFile(path("empty.aaf")).size(), 2060u);
 }

@@ -3,14 +3,14 @@
 #include "Tool.h"
 
 #include <cstdio>
-
-#include <QFile>
+#include <string_view>
 
 int cmdResave(const QStringList &args)
 {
     QCommandLineParser parser;
     parser.addPositionalArgument(QStringLiteral("IN"), QStringLiteral("the AAF file to open"));
-    parser.addPositionalArgument(QStringLiteral("OUT"), QStringLiteral("the AAF file to write"));
+    parser.addPositionalArgument(QStringLiteral("OUT"),
+                                 QStringLiteral("the AAF file to write ('-': standard output)"));
     parseCommand(parser, args,
                  QStringLiteral("Opens IN as the editor does and saves it to OUT "
                                 "with no edit (offsets and maximum height "
@@ -18,8 +18,21 @@ int cmdResave(const QStringList &args)
                                 "dropped)."),
                  2);
     auto font = loadOrFail(parser.positionalArguments()[0]);
+    QStringList oversized;
+    for (int code = 0; code < 256; ++code)
+        if (font->Widths[code] > 32 || font->Heights[code] > 32)
+            oversized << QString::number(code);
     RecomputeMaxHeight(*font);
     saveFontOrFail(parser.positionalArguments()[1], *font);
+    if (!oversized.isEmpty()) {
+        const bool more = oversized.size() > 10;
+        std::fprintf(stderr,
+                     "warning: glyphs wider or higher than 32: %s%s; their parts beyond 32 x 32 "
+                     "are dropped\n",
+                     oversized.mid(0, 10).join(QStringLiteral(", ")).toUtf8().constData(),
+                     more ? ", …" : "");
+    }
+    warnAboutWrittenFont(*font);
     return Success;
 }
 
@@ -32,9 +45,18 @@ int cmdDump(const QStringList &args)
                                 "format); 'aaftool build' reads it back."),
                  1);
     auto font = loadOrFail(parser.positionalArguments()[0]);
-    std::fputs(DumpFontText(*font).c_str(), stdout);
+    const std::string text = DumpFontText(*font);
+    outBytes(QByteArray(text.data(), qsizetype(text.size())));
     return Success;
 }
+
+namespace {
+
+// The largest text build reads: the dump of the largest font, 256 glyphs of
+// 255 x 255 with every pixel written as an escape {N}, is about 84 MB.
+constexpr qint64 FontTextLimit = 96 * 1024 * 1024;
+
+} // namespace
 
 int cmdBuild(const QStringList &args)
 {
@@ -45,16 +67,18 @@ int cmdBuild(const QStringList &args)
     parseCommand(parser, args, QStringLiteral("Builds an AAF font from its text."), 1);
     const QString output = requiredOutput(parser, QStringLiteral("build needs -o FONT"));
     const QString path = parser.positionalArguments()[0];
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw TToolError{CannotOpen, QStringLiteral("cannot open %1").arg(path)};
-    if (file.size() > 64 * 1024 * 1024)
-        throw TToolError{BadFormat, QStringLiteral("%1: too large for a font text").arg(path)};
-    const QByteArray text = file.readAll();
+    QByteArray text;
+    QString reason;
+    if (!ReadFileAtMost(path, FontTextLimit, text, &reason))
+        throw TToolError{CannotOpen, QStringLiteral("cannot open %1: %2").arg(path, reason)};
+    if (text.size() > FontTextLimit)
+        throw TToolError{
+            BadFormat, QStringLiteral("%1: more than 96 MiB, too large for a font text").arg(path)};
     auto font = std::make_unique<TAafFont>();
     std::string error;
-    if (!ParseFontText(text.toStdString(), *font, error))
+    if (!ParseFontText(std::string_view(text.constData(), std::size_t(text.size())), *font, error))
         throw TToolError{BadFormat, path + QStringLiteral(": ") + QString::fromStdString(error)};
     saveFontOrFail(output, *font);
+    warnAboutWrittenFont(*font);
     return Success;
 }

@@ -4,11 +4,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <tuple>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include <QFile>
+#include "AafFile.h"
 
 #include "FonFile.h"
 
@@ -57,14 +58,14 @@ TFromTtfResult MakeFontFromOutline(const QString &path, const TEncoding &encodin
                                    TFromTtfSummary &summary)
 {
     ClearFont(font);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    constexpr qint64 Limit = 256 * 1024 * 1024;
+    QByteArray bytes;
+    if (!ReadFileAtMost(path, Limit, bytes, &summary.Error))
         return TFromTtfResult::CannotOpen;
-    if (file.size() > 256 * 1024 * 1024) {
-        summary.Error = QStringLiteral("too large for an outline font");
+    if (bytes.size() > Limit) {
+        summary.Error = QStringLiteral("more than 256 MiB, too large for an outline font");
         return TFromTtfResult::NotAFont;
     }
-    const QByteArray bytes = file.readAll();
 
     TFreeType ft;
     if (FT_Init_FreeType(&ft.Library)) {
@@ -192,6 +193,17 @@ TFromTtfResult MakeFontFromOutline(const QString &path, const TEncoding &encodin
     font.HGap = options.HGap;
     font.SpaceWidth = options.SpaceWidth >= 0 ? options.SpaceWidth : spaceAdvance;
     font.VGap = options.VGap >= 0 ? options.VGap : lineGap;
+    for (const auto &[name, value, option] :
+         {std::tuple{"the space's advance", font.SpaceWidth, "--space"},
+          std::tuple{"the line gap", font.VGap, "--vgap"}})
+        if (value > 65535) {
+            summary.Error = QStringLiteral("%1 is %2 pixels, more than the 65535 a font file "
+                                           "holds; give %3 N")
+                                .arg(QLatin1String(name))
+                                .arg(value)
+                                .arg(QLatin1String(option));
+            return TFromTtfResult::ValueTooLarge;
+        }
     RecomputeMaxHeight(font);
     return TFromTtfResult::Made;
 }

@@ -21,11 +21,13 @@ struct TFromTtfSummary
     int GlyphsMade = 0;
     QStringList Missing;  // characters of the encoding the outline font lacks, as U+XXXX
     QStringList Warnings; // clipped glyphs
-    QString Error;        // why FreeType refused the file
+    QString Error;        // why the file could not be opened, or why FreeType refused it
     QString Strike;       // for a bitmap font, the strike chosen and the others
 };
 
-enum class TFromTtfResult { Made, CannotOpen, NotAFont };
+// ValueTooLarge: a spacing value taken from the outline font does not fit in
+// the 16 bits a font file holds.
+enum class TFromTtfResult { Made, CannotOpen, NotAFont, ValueTooLarge };
 
 // Renders every code's character of `encoding` from a font FreeType reads
 // into an AAF font: anti-aliased coverage (or one bit) becomes intensities up

@@ -64,20 +64,31 @@ int cmdFromTtf(const QStringList &args)
     case TFromTtfResult::Made:
         break;
     case TFromTtfResult::CannotOpen:
-        throw TToolError{CannotOpen, QStringLiteral("cannot open %1").arg(input)};
+        throw TToolError{CannotOpen,
+                         QStringLiteral("cannot open %1: %2").arg(input, summary.Error)};
     case TFromTtfResult::NotAFont:
         throw TToolError{NotAFont, QStringLiteral("%1: %2").arg(input, summary.Error)};
+    case TFromTtfResult::ValueTooLarge:
+        throw TToolError{BadFormat, QStringLiteral("%1: %2").arg(input, summary.Error)};
     }
-    if (!summary.Strike.isEmpty())
-        out(summary.Strike + QLatin1Char('\n'));
     for (const QString &w : summary.Warnings)
         std::fprintf(stderr, "warning: %s\n", w.toUtf8().constData());
     saveFontOrFail(output, *font);
-    out(QStringLiteral("%1 glyphs made, %2 characters missing from the font, max height %3\n")
-            .arg(summary.GlyphsMade)
-            .arg(summary.Missing.size())
-            .arg(font->MaxHeight));
+    warnAboutWrittenFont(*font);
+    // With the font on standard output, the summary goes to standard error.
+    const auto summarise = [&](const QString &text) {
+        if (isStandardOutput(output))
+            std::fputs(text.toUtf8().constData(), stderr);
+        else
+            out(text);
+    };
+    if (!summary.Strike.isEmpty())
+        summarise(summary.Strike + QLatin1Char('\n'));
+    summarise(QStringLiteral("%1 glyphs made, %2 characters missing from the font, max height %3\n")
+                  .arg(summary.GlyphsMade)
+                  .arg(summary.Missing.size())
+                  .arg(font->MaxHeight));
     if (!summary.Missing.isEmpty())
-        out(QStringLiteral("missing: %1\n").arg(summary.Missing.join(QLatin1Char(' '))));
+        summarise(QStringLiteral("missing: %1\n").arg(summary.Missing.join(QLatin1Char(' '))));
     return Success;
 }

@@ -22,8 +22,9 @@ int cmdInfo(const QStringList &args)
     const QString path = parser.positionalArguments()[0];
     std::vector<uint8_t> bytes;
     std::size_t got = 0;
-    if (!ReadFontBytes(path, bytes, got))
-        throw TToolError{CannotOpen, QStringLiteral("cannot open %1").arg(path)};
+    QString reason;
+    if (!ReadFontBytes(path, bytes, got, &reason))
+        throw TToolError{CannotOpen, QStringLiteral("cannot open %1: %2").arg(path, reason)};
     const TFontReport report = InspectFont(bytes.data(), got, QFileInfo(path).size());
     if (report.Result == TLoadResult::NotAFont)
         if (const int status = infoFon(path, parser.isSet(QStringLiteral("json"))); status >= 0)
@@ -54,6 +55,10 @@ int cmdInfo(const QStringList &args)
         for (const auto &w : report.Warnings)
             warnings.append(QString::fromStdString(w));
         o[QStringLiteral("warnings")] = warnings;
+        QJsonArray notes;
+        for (const auto &n : report.Notes)
+            notes.append(QString::fromStdString(n));
+        o[QStringLiteral("notes")] = notes;
         out(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented)));
     } else {
         out(QStringLiteral("%1: %2\n").arg(path, outcomeName(report.Result)));
@@ -71,6 +76,8 @@ int cmdInfo(const QStringList &args)
         }
         for (const auto &w : report.Warnings)
             out(QStringLiteral("warning: %1\n").arg(QString::fromStdString(w)));
+        for (const auto &n : report.Notes)
+            out(QStringLiteral("note: %1\n").arg(QString::fromStdString(n)));
     }
     if (report.Result != TLoadResult::Loaded)
         std::fprintf(stderr, "aaftool: %s: %s\n", path.toUtf8().constData(),

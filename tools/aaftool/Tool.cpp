@@ -1,13 +1,54 @@
 #include "Tool.h"
 
+#include "FontReport.h"
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include <QBuffer>
+#include <QCoreApplication>
+
+namespace {
+
+// The first reason a write to standard output failed; 0 while all went well.
+int OutputErrno = 0;
+
+QString reasonOf(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+} // namespace
+
+void outBytes(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    errno = 0;
+    if (std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout) !=
+            std::size_t(bytes.size()) &&
+        OutputErrno == 0)
+        OutputErrno = errno != 0 ? errno : EIO;
+}
 
 void out(const QString &text)
 {
-    std::fputs(text.toUtf8().constData(), stdout);
+    outBytes(text.toUtf8());
+}
+
+void finishOutput()
+{
+    errno = 0;
+    if (std::fflush(stdout) != 0 && OutputErrno == 0)
+        OutputErrno = errno != 0 ? errno : EIO;
+    if (std::ferror(stdout) && OutputErrno == 0)
+        OutputErrno = EIO;
+    if (OutputErrno != 0)
+        throw TToolError{
+            CannotWrite,
+            QStringLiteral("cannot write to standard output: %1").arg(reasonOf(OutputErrno))};
 }
 
 void parseCommand(QCommandLineParser &parser, const QStringList &args, const QString &description,
@@ -18,8 +59,17 @@ void parseCommand(QCommandLineParser &parser, const QStringList &args, const QSt
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     if (!parser.parse(args))
         throw TToolError{Usage, parser.errorText()};
-    if (parser.isSet(QStringLiteral("help")))
-        parser.showHelp(0);
+    if (parser.isSet(QStringLiteral("help"))) {
+        // Qt names the program by the path it was started with; the help names the command.
+        QString help = parser.helpText();
+        const QString usage = QStringLiteral("Usage: ");
+        const qsizetype options = help.indexOf(QStringLiteral(" [options]"));
+        if (help.startsWith(usage) && options > usage.size())
+            help.replace(usage.size(), options - usage.size(), args.value(0));
+        out(help);
+        finishOutput();
+        throw TToolError{Success, QString()};
+    }
     if (parser.positionalArguments().size() != positionals)
         throw TToolError{Usage, QStringLiteral("%1 needs %2 argument(s); see --help")
                                     .arg(args.value(0))
@@ -28,7 +78,9 @@ void parseCommand(QCommandLineParser &parser, const QStringList &args, const QSt
 
 QCommandLineOption outputOption(const QString &what, const QString &valueName)
 {
-    return {{QStringLiteral("o"), QStringLiteral("output")}, what, valueName};
+    return {{QStringLiteral("o"), QStringLiteral("output")},
+            what + QStringLiteral(" '-' is standard output."),
+            valueName};
 }
 
 QString requiredOutput(const QCommandLineParser &parser, const QString &usage)
@@ -56,11 +108,12 @@ std::unique_ptr<TAafFont> loadOrFail(const QString &path)
 {
     auto font = std::make_unique<TAafFont>();
     std::memset(font.get(), 0, sizeof(TAafFont));
-    switch (LoadFont(path, *font)) {
+    QString reason;
+    switch (LoadFont(path, *font, &reason)) {
     case TLoadResult::Loaded:
         return font;
     case TLoadResult::CannotOpen:
-        throw TToolError{CannotOpen, QStringLiteral("cannot open %1").arg(path)};
+        throw TToolError{CannotOpen, QStringLiteral("cannot open %1: %2").arg(path, reason)};
     case TLoadResult::NotAFont:
         throw TToolError{NotAFont, QStringLiteral("%1 is not a font file").arg(path)};
     case TLoadResult::BadFormat:
@@ -69,17 +122,30 @@ std::unique_ptr<TAafFont> loadOrFail(const QString &path)
     throw TToolError{BadFormat, QStringLiteral("%1: bad format (the file ends early)").arg(path)};
 }
 
+bool isStandardOutput(const QString &path)
+{
+    return path == QStringLiteral("-");
+}
+
 void saveOrFail(const QString &path, const QByteArray &bytes)
 {
+    if (isStandardOutput(path)) {
+        outBytes(bytes);
+        finishOutput();
+        return;
+    }
+    QString reason;
     if (!SaveBytes(path, reinterpret_cast<const uint8_t *>(bytes.constData()),
-                   std::size_t(bytes.size())))
-        throw TToolError{CannotWrite, QStringLiteral("cannot write %1").arg(path)};
+                   std::size_t(bytes.size()), &reason))
+        throw TToolError{CannotWrite, QStringLiteral("cannot write %1: %2").arg(path, reason)};
 }
 
 void saveFontOrFail(const QString &path, TAafFont &font)
 {
-    if (!SaveFont(path, font))
-        throw TToolError{CannotWrite, QStringLiteral("cannot write %1").arg(path)};
+    RecomputeOffsets(font);
+    const std::vector<uint8_t> bytes = SerializeFont(font);
+    saveOrFail(path,
+               QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())));
 }
 
 void savePngOrFail(const QString &path, const QImage &picture)
@@ -90,6 +156,12 @@ void savePngOrFail(const QString &path, const QImage &picture)
     if (!picture.save(&buffer, "PNG"))
         throw TToolError{CannotWrite, QStringLiteral("cannot encode the picture")};
     saveOrFail(path, png);
+}
+
+void warnAboutWrittenFont(const TAafFont &font)
+{
+    for (const std::string &w : FontWarnings(font))
+        std::fprintf(stderr, "warning: %s\n", w.c_str());
 }
 
 QString outcomeName(TLoadResult result)
@@ -127,11 +199,19 @@ QRgb colourOption(const QCommandLineParser &parser, const QString &name, QRgb fa
     if (!parser.isSet(name))
         return fallback;
     const QString value = parser.value(name);
-    bool ok = false;
-    const uint rgb = value.toUInt(&ok, 16);
-    if (!ok || value.size() != 6)
+    // Exactly six hexadecimal digits, after an optional '#': no sign, space or 0x.
+    const QString digits = value.startsWith(QLatin1Char('#')) ? value.mid(1) : value;
+    const bool six =
+        digits.size() == 6 && std::all_of(digits.begin(), digits.end(), [](QChar c) {
+            const char16_t u = c.unicode();
+            return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
+        });
+    if (!six)
         throw TToolError{
-            Usage, QStringLiteral("--%1 takes RRGGBB in hexadecimal, not '%2'").arg(name, value)};
+            Usage,
+            QStringLiteral("--%1 takes RRGGBB in hexadecimal (six digits, '#' allowed), not '%2'")
+                .arg(name, value)};
+    const uint rgb = digits.toUInt(nullptr, 16);
     return qRgb(int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF));
 }
 
@@ -152,7 +232,11 @@ TEncoding encodingOption(const QCommandLineParser &parser)
                              ? parser.value(QStringLiteral("encoding"))
                              : QStringLiteral("latin1");
     TEncoding encoding(name);
-    if (!encoding.IsValid())
+    if (!encoding.IsKnown())
         throw TToolError{Usage, QStringLiteral("unknown encoding '%1'").arg(name)};
+    if (!encoding.IsValid())
+        throw TToolError{Usage, QStringLiteral("'%1' is not a single-byte encoding: a font's 256 "
+                                               "codes need one byte per character")
+                                    .arg(name)};
     return encoding;
 }

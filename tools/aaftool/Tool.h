@@ -29,10 +29,16 @@ struct TToolError
     QString Message;
 };
 
-// Writes text to standard output as UTF-8.
+// Write text (as UTF-8) or bytes to standard output; a failed write is
+// remembered for finishOutput.
 void out(const QString &text);
+void outBytes(const QByteArray &bytes);
+// Flushes standard output; throws CannotWrite with the reason when anything
+// written to it so far did not arrive. main runs it after every command.
+void finishOutput();
 
-// Parses a command's arguments; --help prints the command's help and exits 0.
+// Parses a command's arguments; --help prints the command's help and throws
+// a TToolError with status Success and no message.
 void parseCommand(QCommandLineParser &parser, const QStringList &args, const QString &description,
                   int positionals);
 
@@ -48,11 +54,18 @@ QRgb colourOption(const QCommandLineParser &parser, const QString &name, QRgb fa
 int scaleOption(const QCommandLineParser &parser);
 TEncoding encodingOption(const QCommandLineParser &parser);
 
-// Loading and saving, each failure thrown with its status and message.
+// Whether an output path names standard output ("-").
+bool isStandardOutput(const QString &path);
+
+// Loading and saving, each failure thrown with its status and a message with
+// the system's reason. An output path "-" writes to standard output.
 std::unique_ptr<TAafFont> loadOrFail(const QString &path);
 void saveOrFail(const QString &path, const QByteArray &bytes);
 void saveFontOrFail(const QString &path, TAafFont &font);
 void savePngOrFail(const QString &path, const QImage &picture);
+
+// Prints on standard error what the game would do wrongly with a font just written.
+void warnAboutWrittenFont(const TAafFont &font);
 
 QString outcomeName(TLoadResult result);
 int statusOf(TLoadResult result);

@@ -49,10 +49,12 @@ int main(int argc, char *argv[])
             if (command.isEmpty())
                 throw TToolError{Usage, QStringLiteral("a command is missing\n") + usage};
             out(usage);
+            finishOutput();
             return Success;
         }
         if (command == QStringLiteral("--version")) {
             out(QStringLiteral("aaftool " AAF_VERSION "\n"));
+            finishOutput();
             return Success;
         }
         const struct
@@ -70,12 +72,15 @@ int main(int argc, char *argv[])
             if (command == QLatin1String(c.name)) {
                 QStringList commandArgs = args;
                 commandArgs[0] = QStringLiteral("aaftool ") + command;
-                return c.run(commandArgs);
+                const int status = c.run(commandArgs);
+                finishOutput();
+                return status;
             }
         throw TToolError{Usage,
                          QStringLiteral("unknown command '%1'; see aaftool --help").arg(command)};
     } catch (const TToolError &e) {
-        std::fprintf(stderr, "aaftool: %s\n", e.Message.toUtf8().constData());
+        if (!e.Message.isEmpty())
+            std::fprintf(stderr, "aaftool: %s\n", e.Message.toUtf8().constData());
         return e.Status;
     }
 }
