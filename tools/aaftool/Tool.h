@@ -65,3 +65,5 @@ int cmdBuild(const QStringList &args);
 int cmdRender(const QStringList &args);
 int cmdSheet(const QStringList &args);
 int cmdFromTtf(const QStringList &args);
+int cmdCoverage(const QStringList &args);
+int cmdScan(const QStringList &args);

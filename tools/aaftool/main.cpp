@@ -17,7 +17,9 @@ const char *const ToolDescription =
     "  build TEXT -o FONT           a font from its text\n"
     "  render FONT TEXT -o OUT.png  TEXT as the game draws it\n"
     "  sheet FONT -o OUT.png        all 256 glyphs in one picture\n"
-    "  from-ttf OUTLINE -o FONT.aaf --size PX   a font from a TrueType or OpenType font\n\n"
+    "  from-ttf OUTLINE -o FONT.aaf --size PX   a font from a TrueType or OpenType font\n"
+    "  coverage FONT --language LANG  the letters of a language the font lacks\n"
+    "  scan FONT PATH...            codes the game's .msg texts use that the font lacks\n\n"
     "Exit status: 0 success, 2 wrong usage, 3 a file that cannot be opened, 4 not a font\n"
     "file, 5 bad format, 6 a file that cannot be written.\n"
     "Run 'aaftool COMMAND --help' for a command's options.";
@@ -52,9 +54,9 @@ int main(int argc, char *argv[])
         {
             const char *name;
             int (*run)(const QStringList &);
-        } commands[] = {{"info", cmdInfo},       {"resave", cmdResave}, {"dump", cmdDump},
-                        {"build", cmdBuild},     {"render", cmdRender}, {"sheet", cmdSheet},
-                        {"from-ttf", cmdFromTtf}};
+        } commands[] = {{"info", cmdInfo},        {"resave", cmdResave},     {"dump", cmdDump},
+                        {"build", cmdBuild},      {"render", cmdRender},     {"sheet", cmdSheet},
+                        {"from-ttf", cmdFromTtf}, {"coverage", cmdCoverage}, {"scan", cmdScan}};
         for (const auto &c : commands)
             if (command == QLatin1String(c.name)) {
                 QStringList commandArgs = args;
