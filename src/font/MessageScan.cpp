@@ -4,7 +4,11 @@
 #include "TextLayout.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 #include <QDirIterator>
 #include <QFile>
@@ -39,9 +43,10 @@ private:
     int64_t FLine = 1;
 };
 
-struct TFileFirst
+// A message's text within the file's bytes.
+struct TText
 {
-    std::size_t Offset;
+    const uint8_t *Begin, *End;
     int64_t Message;
 };
 
@@ -77,45 +82,164 @@ std::size_t FieldLength(const uint8_t *p, const uint8_t *end)
            std::size_t(std::count(p, end, uint8_t('\r')));
 }
 
+// A file read whole, or why it was not.
+struct TReadResult
+{
+    std::unique_ptr<uint8_t[]> Bytes; // kept from file to file, grown for a larger one
+    std::size_t Capacity = 0;
+    std::size_t Size = 0;
+    QString Error;
+};
+
+// Reads to the end without asking the size first: one call for most files.
+void ReadWhole(const QString &file, TReadResult &result)
+{
+    result.Size = 0;
+    result.Error.clear();
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        result.Error = QStringLiteral("cannot open");
+        return;
+    }
+    for (;;) {
+        if (result.Size == result.Capacity) {
+            if (result.Size > std::size_t(MaxFileSize)) {
+                result.Error = QStringLiteral("larger than 256 MB, not a message file");
+                return;
+            }
+            const std::size_t capacity =
+                std::min(std::max<std::size_t>(result.Capacity * 2, 256 << 10),
+                         std::size_t(MaxFileSize) + 1);
+            auto bytes = std::make_unique_for_overwrite<uint8_t[]>(capacity);
+            if (result.Size > 0)
+                std::memcpy(bytes.get(), result.Bytes.get(), result.Size);
+            result.Bytes = std::move(bytes);
+            result.Capacity = capacity;
+        }
+        const int64_t n = f.read(reinterpret_cast<char *>(result.Bytes.get() + result.Size),
+                                 int64_t(result.Capacity - result.Size));
+        if (n <= 0)
+            break;
+        result.Size += std::size_t(n);
+    }
+    if (f.error() != QFileDevice::NoError)
+        result.Error = QStringLiteral("cannot read");
+}
+
+// Reads files in order on a thread of its own, a few files ahead of the scan,
+// so that reading and scanning overlap. Each side sleeps only when it has to,
+// and then until half of the slots are free (for the reader) or full (for the
+// scan), so that the two threads do not wake each other at every file.
+class TReadAhead
+{
+public:
+    explicit TReadAhead(const QStringList &files) : FFiles(files)
+    {
+        FThread = std::thread([this] { Run(); });
+    }
+    ~TReadAhead()
+    {
+        {
+            std::lock_guard lock(FMutex);
+            FStop = true;
+        }
+        FReaderWakes.notify_one();
+        FThread.join();
+    }
+    // The next file in order; it stays valid until the next call.
+    const TReadResult &Next()
+    {
+        std::unique_lock lock(FMutex);
+        FReleased = FTaken; // the file handed out before is done with
+        if (FReaderWaits && FReaderAt < FReleased + Slots / 2)
+            FReaderWakes.notify_one();
+        if (FRead <= FTaken) {
+            FScanWaits = true;
+            FScanWakes.wait(lock, [this] { return FRead > FTaken; });
+            FScanWaits = false;
+        }
+        return FSlots[FTaken++ % Slots];
+    }
+
+private:
+    void Run()
+    {
+        for (qsizetype i = 0; i < FFiles.size(); ++i) {
+            {
+                std::unique_lock lock(FMutex);
+                if (i >= FReleased + Slots) {
+                    FReaderWaits = true;
+                    FReaderAt = i;
+                    FReaderWakes.wait(lock, [&] { return FStop || i < FReleased + Slots / 2; });
+                    FReaderWaits = false;
+                }
+                if (FStop)
+                    return;
+            }
+            ReadWhole(FFiles[i], FSlots[i % Slots]);
+            std::lock_guard lock(FMutex);
+            FRead = i + 1;
+            if (FScanWaits && (FRead >= FTaken + Slots / 2 || FRead == FFiles.size()))
+                FScanWakes.notify_one();
+        }
+    }
+
+    static constexpr qsizetype Slots = 8;
+    const QStringList &FFiles;
+    TReadResult FSlots[Slots];
+    std::mutex FMutex;
+    std::condition_variable FReaderWakes, FScanWakes;
+    qsizetype FRead = 0, FTaken = 0, FReleased = 0, FReaderAt = 0;
+    bool FReaderWaits = false, FScanWaits = false, FStop = false;
+    std::thread FThread;
+};
+
 } // namespace
 
-std::vector<uint8_t> BlankCodesUsed(const TMessageScan &scan, const TAafFont &font)
+std::vector<uint8_t> BlankCodesUsed(const TMessageScan &scan)
 {
     std::vector<uint8_t> codes;
     for (int code = 0; code < 256; ++code)
-        if (scan.Counts[code] > 0 && code != ' ' && code != '\n' && code != '\r' &&
-            GlyphIsBlank(font, uint8_t(code)))
+        if (scan.Counts[code] > 0)
             codes.push_back(uint8_t(code));
     return codes;
 }
 
-bool ScanMessageBytes(const uint8_t *data, std::size_t size, const TAafFont &font, int64_t maxWidth,
-                      const QString &name, TMessageScan &scan)
+TMessageScanner::TMessageScanner(const TAafFont &font, int64_t maxWidth) : FMaxWidth(maxWidth)
 {
+    for (int code = 0; code < 256; ++code) {
+        const bool lineBreak = code == '\n' || code == '\r';
+        FAdvance[code] = lineBreak ? 0 : GlyphAdvance(font, uint8_t(code));
+        FStops[code] =
+            code == 0 || (!lineBreak && code != ' ' && GlyphIsBlank(font, uint8_t(code)));
+    }
+    FStops[uint8_t('}')] = 2;
+}
+
+bool TMessageScanner::ScanBytes(const uint8_t *data, std::size_t size, const QString &name,
+                                TMessageScan &scan) const
+{
+    // A zero byte makes the file binary, whatever else is wrong with it; the
+    // zeros are looked for only on the way (in the comments, the fields and
+    // the texts' counts), and in the whole file only when something is wrong.
     TLineCursor lines(data);
     const auto skip = [&](std::size_t offset, const char *reason) {
+        if (const void *zero = std::memchr(data, 0, size)) {
+            offset = std::size_t(static_cast<const uint8_t *>(zero) - data);
+            reason = "a binary file (a zero byte)";
+        }
         scan.SkippedFiles.push_back({name, lines.LineAt(offset), QString::fromUtf8(reason)});
         return false;
     };
-    if (const void *zero = std::memchr(data, 0, size))
-        return skip(std::size_t(static_cast<const uint8_t *>(zero) - data),
-                    "a binary file (a zero byte)");
 
     int64_t counts[256] = {};
-    constexpr std::size_t NotSeen = SIZE_MAX;
-    TFileFirst first[256];
-    for (auto &f : first)
-        f = {NotSeen, 0};
-    int64_t advance[256];
-    for (int code = 0; code < 256; ++code)
-        advance[code] = GlyphAdvance(font, uint8_t(code));
+    std::vector<TText> texts;
     struct TWide
     {
         std::size_t Start;
         int64_t Message, Width;
     };
     std::vector<TWide> tooWide;
-    int64_t messages = 0;
 
     const uint8_t *const end = data + size;
     const uint8_t *p = data;
@@ -124,19 +248,37 @@ bool ScanMessageBytes(const uint8_t *data, std::size_t size, const TAafFont &fon
     int64_t number = 0;
     for (;;) {
         // Outside the braces: a comment, up to the next opening brace.
-        while (p < end && *p != '{' && *p != '}')
+        while (p < end && *p != '{' && *p != '}' && *p != 0)
             ++p;
         if (p == end) {
             if (field != 0)
                 return skip(messageStart, "a message ends before its text");
             break;
         }
-        if (*p == '}')
+        if (*p != '{')
             return skip(std::size_t(p - data), "a closing brace outside a message");
         const std::size_t open = std::size_t(p - data);
         const uint8_t *const begin = p + 1;
-        const auto *close =
-            static_cast<const uint8_t *>(std::memchr(begin, '}', std::size_t(end - begin)));
+        // A text's end is found while its bytes are counted, in one pass: eight
+        // bytes at a time are tested for a count or the closing brace at once.
+        const uint8_t *close = begin;
+        if (field == 2) {
+            for (;;) {
+                while (end - close >= 8 &&
+                       !(FStops[close[0]] | FStops[close[1]] | FStops[close[2]] | FStops[close[3]] |
+                         FStops[close[4]] | FStops[close[5]] | FStops[close[6]] | FStops[close[7]]))
+                    close += 8;
+                if (close == end || *close == '}')
+                    break;
+                counts[*close] += FStops[*close];
+                ++close;
+            }
+        } else {
+            while (close < end && *close != '}')
+                ++close;
+        }
+        if (close == end)
+            close = nullptr;
         if (!close)
             return skip(open, "an unclosed brace");
         if (std::size_t(close - begin) > MaxFieldLength &&
@@ -147,40 +289,52 @@ bool ScanMessageBytes(const uint8_t *data, std::size_t size, const TAafFont &fon
             messageStart = open;
             if (!ParseNumber(begin, close, number))
                 return skip(open, "a message number that is not a number");
-        } else if (field == 2) {
-            ++messages;
-            int64_t width = 0;
-            for (const uint8_t *q = begin; q < close; ++q) {
-                const uint8_t b = *q;
-                if (counts[b]++ == 0)
-                    first[b] = {std::size_t(q - data), number};
-                width += advance[b];
-            }
-            if (maxWidth >= 0) {
-                // The line breaks were added to the sum above but take no room.
-                width -= std::count(begin, close, uint8_t('\n')) * advance[uint8_t('\n')] +
-                         std::count(begin, close, uint8_t('\r')) * advance[uint8_t('\r')];
-                if (width > maxWidth)
+        } else if (field == 1) {
+            if (std::memchr(begin, 0, std::size_t(close - begin)))
+                return skip(open, "");
+        } else {
+            texts.push_back({begin, close, number});
+            if (FMaxWidth >= 0) {
+                int64_t width = 0;
+                for (const uint8_t *q = begin; q < close; ++q)
+                    width += FAdvance[*q];
+                if (width > FMaxWidth)
                     tooWide.push_back({messageStart, number, width});
             }
         }
         field = (field + 1) % 3;
         p = close + 1;
     }
+    if (counts[0] > 0)
+        return skip(0, "");
 
     // A good file: its findings join the scan's, with their lines.
     const int fileIndex = int(scan.Files.size());
     scan.Files.append(name);
-    scan.Messages += messages;
+    scan.Messages += int64_t(texts.size());
+    scan.Bytes += int64_t(size);
+    bool wanted[256];
+    int left = 0;
+    for (int code = 0; code < 256; ++code) {
+        wanted[code] = counts[code] > 0 && scan.Counts[code] == 0;
+        left += wanted[code];
+    }
+    // The first place of each code the scan had not seen: one pass over the
+    // texts, ended when every such code is found.
     std::vector<std::pair<std::size_t, int>> firsts; // offset, code
-    for (int code = 0; code < 256; ++code)
-        if (counts[code] > 0 && scan.Counts[code] == 0)
-            firsts.push_back({first[code].Offset, code});
-    std::sort(firsts.begin(), firsts.end());
+    int64_t firstMessage[256];
+    for (auto text = texts.begin(); left > 0 && text != texts.end(); ++text)
+        for (const uint8_t *q = text->Begin; left > 0 && q < text->End; ++q)
+            if (wanted[*q]) {
+                wanted[*q] = false;
+                --left;
+                firsts.push_back({std::size_t(q - data), *q});
+                firstMessage[*q] = text->Message;
+            }
     // Each list is in offset order, so that a line cursor only moves forward.
     TLineCursor firstLines(data), wideLines(data);
     for (const auto &[offset, code] : firsts)
-        scan.First[code] = {fileIndex, firstLines.LineAt(offset), first[code].Message};
+        scan.First[code] = {fileIndex, firstLines.LineAt(offset), firstMessage[code]};
     for (const TWide &w : tooWide)
         scan.TooWideTexts.push_back({{fileIndex, wideLines.LineAt(w.Start), w.Message}, w.Width});
     for (int code = 0; code < 256; ++code)
@@ -210,45 +364,15 @@ TMessageScan ScanMessages(const QStringList &paths, const TAafFont &font, int64_
         files += found;
     }
 
-    std::vector<uint8_t> buffer;
+    const TMessageScanner scanner(font, maxWidth);
+    TReadAhead reader(files);
     for (const QString &file : files) {
-        QFile f(file);
-        if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-            scan.SkippedFiles.push_back({file, 0, QStringLiteral("cannot open")});
+        const TReadResult &read = reader.Next();
+        if (!read.Error.isEmpty()) {
+            scan.SkippedFiles.push_back({file, 0, read.Error});
             continue;
         }
-        const int64_t size = f.size();
-        if (size > MaxFileSize) {
-            scan.SkippedFiles.push_back(
-                {file, 0, QStringLiteral("larger than 256 MB, not a message file")});
-            continue;
-        }
-        // One byte more than the size, to see a file that grew meanwhile.
-        buffer.resize(std::size_t(size) + 1);
-        std::size_t got = 0;
-        for (;;) {
-            const int64_t n =
-                f.read(reinterpret_cast<char *>(buffer.data() + got), int64_t(buffer.size() - got));
-            if (n <= 0)
-                break;
-            got += std::size_t(n);
-            if (got == buffer.size()) {
-                if (got > std::size_t(MaxFileSize))
-                    break;
-                buffer.resize(std::min(buffer.size() * 2, std::size_t(MaxFileSize) + 1));
-            }
-        }
-        if (f.error() != QFileDevice::NoError) {
-            scan.SkippedFiles.push_back({file, 0, QStringLiteral("cannot read")});
-            continue;
-        }
-        if (got > std::size_t(MaxFileSize)) {
-            scan.SkippedFiles.push_back(
-                {file, 0, QStringLiteral("larger than 256 MB, not a message file")});
-            continue;
-        }
-        scan.Bytes += int64_t(got);
-        ScanMessageBytes(buffer.data(), got, font, maxWidth, file, scan);
+        scanner.ScanBytes(read.Bytes.get(), read.Size, file, scan);
     }
     return scan;
 }

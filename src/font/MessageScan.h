@@ -25,11 +25,14 @@ struct TTextPlace
 
 struct TMessageScan
 {
-    QStringList Files; // every file read, in scan order
+    QStringList Files; // every file scanned whole, in scan order
     int64_t Messages = 0;
-    int64_t Bytes = 0;        // read from the files
-    int64_t Counts[256] = {}; // how many times each code occurs in texts (line breaks too)
-    TTextPlace First[256];    // its first occurrence
+    int64_t Bytes = 0; // read from the files scanned whole
+    // How many times each code whose glyph is blank occurs in the texts, and
+    // where first. The space (drawn by the font's space width) and the line
+    // breaks (which the game drops) are never counted.
+    int64_t Counts[256] = {};
+    TTextPlace First[256];
     struct TooWide
     {
         TTextPlace Place; // the line where the message starts
@@ -45,16 +48,26 @@ struct TMessageScan
     std::vector<Skipped> SkippedFiles;
 };
 
-// The codes a scan found whose glyphs the game shows as blanks: every code the
-// texts use whose glyph lights no pixel, but the space (drawn by its width) and
-// the line breaks (dropped).
-std::vector<uint8_t> BlankCodesUsed(const TMessageScan &scan, const TAafFont &font);
+// The codes a scan found blank, in code order.
+std::vector<uint8_t> BlankCodesUsed(const TMessageScan &scan);
 
-// Scans one file's bytes and adds what it finds to `scan` (as file number
-// `file`); a malformed file adds nothing but its entry in SkippedFiles.
-// maxWidth < 0 measures no width. Returns false for a malformed file.
-bool ScanMessageBytes(const uint8_t *data, std::size_t size, const TAafFont &font, int64_t maxWidth,
-                      const QString &name, TMessageScan &scan);
+// Scans message files' bytes with one font. maxWidth < 0 measures no width.
+class TMessageScanner
+{
+public:
+    TMessageScanner(const TAafFont &font, int64_t maxWidth);
+    // Adds what one file's bytes hold to `scan`; a malformed file adds nothing
+    // but its entry in SkippedFiles, and gives false.
+    bool ScanBytes(const uint8_t *data, std::size_t size, const QString &name,
+                   TMessageScan &scan) const;
+
+private:
+    int64_t FMaxWidth;
+    int64_t FAdvance[256]; // how far each code moves the pen; 0 for the line breaks
+    // 1 for a code a text's scan counts (the blank ones, and 0, which makes a
+    // file binary), 2 for the closing brace that ends the text, 0 otherwise.
+    uint8_t FStops[256];
+};
 
 // Scans the given files and, recursively, the .msg files (in any letter case)
 // of the given folders, in path order. A file that cannot be read, or is

@@ -262,8 +262,9 @@ struct TScanCase
 TMessageScan ScanBytes(const std::string &bytes, const TAafFont &font, int64_t maxWidth, bool &ok)
 {
     TMessageScan scan;
-    ok = ScanMessageBytes(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(), font,
-                          maxWidth, QStringLiteral("t.msg"), scan);
+    ok = TMessageScanner(font, maxWidth)
+             .ScanBytes(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(),
+                        QStringLiteral("t.msg"), scan);
     return scan;
 }
 
@@ -325,15 +326,16 @@ TEST(MessageScan, CountsAndFirstPlaces)
     const TMessageScan scan = ScanBytes(bytes, *font, -1, ok);
     ASSERT_TRUE(ok);
     EXPECT_EQ(scan.Messages, 3);
-    EXPECT_EQ(BlankCodesUsed(scan, *font), (std::vector<uint8_t>{0xB3, 0xB9}));
+    EXPECT_EQ(BlankCodesUsed(scan), (std::vector<uint8_t>{0xB3, 0xB9}));
     EXPECT_EQ(scan.Counts[0xB3], 3);
     EXPECT_EQ(scan.First[0xB3].Line, 4);
     EXPECT_EQ(scan.First[0xB3].Message, 101);
     EXPECT_EQ(scan.First[0xB9].Line, 5);
     EXPECT_EQ(scan.First[0xB9].Message, 101);
-    EXPECT_EQ(scan.First[uint8_t('P')].Line, 2);
-    EXPECT_EQ(scan.First[uint8_t('P')].Message, 100);
-    EXPECT_EQ(scan.Counts[uint8_t(' ')], 2);
+    // Only the blank codes are counted: never a lit one, the space (drawn by
+    // its width) or the line breaks, whose glyphs are blank here too.
+    for (const char code : {'P', ' ', '\r', '\n'})
+        EXPECT_EQ(scan.Counts[uint8_t(code)], 0) << int(code);
     EXPECT_TRUE(scan.TooWideTexts.empty()); // no width asked
 }
 

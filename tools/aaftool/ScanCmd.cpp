@@ -64,7 +64,7 @@ int cmdScan(const QStringList &args)
     auto font = loadOrFail(positionals[0]);
 
     const TMessageScan scan = ScanMessages(positionals.mid(1), *font, width);
-    const std::vector<uint8_t> blanks = BlankCodesUsed(scan, *font);
+    const std::vector<uint8_t> blanks = BlankCodesUsed(scan);
 
     if (parser.isSet(QStringLiteral("json"))) {
         QJsonArray missing, tooWide, skipped;
