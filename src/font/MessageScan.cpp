@@ -263,16 +263,18 @@ bool TMessageScanner::ScanBytes(const uint8_t *data, std::size_t size, const QSt
         // bytes at a time are tested for a count or the closing brace at once.
         const uint8_t *close = begin;
         if (field == 2) {
-            for (;;) {
-                while (end - close >= 8 &&
-                       !(FStops[close[0]] | FStops[close[1]] | FStops[close[2]] | FStops[close[3]] |
-                         FStops[close[4]] | FStops[close[5]] | FStops[close[6]] | FStops[close[7]]))
-                    close += 8;
-                if (close == end || *close == '}')
-                    break;
-                counts[*close] += FStops[*close];
-                ++close;
+            for (; end - close >= 8; close += 8) {
+                const uint8_t *const q = close;
+                const uint8_t stops = FStops[q[0]] | FStops[q[1]] | FStops[q[2]] | FStops[q[3]] |
+                                      FStops[q[4]] | FStops[q[5]] | FStops[q[6]] | FStops[q[7]];
+                if (stops & 2)
+                    break; // the brace is in these eight: found below
+                if (stops)
+                    for (int k = 0; k < 8; ++k)
+                        counts[q[k]] += FStops[q[k]];
             }
+            for (; close < end && *close != '}'; ++close)
+                counts[*close] += FStops[*close];
         } else {
             while (close < end && *close != '}')
                 ++close;
