@@ -99,8 +99,9 @@ int cmdScan(const QStringList &args)
                                                         {QStringLiteral("skipped"), skipped}})
                                   .toJson(QJsonDocument::Indented)));
     } else {
-        QString text =
-            QStringLiteral("%1 files, %2 messages\n").arg(scan.Files.size()).arg(scan.Messages);
+        QString text = QStringLiteral("files scanned: %1, messages: %2\n")
+                           .arg(scan.Files.size())
+                           .arg(scan.Messages);
         text += QStringLiteral("blank glyphs the texts use: %1\n").arg(blanks.size());
         for (const uint8_t code : blanks) {
             const TTextPlace &first = scan.First[code];
@@ -109,10 +110,11 @@ int cmdScan(const QStringList &args)
                 ch > 32 && ch != 0x7F && !(ch >= 0x80 && ch < 0xA0)
                     ? letterText(ch)
                     : QStringLiteral("U+%1").arg(uint(ch), 4, 16, QLatin1Char('0'));
-            text += QStringLiteral("  code %1 %2: %3 times, first in %4 line %5, message %6\n")
+            text += QStringLiteral("  code %1 %2: %3 time%4, first in %5 line %6, message %7\n")
                         .arg(code)
                         .arg(ch || code == 0 ? shown : QStringLiteral("(undefined)"))
                         .arg(scan.Counts[code])
+                        .arg(scan.Counts[code] == 1 ? QString() : QStringLiteral("s"))
                         .arg(scan.Files[first.File])
                         .arg(first.Line)
                         .arg(first.Message);
