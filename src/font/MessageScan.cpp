@@ -280,8 +280,6 @@ bool TMessageScanner::ScanBytes(const uint8_t *data, std::size_t size, const QSt
                 ++close;
         }
         if (close == end)
-            close = nullptr;
-        if (!close)
             return skip(open, "an unclosed brace");
         if (std::size_t(close - begin) > MaxFieldLength &&
             FieldLength(begin, close) > MaxFieldLength)
@@ -293,7 +291,7 @@ bool TMessageScanner::ScanBytes(const uint8_t *data, std::size_t size, const QSt
                 return skip(open, "a message number that is not a number");
         } else if (field == 1) {
             if (std::memchr(begin, 0, std::size_t(close - begin)))
-                return skip(open, "");
+                return skip(open, "a binary file (a zero byte)");
         } else {
             texts.push_back({begin, close, number});
             if (FMaxWidth >= 0) {
@@ -308,7 +306,7 @@ bool TMessageScanner::ScanBytes(const uint8_t *data, std::size_t size, const QSt
         p = close + 1;
     }
     if (counts[0] > 0)
-        return skip(0, "");
+        return skip(0, "a binary file (a zero byte)");
 
     // A good file: its findings join the scan's, with their lines.
     const int fileIndex = int(scan.Files.size());

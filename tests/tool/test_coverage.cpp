@@ -187,11 +187,12 @@ TEST(CoverageTool, ListsAndJson)
     auto font = LitFont(cp866, "ёЁ", false);
     ASSERT_TRUE(SaveFont(path, *font));
 
-    // The extra characters join every language's lists: cp866 lacks « » and —.
+    // The extra characters join every language's lists (a space does not: the game
+    // draws it by the space width); cp866 lacks « » and —.
     const TRun json =
         RunTool({QStringLiteral("coverage"), path, QStringLiteral("--encoding"),
                  QStringLiteral("cp866"), QStringLiteral("--language"), QStringLiteral("ru,pl"),
-                 QStringLiteral("--extra"), QStringLiteral("«»—№"), QStringLiteral("--json")});
+                 QStringLiteral("--extra"), QStringLiteral("«» —№"), QStringLiteral("--json")});
     ASSERT_EQ(json.Status, 0) << json.Err.toStdString();
     const QJsonObject o = JsonOf(json);
     EXPECT_EQ(o.value(QStringLiteral("font")).toString(), path);

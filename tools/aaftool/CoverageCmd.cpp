@@ -69,8 +69,10 @@ int cmdCoverage(const QStringList &args)
                                      : QStringLiteral("latin1");
 
     std::vector<char32_t> extra;
+    // Spaces are left out: the game draws them by the space width, not a glyph.
     for (const uint ch : parser.value(QStringLiteral("extra")).toUcs4())
-        if (std::find(extra.begin(), extra.end(), char32_t(ch)) == extra.end())
+        if (!QChar::isSpace(ch) &&
+            std::find(extra.begin(), extra.end(), char32_t(ch)) == extra.end())
             extra.push_back(char32_t(ch));
 
     // Every language is checked before the font is read: a wrong name is a usage error.
