@@ -10,6 +10,10 @@
 #include <mutex>
 #include <thread>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -194,6 +198,66 @@ private:
     std::thread FThread;
 };
 
+// Counts the stops (the codes `stops` marks 1) of a text up to its closing
+// brace (marked 2), and returns where the brace is, or `end`. Eight bytes at
+// a time are tested at once; a block of eight with no brace is counted
+// without a branch per byte.
+const uint8_t *CountToBracePortable(const uint8_t *p, const uint8_t *end, const uint8_t *stops,
+                                    int64_t *counts)
+{
+    for (; end - p >= 8; p += 8) {
+        const uint8_t found = stops[p[0]] | stops[p[1]] | stops[p[2]] | stops[p[3]] | stops[p[4]] |
+                              stops[p[5]] | stops[p[6]] | stops[p[7]];
+        if (found & 2)
+            break; // the brace is in these eight: found below
+        if (found)
+            for (int k = 0; k < 8; ++k)
+                counts[p[k]] += stops[p[k]];
+    }
+    for (; p < end && *p != '}'; ++p)
+        counts[*p] += stops[*p];
+    return p;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+#define AAF_SCAN_SSSE3 1
+// The same sixteen bytes at a time, each looked up in the set of stops through
+// its two nibbles: bit h & 7 of tables[h >> 3][l] is set when code 16 h + l
+// stops.
+__attribute__((target("ssse3"))) const uint8_t *
+CountToBraceSsse3(const uint8_t *p, const uint8_t *end, const uint8_t *stops,
+                  const uint8_t (&tables)[2][16], int64_t *counts)
+{
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(tables[0]));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(tables[1]));
+    const __m128i bits = _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+    const __m128i nibble = _mm_set1_epi8(0x0F);
+    const __m128i seven = _mm_set1_epi8(7);
+    const __m128i brace = _mm_set1_epi8('}');
+    for (; end - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(v, brace)))
+            break;
+        const __m128i lo = _mm_and_si128(v, nibble);
+        const __m128i hi = _mm_and_si128(_mm_srli_epi16(v, 4), nibble);
+        const __m128i upper = _mm_cmpgt_epi8(hi, seven);
+        const __m128i rows = _mm_or_si128(_mm_andnot_si128(upper, _mm_shuffle_epi8(low, lo)),
+                                          _mm_and_si128(upper, _mm_shuffle_epi8(high, lo)));
+        const __m128i hit = _mm_and_si128(rows, _mm_shuffle_epi8(bits, hi));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(hit, _mm_setzero_si128())) != 0xFFFF)
+            for (int k = 0; k < 16; ++k)
+                counts[p[k]] += stops[p[k]];
+    }
+    return CountToBracePortable(p, end, stops, counts);
+}
+
+bool HaveSsse3()
+{
+    static const bool have = __builtin_cpu_supports("ssse3");
+    return have;
+}
+#endif
+
 } // namespace
 
 std::vector<uint8_t> BlankCodesUsed(const TMessageScan &scan)
@@ -214,6 +278,20 @@ TMessageScanner::TMessageScanner(const TAafFont &font, int64_t maxWidth) : FMaxW
             code == 0 || (!lineBreak && code != ' ' && GlyphIsBlank(font, uint8_t(code)));
     }
     FStops[uint8_t('}')] = 2;
+    std::memset(FStopTables, 0, sizeof FStopTables);
+    for (int code = 0; code < 256; ++code)
+        if (FStops[code])
+            FStopTables[code >> 7][code & 15] |= uint8_t(1 << ((code >> 4) & 7));
+}
+
+const uint8_t *TMessageScanner::CountToBrace(const uint8_t *p, const uint8_t *end,
+                                             int64_t *counts) const
+{
+#ifdef AAF_SCAN_SSSE3
+    if (HaveSsse3())
+        return CountToBraceSsse3(p, end, FStops, FStopTables, counts);
+#endif
+    return CountToBracePortable(p, end, FStops, counts);
 }
 
 bool TMessageScanner::ScanBytes(const uint8_t *data, std::size_t size, const QString &name,
@@ -259,22 +337,10 @@ bool TMessageScanner::ScanBytes(const uint8_t *data, std::size_t size, const QSt
             return skip(std::size_t(p - data), "a closing brace outside a message");
         const std::size_t open = std::size_t(p - data);
         const uint8_t *const begin = p + 1;
-        // A text's end is found while its bytes are counted, in one pass: eight
-        // bytes at a time are tested for a count or the closing brace at once.
+        // A text's end is found while its bytes are counted, in one pass.
         const uint8_t *close = begin;
         if (field == 2) {
-            for (; end - close >= 8; close += 8) {
-                const uint8_t *const q = close;
-                const uint8_t stops = FStops[q[0]] | FStops[q[1]] | FStops[q[2]] | FStops[q[3]] |
-                                      FStops[q[4]] | FStops[q[5]] | FStops[q[6]] | FStops[q[7]];
-                if (stops & 2)
-                    break; // the brace is in these eight: found below
-                if (stops)
-                    for (int k = 0; k < 8; ++k)
-                        counts[q[k]] += FStops[q[k]];
-            }
-            for (; close < end && *close != '}'; ++close)
-                counts[*close] += FStops[*close];
+            close = CountToBrace(begin, end, counts);
         } else {
             while (close < end && *close != '}')
                 ++close;

@@ -67,6 +67,8 @@ private:
     // 1 for a code a text's scan counts (the blank ones, and 0, which makes a
     // file binary), 2 for the closing brace that ends the text, 0 otherwise.
     uint8_t FStops[256];
+    uint8_t FStopTables[2][16]; // the same set by nibbles, for a vector test
+    const uint8_t *CountToBrace(const uint8_t *p, const uint8_t *end, int64_t *counts) const;
 };
 
 // Scans the given files and, recursively, the .msg files (in any letter case)

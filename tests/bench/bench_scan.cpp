@@ -92,12 +92,15 @@ int main()
         return 1;
     auto font = std::make_unique<TAafFont>();
     std::memset(font.get(), 0, sizeof(TAafFont));
-    // A Cyrillic font that lacks two of the letters the texts use (і and №).
+    // A Cyrillic font that lacks two of the letters the texts use (і and №,
+    // one byte in 30 of the texts), and the same font complete.
     for (int c = 33; c < 256; ++c) {
         font->Widths[c] = 5;
         font->Heights[c] = 8;
         font->Pixels[c][2][2] = c == 0xB3 || c == 0xB9 ? 0 : 9;
     }
+    auto complete = std::make_unique<TAafFont>(*font);
+    complete->Pixels[0xB3][2][2] = complete->Pixels[0xB9][2][2] = 9;
 
     std::vector<char> buffer(1 << 20);
     int64_t rawBytes = 0;
@@ -130,9 +133,10 @@ int main()
                                   std::size_t(c.size()), QString(), inMemory);
         },
         reps);
-    TMessageScan scan, wide;
+    TMessageScan scan, wide, full;
     const QStringList root{dir.path()};
     const TTimes scanTime = Measure([&] { scan = ScanMessages(root, *font, -1); }, reps);
+    const TTimes completeTime = Measure([&] { full = ScanMessages(root, *complete, -1); }, reps);
     const TTimes widthTime = Measure([&] { wide = ScanMessages(root, *font, 2000); }, reps);
 
     std::printf("%lld files, %.1f MB, %lld messages; median of %d runs\n",
@@ -140,15 +144,18 @@ int main()
                 static_cast<long long>(scan.Messages), reps);
     Report("raw read of the files", raw.Wall, "raw read", raw.Wall);
     Report("parse of the bytes in memory", parse.Wall, "raw read", raw.Wall);
-    Report("scan (reads ahead on a second thread)", scanTime.Wall, "raw read", raw.Wall);
+    Report("scan, a font lacking two letters", scanTime.Wall, "raw read", raw.Wall);
+    Report("scan, the font complete", completeTime.Wall, "raw read", raw.Wall);
     Report("scan --width 2000", widthTime.Wall, "raw read", raw.Wall);
-    std::printf("scan speed / raw read speed: %.2f (--width: %.2f); aim 0.5 or more\n",
-                raw.Wall / scanTime.Wall, raw.Wall / widthTime.Wall);
-    std::printf("CPU time: raw read %.1f ms, parse %.1f ms, scan %.1f ms (both threads); "
-                "raw read / scan %.2f\n",
-                raw.Cpu / 1e3, parse.Cpu / 1e3, scanTime.Cpu / 1e3, raw.Cpu / scanTime.Cpu);
+    std::printf("scan speed / raw read speed: %.2f lacking two letters, %.2f complete "
+                "(--width: %.2f); aim 0.5 or more\n",
+                raw.Wall / scanTime.Wall, raw.Wall / completeTime.Wall, raw.Wall / widthTime.Wall);
+    std::printf("CPU time: raw read %.1f ms, parse %.1f ms, scan %.1f ms lacking two letters, "
+                "%.1f ms complete (both threads)\n",
+                raw.Cpu / 1e3, parse.Cpu / 1e3, scanTime.Cpu / 1e3, completeTime.Cpu / 1e3);
     const bool whole = rawBytes == bytes && scan.Bytes == bytes && scan.SkippedFiles.empty() &&
                        scan.Files.size() == files.size() && !wide.TooWideTexts.empty() &&
-                       scan.Counts[0xB3] > 0;
+                       scan.Counts[0xB3] > 0 && full.Messages == scan.Messages &&
+                       BlankCodesUsed(full).empty();
     return whole ? 0 : 1;
 }
