@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -251,9 +252,11 @@ CountToBraceSsse3(const uint8_t *p, const uint8_t *end, const uint8_t *stops,
     return CountToBracePortable(p, end, stops, counts);
 }
 
+// AAF_NO_SSSE3 in the environment turns the vector test off, so that the
+// tests reach the portable one on this machine too.
 bool HaveSsse3()
 {
-    static const bool have = __builtin_cpu_supports("ssse3");
+    static const bool have = __builtin_cpu_supports("ssse3") && !std::getenv("AAF_NO_SSSE3");
     return have;
 }
 #endif
