@@ -531,3 +531,23 @@ TEST_F(ScanTool, WidthLimit)
         EXPECT_FALSE(run.Err.isEmpty()) << f.args.join(QLatin1Char(' ')).toStdString();
     }
 }
+
+TEST(MessageScan, ABlankCodeIsCountedAtEveryPositionOfAText)
+{
+    // The texts are tested in blocks of eight or sixteen bytes: a blank code
+    // (and the closing brace) at each position of a block must be seen.
+    const TEncoding cp1251(QStringLiteral("cp1251"));
+    const auto font = LitFont(cp1251, "і", false);
+    for (std::size_t length = 1; length <= 40; ++length)
+        for (std::size_t at = 0; at < length; ++at) {
+            std::string text(length, 'a');
+            text[at] = '\xB3';
+            bool ok = false;
+            const TMessageScan scan =
+                ScanBytes("{5}{}{" + text + "}{6}{}{" + text + "b}", *font, -1, ok);
+            ASSERT_TRUE(ok);
+            EXPECT_EQ(scan.Counts[0xB3], 2) << length << " " << at;
+            EXPECT_EQ(scan.First[0xB3].Message, 5) << length << " " << at;
+            EXPECT_EQ(scan.Messages, 2);
+        }
+}
