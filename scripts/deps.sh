@@ -1,9 +1,9 @@
 # Installs the Debian packages the build and the tests need, when missing.
 # Sourced by run-editor.sh and run-tests.sh.
 AAF_PACKAGES="cmake ninja-build g++ clang libclang-rt-14-dev qt6-base-dev libgl-dev
- libgtest-dev libgmock-dev libbenchmark-dev libfreetype-dev pkg-config fonts-dejavu-core
- xfonts-base librsvg2-bin help2man desktop-file-utils appstream shared-mime-info man-db file
- dpkg-dev"
+ libgtest-dev libgmock-dev libbenchmark-dev libfreetype-dev libicu-dev pkg-config
+ fonts-dejavu-core xfonts-base librsvg2-bin help2man desktop-file-utils appstream
+ shared-mime-info man-db file dpkg-dev"
 
 aaf_ensure_packages() {
     local missing=()

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <QBuffer>
@@ -70,10 +71,12 @@ void parseCommand(QCommandLineParser &parser, const QStringList &args, const QSt
         finishOutput();
         throw TToolError{Success, QString()};
     }
-    if (parser.positionalArguments().size() != positionals)
-        throw TToolError{Usage, QStringLiteral("%1 needs %2 argument(s); see --help")
-                                    .arg(args.value(0))
-                                    .arg(positionals)};
+    const qsizetype given = parser.positionalArguments().size();
+    if (positionals >= 0 ? given != positionals : given < -positionals)
+        throw TToolError{Usage, QStringLiteral("%1 needs %2%3 argument(s); see --help")
+                                    .arg(args.value(0),
+                                         positionals >= 0 ? QString() : QStringLiteral("at least "))
+                                    .arg(std::abs(positionals))};
 }
 
 QCommandLineOption outputOption(const QString &what, const QString &valueName)

@@ -38,7 +38,8 @@ void outBytes(const QByteArray &bytes);
 void finishOutput();
 
 // Parses a command's arguments; --help prints the command's help and throws
-// a TToolError with status Success and no message.
+// a TToolError with status Success and no message. A negative count of
+// positional arguments means at least that many.
 void parseCommand(QCommandLineParser &parser, const QStringList &args, const QString &description,
                   int positionals);
 
@@ -84,3 +85,5 @@ int cmdFromSheet(const QStringList &args);
 // What info prints for a file that is not an AAF font but may be a FON font:
 // its exit status, or -1 when it is neither a FON font nor named as one.
 int infoFon(const QString &path, bool json);
+int cmdCoverage(const QStringList &args);
+int cmdScan(const QStringList &args);

@@ -24,7 +24,9 @@ const char *const ToolDescription =
     "  from-font FONT -o FONT.aaf --size PX     the same, also from bitmap fonts (BDF, PCF,\n"
     "                               Windows FNT/FON): the strike nearest to PX\n"
     "  from-fon FON -o FONT.aaf     a font from a FON font of the game\n"
-    "  to-fon FONT -o FONT.fon      a FON font of the game from a font\n\n"
+    "  to-fon FONT -o FONT.fon      a FON font of the game from a font\n"
+    "  coverage FONT --language LANG  the letters of a language the font lacks\n"
+    "  scan FONT PATH...            codes the game's .msg texts use that the font lacks\n\n"
     "Exit status: 0 success, 2 wrong usage, 3 a file that cannot be opened, 4 not a font\n"
     "file, 5 bad format, 6 a file that cannot be written.\n"
     "Run 'aaftool COMMAND --help' for a command's options.";
@@ -61,13 +63,21 @@ int main(int argc, char *argv[])
         {
             const char *name;
             int (*run)(const QStringList &);
-        } commands[] = {{"info", cmdInfo},       {"resave", cmdResave}, {"dump", cmdDump},
-                        {"build", cmdBuild},     {"render", cmdRender}, {"sheet", cmdSheet},
-                        {"from-ttf", cmdFromTtf},
-                        {"from-fon", cmdFromFon},
-                        {"to-fon", cmdToFon},
-                        {"from-sheet", cmdFromSheet},
-                        {"from-font", cmdFromTtf}};
+        } commands[] = {
+            {"info", cmdInfo},
+            {"resave", cmdResave},
+            {"dump", cmdDump},
+            {"build", cmdBuild},
+            {"render", cmdRender},
+            {"sheet", cmdSheet},
+            {"from-sheet", cmdFromSheet},
+            {"from-ttf", cmdFromTtf},
+            {"from-font", cmdFromTtf},
+            {"from-fon", cmdFromFon},
+            {"to-fon", cmdToFon},
+            {"coverage", cmdCoverage},
+            {"scan", cmdScan},
+        };
         for (const auto &c : commands)
             if (command == QLatin1String(c.name)) {
                 QStringList commandArgs = args;

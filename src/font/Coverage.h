@@ -1,0 +1,33 @@
+#pragma once
+
+#include "AafFont.h"
+#include "Encoding.h"
+
+#include <vector>
+
+#include <QString>
+
+// Which letters of a language a font can show in a code page.
+
+// True when the glyph of a code lights no pixel: no size, or every intensity
+// of its visible block 0. The game shows such a code as a blank.
+bool GlyphIsBlank(const TAafFont &font, uint8_t code);
+
+// The letters of a language (an ICU locale name: "pl", "pt_BR", "sr-Latn"),
+// both cases, in the language's alphabetical order, from ICU's exemplar
+// characters. Multi-letter sequences of the set ("ch") are left out: they are
+// made of letters the set lists on their own. False for a language ICU does not
+// know (ICU then answers with another locale's letters, or none).
+bool LanguageLetters(const QString &language, std::vector<char32_t> &letters);
+
+// Characters split by what a font in a code page does with them.
+struct TLetterCoverage
+{
+    std::vector<char32_t> NotInCodePage; // no code of the code page holds them
+    std::vector<char32_t> Empty;         // their code's glyph is blank
+    std::vector<char32_t> Present;
+};
+
+// Splits characters, keeping their order.
+TLetterCoverage SplitLetters(const std::vector<char32_t> &letters, const TEncoding &encoding,
+                             const TAafFont &font);

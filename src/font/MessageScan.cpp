@@ -1,0 +1,447 @@
+#include "MessageScan.h"
+
+#include "Coverage.h"
+#include "TextLayout.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// The game reads a field into a buffer of 1024 bytes with its terminating
+// zero, and refuses the whole file when a field does not fit.
+constexpr std::size_t MaxFieldLength = 1023;
+// A message file is a few hundred kilobytes at most; anything far larger is
+// not one, and is not read into memory.
+constexpr int64_t MaxFileSize = 256 << 20;
+
+// The line of a position, found by counting line feeds forward from the last
+// position asked: positions are asked in increasing order, so a file is
+// counted through once at most.
+class TLineCursor
+{
+public:
+    explicit TLineCursor(const uint8_t *data) : FData(data) {}
+    int64_t LineAt(std::size_t offset)
+    {
+        FLine += std::count(FData + FOffset, FData + offset, uint8_t('\n'));
+        FOffset = offset;
+        return FLine;
+    }
+
+private:
+    const uint8_t *FData;
+    std::size_t FOffset = 0;
+    int64_t FLine = 1;
+};
+
+// A message's text within the file's bytes.
+struct TText
+{
+    const uint8_t *Begin, *End;
+    int64_t Message;
+};
+
+// The number field as the game reads it: an optional sign, then digits only;
+// the line breaks inside are dropped.
+bool ParseNumber(const uint8_t *p, const uint8_t *end, int64_t &number)
+{
+    bool negative = false, digits = false;
+    int64_t value = 0;
+    for (bool first = true; p < end; ++p) {
+        const uint8_t b = *p;
+        if (b == '\n' || b == '\r')
+            continue;
+        if (first && (b == '+' || b == '-')) {
+            negative = b == '-';
+        } else if (b >= '0' && b <= '9') {
+            if (value > (INT64_MAX - 9) / 10)
+                return false;
+            value = value * 10 + (b - '0');
+            digits = true;
+        } else {
+            return false;
+        }
+        first = false;
+    }
+    number = negative ? -value : value;
+    return digits;
+}
+
+std::size_t FieldLength(const uint8_t *p, const uint8_t *end)
+{
+    return std::size_t(end - p) - std::size_t(std::count(p, end, uint8_t('\n'))) -
+           std::size_t(std::count(p, end, uint8_t('\r')));
+}
+
+// A file read whole, or why it was not.
+struct TReadResult
+{
+    std::unique_ptr<uint8_t[]> Bytes; // kept from file to file, grown for a larger one
+    std::size_t Capacity = 0;
+    std::size_t Size = 0;
+    QString Error;
+};
+
+// Reads to the end without asking the size first: one call for most files.
+void ReadWhole(const QString &file, TReadResult &result)
+{
+    result.Size = 0;
+    result.Error.clear();
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        result.Error = QStringLiteral("cannot open");
+        return;
+    }
+    for (;;) {
+        if (result.Size == result.Capacity) {
+            if (result.Size > std::size_t(MaxFileSize)) {
+                result.Error = QStringLiteral("larger than 256 MB, not a message file");
+                return;
+            }
+            const std::size_t capacity =
+                std::min(std::max<std::size_t>(result.Capacity * 2, 256 << 10),
+                         std::size_t(MaxFileSize) + 1);
+            auto bytes = std::make_unique_for_overwrite<uint8_t[]>(capacity);
+            if (result.Size > 0)
+                std::memcpy(bytes.get(), result.Bytes.get(), result.Size);
+            result.Bytes = std::move(bytes);
+            result.Capacity = capacity;
+        }
+        const int64_t n = f.read(reinterpret_cast<char *>(result.Bytes.get() + result.Size),
+                                 int64_t(result.Capacity - result.Size));
+        if (n <= 0)
+            break;
+        result.Size += std::size_t(n);
+    }
+    if (f.error() != QFileDevice::NoError)
+        result.Error = QStringLiteral("cannot read");
+}
+
+// Reads files in order on a thread of its own, a few files ahead of the scan,
+// so that reading and scanning overlap. Each side sleeps only when it has to,
+// and then until half of the slots are free (for the reader) or full (for the
+// scan), so that the two threads do not wake each other at every file.
+class TReadAhead
+{
+public:
+    explicit TReadAhead(const QStringList &files) : FFiles(files)
+    {
+        FThread = std::thread([this] { Run(); });
+    }
+    ~TReadAhead()
+    {
+        {
+            std::lock_guard lock(FMutex);
+            FStop = true;
+        }
+        FReaderWakes.notify_one();
+        FThread.join();
+    }
+    // The next file in order; it stays valid until the next call.
+    const TReadResult &Next()
+    {
+        std::unique_lock lock(FMutex);
+        FReleased = FTaken; // the file handed out before is done with
+        if (FReaderWaits && FReaderAt < FReleased + Slots / 2)
+            FReaderWakes.notify_one();
+        if (FRead <= FTaken) {
+            FScanWaits = true;
+            FScanWakes.wait(lock, [this] { return FRead > FTaken; });
+            FScanWaits = false;
+        }
+        return FSlots[FTaken++ % Slots];
+    }
+
+private:
+    void Run()
+    {
+        for (qsizetype i = 0; i < FFiles.size(); ++i) {
+            {
+                std::unique_lock lock(FMutex);
+                if (i >= FReleased + Slots) {
+                    FReaderWaits = true;
+                    FReaderAt = i;
+                    FReaderWakes.wait(lock, [&] { return FStop || i < FReleased + Slots / 2; });
+                    FReaderWaits = false;
+                }
+                if (FStop)
+                    return;
+            }
+            ReadWhole(FFiles[i], FSlots[i % Slots]);
+            std::lock_guard lock(FMutex);
+            FRead = i + 1;
+            if (FScanWaits && (FRead >= FTaken + Slots / 2 || FRead == FFiles.size()))
+                FScanWakes.notify_one();
+        }
+    }
+
+    static constexpr qsizetype Slots = 8;
+    const QStringList &FFiles;
+    TReadResult FSlots[Slots];
+    std::mutex FMutex;
+    std::condition_variable FReaderWakes, FScanWakes;
+    qsizetype FRead = 0, FTaken = 0, FReleased = 0, FReaderAt = 0;
+    bool FReaderWaits = false, FScanWaits = false, FStop = false;
+    std::thread FThread;
+};
+
+// Counts the stops (the codes `stops` marks 1) of a text up to its closing
+// brace (marked 2), and returns where the brace is, or `end`. Eight bytes at
+// a time are tested at once; a block of eight with no brace is counted
+// without a branch per byte.
+const uint8_t *CountToBracePortable(const uint8_t *p, const uint8_t *end, const uint8_t *stops,
+                                    int64_t *counts)
+{
+    for (; end - p >= 8; p += 8) {
+        const uint8_t found = stops[p[0]] | stops[p[1]] | stops[p[2]] | stops[p[3]] | stops[p[4]] |
+                              stops[p[5]] | stops[p[6]] | stops[p[7]];
+        if (found & 2)
+            break; // the brace is in these eight: found below
+        if (found)
+            for (int k = 0; k < 8; ++k)
+                counts[p[k]] += stops[p[k]];
+    }
+    for (; p < end && *p != '}'; ++p)
+        counts[*p] += stops[*p];
+    return p;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+#define AAF_SCAN_SSSE3 1
+// The same sixteen bytes at a time, each looked up in the set of stops through
+// its two nibbles: bit h & 7 of tables[h >> 3][l] is set when code 16 h + l
+// stops.
+__attribute__((target("ssse3"))) const uint8_t *
+CountToBraceSsse3(const uint8_t *p, const uint8_t *end, const uint8_t *stops,
+                  const uint8_t (&tables)[2][16], int64_t *counts)
+{
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(tables[0]));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(tables[1]));
+    const __m128i bits = _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+    const __m128i nibble = _mm_set1_epi8(0x0F);
+    const __m128i seven = _mm_set1_epi8(7);
+    const __m128i brace = _mm_set1_epi8('}');
+    for (; end - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(v, brace)))
+            break;
+        const __m128i lo = _mm_and_si128(v, nibble);
+        const __m128i hi = _mm_and_si128(_mm_srli_epi16(v, 4), nibble);
+        const __m128i upper = _mm_cmpgt_epi8(hi, seven);
+        const __m128i rows = _mm_or_si128(_mm_andnot_si128(upper, _mm_shuffle_epi8(low, lo)),
+                                          _mm_and_si128(upper, _mm_shuffle_epi8(high, lo)));
+        const __m128i hit = _mm_and_si128(rows, _mm_shuffle_epi8(bits, hi));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(hit, _mm_setzero_si128())) != 0xFFFF)
+            for (int k = 0; k < 16; ++k)
+                counts[p[k]] += stops[p[k]];
+    }
+    return CountToBracePortable(p, end, stops, counts);
+}
+
+// AAF_NO_SSSE3 in the environment turns the vector test off, so that the
+// tests reach the portable one on this machine too.
+bool HaveSsse3()
+{
+    static const bool have = __builtin_cpu_supports("ssse3") && !std::getenv("AAF_NO_SSSE3");
+    return have;
+}
+#endif
+
+} // namespace
+
+std::vector<uint8_t> BlankCodesUsed(const TMessageScan &scan)
+{
+    std::vector<uint8_t> codes;
+    for (int code = 0; code < 256; ++code)
+        if (scan.Counts[code] > 0)
+            codes.push_back(uint8_t(code));
+    return codes;
+}
+
+TMessageScanner::TMessageScanner(const TAafFont &font, int64_t maxWidth) : FMaxWidth(maxWidth)
+{
+    for (int code = 0; code < 256; ++code) {
+        const bool lineBreak = code == '\n' || code == '\r';
+        FAdvance[code] = lineBreak ? 0 : GlyphAdvance(font, uint8_t(code));
+        FStops[code] =
+            code == 0 || (!lineBreak && code != ' ' && GlyphIsBlank(font, uint8_t(code)));
+    }
+    FStops[uint8_t('}')] = 2;
+    std::memset(FStopTables, 0, sizeof FStopTables);
+    for (int code = 0; code < 256; ++code)
+        if (FStops[code])
+            FStopTables[code >> 7][code & 15] |= uint8_t(1 << ((code >> 4) & 7));
+}
+
+const uint8_t *TMessageScanner::CountToBrace(const uint8_t *p, const uint8_t *end,
+                                             int64_t *counts) const
+{
+#ifdef AAF_SCAN_SSSE3
+    if (HaveSsse3())
+        return CountToBraceSsse3(p, end, FStops, FStopTables, counts);
+#endif
+    return CountToBracePortable(p, end, FStops, counts);
+}
+
+bool TMessageScanner::ScanBytes(const uint8_t *data, std::size_t size, const QString &name,
+                                TMessageScan &scan) const
+{
+    // A zero byte makes the file binary, whatever else is wrong with it; the
+    // zeros are looked for only on the way (in the comments, the fields and
+    // the texts' counts), and in the whole file only when something is wrong.
+    TLineCursor lines(data);
+    const auto skip = [&](std::size_t offset, const char *reason) {
+        if (const void *zero = std::memchr(data, 0, size)) {
+            offset = std::size_t(static_cast<const uint8_t *>(zero) - data);
+            reason = "a binary file (a zero byte)";
+        }
+        scan.SkippedFiles.push_back({name, lines.LineAt(offset), QString::fromUtf8(reason)});
+        return false;
+    };
+
+    int64_t counts[256] = {};
+    std::vector<TText> texts;
+    struct TWide
+    {
+        std::size_t Start;
+        int64_t Message, Width;
+    };
+    std::vector<TWide> tooWide;
+
+    const uint8_t *const end = data + size;
+    const uint8_t *p = data;
+    int field = 0; // 0 number, 1 sound, 2 text
+    std::size_t messageStart = 0;
+    int64_t number = 0;
+    for (;;) {
+        // Outside the braces: a comment, up to the next opening brace.
+        while (p < end && *p != '{' && *p != '}' && *p != 0)
+            ++p;
+        if (p == end) {
+            if (field != 0)
+                return skip(messageStart, "a message ends before its text");
+            break;
+        }
+        if (*p != '{')
+            return skip(std::size_t(p - data), "a closing brace outside a message");
+        const std::size_t open = std::size_t(p - data);
+        const uint8_t *const begin = p + 1;
+        // A text's end is found while its bytes are counted, in one pass.
+        const uint8_t *close = begin;
+        if (field == 2) {
+            close = CountToBrace(begin, end, counts);
+        } else {
+            while (close < end && *close != '}')
+                ++close;
+        }
+        if (close == end)
+            return skip(open, "an unclosed brace");
+        if (std::size_t(close - begin) > MaxFieldLength &&
+            FieldLength(begin, close) > MaxFieldLength)
+            return skip(open, "a field longer than 1023 bytes, which the game refuses");
+
+        if (field == 0) {
+            messageStart = open;
+            if (!ParseNumber(begin, close, number))
+                return skip(open, "a message number that is not a number");
+        } else if (field == 1) {
+            if (std::memchr(begin, 0, std::size_t(close - begin)))
+                return skip(open, "a binary file (a zero byte)");
+        } else {
+            texts.push_back({begin, close, number});
+            if (FMaxWidth >= 0) {
+                int64_t width = 0;
+                for (const uint8_t *q = begin; q < close; ++q)
+                    width += FAdvance[*q];
+                if (width > FMaxWidth)
+                    tooWide.push_back({messageStart, number, width});
+            }
+        }
+        field = (field + 1) % 3;
+        p = close + 1;
+    }
+    if (counts[0] > 0)
+        return skip(0, "a binary file (a zero byte)");
+
+    // A good file: its findings join the scan's, with their lines.
+    const int fileIndex = int(scan.Files.size());
+    scan.Files.append(name);
+    scan.Messages += int64_t(texts.size());
+    scan.Bytes += int64_t(size);
+    bool wanted[256];
+    int left = 0;
+    for (int code = 0; code < 256; ++code) {
+        wanted[code] = counts[code] > 0 && scan.Counts[code] == 0;
+        left += wanted[code];
+    }
+    // The first place of each code the scan had not seen: one pass over the
+    // texts, ended when every such code is found.
+    std::vector<std::pair<std::size_t, int>> firsts; // offset, code
+    int64_t firstMessage[256];
+    for (auto text = texts.begin(); left > 0 && text != texts.end(); ++text)
+        for (const uint8_t *q = text->Begin; left > 0 && q < text->End; ++q)
+            if (wanted[*q]) {
+                wanted[*q] = false;
+                --left;
+                firsts.push_back({std::size_t(q - data), *q});
+                firstMessage[*q] = text->Message;
+            }
+    // Each list is in offset order, so that a line cursor only moves forward.
+    TLineCursor firstLines(data), wideLines(data);
+    for (const auto &[offset, code] : firsts)
+        scan.First[code] = {fileIndex, firstLines.LineAt(offset), firstMessage[code]};
+    for (const TWide &w : tooWide)
+        scan.TooWideTexts.push_back({{fileIndex, wideLines.LineAt(w.Start), w.Message}, w.Width});
+    for (int code = 0; code < 256; ++code)
+        scan.Counts[code] += counts[code];
+    return true;
+}
+
+TMessageScan ScanMessages(const QStringList &paths, const TAafFont &font, int64_t maxWidth)
+{
+    TMessageScan scan;
+    QStringList files;
+    for (const QString &path : paths) {
+        const QFileInfo info(path);
+        if (!info.isDir()) {
+            files.append(path); // a file named on its own is read whatever its name
+            continue;
+        }
+        QStringList found;
+        QDirIterator it(path, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            if (file.endsWith(QStringLiteral(".msg"), Qt::CaseInsensitive))
+                found.append(file);
+        }
+        found.sort();
+        files += found;
+    }
+
+    const TMessageScanner scanner(font, maxWidth);
+    TReadAhead reader(files);
+    for (const QString &file : files) {
+        const TReadResult &read = reader.Next();
+        if (!read.Error.isEmpty()) {
+            scan.SkippedFiles.push_back({file, 0, read.Error});
+            continue;
+        }
+        scanner.ScanBytes(read.Bytes.get(), read.Size, file, scan);
+    }
+    return scan;
+}

@@ -1,0 +1,161 @@
+// The scan of a folder of message files against a raw read of the same files
+// (open, read into one reused buffer, close), both from the page cache. The
+// scan's speed should be at least half the raw read's. The CPU times are
+// printed too: on a busy machine the wall clock says more about the others.
+#include "BenchUtil.h"
+#include "MessageScan.h"
+
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <random>
+#include <string>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+// Message files like the game's: a comment head, then entries of 20 to 400
+// bytes of cp1251 text (Cyrillic, Latin, spaces, punctuation), some of them
+// over two lines, some with a sound name.
+int64_t WriteTree(const QString &root, int64_t totalBytes, QStringList &files)
+{
+    std::mt19937 random(15);
+    const std::string alphabet = "abcdefghijklmnopqrstuvwxyz .,!?-"
+                                 "\xC0\xC1\xC2\xC3\xC4\xC5\xE0\xE1\xE2\xE3\xE4\xE5\xE6\xE7\xE8"
+                                 "\xE9\xEA\xEB\xEC\xED\xEE\xEF\xF0\xF1\xF2\xF3\xB3\xB9\xA8\xB8";
+    int64_t written = 0;
+    for (int file = 0; written < totalBytes; ++file) {
+        const QString folder = root + QStringLiteral("/dialog%1").arg(file % 16);
+        QDir().mkpath(folder);
+        std::string text = "# Dialogue " + std::to_string(file) + "\n# generated\n\n";
+        for (int message = 100; text.size() < 48000; ++message) {
+            text += "{" + std::to_string(message) + "}{" +
+                    (message % 3 == 0 ? "snd" + std::to_string(message) : std::string()) + "}{";
+            const int length = 20 + int(random() % 380);
+            for (int i = 0; i < length; ++i)
+                text += alphabet[random() % alphabet.size()];
+            if (message % 5 == 0)
+                text += "\r\nsecond line";
+            text += "}\r\n";
+        }
+        const QString path = folder + QStringLiteral("/msg%1.MSG").arg(file);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) ||
+            f.write(text.data(), qint64(text.size())) != qint64(text.size()))
+            return -1;
+        files.append(path);
+        written += int64_t(text.size());
+    }
+    return written;
+}
+
+// Process CPU time in microseconds (every thread's), which a busy machine
+// stretches less than the wall clock.
+double CpuMicros()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
+
+struct TTimes
+{
+    double Wall, Cpu; // medians, microseconds
+};
+
+template <class F> TTimes Measure(F &&fn, int reps)
+{
+    std::vector<double> cpu;
+    const double wall = MedianMicros(
+        [&] {
+            const double start = CpuMicros();
+            fn();
+            cpu.push_back(CpuMicros() - start);
+        },
+        reps);
+    std::nth_element(cpu.begin(), cpu.begin() + cpu.size() / 2, cpu.end());
+    return {wall, cpu[cpu.size() / 2]};
+}
+
+} // namespace
+
+int main()
+{
+    const int64_t total = BenchQuick() ? (2 << 20) : (50 << 20);
+    QTemporaryDir dir;
+    QStringList files;
+    const int64_t bytes = WriteTree(dir.path(), total, files);
+    if (bytes < 0)
+        return 1;
+    auto font = std::make_unique<TAafFont>();
+    std::memset(font.get(), 0, sizeof(TAafFont));
+    // A Cyrillic font that lacks two of the letters the texts use (і and №,
+    // one byte in 30 of the texts), and the same font complete.
+    for (int c = 33; c < 256; ++c) {
+        font->Widths[c] = 5;
+        font->Heights[c] = 8;
+        font->Pixels[c][2][2] = c == 0xB3 || c == 0xB9 ? 0 : 9;
+    }
+    auto complete = std::make_unique<TAafFont>(*font);
+    complete->Pixels[0xB3][2][2] = complete->Pixels[0xB9][2][2] = 9;
+
+    std::vector<char> buffer(1 << 20);
+    int64_t rawBytes = 0;
+    const int reps = 7;
+    const TTimes raw = Measure(
+        [&] {
+            rawBytes = 0;
+            for (const QString &path : files) {
+                QFile f(path);
+                if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+                    continue;
+                for (qint64 n; (n = f.read(buffer.data(), qint64(buffer.size()))) > 0;)
+                    rawBytes += n;
+            }
+        },
+        reps);
+    // The parse alone, on the files' bytes already in memory.
+    std::vector<QByteArray> contents;
+    for (const QString &path : files) {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        contents.push_back(f.readAll());
+    }
+    const TTimes parse = Measure(
+        [&] {
+            TMessageScan inMemory;
+            const TMessageScanner scanner(*font, -1);
+            for (const QByteArray &c : contents)
+                scanner.ScanBytes(reinterpret_cast<const uint8_t *>(c.constData()),
+                                  std::size_t(c.size()), QString(), inMemory);
+        },
+        reps);
+    TMessageScan scan, wide, full;
+    const QStringList root{dir.path()};
+    const TTimes scanTime = Measure([&] { scan = ScanMessages(root, *font, -1); }, reps);
+    const TTimes completeTime = Measure([&] { full = ScanMessages(root, *complete, -1); }, reps);
+    const TTimes widthTime = Measure([&] { wide = ScanMessages(root, *font, 2000); }, reps);
+
+    std::printf("%lld files, %.1f MB, %lld messages; median of %d runs\n",
+                static_cast<long long>(files.size()), double(bytes) / (1 << 20),
+                static_cast<long long>(scan.Messages), reps);
+    Report("raw read of the files", raw.Wall, "raw read", raw.Wall);
+    Report("parse of the bytes in memory", parse.Wall, "raw read", raw.Wall);
+    Report("scan, a font lacking two letters", scanTime.Wall, "raw read", raw.Wall);
+    Report("scan, the font complete", completeTime.Wall, "raw read", raw.Wall);
+    Report("scan --width 2000", widthTime.Wall, "raw read", raw.Wall);
+    std::printf("scan speed / raw read speed: %.2f lacking two letters, %.2f complete "
+                "(--width: %.2f); aim 0.5 or more\n",
+                raw.Wall / scanTime.Wall, raw.Wall / completeTime.Wall, raw.Wall / widthTime.Wall);
+    std::printf("CPU time: raw read %.1f ms, parse %.1f ms, scan %.1f ms lacking two letters, "
+                "%.1f ms complete (both threads)\n",
+                raw.Cpu / 1e3, parse.Cpu / 1e3, scanTime.Cpu / 1e3, completeTime.Cpu / 1e3);
+    const bool whole = rawBytes == bytes && scan.Bytes == bytes && scan.SkippedFiles.empty() &&
+                       scan.Files.size() == files.size() && !wide.TooWideTexts.empty() &&
+                       scan.Counts[0xB3] > 0 && full.Messages == scan.Messages &&
+                       BlankCodesUsed(full).empty();
+    return whole ? 0 : 1;
+}

@@ -1,0 +1,553 @@
+// The letters of languages against code pages and fonts, and the scan of the
+// game's message files: the core functions directly, and aaftool coverage and
+// aaftool scan run as a user would.
+#include "../core/Fixtures.h"
+#include "Coverage.h"
+#include "MessageScan.h"
+#include "TextLayout.h"
+
+#include <array>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TRun
+{
+    int Status;
+    QByteArray Out;
+    QString Err;
+};
+
+TRun RunTool(const QStringList &args)
+{
+    QProcess process;
+    process.start(QStringLiteral(AAFTOOL_PATH), args);
+    process.waitForFinished(120000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
+}
+
+QJsonObject JsonOf(const TRun &run)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(run.Out, &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << run.Out.toStdString();
+    return doc.object();
+}
+
+std::vector<char32_t> Chars(const char *utf8)
+{
+    std::vector<char32_t> chars;
+    for (const uint ch : QString::fromUtf8(utf8).toUcs4())
+        chars.push_back(char32_t(ch));
+    return chars;
+}
+
+QString Text(const std::vector<char32_t> &chars)
+{
+    return QString::fromUcs4(chars.data(), qsizetype(chars.size()));
+}
+
+QString Text(const QJsonArray &letters)
+{
+    QString text;
+    for (const auto &letter : letters)
+        text += letter.toString();
+    return text;
+}
+
+// Every code from 33 up lights a 3 x 2 glyph (codes 33..126 only when
+// asciiOnly, as in an English game font), but the codes of `blank` in the code
+// page. Horizontal gap 1 and space width 4: a letter advances 4, a space 5.
+std::unique_ptr<TAafFont> LitFont(const TEncoding &encoding, const char *blank, bool asciiOnly)
+{
+    auto font = NewFont();
+    font->MaxHeight = 2;
+    font->HGap = 1;
+    font->SpaceWidth = 4;
+    for (int code = 33; code < (asciiOnly ? 127 : 256); ++code) {
+        font->Widths[code] = 3;
+        font->Heights[code] = 2;
+        font->Pixels[code][1][1] = 7;
+    }
+    for (const char32_t ch : Chars(blank)) {
+        uint8_t code = 0;
+        EXPECT_TRUE(encoding.Encode(ch, code));
+        font->Pixels[code][1][1] = 0;
+    }
+    RecomputeOffsets(*font);
+    return font;
+}
+
+const char *const Russian = "аАбБвВгГдДеЕёЁжЖзЗиИйЙкКлЛмМнНоОпПрРсСтТуУфФхХцЦчЧшШщЩъЪыЫьЬэЭюЮяЯ";
+const char *const Ukrainian = "аАбБвВгГґҐдДеЕєЄжЖзЗиИіІїЇйЙкКлЛмМнНоОпПрРсСтТуУфФхХцЦчЧшШщЩьЬюЮяЯ";
+const char *const Polish = "aAąĄbBcCćĆdDeEęĘfFgGhHiIjJkKlLłŁmMnNńŃoOóÓpPrRsSśŚtTuUwWyYzZźŹżŻ";
+const char *const French =
+    "aAàÀâÂæÆbBcCçÇdDeEéÉèÈêÊëËfFgGhHiIîÎïÏjJkKlLmMnNoOôÔœŒpPqQrRsStTuUùÙûÛüÜvVwWxXyYÿŸzZ";
+const char *const Ascii = "aAbBcCdDeEfFgGhHiIjJkKlLmMnNoOpPqQrRsStTuUvVwWxXyYzZ";
+
+} // namespace
+
+TEST(Coverage, LanguageAgainstCodePageAndFont)
+{
+    const struct
+    {
+        const char *language, *codePage;
+        const char *blank; // the letters whose glyphs the font leaves blank
+        bool asciiOnly;
+        const char *notInCodePage, *empty, *present;
+    } cases[] = {
+        {"ru", "cp1251", "", true, "", Russian, ""},
+        {"ru", "cp866", "ёЁ", false, "", "ёЁ",
+         "аАбБвВгГдДеЕжЖзЗиИйЙкКлЛмМнНоОпПрРсСтТуУфФхХцЦчЧшШщЩъЪыЫьЬэЭюЮяЯ"},
+        // The apostrophe U+02BC is one of the language's signs; cp1251 lacks it.
+        {"uk", "cp1251", "", false, "ʼ", "", Ukrainian},
+        {"uk", "cp1251", "ґҐїЇ", false, "ʼ", "ґҐїЇ",
+         "аАбБвВгГдДеЕєЄжЖзЗиИіІйЙкКлЛмМнНоОпПрРсСтТуУфФхХцЦчЧшШщЩьЬюЮяЯ"},
+        // Belarusian lists the sequences дж and дз too: no glyphs of their own.
+        {"be", "cp1251", "ўЎ", false, "", "ўЎ",
+         "аАбБвВгГдДеЕёЁжЖзЗіІйЙкКлЛмМнНоОпПрРсСтТуУфФхХцЦчЧшШыЫьЬэЭюЮяЯ"},
+        {"pl", "cp1250", "", false, "", "", Polish},
+        {"pl", "cp1250", "łŁ", false, "", "łŁ",
+         "aAąĄbBcCćĆdDeEęĘfFgGhHiIjJkKlLmMnNńŃoOóÓpPrRsSśŚtTuUwWyYzZźŹżŻ"},
+        {"pl", "cp1251", "", false, "ąĄćĆęĘłŁńŃóÓśŚźŹżŻ", "",
+         "aAbBcCdDeEfFgGhHiIjJkKlLmMnNoOpPrRsStTuUwWyYzZ"},
+        // Czech lists ch as well; it needs no glyph beyond c and h.
+        {"cs", "cp1250", "řŘ", false, "", "řŘ",
+         "aAáÁbBcCčČdDďĎeEéÉěĚfFgGhHiIíÍjJkKlLmMnNňŇoOóÓpPqQrRsSšŠtTťŤuUúÚůŮvVwWxXyYýÝzZžŽ"},
+        {"de", "cp1252", "", true, "", "äÄöÖßüÜ", Ascii},
+        {"fr", "cp1252", "", false, "", "", French},
+        {"fr", "latin1", "", false, "œŒŸ", "",
+         "aAàÀâÂæÆbBcCçÇdDeEéÉèÈêÊëËfFgGhHiIîÎïÏjJkKlLmMnNoOôÔpPqQrRsStTuUùÙûÛüÜvVwWxXyYÿzZ"},
+        {"es", "cp1252", "ñÑ", false, "", "ñÑ",
+         "aAáÁbBcCdDeEéÉfFgGhHiIíÍjJkKlLmMnNoOóÓpPqQrRsStTuUúÚüÜvVwWxXyYzZ"},
+    };
+    for (const auto &c : cases) {
+        const std::string row = std::string(c.language) + " in " + c.codePage + ", blank " +
+                                c.blank + (c.asciiOnly ? ", ASCII font" : "");
+        const TEncoding encoding(QString::fromUtf8(c.codePage));
+        ASSERT_TRUE(encoding.IsValid()) << row;
+        const auto font = LitFont(encoding, c.blank, c.asciiOnly);
+        std::vector<char32_t> letters;
+        ASSERT_TRUE(LanguageLetters(QString::fromUtf8(c.language), letters)) << row;
+        const TLetterCoverage coverage = SplitLetters(letters, encoding, *font);
+        EXPECT_EQ(Text(coverage.NotInCodePage), QString::fromUtf8(c.notInCodePage)) << row;
+        EXPECT_EQ(Text(coverage.Empty), QString::fromUtf8(c.empty)) << row;
+        EXPECT_EQ(Text(coverage.Present), QString::fromUtf8(c.present)) << row;
+    }
+}
+
+TEST(Coverage, LanguagesIcuDoesNotKnowAreRefused)
+{
+    std::vector<char32_t> letters;
+    // ICU answers an unknown language with the default locale's letters and a
+    // warning, and the root locale with no letters.
+    for (const char *name : {"xx", "zz_ZZ", "root", "", "pl@collation=standard", "p l"})
+        EXPECT_FALSE(LanguageLetters(QString::fromUtf8(name), letters)) << name;
+    // A known language with a region falls back to the language, in either spelling.
+    for (const char *name : {"pl_PL", "pl-PL", "PL"}) {
+        ASSERT_TRUE(LanguageLetters(QString::fromUtf8(name), letters)) << name;
+        EXPECT_EQ(Text(letters), QString::fromUtf8(Polish)) << name;
+    }
+}
+
+TEST(Coverage, BlankGlyphs)
+{
+    auto font = NewFont();
+    font->Widths[1] = 2; // no height
+    font->Widths[2] = 2;
+    font->Heights[2] = 2; // all pixels 0
+    font->Widths[3] = 2;
+    font->Heights[3] = 2;
+    font->Pixels[3][1][1] = 1;
+    font->Widths[4] = 2;
+    font->Heights[4] = 2;
+    font->Pixels[4][1][2] = 9; // below the glyph's height: not shown
+    font->Widths[5] = 40;
+    font->Heights[5] = 40;
+    font->Pixels[5][31][31] = 9; // the corner of a glyph larger than its block
+    const bool blank[] = {true, true, true, false, true, false};
+    for (int code = 0; code < 6; ++code)
+        EXPECT_EQ(GlyphIsBlank(*font, uint8_t(code)), blank[code]) << code;
+}
+
+TEST(CoverageTool, ListsAndJson)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("font.aaf"));
+    const TEncoding cp866(QStringLiteral("cp866"));
+    auto font = LitFont(cp866, "ёЁ", false);
+    ASSERT_TRUE(SaveFont(path, *font));
+
+    // The extra characters join every language's lists (a space does not: the game
+    // draws it by the space width); cp866 lacks « » and —.
+    const TRun json =
+        RunTool({QStringLiteral("coverage"), path, QStringLiteral("--encoding"),
+                 QStringLiteral("cp866"), QStringLiteral("--language"), QStringLiteral("ru,pl"),
+                 QStringLiteral("--extra"), QStringLiteral("«» —№"), QStringLiteral("--json")});
+    ASSERT_EQ(json.Status, 0) << json.Err.toStdString();
+    const QJsonObject o = JsonOf(json);
+    EXPECT_EQ(o.value(QStringLiteral("font")).toString(), path);
+    EXPECT_EQ(o.value(QStringLiteral("encoding")).toString(), QStringLiteral("cp866"));
+    const QJsonArray languages = o.value(QStringLiteral("languages")).toArray();
+    ASSERT_EQ(languages.size(), 2);
+    const QJsonObject ru = languages[0].toObject();
+    EXPECT_EQ(ru.value(QStringLiteral("language")).toString(), QStringLiteral("ru"));
+    EXPECT_EQ(Text(ru.value(QStringLiteral("not_in_code_page")).toArray()),
+              QString::fromUtf8("«»—"));
+    EXPECT_EQ(Text(ru.value(QStringLiteral("empty")).toArray()), QString::fromUtf8("ёЁ"));
+    EXPECT_EQ(
+        Text(ru.value(QStringLiteral("present")).toArray()),
+        QString::fromUtf8("аАбБвВгГдДеЕжЖзЗиИйЙкКлЛмМнНоОпПрРсСтТуУфФхХцЦчЧшШщЩъЪыЫьЬэЭюЮяЯ№"));
+    const QJsonObject pl = languages[1].toObject();
+    EXPECT_EQ(pl.value(QStringLiteral("language")).toString(), QStringLiteral("pl"));
+    EXPECT_EQ(Text(pl.value(QStringLiteral("not_in_code_page")).toArray()),
+              QString::fromUtf8("ąĄćĆęĘłŁńŃóÓśŚźŹżŻ«»—"));
+    EXPECT_EQ(pl.value(QStringLiteral("empty")).toArray().size(), 0);
+    // Each letter is one string.
+    for (const auto &letter : pl.value(QStringLiteral("present")).toArray())
+        EXPECT_EQ(letter.toString().toUcs4().size(), 1);
+
+    const TRun text =
+        RunTool({QStringLiteral("coverage"), path, QStringLiteral("--encoding"),
+                 QStringLiteral("cp866"), QStringLiteral("--language"), QStringLiteral("ru")});
+    EXPECT_EQ(text.Status, 0);
+    EXPECT_TRUE(QString::fromUtf8(text.Out).contains(QString::fromUtf8("font (2): ё Ё\n")))
+        << text.Out.toStdString();
+
+    const struct
+    {
+        QStringList args;
+        int status;
+    } failures[] = {
+        {{QStringLiteral("coverage"), path}, 2},
+        {{QStringLiteral("coverage"), path, QStringLiteral("--language"), QStringLiteral("xx")}, 2},
+        {{QStringLiteral("coverage"), path, QStringLiteral("--language"),
+          QStringLiteral("ru,klingon")},
+         2},
+        {{QStringLiteral("coverage"), path, QStringLiteral("--language"), QStringLiteral(",")}, 2},
+        {{QStringLiteral("coverage"), path, QStringLiteral("--language"), QStringLiteral("ru"),
+          QStringLiteral("--encoding"), QStringLiteral("klingon")},
+         2},
+        {{QStringLiteral("coverage"), dir.filePath(QStringLiteral("none.aaf")),
+          QStringLiteral("--language"), QStringLiteral("ru")},
+         3},
+    };
+    for (const auto &f : failures) {
+        const TRun run = RunTool(f.args);
+        EXPECT_EQ(run.Status, f.status) << f.args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_FALSE(run.Err.isEmpty()) << f.args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(run.Out.isEmpty()) << f.args.join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+namespace {
+
+struct TScanCase
+{
+    const char *name;
+    std::string bytes;
+    bool ok;
+    int64_t line;       // of the fault, when not ok
+    const char *reason; // part of the reason
+};
+
+TMessageScan ScanBytes(const std::string &bytes, const TAafFont &font, int64_t maxWidth, bool &ok)
+{
+    TMessageScan scan;
+    ok = TMessageScanner(font, maxWidth)
+             .ScanBytes(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(),
+                        QStringLiteral("t.msg"), scan);
+    return scan;
+}
+
+} // namespace
+
+TEST(MessageScan, MalformedFilesAreSkippedWithTheirLine)
+{
+    const std::string field1023(1023, 'a');
+    const TScanCase cases[] = {
+        {"empty file", "", true, 0, ""},
+        {"comments only", "# nothing here\n", true, 0, ""},
+        {"one message", "{1}{}{a}", true, 0, ""},
+        {"signed numbers", "{+1}{}{a}{-2}{}{b}", true, 0, ""},
+        {"longest field", "\n{1}{}{" + field1023 + "}", true, 0, ""},
+        {"longest field over lines", "{1}{}{\n" + field1023 + "\r\n}", true, 0, ""},
+        {"field too long", "\n{1}{}{" + field1023 + "a}", false, 2, "longer than 1023"},
+        {"unclosed brace", "{1}{}{a}\n{2}{}{b\nc\n", false, 2, "unclosed brace"},
+        {"closing brace outside", "{1}{}{a}\n}", false, 2, "closing brace"},
+        {"number not a number", "{1}{}{a}\n\n{x1}{}{a}", false, 3, "not a number"},
+        {"empty number", "{}{}{a}", false, 1, "not a number"},
+        {"text missing", "{1}{}{a}\n{2}{snd}\n", false, 2, "ends before its text"},
+        {"zero byte", std::string("{1}{}{a}\n{2}{}{b\0}", 18), false, 2, "binary"},
+    };
+    const auto font = NewFont();
+    for (const auto &c : cases) {
+        bool ok = false;
+        const TMessageScan scan = ScanBytes(c.bytes, *font, -1, ok);
+        EXPECT_EQ(ok, c.ok) << c.name;
+        if (c.ok) {
+            EXPECT_TRUE(scan.SkippedFiles.empty()) << c.name;
+            EXPECT_EQ(scan.Files, QStringList{QStringLiteral("t.msg")}) << c.name;
+            continue;
+        }
+        ASSERT_EQ(scan.SkippedFiles.size(), 1u) << c.name;
+        EXPECT_EQ(scan.SkippedFiles[0].File, QStringLiteral("t.msg")) << c.name;
+        EXPECT_EQ(scan.SkippedFiles[0].Line, c.line) << c.name;
+        EXPECT_TRUE(scan.SkippedFiles[0].Reason.contains(QString::fromUtf8(c.reason)))
+            << c.name << ": " << scan.SkippedFiles[0].Reason.toStdString();
+        // Nothing of a skipped file is counted.
+        EXPECT_TRUE(scan.Files.isEmpty()) << c.name;
+        EXPECT_EQ(scan.Messages, 0) << c.name;
+        EXPECT_EQ(scan.Counts[uint8_t('a')], 0) << c.name;
+    }
+}
+
+TEST(MessageScan, CountsAndFirstPlaces)
+{
+    const TEncoding cp1251(QStringLiteral("cp1251"));
+    const auto font = LitFont(cp1251, "і№", false);
+    // Windows line ends; a comment with a blank code and a brace-free text; a
+    // text over three lines.
+    const std::string bytes = "# і in a comment is not counted\r\n"
+                              "{100}{}{Plain}\r\n"
+                              "{101}{snd}{One\r\n"
+                              "two \xB3\r\n"
+                              "three \xB3\xB9}\r\n"
+                              "{102}{}{\xB3}\r\n";
+    bool ok = false;
+    const TMessageScan scan = ScanBytes(bytes, *font, -1, ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(scan.Messages, 3);
+    EXPECT_EQ(BlankCodesUsed(scan), (std::vector<uint8_t>{0xB3, 0xB9}));
+    EXPECT_EQ(scan.Counts[0xB3], 3);
+    EXPECT_EQ(scan.First[0xB3].Line, 4);
+    EXPECT_EQ(scan.First[0xB3].Message, 101);
+    EXPECT_EQ(scan.First[0xB9].Line, 5);
+    EXPECT_EQ(scan.First[0xB9].Message, 101);
+    // Only the blank codes are counted: never a lit one, the space (drawn by
+    // its width) or the line breaks, whose glyphs are blank here too.
+    for (const char code : {'P', ' ', '\r', '\n'})
+        EXPECT_EQ(scan.Counts[uint8_t(code)], 0) << int(code);
+    EXPECT_TRUE(scan.TooWideTexts.empty()); // no width asked
+}
+
+TEST(MessageScan, WidthAsTheGameMeasures)
+{
+    const TEncoding cp1251(QStringLiteral("cp1251"));
+    const auto font = LitFont(cp1251, "", false);
+    // A letter advances 4 and a space 5: "abcde" is 20 pixels, "ab cd" 21;
+    // the game drops line breaks, so "abcde\nab" is one line of 28.
+    const std::string bytes = "{1}{}{abcde}\n"
+                              "{2}{}{ab cd}\n"
+                              "\n"
+                              "{3}{}{abcde\r\n"
+                              "ab}\n";
+    const uint8_t joined[] = {'a', 'b', 'c', 'd', 'e', 'a', 'b'};
+    ASSERT_EQ(LineWidth(*font, joined, sizeof joined), 28);
+    const struct
+    {
+        int64_t maxWidth;
+        std::vector<std::array<int64_t, 3>> tooWide; // line, message, width
+    } cases[] = {
+        {19, {{1, 1, 20}, {2, 2, 21}, {4, 3, 28}}},
+        {20, {{2, 2, 21}, {4, 3, 28}}},
+        {21, {{4, 3, 28}}},
+        {28, {}},
+    };
+    for (const auto &c : cases) {
+        bool ok = false;
+        const TMessageScan scan = ScanBytes(bytes, *font, c.maxWidth, ok);
+        ASSERT_TRUE(ok);
+        std::vector<std::array<int64_t, 3>> found;
+        for (const auto &w : scan.TooWideTexts)
+            found.push_back({w.Place.Line, w.Place.Message, w.Width});
+        EXPECT_EQ(found, c.tooWide) << "width " << c.maxWidth;
+    }
+}
+
+namespace {
+
+class ScanTool : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QString font;
+    void SetUp() override
+    {
+        const TEncoding cp1251(QStringLiteral("cp1251"));
+        auto f = LitFont(cp1251, "і№", false);
+        font = dir.filePath(QStringLiteral("font.aaf"));
+        ASSERT_TRUE(SaveFont(font, *f));
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("text/sub")));
+    }
+    QString write(const char *name, const std::string &bytes)
+    {
+        const QString path = dir.filePath(QString::fromUtf8(name));
+        WriteFile(path, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        return path;
+    }
+    TRun scan(QStringList more)
+    {
+        return RunTool(QStringList{QStringLiteral("scan"), font, QStringLiteral("--encoding"),
+                                   QStringLiteral("cp1251")} +
+                       more);
+    }
+};
+
+} // namespace
+
+TEST_F(ScanTool, TreeWithMalformedFiles)
+{
+    // \xB3 is і and \xB9 is №, both blank in the font.
+    const QString a = write("text/a.msg", "# a comment: \xB3\xB3\n"
+                                          "{100}{}{Plain}\n"
+                                          "{101}{snd01}{First line\n"
+                                          "second line with \xB3 here}\n"
+                                          "{102}{}{\xB3\xB3}\n");
+    const QString b = write("text/sub/B.MSG", "{7}{}{\xB9 and \xB3}\n");
+    const QString broken = write("text/sub/broken.msg", "{1}{}{\xB3 fine}\n"
+                                                        "{2}{}{\xB9 never closed\n");
+    const QString binary = write("text/sub/data.msg", std::string("{1}{}{ok}\n\x00\x01\xB9", 13));
+    write("text/notes.txt", "{1}{}{\xB9\xB9\xB9}");
+
+    const TRun run = scan({dir.filePath(QStringLiteral("text")), QStringLiteral("--json")});
+    EXPECT_EQ(run.Status, 5) << run.Err.toStdString();
+    EXPECT_FALSE(run.Err.isEmpty());
+    const QJsonObject o = JsonOf(run);
+    const QJsonArray missing = o.value(QStringLiteral("missing")).toArray();
+    ASSERT_EQ(missing.size(), 2) << run.Out.toStdString();
+    const QJsonObject i = missing[0].toObject();
+    EXPECT_EQ(i.value(QStringLiteral("code")).toInt(), 179);
+    EXPECT_EQ(i.value(QStringLiteral("letter")).toString(), QString::fromUtf8("і"));
+    EXPECT_EQ(i.value(QStringLiteral("count")).toInt(), 4);
+    EXPECT_EQ(i.value(QStringLiteral("file")).toString(), a);
+    EXPECT_EQ(i.value(QStringLiteral("line")).toInt(), 4);
+    EXPECT_EQ(i.value(QStringLiteral("message")).toInt(), 101);
+    const QJsonObject numero = missing[1].toObject();
+    EXPECT_EQ(numero.value(QStringLiteral("code")).toInt(), 185);
+    EXPECT_EQ(numero.value(QStringLiteral("letter")).toString(), QString::fromUtf8("№"));
+    EXPECT_EQ(numero.value(QStringLiteral("count")).toInt(), 1);
+    EXPECT_EQ(numero.value(QStringLiteral("file")).toString(), b);
+    EXPECT_EQ(numero.value(QStringLiteral("line")).toInt(), 1);
+    EXPECT_EQ(numero.value(QStringLiteral("message")).toInt(), 7);
+
+    const QJsonArray skipped = o.value(QStringLiteral("skipped")).toArray();
+    ASSERT_EQ(skipped.size(), 2);
+    EXPECT_EQ(skipped[0].toObject().value(QStringLiteral("file")).toString(), broken);
+    EXPECT_EQ(skipped[0].toObject().value(QStringLiteral("line")).toInt(), 2);
+    EXPECT_TRUE(skipped[0]
+                    .toObject()
+                    .value(QStringLiteral("reason"))
+                    .toString()
+                    .contains(QStringLiteral("unclosed brace")));
+    EXPECT_EQ(skipped[1].toObject().value(QStringLiteral("file")).toString(), binary);
+    EXPECT_EQ(skipped[1].toObject().value(QStringLiteral("line")).toInt(), 2);
+    EXPECT_TRUE(skipped[1]
+                    .toObject()
+                    .value(QStringLiteral("reason"))
+                    .toString()
+                    .contains(QStringLiteral("binary")));
+    EXPECT_EQ(o.value(QStringLiteral("too_wide")).toArray().size(), 0);
+
+    // The same in text; the good files alone give status 0; a file named on
+    // its own is read whatever its name.
+    const TRun text = scan({dir.filePath(QStringLiteral("text"))});
+    EXPECT_EQ(text.Status, 5);
+    EXPECT_TRUE(QString::fromUtf8(text.Out).contains(
+        QString::fromUtf8("code 179 і: 4 times, first in %1 line 4, "
+                          "message 101\n")
+            .arg(a)))
+        << text.Out.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(text.Out).contains(broken + QStringLiteral(" line 2: ")));
+    const TRun good = scan({a, b, QStringLiteral("--json")});
+    EXPECT_EQ(good.Status, 0) << good.Err.toStdString();
+    EXPECT_EQ(JsonOf(good).value(QStringLiteral("skipped")).toArray().size(), 0);
+    const TRun named =
+        scan({dir.filePath(QStringLiteral("text/notes.txt")), QStringLiteral("--json")});
+    EXPECT_EQ(named.Status, 0);
+    EXPECT_EQ(JsonOf(named)
+                  .value(QStringLiteral("missing"))
+                  .toArray()[0]
+                  .toObject()
+                  .value(QStringLiteral("count"))
+                  .toInt(),
+              3);
+    // A path that does not exist is skipped like a bad file.
+    const TRun none = scan({dir.filePath(QStringLiteral("nothing.msg")), QStringLiteral("--json")});
+    EXPECT_EQ(none.Status, 5);
+    EXPECT_EQ(JsonOf(none).value(QStringLiteral("skipped")).toArray().size(), 1);
+}
+
+TEST_F(ScanTool, WidthLimit)
+{
+    write("text/ui.msg", "{1}{}{abcde}\n{2}{}{ab cd}\n");
+    for (const auto &[limit, listed] : {std::pair{20, 1}, std::pair{21, 0}}) {
+        const TRun run = scan({dir.filePath(QStringLiteral("text")), QStringLiteral("--width"),
+                               QString::number(limit), QStringLiteral("--json")});
+        EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
+        const QJsonArray tooWide = JsonOf(run).value(QStringLiteral("too_wide")).toArray();
+        ASSERT_EQ(tooWide.size(), listed) << limit;
+        if (listed) {
+            const QJsonObject w = tooWide[0].toObject();
+            EXPECT_EQ(w.value(QStringLiteral("file")).toString(),
+                      dir.filePath(QStringLiteral("text/ui.msg")));
+            EXPECT_EQ(w.value(QStringLiteral("line")).toInt(), 2);
+            EXPECT_EQ(w.value(QStringLiteral("message")).toInt(), 2);
+            EXPECT_EQ(w.value(QStringLiteral("width")).toInt(), 21);
+        }
+    }
+    const TRun text = scan(
+        {dir.filePath(QStringLiteral("text")), QStringLiteral("--width"), QStringLiteral("20")});
+    EXPECT_TRUE(QString::fromUtf8(text.Out).contains(QStringLiteral("message 2: 21 pixels")))
+        << text.Out.toStdString();
+
+    const QString text1 = dir.filePath(QStringLiteral("text"));
+    const struct
+    {
+        QStringList args;
+        int status;
+    } failures[] = {
+        {{QStringLiteral("scan"), font}, 2},
+        {{QStringLiteral("scan"), font, text1, QStringLiteral("--width"), QStringLiteral("-1")}, 2},
+        {{QStringLiteral("scan"), font, text1, QStringLiteral("--width"), QStringLiteral("wide")},
+         2},
+        {{QStringLiteral("scan"), font, text1, QStringLiteral("--encoding"),
+          QStringLiteral("klingon")},
+         2},
+        {{QStringLiteral("scan"), dir.filePath(QStringLiteral("none.aaf")), text1}, 3},
+    };
+    for (const auto &f : failures) {
+        const TRun run = RunTool(f.args);
+        EXPECT_EQ(run.Status, f.status) << f.args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_FALSE(run.Err.isEmpty()) << f.args.join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+TEST(MessageScan, ABlankCodeIsCountedAtEveryPositionOfAText)
+{
+    // The texts are tested in blocks of eight or sixteen bytes: a blank code
+    // (and the closing brace) at each position of a block must be seen.
+    const TEncoding cp1251(QStringLiteral("cp1251"));
+    const auto font = LitFont(cp1251, "і", false);
+    for (std::size_t length = 1; length <= 40; ++length)
+        for (std::size_t at = 0; at < length; ++at) {
+            std::string text(length, 'a');
+            text[at] = '\xB3';
+            bool ok = false;
+            const TMessageScan scan =
+                ScanBytes("{5}{}{" + text + "}{6}{}{" + text + "b}", *font, -1, ok);
+            ASSERT_TRUE(ok);
+            EXPECT_EQ(scan.Counts[0xB3], 2) << length << " " << at;
+            EXPECT_EQ(scan.First[0xB3].Message, 5) << length << " " << at;
+            EXPECT_EQ(scan.Messages, 2);
+        }
+}
