@@ -34,7 +34,7 @@ bool TGlyphCommand::mergeWith(const QUndoCommand *other)
 
 TSpacingCommand::TSpacingCommand(TEditorDocument &document, const TSpacing &before,
                                  const TSpacing &after)
-    : QUndoCommand(QStringLiteral("параметры шрифта")), FDocument(document), FBefore(before),
+    : QUndoCommand(TEditorDocument::tr("параметры шрифта")), FDocument(document), FBefore(before),
       FAfter(after)
 {
 }

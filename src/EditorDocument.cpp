@@ -9,9 +9,18 @@
 
 namespace {
 // The names the undo and redo items give their steps.
-const QString StrokeStep = QStringLiteral("рисование");
-const QString PasteStep = QStringLiteral("вставка");
-const QString SizeStep = QStringLiteral("размер символа");
+QString StrokeStep()
+{
+    return TEditorDocument::tr("рисование");
+}
+QString PasteStep()
+{
+    return TEditorDocument::tr("вставка");
+}
+QString SizeStep()
+{
+    return TEditorDocument::tr("размер символа");
+}
 } // namespace
 
 bool SameGlyph(const TGlyph &a, const TGlyph &b)
@@ -102,7 +111,7 @@ bool TEditorDocument::ReplaceGlyph(int code, const TGlyph &glyph, const QString 
 
 bool TEditorDocument::PasteGlyph()
 {
-    return ReplaceGlyph(FCurChar, FGlyphClip, PasteStep);
+    return ReplaceGlyph(FCurChar, FGlyphClip, PasteStep());
 }
 
 bool TEditorDocument::SetGlyphSize(int code, int width, int height)
@@ -114,7 +123,7 @@ bool TEditorDocument::SetGlyphSize(int code, int width, int height)
     if (after.Width == FFontData->Widths[code] && after.Height == FFontData->Heights[code])
         return false;
     FUndoStack->push(
-        new TGlyphCommand(*this, code, Glyph(code), after, SizeStep, TGlyphCommand::SizeStepId));
+        new TGlyphCommand(*this, code, Glyph(code), after, SizeStep(), TGlyphCommand::SizeStepId));
     return true;
 }
 
@@ -158,8 +167,8 @@ void TEditorDocument::FlushStroke()
         return;
     const TGlyph after = Glyph(FStroke->Code);
     if (!SameGlyph(FStroke->Before, after)) {
-        FUndoStack->push(
-            new TGlyphCommand(*this, FStroke->Code, FStroke->Before, after, StrokeStep, -1, true));
+        FUndoStack->push(new TGlyphCommand(*this, FStroke->Code, FStroke->Before, after,
+                                           StrokeStep(), -1, true));
         FStroke->Before = after;
     }
 }

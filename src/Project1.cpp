@@ -1,16 +1,33 @@
-// Start-up: the application, its title, the main window and the two tool windows.
+// Start-up: the application, its language, its title, the main window and the
+// two tool windows, then the file named on the command line, if any.
+#include <QCommandLineParser>
+#include <QFileInfo>
 #include <QIcon>
+#include <QTimer>
 
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
 #include "platform/Application.h"
+#include "platform/Translation.h"
 #include "Version.h"
 
 int main(int argc, char *argv[])
 {
     TApplication application(argc, argv);
-    SetApplicationTitle(AppTitle);
+    QCoreApplication::setApplicationVersion(QStringLiteral(AAF_VERSION));
+    InstallTranslation();
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(AppTitle());
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QCoreApplication::translate("main", "Файл шрифта для открытия."),
+                                 QStringLiteral("[FILE]"));
+    parser.process(application);
+
+    SetApplicationTitle(AppTitle());
     // Once installed, the desktop finds the editor's entry and icon by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral(AAF_APP_ID));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(AAF_APP_ID)));
@@ -18,6 +35,13 @@ int main(int argc, char *argv[])
     new TForm2(*Form1->Document, Form1);
     new TForm3(*Form1->Document, Form1);
     Form1->show();
+    // The named file opens once the window is up, as Open would open it; the
+    // messages of a bad file stand over the window.
+    const QStringList files = parser.positionalArguments();
+    if (!files.isEmpty()) {
+        const QString fileName = QFileInfo(files.constFirst()).absoluteFilePath();
+        QTimer::singleShot(0, Form1, [fileName] { Guarded([&] { Form1->OpenFile(fileName); }); });
+    }
     const int result = application.exec();
     delete Form3;
     delete Form2;

@@ -19,17 +19,21 @@
 
 TForm1 *Form1;
 
-const QString AppTitle = QStringLiteral("Редактор AAF-шрифтов для FALLOUT");
+QString AppTitle()
+{
+    return TForm1::tr("Редактор AAF-шрифтов для FALLOUT");
+}
 
 namespace {
 
-const QString AboutText =
-    QStringList{
-        QStringLiteral("Редактор шрифтов формата AAF."),
-        QStringLiteral("Версия " AAF_VERSION),
-        QStringLiteral("Свободный редактор шрифтов для игр Fallout и Fallout 2."),
+QString AboutText()
+{
+    return QStringList{
+        TForm1::tr("Редактор шрифтов формата AAF."),
+        TForm1::tr("Версия %1").arg(QStringLiteral(AAF_VERSION)),
+        TForm1::tr("Свободный редактор шрифтов для игр Fallout и Fallout 2."),
         QString(),
-        QStringLiteral(
+        TForm1::tr(
             "Краткая справка: Программа позволяет редактировать и создавать шрифты в формате AAF. "
             "Отдельный символ в поле редактирования представляется прямоугольной областью, "
             "разбитой на цветные квадратики. Насыщенность цветом (цвет шрифта в AAF-файле не "
@@ -44,9 +48,10 @@ const QString AboutText =
             "загрузите, использовав функцию \"Вставить из файла\" в меню \"Изменить\". Если вы "
             "прочитали всё это до конца, то готов вас поздравить - вы такой же нудный как и я."),
         QString(),
-        QStringLiteral("Замечания и предложения направляйте на страницу проекта."),
+        TForm1::tr("Замечания и предложения направляйте на страницу проекта."),
     }
         .join(QStringLiteral("\r\n"));
+}
 
 } // namespace
 
@@ -70,7 +75,7 @@ TForm1::TForm1() : Document(new TEditorDocument(this))
     // Handlers that run while the window is being built already find it here.
     Form1 = this;
     // The [*] placeholder shows the modified mark and nothing otherwise.
-    setWindowTitle(AppTitle + QStringLiteral("[*]"));
+    setWindowTitle(AppTitle() + QStringLiteral("[*]"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -115,23 +120,23 @@ TForm1::~TForm1()
 void TForm1::BuildMenu()
 {
     MainMenu1 = menuBar();
-    F1 = MainMenu1->addMenu(QStringLiteral("Файл"));
-    New1 = F1->addAction(QStringLiteral("Новый"));
-    Save1 = F1->addAction(QStringLiteral("Сохранить..."));
-    SaveAs1 = F1->addAction(QStringLiteral("Сохранить как..."));
-    Load1 = F1->addAction(QStringLiteral("Открыть..."));
-    Exit1 = F1->addAction(QStringLiteral("Выход"));
-    Edit1 = MainMenu1->addMenu(QStringLiteral("Изменить"));
-    Copyglyph1 = Edit1->addAction(QStringLiteral("Скопировать символ в буфер"));
-    Pasteglyph1 = Edit1->addAction(QStringLiteral("Вставить символ из буфера"));
-    Pastefromfile1 = Edit1->addAction(QStringLiteral("Вставить из файла..."));
+    F1 = MainMenu1->addMenu(tr("Файл"));
+    New1 = F1->addAction(tr("Новый"));
+    Save1 = F1->addAction(tr("Сохранить..."));
+    SaveAs1 = F1->addAction(tr("Сохранить как..."));
+    Load1 = F1->addAction(tr("Открыть..."));
+    Exit1 = F1->addAction(tr("Выход"));
+    Edit1 = MainMenu1->addMenu(tr("Изменить"));
+    Copyglyph1 = Edit1->addAction(tr("Скопировать символ в буфер"));
+    Pasteglyph1 = Edit1->addAction(tr("Вставить символ из буфера"));
+    Pastefromfile1 = Edit1->addAction(tr("Вставить из файла..."));
     Edit1->addSeparator();
-    Undo1 = Edit1->addAction(QStringLiteral("Отменить"));
+    Undo1 = Edit1->addAction(tr("Отменить"));
     Undo1->setShortcut(QKeySequence::Undo);
-    Redo1 = Edit1->addAction(QStringLiteral("Повторить"));
+    Redo1 = Edit1->addAction(tr("Повторить"));
     Redo1->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-    About1 = MainMenu1->addAction(QStringLiteral("О программе"));
+    About1 = MainMenu1->addAction(tr("О программе"));
 
     ConnectHandler(New1, &QAction::triggered, this, &TForm1::New1Click);
     ConnectHandler(Save1, &QAction::triggered, this, &TForm1::Save1Click);
@@ -161,13 +166,13 @@ void TForm1::BuildControls()
 
     Palette = new TImage(client, 300, 30);
     Palette->move(280, 16);
-    Palette->setToolTip(QStringLiteral("Палитра насыщенности"));
+    Palette->setToolTip(tr("Палитра насыщенности"));
     ConnectHandler(Palette, &TImage::MouseUp, this, &TForm1::PaletteMouseUp);
 
     // The grid's hint exists but is never shown.
     Image1 = new TImage(client, 319, 319);
     Image1->move(280, 48);
-    Image1->setProperty("Hint", QStringLiteral("Поле редактирования"));
+    Image1->setProperty("Hint", tr("Поле редактирования"));
     Image1->setMouseTracking(true);
     ConnectHandler(Image1, &TImage::MouseDown, this, &TForm1::Image1MouseDown);
     ConnectHandler(Image1, &TImage::MouseMove, this, &TForm1::Image1MouseMove);
@@ -180,53 +185,51 @@ void TForm1::BuildControls()
         QImage(QStringLiteral(":/palette.bmp")).convertToFormat(QImage::Format_RGB32);
     Image3->hide();
 
-    GroupBox1 = new QGroupBox(QStringLiteral("Параметры шрифта:"), client);
+    GroupBox1 = new QGroupBox(tr("Параметры шрифта:"), client);
     GroupBox1->setGeometry(8, 8, 265, 153);
-    MaxHeightEdit = new TLabeledEdit(
-        GroupBox1, 8, 40, 105, 21, QStringLiteral("Макс. высота символа:"),
-        QStringLiteral("Максимальная высота символа (в пикселах), считая выступающие части"));
-    HGapEdit = new TLabeledEdit(
-        GroupBox1, 8, 80, 105, 21, QStringLiteral("Горизонтальный зазор:"),
-        QStringLiteral("Ширина зазора (в пикселах) между соседними символами в строке"));
-    SpaceWidthEdit =
-        new TLabeledEdit(GroupBox1, 144, 40, 105, 21, QStringLiteral("Ширина пробела:"),
-                         QStringLiteral("Ширина (в пикселах) символа \"пробел\""));
-    VGapEdit =
-        new TLabeledEdit(GroupBox1, 144, 80, 105, 21, QStringLiteral("Вертикальный зазор:"),
-                         QStringLiteral("Расстояние (в пикселах) между соседними строками текста"));
-    PropBut = new QPushButton(QStringLiteral("Изменить..."), GroupBox1);
+    MaxHeightEdit =
+        new TLabeledEdit(GroupBox1, 8, 40, 105, 21, tr("Макс. высота символа:"),
+                         tr("Максимальная высота символа (в пикселах), считая выступающие части"));
+    HGapEdit =
+        new TLabeledEdit(GroupBox1, 8, 80, 105, 21, tr("Горизонтальный зазор:"),
+                         tr("Ширина зазора (в пикселах) между соседними символами в строке"));
+    SpaceWidthEdit = new TLabeledEdit(GroupBox1, 144, 40, 105, 21, tr("Ширина пробела:"),
+                                      tr("Ширина (в пикселах) символа \"пробел\""));
+    VGapEdit = new TLabeledEdit(GroupBox1, 144, 80, 105, 21, tr("Вертикальный зазор:"),
+                                tr("Расстояние (в пикселах) между соседними строками текста"));
+    PropBut = new QPushButton(tr("Изменить..."), GroupBox1);
     PropBut->setGeometry(8, 112, 105, 25);
-    PropBut->setToolTip(QStringLiteral("Щёлкните чтобы изменить общие параметры шрифта"));
+    PropBut->setToolTip(tr("Щёлкните чтобы изменить общие параметры шрифта"));
     ConnectHandler(PropBut, &QPushButton::clicked, this, &TForm1::PropButClick);
     setTabOrder(MaxHeightEdit, HGapEdit);
     setTabOrder(HGapEdit, SpaceWidthEdit);
     setTabOrder(SpaceWidthEdit, VGapEdit);
     setTabOrder(VGapEdit, PropBut);
 
-    GroupBox2 = new QGroupBox(QStringLiteral("Свойства текущего символа:"), client);
+    GroupBox2 = new QGroupBox(tr("Свойства текущего символа:"), client);
     GroupBox2->setGeometry(8, 168, 265, 153);
-    CharIndexLabel = new QLabel(QStringLiteral("Код:"), GroupBox2);
+    CharIndexLabel = new QLabel(tr("Код:"), GroupBox2);
     CharIndexLabel->setGeometry(8, 24, 22, 13);
     NumEdit = new TSpinEdit(GroupBox2, 0, 255, 0);
     NumEdit->setGeometry(8, 40, 41, 22);
     ConnectHandler(NumEdit, &QSpinBox::valueChanged, this, &TForm1::NumEditChange);
-    SelectBut = new QPushButton(QStringLiteral("Выбор..."), GroupBox2);
+    SelectBut = new QPushButton(tr("Выбор..."), GroupBox2);
     SelectBut->setGeometry(56, 40, 57, 22);
-    SelectBut->setToolTip(QStringLiteral("Щёлкните чтобы выбрать символ прямо из таблицы ASC-II"));
+    SelectBut->setToolTip(tr("Щёлкните чтобы выбрать символ прямо из таблицы ASC-II"));
     ConnectHandler(SelectBut, &QPushButton::clicked, this, &TForm1::SelectButClick);
-    Label1 = new QLabel(QStringLiteral("Ширина:"), GroupBox2);
+    Label1 = new QLabel(tr("Ширина:"), GroupBox2);
     Label1->setGeometry(8, 64, 42, 13);
-    Label1->setToolTip(QStringLiteral("Ширина символа в пикселах"));
+    Label1->setToolTip(tr("Ширина символа в пикселах"));
     WidthEdit = new TSpinEdit(GroupBox2, 0, 32, 1);
     WidthEdit->setGeometry(8, 80, 105, 22);
     ConnectHandler(WidthEdit, &QSpinBox::valueChanged, this, &TForm1::WidthEditChange);
-    Label2 = new QLabel(QStringLiteral("Высота:"), GroupBox2);
+    Label2 = new QLabel(tr("Высота:"), GroupBox2);
     Label2->setGeometry(8, 104, 41, 13);
-    Label2->setToolTip(QStringLiteral("Высота символа в пикселах"));
+    Label2->setToolTip(tr("Высота символа в пикселах"));
     HeightEdit = new TSpinEdit(GroupBox2, 0, 32, 1);
     HeightEdit->setGeometry(8, 120, 105, 22);
     ConnectHandler(HeightEdit, &QSpinBox::valueChanged, this, &TForm1::HeightEditChange);
-    Label3 = new QLabel(QStringLiteral("Просмотр:"), GroupBox2);
+    Label3 = new QLabel(tr("Просмотр:"), GroupBox2);
     Label3->setGeometry(128, 24, 54, 13);
     for (QLabel *label : {CharIndexLabel, Label1, Label2, Label3})
         FitLabel(label, 100);
@@ -298,8 +301,7 @@ void TForm1::FormPaint()
     // CurChar afresh, and each run only writes back what it has just shown.
     Document->RecomputeMaxHeight();
     const TAafFont &FontData = Document->FontData();
-    CharIndexLabel->setToolTip(QStringLiteral("ASCII-код символа ") +
-                               QString::number(Document->CurChar()));
+    CharIndexLabel->setToolTip(tr("ASCII-код символа %1").arg(Document->CurChar()));
     WidthEdit->SetValue(FontData.Widths[Document->CurChar()]);
     HeightEdit->SetValue(FontData.Heights[Document->CurChar()]);
     MaxHeightEdit->setText(QString::number(FontData.MaxHeight));
@@ -346,7 +348,7 @@ bool TForm1::QuerySave()
 {
     if (!Document->IsModified())
         return true;
-    switch (Dialogs().Ask(QStringLiteral("Сохранить изменения в шрифте?"))) {
+    switch (Dialogs().Ask(tr("Сохранить изменения в шрифте?"))) {
     case TAnswer::Yes:
         return SaveDocument();
     case TAnswer::No:
@@ -402,15 +404,13 @@ void TForm1::UpdateUndoItems()
     const QUndoStack &stack = Document->UndoStack();
     Undo1->setEnabled(stack.canUndo());
     Redo1->setEnabled(stack.canRedo());
-    Undo1->setText(stack.canUndo() ? QStringLiteral("Отменить: ") + stack.undoText()
-                                   : QStringLiteral("Отменить"));
-    Redo1->setText(stack.canRedo() ? QStringLiteral("Повторить: ") + stack.redoText()
-                                   : QStringLiteral("Повторить"));
+    Undo1->setText(stack.canUndo() ? tr("Отменить: %1").arg(stack.undoText()) : tr("Отменить"));
+    Redo1->setText(stack.canRedo() ? tr("Повторить: %1").arg(stack.redoText()) : tr("Повторить"));
 }
 
 void TForm1::About1Click()
 {
-    Dialogs().ShowMessage(AboutText);
+    Dialogs().ShowMessage(AboutText());
 }
 
 void TForm1::SelectButClick()

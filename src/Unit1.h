@@ -38,6 +38,8 @@ public:
 // document's signals.
 class TForm1 : public QMainWindow
 {
+    Q_OBJECT
+
 public:
     TForm1();
     ~TForm1() override;
@@ -54,6 +56,9 @@ public:
     void Exit1Click();
     void About1Click();
     void Load1Click();
+    // Opens the named file as Open does once its dialog is confirmed: the
+    // messages of a bad file, and a fresh empty document after a failed open.
+    void OpenFile(const QString &fileName);
     void Save1Click();
     void SaveAs1Click();
     void Copyglyph1Click();
@@ -166,5 +171,6 @@ private:
 
 extern TForm1 *Form1;
 
-// The editor's title, also the caption of every message box.
-extern const QString AppTitle;
+// The editor's title, also the caption of every message box; in the language
+// of the installed translation.
+QString AppTitle();

@@ -39,9 +39,9 @@ void TForm1::Pastefromfile1Click()
             }
         }
         TOwnEdit own(this);
-        Document->ReplaceGlyph(c, glyph, QStringLiteral("вставка из файла"));
+        Document->ReplaceGlyph(c, glyph, tr("вставка из файла"));
     } else {
-        Dialogs().ShowMessage(QStringLiteral("Неправильный формат файла или файл повреждён."));
+        Dialogs().ShowMessage(tr("Неправильный формат файла или файл повреждён."));
     }
     ImagePaint();
 }

@@ -22,11 +22,11 @@ QString oversizedGlyphsWarning(const TAafFont &font)
     if (count > 10)
         codes << QStringLiteral("…");
     if (count == 1)
-        return QStringLiteral("Символ %1 шире или выше 32 точек: при сохранении его часть за "
-                              "пределами 32 × 32 будет потеряна.")
+        return TForm1::tr("Символ %1 шире или выше 32 точек: при сохранении его часть за "
+                          "пределами 32 × 32 будет потеряна.")
             .arg(codes.constFirst());
-    return QStringLiteral("Символы %1 шире или выше 32 точек: при сохранении их части за "
-                          "пределами 32 × 32 будут потеряны.")
+    return TForm1::tr("Символы %1 шире или выше 32 точек: при сохранении их части за "
+                      "пределами 32 × 32 будут потеряны.")
         .arg(codes.join(QStringLiteral(", ")));
 }
 
@@ -39,9 +39,14 @@ void TForm1::Load1Click()
     OpenDialog1.FileName = Document->FileName();
     if (!Dialogs().Execute(OpenDialog1))
         return;
+    OpenFile(OpenDialog1.FileName);
+}
+
+void TForm1::OpenFile(const QString &fileName)
+{
     // Read over a copy: a file keeps the pixels outside its glyphs' rectangles.
     auto loaded = std::make_unique<TAafFont>(Document->FontData());
-    const TLoadResult result = LoadFont(OpenDialog1.FileName, *loaded);
+    const TLoadResult result = LoadFont(fileName, *loaded);
 
     // Shown while a message is up; the final repaint replaces them.
     MaxHeightEdit->setText(QString::number(loaded->MaxHeight));
@@ -49,17 +54,16 @@ void TForm1::Load1Click()
     SpaceWidthEdit->setText(QString::number(loaded->SpaceWidth));
     VGapEdit->setText(QString::number(loaded->VGap));
 
-    const QString badFormat = QStringLiteral("Неверный формат файла.");
+    const QString badFormat = tr("Неверный формат файла.");
     switch (result) {
     case TLoadResult::Loaded:
         break;
     case TLoadResult::CannotOpen:
-        Dialogs().ShowMessage(QStringLiteral("Ошибка чтения файла."));
+        Dialogs().ShowMessage(tr("Ошибка чтения файла."));
         Dialogs().ShowMessage(badFormat);
         break;
     case TLoadResult::NotAFont:
-        Dialogs().ShowMessage(OpenDialog1.FileName +
-                              QStringLiteral(" не является файлом шрифтов!"));
+        Dialogs().ShowMessage(tr("%1 не является файлом шрифтов!").arg(fileName));
         Dialogs().ShowMessage(badFormat);
         break;
     case TLoadResult::BadFormat:
@@ -69,7 +73,7 @@ void TForm1::Load1Click()
     TOwnEdit own(this);
     // A failed open leaves a fresh empty document.
     if (result == TLoadResult::Loaded)
-        Document->OpenFont(*loaded, OpenDialog1.FileName);
+        Document->OpenFont(*loaded, fileName);
     else
         Document->NewFont();
     ImagePaint();
@@ -97,7 +101,7 @@ bool TForm1::SaveDocument()
         return SaveDocumentAs();
     if (Document->SaveTo(Document->FileName()))
         return true;
-    Dialogs().ShowMessage(QStringLiteral("Ошибка записи файла."));
+    Dialogs().ShowMessage(tr("Ошибка записи файла."));
     return false;
 }
 
@@ -107,7 +111,7 @@ bool TForm1::SaveDocumentAs()
         return false;
     const bool saved = Document->SaveTo(SaveDialog1.FileName);
     if (!saved)
-        Dialogs().ShowMessage(QStringLiteral("Ошибка записи файла."));
+        Dialogs().ShowMessage(tr("Ошибка записи файла."));
     // Save As never becomes the file that Save writes.
     Document->SetFileName(QString());
     return saved;

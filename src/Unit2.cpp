@@ -6,8 +6,12 @@
 TForm2 *Form2;
 
 namespace {
-const QString RestCaption = QStringLiteral("Выбор символа:");
+// The caption while the pointer is off the table.
+QString RestCaption()
+{
+    return TForm2::tr("Выбор символа:");
 }
+} // namespace
 
 int CodeAtPoint(int x, int y)
 {
@@ -18,7 +22,7 @@ TForm2::TForm2(TEditorDocument &document, QWidget *mainWindow)
     : TToolWindow(276, 158, 35, 39), Document(document), MainWindow(mainWindow)
 {
     Form2 = this;
-    setWindowTitle(RestCaption);
+    setWindowTitle(RestCaption());
     Image1 = new TImage(this, 275, 157);
     Image1->move(0, 0);
     Image1->Picture() =
@@ -34,7 +38,7 @@ void TForm2::Image1MouseMove(int x, int y)
 {
     if (!isVisible())
         return;
-    setWindowTitle(QStringLiteral("Выбор символа: #") + QString::number(CodeAtPoint(x, y)));
+    setWindowTitle(tr("Выбор символа: #%1").arg(CodeAtPoint(x, y)));
 }
 
 void TForm2::Image1MouseDown(TMouseButton, int x, int y)
@@ -54,7 +58,7 @@ void TForm2::Image1MouseUp(TMouseButton, int, int)
 void TForm2::FormClose()
 {
     FPicking = false;
-    setWindowTitle(RestCaption);
+    setWindowTitle(RestCaption());
     // Shown again, the main window draws the current glyph.
     if (MainWindow)
         MainWindow->setVisible(true);

@@ -12,6 +12,8 @@ int CodeAtPoint(int x, int y);
 // The character picker: all 256 codes as a table; one click picks the code.
 class TForm2 : public TToolWindow
 {
+    Q_OBJECT
+
 public:
     // Picks codes for the document; mainWindow is hidden while the picker is up.
     TForm2(TEditorDocument &document, QWidget *mainWindow);

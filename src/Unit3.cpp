@@ -13,7 +13,7 @@ TForm3::TForm3(TEditorDocument &document, QWidget *mainWindow)
     : TToolWindow(157, 183, 49, 50), Document(document), MainWindow(mainWindow)
 {
     Form3 = this;
-    setWindowTitle(QStringLiteral("Параметры"));
+    setWindowTitle(tr("Параметры"));
     auto label = [this](const QString &text, int top, int width) {
         auto *l = new QLabel(text, this);
         l->setGeometry(8, top, width, 13);
@@ -25,15 +25,15 @@ TForm3::TForm3(TEditorDocument &document, QWidget *mainWindow)
         s->setGeometry(8, top, 121, 22);
         return s;
     };
-    Label1 = label(QStringLiteral("Горизонтальный зазор:"), 8, 121);
+    Label1 = label(tr("Горизонтальный зазор:"), 8, 121);
     HGapEdit = spin(24);
-    Label2 = label(QStringLiteral("Ширина пробела:"), 48, 87);
+    Label2 = label(tr("Ширина пробела:"), 48, 87);
     SpaceEdit = spin(64);
-    Label3 = label(QStringLiteral("Вертикальный зазор:"), 88, 110);
+    Label3 = label(tr("Вертикальный зазор:"), 88, 110);
     VGapEdit = spin(104);
-    Button1 = new QPushButton(QStringLiteral("OK"), this);
+    Button1 = new QPushButton(tr("OK"), this);
     Button1->setGeometry(8, 136, 57, 25);
-    Button2 = new QPushButton(QStringLiteral("Cancel"), this);
+    Button2 = new QPushButton(tr("Cancel"), this);
     Button2->setGeometry(72, 136, 57, 25);
     // Neither button answers Enter or Escape.
     Button1->setAutoDefault(false);

@@ -11,6 +11,8 @@ class QPushButton;
 // other way of closing stores nothing.
 class TForm3 : public TToolWindow
 {
+    Q_OBJECT
+
 public:
     // Edits the document's spacing values; mainWindow is hidden while the dialog is up.
     TForm3(TEditorDocument &document, QWidget *mainWindow);

@@ -29,7 +29,7 @@ template <class F> void Guarded(F &&handler)
     } catch (const std::exception &e) {
         HandleFailure(QString::fromStdString(e.what()));
     } catch (...) {
-        HandleFailure(QStringLiteral("Неизвестная ошибка."));
+        HandleFailure(QCoreApplication::translate("TApplication", "Неизвестная ошибка."));
     }
 }
 

@@ -12,8 +12,8 @@ QByteArray ReadPictureFile(const QString &fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw EFailure(
-            QStringLiteral("Не удаётся открыть файл \"%1\": %2").arg(fileName, file.errorString()));
+        throw EFailure(QCoreApplication::translate("Bmp", "Не удаётся открыть файл \"%1\": %2")
+                           .arg(fileName, file.errorString()));
     QByteArray bytes;
     while (bytes.size() <= PictureFileLimit) {
         const QByteArray chunk = file.read(1 << 20);
@@ -22,8 +22,8 @@ QByteArray ReadPictureFile(const QString &fileName)
         bytes += chunk;
     }
     if (file.error() != QFileDevice::NoError)
-        throw EFailure(
-            QStringLiteral("Ошибка чтения файла \"%1\": %2").arg(fileName, file.errorString()));
+        throw EFailure(QCoreApplication::translate("Bmp", "Ошибка чтения файла \"%1\": %2")
+                           .arg(fileName, file.errorString()));
     return bytes;
 }
 

@@ -67,9 +67,12 @@ TAnswer TDialogs::Ask(const QString &text)
 {
     QMessageBox box(QMessageBox::Question, ApplicationTitle(), text, QMessageBox::NoButton,
                     QApplication::activeWindow());
-    QPushButton *yes = box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
-    QPushButton *no = box.addButton(QStringLiteral("Нет"), QMessageBox::NoRole);
-    QPushButton *cancel = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+    QPushButton *yes =
+        box.addButton(QCoreApplication::translate("TDialogs", "Да"), QMessageBox::YesRole);
+    QPushButton *no =
+        box.addButton(QCoreApplication::translate("TDialogs", "Нет"), QMessageBox::NoRole);
+    QPushButton *cancel =
+        box.addButton(QCoreApplication::translate("TDialogs", "Отмена"), QMessageBox::RejectRole);
     box.setDefaultButton(yes);
     box.setEscapeButton(cancel);
     box.exec();

@@ -68,7 +68,7 @@ class TEditor
 public:
     TEditor()
     {
-        SetApplicationTitle(AppTitle);
+        SetApplicationTitle(AppTitle());
         SetDialogs(&Fake);
         new TForm1;
         new TForm2(*Form1->Document, Form1);

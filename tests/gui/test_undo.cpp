@@ -207,7 +207,7 @@ private Q_SLOTS:
         QCOMPARE(Doc().UndoStack().count(), 0);
         QVERIFY(!Form1->Undo1->isEnabled());
         QVERIFY(!Form1->isWindowModified());
-        QCOMPARE(Caption(), AppTitle);
+        QCOMPARE(Caption(), AppTitle());
     }
 
     void arrowsUpThenDownLeaveNoStep()
@@ -238,13 +238,13 @@ private Q_SLOTS:
 
     void theModifiedMarkFollowsTheSavedState()
     {
-        QCOMPARE(Caption(), AppTitle);
+        QCOMPARE(Caption(), AppTitle());
         edit(LeftStroke);
-        QCOMPARE(Caption(), AppTitle + QLatin1Char('*'));
+        QCOMPARE(Caption(), AppTitle() + QLatin1Char('*'));
         // While a stroke is under way the mark shows at once.
         editor->Fake.Answers = {editor->Path("a.aaf")};
         Form1->SaveAs1->trigger();
-        QCOMPARE(Caption(), AppTitle);
+        QCOMPARE(Caption(), AppTitle());
         QTest::mousePress(grid(), Qt::LeftButton, {}, QPoint(65, 65));
         QVERIFY(Form1->isWindowModified());
         QTest::mouseRelease(grid(), Qt::LeftButton, {}, QPoint(65, 65));
@@ -265,7 +265,7 @@ private Q_SLOTS:
         editor->Fake.Answers = {editor->Path("a.aaf")};
         Form1->Load1->trigger();
         QVERIFY(!Form1->isWindowModified());
-        QCOMPARE(Caption(), AppTitle);
+        QCOMPARE(Caption(), AppTitle());
     }
 
     void theQuestionBeforeLeavingUnsavedWork_data()

@@ -1,0 +1,316 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="ru_RU">
+<context>
+    <name>Bmp</name>
+    <message>
+        <source>Не удаётся открыть файл &quot;%1&quot;: %2</source>
+        <translation>Cannot open the file &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>Ошибка чтения файла &quot;%1&quot;: %2</source>
+        <translation>Error reading the file &quot;%1&quot;: %2</translation>
+    </message>
+</context>
+<context>
+    <name>TApplication</name>
+    <message>
+        <source>Неизвестная ошибка.</source>
+        <translation>Unknown error.</translation>
+    </message>
+</context>
+<context>
+    <name>TDialogs</name>
+    <message>
+        <source>Да</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>Нет</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>TEditorDocument</name>
+    <message>
+        <source>параметры шрифта</source>
+        <translation>font parameters</translation>
+    </message>
+    <message>
+        <source>рисование</source>
+        <translation>drawing</translation>
+    </message>
+    <message>
+        <source>вставка</source>
+        <translation>paste</translation>
+    </message>
+    <message>
+        <source>размер символа</source>
+        <translation>glyph size</translation>
+    </message>
+</context>
+<context>
+    <name>TForm1</name>
+    <message>
+        <source>Редактор AAF-шрифтов для FALLOUT</source>
+        <translation>AAF Font Editor for FALLOUT</translation>
+    </message>
+    <message>
+        <source>Редактор шрифтов формата AAF.</source>
+        <translation>Editor of AAF fonts.</translation>
+    </message>
+    <message>
+        <source>Версия %1</source>
+        <translation>Version %1</translation>
+    </message>
+    <message>
+        <source>Свободный редактор шрифтов для игр Fallout и Fallout 2.</source>
+        <translation>A free font editor for the games Fallout and Fallout 2.</translation>
+    </message>
+    <message>
+        <source>Краткая справка: Программа позволяет редактировать и создавать шрифты в формате AAF. Отдельный символ в поле редактирования представляется прямоугольной областью, разбитой на цветные квадратики. Насыщенность цветом (цвет шрифта в AAF-файле не определяется) каждого квадратика области определяется целым значением от 0 до 9 (0 соответствует минимуму, т.е. цвету фона). Этим значениям сопоставлены цвета от чёрного до белого палитры насыщенности, расположенной сверху в окне редактора. Щёлкая мышкой по палитре правой и левой кнопками можно выбрать два одновременно используемых цвета. Синий кружок обозначает цвет, используемый по нажатию левой кнопки мыши, а красный - правой кнопки. Зелёной рамкой подсвечивается цвет квадратика под указателем мыши, если тот находится в поле редактирования. Если вам не нравится рисовать символы в этом редакторе, можете нарисовать изображение в любом другом. Сохраните его в BMP и загрузите, использовав функцию &quot;Вставить из файла&quot; в меню &quot;Изменить&quot;. Если вы прочитали всё это до конца, то готов вас поздравить - вы такой же нудный как и я.</source>
+        <translation>Quick help: this program edits and creates fonts in the AAF format. A glyph in the editing field is shown as a rectangle divided into coloured squares. The intensity of each square (an AAF file does not define the colour of the font) is a whole number from 0 to 9 (0 is the minimum, that is, the background colour). These values are matched to the colours from black to white of the intensity palette at the top of the editor window. Clicking the palette with the left and right mouse buttons picks two colours to use at once. The blue circle marks the colour of the left mouse button, the red one that of the right button. A green frame marks the colour of the square under the mouse pointer when it is in the editing field. If you do not like drawing glyphs in this editor, draw a picture in any other one, save it as BMP and load it with &quot;Paste from file&quot; in the &quot;Edit&quot; menu. If you have read all this to the end, congratulations: you are as much of a bore as I am.</translation>
+    </message>
+    <message>
+        <source>Замечания и предложения направляйте на страницу проекта.</source>
+        <translation>Send comments and suggestions to the project page.</translation>
+    </message>
+    <message>
+        <source>Файл</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Новый</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>Сохранить...</source>
+        <translation>Save...</translation>
+    </message>
+    <message>
+        <source>Сохранить как...</source>
+        <translation>Save as...</translation>
+    </message>
+    <message>
+        <source>Открыть...</source>
+        <translation>Open...</translation>
+    </message>
+    <message>
+        <source>Выход</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>Изменить</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>Скопировать символ в буфер</source>
+        <translation>Copy glyph to buffer</translation>
+    </message>
+    <message>
+        <source>Вставить символ из буфера</source>
+        <translation>Paste glyph from buffer</translation>
+    </message>
+    <message>
+        <source>Вставить из файла...</source>
+        <translation>Paste from file...</translation>
+    </message>
+    <message>
+        <source>Отменить</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Повторить</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>О программе</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>Палитра насыщенности</source>
+        <translation>Intensity palette</translation>
+    </message>
+    <message>
+        <source>Поле редактирования</source>
+        <translation>Editing field</translation>
+    </message>
+    <message>
+        <source>Параметры шрифта:</source>
+        <translation>Font parameters:</translation>
+    </message>
+    <message>
+        <source>Макс. высота символа:</source>
+        <translation>Max. glyph height:</translation>
+    </message>
+    <message>
+        <source>Максимальная высота символа (в пикселах), считая выступающие части</source>
+        <translation>Maximum glyph height (in pixels), counting the parts that stick out</translation>
+    </message>
+    <message>
+        <source>Горизонтальный зазор:</source>
+        <translation>Horizontal gap:</translation>
+    </message>
+    <message>
+        <source>Ширина зазора (в пикселах) между соседними символами в строке</source>
+        <translation>Width of the gap (in pixels) between neighbouring glyphs in a line</translation>
+    </message>
+    <message>
+        <source>Ширина пробела:</source>
+        <translation>Space width:</translation>
+    </message>
+    <message>
+        <source>Ширина (в пикселах) символа &quot;пробел&quot;</source>
+        <translation>Width (in pixels) of the &quot;space&quot; character</translation>
+    </message>
+    <message>
+        <source>Вертикальный зазор:</source>
+        <translation>Vertical gap:</translation>
+    </message>
+    <message>
+        <source>Расстояние (в пикселах) между соседними строками текста</source>
+        <translation>Distance (in pixels) between neighbouring lines of text</translation>
+    </message>
+    <message>
+        <source>Изменить...</source>
+        <translation>Change...</translation>
+    </message>
+    <message>
+        <source>Щёлкните чтобы изменить общие параметры шрифта</source>
+        <translation>Click to change the font&apos;s common parameters</translation>
+    </message>
+    <message>
+        <source>Свойства текущего символа:</source>
+        <translation>Current glyph:</translation>
+    </message>
+    <message>
+        <source>Код:</source>
+        <translation>Code:</translation>
+    </message>
+    <message>
+        <source>Выбор...</source>
+        <translation>Pick...</translation>
+    </message>
+    <message>
+        <source>Щёлкните чтобы выбрать символ прямо из таблицы ASC-II</source>
+        <translation>Click to pick a glyph straight from the ASCII table</translation>
+    </message>
+    <message>
+        <source>Ширина:</source>
+        <translation>Width:</translation>
+    </message>
+    <message>
+        <source>Ширина символа в пикселах</source>
+        <translation>Glyph width in pixels</translation>
+    </message>
+    <message>
+        <source>Высота:</source>
+        <translation>Height:</translation>
+    </message>
+    <message>
+        <source>Высота символа в пикселах</source>
+        <translation>Glyph height in pixels</translation>
+    </message>
+    <message>
+        <source>Просмотр:</source>
+        <translation>Preview:</translation>
+    </message>
+    <message>
+        <source>ASCII-код символа %1</source>
+        <translation>ASCII code of the glyph: %1</translation>
+    </message>
+    <message>
+        <source>Сохранить изменения в шрифте?</source>
+        <translation>Save the changes to the font?</translation>
+    </message>
+    <message>
+        <source>Отменить: %1</source>
+        <translation>Undo: %1</translation>
+    </message>
+    <message>
+        <source>Повторить: %1</source>
+        <translation>Redo: %1</translation>
+    </message>
+    <message>
+        <source>вставка из файла</source>
+        <translation>paste from file</translation>
+    </message>
+    <message>
+        <source>Неправильный формат файла или файл повреждён.</source>
+        <translation>Wrong file format, or the file is damaged.</translation>
+    </message>
+    <message>
+        <source>Символ %1 шире или выше 32 точек: при сохранении его часть за пределами 32 × 32 будет потеряна.</source>
+        <translation>Glyph %1 is wider or taller than 32 pixels: saving loses its part outside 32 × 32.</translation>
+    </message>
+    <message>
+        <source>Символы %1 шире или выше 32 точек: при сохранении их части за пределами 32 × 32 будут потеряны.</source>
+        <translation>Glyphs %1 are wider or taller than 32 pixels: saving loses their parts outside 32 × 32.</translation>
+    </message>
+    <message>
+        <source>Неверный формат файла.</source>
+        <translation>Invalid file format.</translation>
+    </message>
+    <message>
+        <source>Ошибка чтения файла.</source>
+        <translation>Error reading the file.</translation>
+    </message>
+    <message>
+        <source>%1 не является файлом шрифтов!</source>
+        <translation>%1 is not a font file!</translation>
+    </message>
+    <message>
+        <source>Ошибка записи файла.</source>
+        <translation>Error writing the file.</translation>
+    </message>
+</context>
+<context>
+    <name>TForm2</name>
+    <message>
+        <source>Выбор символа:</source>
+        <translation>Pick a glyph:</translation>
+    </message>
+    <message>
+        <source>Выбор символа: #%1</source>
+        <translation>Pick a glyph: #%1</translation>
+    </message>
+</context>
+<context>
+    <name>TForm3</name>
+    <message>
+        <source>Параметры</source>
+        <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>Горизонтальный зазор:</source>
+        <translation>Horizontal gap:</translation>
+    </message>
+    <message>
+        <source>Ширина пробела:</source>
+        <translation>Space width:</translation>
+    </message>
+    <message>
+        <source>Вертикальный зазор:</source>
+        <translation>Vertical gap:</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>Файл шрифта для открытия.</source>
+        <translation>The font file to open.</translation>
+    </message>
+</context>
+</TS>
