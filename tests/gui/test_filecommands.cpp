@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QUndoStack>
 
 class TestFileCommands : public QObject
 {
@@ -11,6 +12,48 @@ class TestFileCommands : public QObject
     TFakeDialogs &fake() { return editor->Fake; }
     QString path(const char *name) { return editor->Path(name); }
     QString bad() { return QStringLiteral("Неверный формат файла."); }
+
+    // What an open leaves behind and shows on the way, for comparing two ways of opening.
+    struct TOpenOutcome
+    {
+        QStringList Messages;
+        QStringList FieldsDuringMessages; // the header fields while each message is up
+        QString FileName;
+        QByteArray Font;
+        QStringList Fields;
+        QImage Grid;
+        bool Modified;
+        int Steps;
+    };
+
+    TOpenOutcome openOnce(const QString &name, bool throughMenu)
+    {
+        // Something on screen that a failed open must clear.
+        FillGlyph(65, 4, 4, 9);
+        FontData().HGap = 7;
+        Form1->Repaint();
+        TOpenOutcome outcome;
+        fake().OnMessage = [&] {
+            outcome.FieldsDuringMessages << Form1->MaxHeightEdit->text() << Form1->HGapEdit->text();
+        };
+        if (throughMenu) {
+            fake().Answers = {name};
+            Form1->Load1->trigger();
+        } else {
+            Form1->OpenFile(name);
+        }
+        fake().OnMessage = nullptr;
+        outcome.Messages = fake().Messages;
+        outcome.FileName = DocFileName();
+        outcome.Font = QByteArray(reinterpret_cast<const char *>(&FontData()), sizeof(TAafFont));
+        outcome.Fields = {Form1->MaxHeightEdit->text(),  Form1->HGapEdit->text(),
+                          Form1->SpaceWidthEdit->text(), Form1->VGapEdit->text(),
+                          Form1->WidthEdit->text(),      Form1->HeightEdit->text()};
+        outcome.Grid = Form1->Image1->Picture();
+        outcome.Modified = Form1->isWindowModified();
+        outcome.Steps = Doc().UndoStack().count();
+        return outcome;
+    }
 
 private Q_SLOTS:
     void init() { editor = std::make_unique<TEditor>(); }
@@ -109,6 +152,57 @@ private Q_SLOTS:
         Form1->Save1->trigger();
         QCOMPARE(fake().Shown.size(), 2);
         QVERIFY(fake().Shown.last().Save);
+    }
+
+    // The file named on the command line opens through OpenFile, as the
+    // menu's Open does once its dialog is confirmed.
+    void openAtStartMatchesOpenFromTheMenu_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // "missing" for no file
+        QTest::addColumn<int>("messages");
+        auto example = ExampleBytes();
+        QByteArray good(reinterpret_cast<const char *>(example.data()), qsizetype(example.size()));
+        QTest::newRow("good font") << good << 0;
+        QTest::newRow("missing file") << QByteArray("missing") << 2;
+        QTest::newRow("not a font") << QByteArray("plain text, no font here\n") << 2;
+        QTest::newRow("cut font") << good.left(600) << 1;
+    }
+
+    void openAtStartMatchesOpenFromTheMenu()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, messages);
+        // Outside the editor's folder, which goes with it.
+        QTemporaryDir dir;
+        const QString name = dir.filePath(QStringLiteral("start.aaf"));
+        if (content != "missing") {
+            QFile f(name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        const TOpenOutcome fromMenu = openOnce(name, true);
+        QCOMPARE(fake().Shown.size(), 1);
+        editor.reset();
+        editor = std::make_unique<TEditor>();
+        const TOpenOutcome atStart = openOnce(name, false);
+        QVERIFY(fake().Shown.isEmpty()); // no dialog at start
+        QVERIFY(fake().Questions.isEmpty());
+
+        QCOMPARE(atStart.Messages.size(), messages);
+        QCOMPARE(atStart.Messages, fromMenu.Messages);
+        QCOMPARE(atStart.FieldsDuringMessages, fromMenu.FieldsDuringMessages);
+        QCOMPARE(atStart.FileName, fromMenu.FileName);
+        QCOMPARE(atStart.FileName, messages == 0 ? name : QString());
+        QVERIFY(atStart.Font == fromMenu.Font);
+        QCOMPARE(atStart.Fields, fromMenu.Fields);
+        QCOMPARE(atStart.Grid, fromMenu.Grid);
+        QCOMPARE(atStart.Modified, fromMenu.Modified);
+        QCOMPARE(atStart.Modified, false);
+        QCOMPARE(atStart.Steps, fromMenu.Steps);
+        if (messages > 0)
+            QCOMPARE(atStart.Messages.last(), bad());
+        if (content == "missing")
+            QCOMPARE(atStart.Messages.first(), QStringLiteral("Ошибка чтения файла."));
     }
 
     void headerValuesShowWhileTheMessageIsUp()

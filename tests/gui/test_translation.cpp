@@ -1,0 +1,150 @@
+// The editor's language: Russian by default and in the C locale, English when
+// the preferred UI languages put English before Russian.
+#include "EditorFixture.h"
+#include "platform/Translation.h"
+#include "Version.h"
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QMenuBar>
+#include <QRegularExpression>
+
+namespace {
+
+// Every text a user can read in a window: its title, its labels, buttons,
+// group titles, menus and hints.
+QStringList VisibleTexts(QWidget *window)
+{
+    QStringList texts{window->windowTitle()};
+    const QList<QWidget *> widgets = window->findChildren<QWidget *>();
+    for (QWidget *w : widgets) {
+        texts << w->toolTip();
+        if (auto *label = qobject_cast<QLabel *>(w))
+            texts << label->text();
+        if (auto *button = qobject_cast<QAbstractButton *>(w))
+            texts << button->text();
+        if (auto *group = qobject_cast<QGroupBox *>(w))
+            texts << group->title();
+    }
+    for (QAction *action : window->findChildren<QAction *>())
+        texts << action->text() << action->toolTip();
+    texts.removeAll(QString());
+    return texts;
+}
+
+QStringList Cyrillic(const QStringList &texts)
+{
+    return texts.filter(QRegularExpression(QStringLiteral("\\p{Cyrillic}")));
+}
+
+} // namespace
+
+class TestTranslation : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { RemoveTranslation(); }
+
+    void languageFollowsTheOrderOfPreference_data()
+    {
+        QTest::addColumn<QStringList>("languages");
+        QTest::addColumn<bool>("english");
+        QTest::newRow("C locale") << QStringList{QStringLiteral("C")} << false;
+        QTest::newRow("none") << QStringList{} << false;
+        QTest::newRow("Russian") << QStringList{QStringLiteral("ru-RU"), QStringLiteral("ru")}
+                                 << false;
+        QTest::newRow("English") << QStringList{QStringLiteral("en-US"), QStringLiteral("en")}
+                                 << true;
+        QTest::newRow("British English") << QStringList{QStringLiteral("en-GB")} << true;
+        QTest::newRow("Russian, then English")
+            << QStringList{QStringLiteral("ru"), QStringLiteral("en")} << false;
+        QTest::newRow("English, then Russian")
+            << QStringList{QStringLiteral("en"), QStringLiteral("ru")} << true;
+        QTest::newRow("German, English, Russian")
+            << QStringList{QStringLiteral("de-DE"), QStringLiteral("en-GB"), QStringLiteral("ru")}
+            << true;
+        QTest::newRow("German, Ukrainian, Russian")
+            << QStringList{QStringLiteral("de"), QStringLiteral("uk"), QStringLiteral("ru")}
+            << false;
+        QTest::newRow("German only") << QStringList{QStringLiteral("de-DE")} << false;
+    }
+
+    void languageFollowsTheOrderOfPreference()
+    {
+        QFETCH(QStringList, languages);
+        QFETCH(bool, english);
+        QCOMPARE(PrefersEnglish(languages), english);
+        QCOMPARE(InstallTranslation(languages), english);
+        TEditor editor;
+        QCOMPARE(Form1->F1->title(), english ? QStringLiteral("File") : QStringLiteral("Файл"));
+    }
+
+    void russianWindowsKeepTheirTexts()
+    {
+        QVERIFY(!InstallTranslation({QStringLiteral("C")}));
+        TEditor editor;
+        QCOMPARE(Form1->F1->title(), QStringLiteral("Файл"));
+        QCOMPARE(Form1->New1->text(), QStringLiteral("Новый"));
+        QCOMPARE(Form1->Load1->text(), QStringLiteral("Открыть..."));
+        QCOMPARE(Form1->Edit1->title(), QStringLiteral("Изменить"));
+        QCOMPARE(Form1->Copyglyph1->text(), QStringLiteral("Скопировать символ в буфер"));
+        QCOMPARE(Form1->About1->text(), QStringLiteral("О программе"));
+        QCOMPARE(Form1->windowTitle(), QStringLiteral("Редактор AAF-шрифтов для FALLOUT[*]"));
+        QCOMPARE(Form3->windowTitle(), QStringLiteral("Параметры"));
+    }
+
+    // Every text of the three windows, the undo items, the messages and the
+    // picker's caption reads in English once the translation is installed.
+    void englishWindowsShowNoRussian()
+    {
+        QVERIFY(InstallTranslation({QStringLiteral("en-US")}));
+        TEditor editor;
+        QCOMPARE(Form1->F1->title(), QStringLiteral("File"));
+        const QStringList menus{Form1->New1->text(),  Form1->Save1->text(), Form1->SaveAs1->text(),
+                                Form1->Load1->text(), Form1->Exit1->text(), Form1->Edit1->title(),
+                                Form1->Undo1->text(), Form1->About1->text()};
+        QCOMPARE(menus, (QStringList{QStringLiteral("New"), QStringLiteral("Save..."),
+                                     QStringLiteral("Save as..."), QStringLiteral("Open..."),
+                                     QStringLiteral("Exit"), QStringLiteral("Edit"),
+                                     QStringLiteral("Undo"), QStringLiteral("About")}));
+        QCOMPARE(Form1->windowTitle(), QStringLiteral("AAF Font Editor for FALLOUT[*]"));
+
+        // A step in the undo item, the picker's caption under the pointer.
+        Doc().SetSpacing({3, 4, 5});
+        Form1->Repaint();
+        Form2->show();
+        Hover(Form2->Image1, 20, 15);
+        for (QWidget *window : {static_cast<QWidget *>(Form1), static_cast<QWidget *>(Form2),
+                                static_cast<QWidget *>(Form3)}) {
+            const QStringList texts = VisibleTexts(window);
+            QVERIFY(texts.size() > 0);
+            QVERIFY2(Cyrillic(texts).isEmpty(), qPrintable(Cyrillic(texts).join(u'|')));
+        }
+        QCOMPARE(Form1->Undo1->text(), QStringLiteral("Undo: font parameters"));
+        QCOMPARE(Form2->windowTitle(), QStringLiteral("Pick a glyph: #21"));
+        Form2->close();
+
+        // The messages: About, and those of a failed open.
+        Form1->About1->trigger();
+        Form1->OpenFile(editor.Path("missing.aaf"));
+        QCOMPARE(editor.Fake.Messages.size(), 3);
+        QVERIFY(editor.Fake.Messages[0].contains(QStringLiteral("Version " AAF_VERSION)));
+        QCOMPARE(editor.Fake.Messages[1], QStringLiteral("Error reading the file."));
+        QCOMPARE(editor.Fake.Messages[2], QStringLiteral("Invalid file format."));
+        QVERIFY2(Cyrillic(editor.Fake.Messages).isEmpty(),
+                 qPrintable(Cyrillic(editor.Fake.Messages).join(u'|')));
+        QCOMPARE(AppTitle(), QStringLiteral("AAF Font Editor for FALLOUT"));
+    }
+
+    void removingTheTranslationBringsRussianBack()
+    {
+        QVERIFY(InstallTranslation({QStringLiteral("en")}));
+        RemoveTranslation();
+        TEditor editor;
+        QCOMPARE(Form1->F1->title(), QStringLiteral("Файл"));
+    }
+};
+
+QTEST_MAIN(TestTranslation)
+#include "test_translation.moc"
