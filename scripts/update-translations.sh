@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Refreshes translations/aafedit_en.ts from the editor's sources: new texts
 # come in unfinished, texts no longer in the sources go. Fill in the new
-# entries with Qt Linguist (`linguist translations/aafedit_en.ts`) or by hand.
+# entries with Qt Linguist (/usr/lib/qt6/bin/linguist) or by hand.
 # With --check, refreshes a temporary copy instead and fails when any text of
 # the sources lacks its English translation (the test command runs this).
 set -euo pipefail
