@@ -144,6 +144,7 @@ void TForm1::BuildMenu()
     ConnectHandler(Undo1, &QAction::triggered, this, &TForm1::Undo1Click);
     ConnectHandler(Redo1, &QAction::triggered, this, &TForm1::Redo1Click);
     ConnectHandler(About1, &QAction::triggered, this, &TForm1::About1Click);
+    BuildGlyphMenu();
 
     OpenDialog1.Filter = QStringLiteral("Fallout font file (*.aaf)|*.aaf|All files (*.*)|*.*");
     OpenDialog1.DefaultExt = QStringLiteral("aaf");
@@ -253,6 +254,7 @@ TColor TForm1::clBtnFace() const
 void TForm1::FormCreate()
 {
     Pasteglyph1->setEnabled(false);
+    PasteOver1->setEnabled(false);
     UpdateUndoItems();
     OpenDialog1.FileName.clear();
     ImportBitmap = new QImage();

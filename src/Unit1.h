@@ -2,6 +2,7 @@
 
 #include "AafFont.h"
 #include "EditorDocument.h"
+#include "GlyphTools.h"
 #include "platform/Dialogs.h"
 #include "platform/Image.h"
 #include "platform/SpinEdit.h"
@@ -38,6 +39,7 @@ public:
 // document's signals.
 class TForm1 : public QMainWindow
 {
+    Q_OBJECT
 public:
     TForm1();
     ~TForm1() override;
@@ -70,6 +72,13 @@ public:
     void PaletteMouseUp(TMouseButton button, int x, int y);
     void Undo1Click();
     void Redo1Click();
+    // The Glyph menu and the intensity keys.
+    void PasteOver1Click();
+    void GlyphToolClick(TGlyphTool tool);
+    void PrevChar1Click();
+    void NextChar1Click();
+    void GoToChar1Click();
+    void IntensityKey(bool right, uint8_t value);
 
     // Drawing of the model into the palette, the preview and the grid.
     void ImagePaint();
@@ -118,6 +127,22 @@ public:
     QAction *Pastefromfile1;
     QAction *Undo1;
     QAction *Redo1;
+    QMenu *Glyph1;
+    QAction *PasteOver1;
+    QAction *ShiftLeft1;
+    QAction *ShiftRight1;
+    QAction *ShiftUp1;
+    QAction *ShiftDown1;
+    QAction *FlipHorizontal1;
+    QAction *FlipVertical1;
+    QAction *Trim1;
+    QAction *Clear1;
+    QAction *PrevChar1;
+    QAction *NextChar1;
+    QAction *GoToChar1;
+    // Not in a menu: the keys 0 to 9 choose the left intensity, Ctrl with them the right one.
+    QAction *LeftIntensity1[10];
+    QAction *RightIntensity1[10];
     QAction *About1;
 
     TFileDialog OpenDialog1;
@@ -143,6 +168,8 @@ private:
     void UpdateUndoItems();
     void BuildControls();
     void BuildMenu();
+    // The Glyph menu, right after the Edit menu, and the intensity keys.
+    void BuildGlyphMenu();
     // Sets the outer (frame) size of the window, which stays fixed.
     void SetOuterSize(int width, int height);
     QSize FOuterSize;
