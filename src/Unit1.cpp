@@ -146,9 +146,11 @@ void TForm1::BuildMenu()
     ConnectHandler(About1, &QAction::triggered, this, &TForm1::About1Click);
     BuildGlyphMenu();
 
-    OpenDialog1.Filter = QStringLiteral("Fallout font file (*.aaf)|*.aaf|All files (*.*)|*.*");
+    OpenDialog1.Filter = QStringLiteral("Fallout font file (*.aaf)|*.aaf|Fallout FON font "
+                                        "(*.fon)|*.fon|All files (*.*)|*.*");
     OpenDialog1.DefaultExt = QStringLiteral("aaf");
-    SaveDialog1.Filter = QStringLiteral("Fallout font file (*.aaf)|*.aaf");
+    SaveDialog1.Filter =
+        QStringLiteral("Fallout font file (*.aaf)|*.aaf|Fallout FON font (*.fon)|*.fon");
     SaveDialog1.DefaultExt = QStringLiteral("aaf");
     SaveDialog1.Save = true;
     SaveDialog1.FileName = QDir::home().filePath(QStringLiteral("flip.aaf"));
@@ -323,6 +325,7 @@ void TForm1::New1Click()
         return;
     TOwnEdit own(this);
     Document->NewFont();
+    FFonWarned = false;
     ImagePaint();
     Repaint();
 }
