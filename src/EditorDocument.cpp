@@ -251,6 +251,9 @@ bool TEditorDocument::SaveTo(const QString &fileName, TFontFormat format)
     // The offsets are worked out on a copy: saving changes nothing in the
     // document, so that undo still finds the font byte for byte as it was.
     auto written = std::make_unique<TAafFont>(*FFontData);
+    // A FON file's line height is the maximum height, as the glyphs stand now.
+    if (format == TFontFormat::Fon)
+        ::RecomputeMaxHeight(*written);
     const bool saved =
         format == TFontFormat::Fon ? SaveFon(fileName, *written, 1) : SaveFont(fileName, *written);
     if (!saved)
