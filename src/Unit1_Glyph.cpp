@@ -88,10 +88,10 @@ void TForm1::BuildGlyphMenu()
     ConnectHandler(NextChar1, &QAction::triggered, this, &TForm1::NextChar1Click);
     ConnectHandler(GoToChar1, &QAction::triggered, this, &TForm1::GoToChar1Click);
 
-    // The digits alone for the left intensity, with Ctrl for the right one. Ctrl
-    // leaves the digit the digit on every layout (Shift gives !, @, " or é
-    // depending on the layout), and a spin edit, which takes no typing, has no
-    // use for either.
+    // The digits alone for the left intensity, with Ctrl for the right one. With
+    // Shift the key would arrive as whatever the layout puts above the digit
+    // (!, ", § ...); with Ctrl it stays the digit on the QWERTY, QWERTZ and
+    // ЙЦУКЕН layouts. A spin edit, which takes no typing, has no use for either.
     for (int v = 0; v < 10; ++v) {
         for (bool right : {false, true}) {
             auto *action = new QAction(this);
