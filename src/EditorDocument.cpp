@@ -2,6 +2,7 @@
 
 #include "AafFile.h"
 #include "EditorCommands.h"
+#include "FonFile.h"
 
 #include <cstring>
 
@@ -238,26 +239,33 @@ void TEditorDocument::UpdateModified()
 void TEditorDocument::NewFont()
 {
     FFileName.clear();
+    FFileFormat = TFontFormat::Aaf;
     ClearFont(*FFontData);
     ResetHistory();
     Q_EMIT Changed(TDocumentChange::Font, -1);
 }
 
-void TEditorDocument::OpenFont(const TAafFont &font, const QString &fileName)
+void TEditorDocument::OpenFont(const TAafFont &font, const QString &fileName, TFontFormat format)
 {
     FFileName = fileName;
+    FFileFormat = format;
     *FFontData = font;
     ResetHistory();
     Q_EMIT Changed(TDocumentChange::Font, -1);
 }
 
-bool TEditorDocument::SaveTo(const QString &fileName)
+bool TEditorDocument::SaveTo(const QString &fileName, TFontFormat format)
 {
     FlushStroke();
     // The offsets are worked out on a copy: saving changes nothing in the
     // document, so that undo still finds the font byte for byte as it was.
     auto written = std::make_unique<TAafFont>(*FFontData);
-    if (!SaveFont(fileName, *written))
+    // A FON file's line height is the maximum height, as the glyphs stand now.
+    if (format == TFontFormat::Fon)
+        ::RecomputeMaxHeight(*written);
+    const bool saved =
+        format == TFontFormat::Fon ? SaveFon(fileName, *written, 1) : SaveFont(fileName, *written);
+    if (!saved)
         return false;
     FUndoStack->setClean();
     UpdateModified();

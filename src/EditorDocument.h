@@ -23,6 +23,12 @@ struct TSpacing
 using TGlyph = TGlyphClip;
 bool SameGlyph(const TGlyph &a, const TGlyph &b);
 
+// The file formats a document reads and writes.
+enum class TFontFormat {
+    Aaf, // the game's AAF fonts, every intensity kept
+    Fon  // the 1-bit FON fonts: a pixel is ink or not
+};
+
 // What a change touched, for the observers.
 enum class TDocumentChange {
     Glyph,   // the sizes or pixels of one glyph (the code is given)
@@ -56,6 +62,8 @@ public:
     bool HasClip() const { return FHasClip; }
     // The file that Save writes without asking; empty for none.
     const QString &FileName() const { return FFileName; }
+    // The format of that file, which Save writes again.
+    TFontFormat FileFormat() const { return FFileFormat; }
     bool IsModified() const;
     TGlyph Glyph(int code) const;
     TSpacing Spacing() const;
@@ -65,7 +73,11 @@ public:
     void SetCurChar(uint8_t code);
     void SetLeftIntensity(uint8_t value);
     void SetRightIntensity(uint8_t value);
-    void SetFileName(const QString &fileName) { FFileName = fileName; }
+    void SetFileName(const QString &fileName, TFontFormat format = TFontFormat::Aaf)
+    {
+        FFileName = fileName;
+        FFileFormat = format;
+    }
     // The current glyph into the clipboard.
     void CopyGlyph();
     // MaxHeight := the largest height; a derived value, so no step either.
@@ -104,10 +116,12 @@ public:
     // ---- Whole documents: a fresh history, nothing modified.
     // An empty font, no file name; the code, intensities and clipboard stay.
     void NewFont();
-    // A font read from fileName replaces the one in the document.
-    void OpenFont(const TAafFont &font, const QString &fileName);
-    // Writes the font to fileName; on success the document is no longer modified.
-    bool SaveTo(const QString &fileName);
+    // A font read from fileName, a file of the given format, replaces the one in the document.
+    void OpenFont(const TAafFont &font, const QString &fileName,
+                  TFontFormat format = TFontFormat::Aaf);
+    // Writes the font to fileName in the given format (a FON file gets ink for
+    // every pixel above 0); on success the document is no longer modified.
+    bool SaveTo(const QString &fileName, TFontFormat format = TFontFormat::Aaf);
 
 Q_SIGNALS:
     // The font changed: one glyph (code), the spacing values, or all of it.
@@ -140,6 +154,7 @@ private:
     bool FHasClip = false;
     bool FModified = false;
     QString FFileName;
+    TFontFormat FFileFormat = TFontFormat::Aaf;
     QUndoStack *FUndoStack;
     std::unique_ptr<TStroke> FStroke;
 };

@@ -149,10 +149,13 @@ void TForm1::BuildMenu()
     ConnectHandler(Undo1, &QAction::triggered, this, &TForm1::Undo1Click);
     ConnectHandler(Redo1, &QAction::triggered, this, &TForm1::Redo1Click);
     ConnectHandler(About1, &QAction::triggered, this, &TForm1::About1Click);
+    BuildGlyphMenu();
 
-    OpenDialog1.Filter = QStringLiteral("Fallout font file (*.aaf)|*.aaf|All files (*.*)|*.*");
+    OpenDialog1.Filter = QStringLiteral("Fallout font file (*.aaf)|*.aaf|Fallout FON font "
+                                        "(*.fon)|*.fon|All files (*.*)|*.*");
     OpenDialog1.DefaultExt = QStringLiteral("aaf");
-    SaveDialog1.Filter = QStringLiteral("Fallout font file (*.aaf)|*.aaf");
+    SaveDialog1.Filter =
+        QStringLiteral("Fallout font file (*.aaf)|*.aaf|Fallout FON font (*.fon)|*.fon");
     SaveDialog1.DefaultExt = QStringLiteral("aaf");
     SaveDialog1.Save = true;
     SaveDialog1.FileName = QDir::home().filePath(QStringLiteral("flip.aaf"));
@@ -256,6 +259,7 @@ TColor TForm1::clBtnFace() const
 void TForm1::FormCreate()
 {
     Pasteglyph1->setEnabled(false);
+    PasteOver1->setEnabled(false);
     UpdateUndoItems();
     OpenDialog1.FileName.clear();
     ImportBitmap = new QImage();
@@ -323,6 +327,7 @@ void TForm1::New1Click()
         return;
     TOwnEdit own(this);
     Document->NewFont();
+    FFonWarned = false;
     ImagePaint();
     Repaint();
 }

@@ -2,6 +2,7 @@
 
 #include "AafFont.h"
 #include "EditorDocument.h"
+#include "GlyphTools.h"
 #include "platform/Dialogs.h"
 #include "platform/Image.h"
 #include "platform/SpinEdit.h"
@@ -58,7 +59,10 @@ public:
     void Load1Click();
     // Opens the named file as Open does once its dialog is confirmed: the
     // messages of a bad file, and a fresh empty document after a failed open.
+    // Opens a font file as Open does, in the format its dialog chose or, by
+    // default, the one its extension names (.fon: FON; anything else: AAF).
     void OpenFile(const QString &fileName);
+    void OpenFile(const QString &fileName, TFontFormat format);
     void Save1Click();
     void SaveAs1Click();
     void Copyglyph1Click();
@@ -75,6 +79,13 @@ public:
     void PaletteMouseUp(TMouseButton button, int x, int y);
     void Undo1Click();
     void Redo1Click();
+    // The Glyph menu and the intensity keys.
+    void PasteOver1Click();
+    void GlyphToolClick(TGlyphTool tool);
+    void PrevChar1Click();
+    void NextChar1Click();
+    void GoToChar1Click();
+    void IntensityKey(bool right, uint8_t value);
 
     // Drawing of the model into the palette, the preview and the grid.
     void ImagePaint();
@@ -123,6 +134,22 @@ public:
     QAction *Pastefromfile1;
     QAction *Undo1;
     QAction *Redo1;
+    QMenu *Glyph1;
+    QAction *PasteOver1;
+    QAction *ShiftLeft1;
+    QAction *ShiftRight1;
+    QAction *ShiftUp1;
+    QAction *ShiftDown1;
+    QAction *FlipHorizontal1;
+    QAction *FlipVertical1;
+    QAction *Trim1;
+    QAction *Clear1;
+    QAction *PrevChar1;
+    QAction *NextChar1;
+    QAction *GoToChar1;
+    // Not in a menu: the keys 0 to 9 choose the left intensity, Ctrl with them the right one.
+    QAction *LeftIntensity1[10];
+    QAction *RightIntensity1[10];
     QAction *About1;
 
     TFileDialog OpenDialog1;
@@ -143,11 +170,17 @@ private:
     // Save and Save As; false when nothing was written.
     bool SaveDocument();
     bool SaveDocumentAs();
+    // Writes the document in the format given; before the first FON file of a
+    // font with half tones, says that they are lost.
+    bool SaveDocumentTo(const QString &fileName, TFontFormat format);
+    bool FFonWarned = false;
     // Reactions to the document's signals, for changes the window did not make.
     void DocumentChanged(TDocumentChange what, int code);
     void UpdateUndoItems();
     void BuildControls();
     void BuildMenu();
+    // The Glyph menu, right after the Edit menu, and the intensity keys.
+    void BuildGlyphMenu();
     // Sets the outer (frame) size of the window, which stays fixed.
     void SetOuterSize(int width, int height);
     QSize FOuterSize;

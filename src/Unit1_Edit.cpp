@@ -6,6 +6,7 @@
 void TForm1::Copyglyph1Click()
 {
     Pasteglyph1->setEnabled(true);
+    PasteOver1->setEnabled(true);
     Document->CopyGlyph();
 }
 

@@ -2,6 +2,9 @@
 #include "Unit1.h"
 
 #include "AafFile.h"
+#include "FonFile.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -30,6 +33,30 @@ QString oversizedGlyphsWarning(const TAafFont &font)
         .arg(codes.join(QStringLiteral(", ")));
 }
 
+// The format a name chosen in a dialog stands for: its extension, and for a
+// name with neither .aaf nor .fon, the filter chosen (FON is the second one).
+TFontFormat formatOf(const TFileDialog &dialog)
+{
+    const QString suffix = QFileInfo(dialog.FileName).suffix().toLower();
+    if (suffix == QStringLiteral("fon"))
+        return TFontFormat::Fon;
+    if (suffix == QStringLiteral("aaf"))
+        return TFontFormat::Aaf;
+    return dialog.FilterIndex == 2 ? TFontFormat::Fon : TFontFormat::Aaf;
+}
+
+// Whether a glyph holds an intensity that a FON file cannot keep: anything
+// but 0 and the full level.
+bool hasHalfTones(const TAafFont &font)
+{
+    for (int code = 0; code < 256; ++code)
+        for (int x = 0; x < std::min<int>(font.Widths[code], GlyphBlock); ++x)
+            for (int y = 0; y < std::min<int>(font.Heights[code], GlyphBlock); ++y)
+                if (font.Pixels[code][x][y] != 0 && font.Pixels[code][x][y] != 9)
+                    return true;
+    return false;
+}
+
 } // namespace
 
 void TForm1::Load1Click()
@@ -39,14 +66,23 @@ void TForm1::Load1Click()
     OpenDialog1.FileName = Document->FileName();
     if (!Dialogs().Execute(OpenDialog1))
         return;
-    OpenFile(OpenDialog1.FileName);
+    OpenFile(OpenDialog1.FileName, formatOf(OpenDialog1));
 }
 
 void TForm1::OpenFile(const QString &fileName)
 {
+    TFileDialog byName;
+    byName.FileName = fileName;
+    OpenFile(fileName, formatOf(byName));
+}
+
+void TForm1::OpenFile(const QString &fileName, TFontFormat format)
+{
     // Read over a copy: a file keeps the pixels outside its glyphs' rectangles.
     auto loaded = std::make_unique<TAafFont>(Document->FontData());
-    const TLoadResult result = LoadFont(fileName, *loaded);
+    // A FON file's ink becomes the full level.
+    const TLoadResult result =
+        format == TFontFormat::Fon ? LoadFon(fileName, *loaded, 9) : LoadFont(fileName, *loaded);
 
     // Shown while a message is up; the final repaint replaces them.
     MaxHeightEdit->setText(QString::number(loaded->MaxHeight));
@@ -71,9 +107,10 @@ void TForm1::OpenFile(const QString &fileName)
         break;
     }
     TOwnEdit own(this);
+    FFonWarned = false;
     // A failed open leaves a fresh empty document.
     if (result == TLoadResult::Loaded)
-        Document->OpenFont(*loaded, fileName);
+        Document->OpenFont(*loaded, fileName, format);
     else
         Document->NewFont();
     ImagePaint();
@@ -99,7 +136,7 @@ bool TForm1::SaveDocument()
 {
     if (Document->FileName().isEmpty())
         return SaveDocumentAs();
-    if (Document->SaveTo(Document->FileName()))
+    if (SaveDocumentTo(Document->FileName(), Document->FileFormat()))
         return true;
     Dialogs().ShowMessage(tr("Ошибка записи файла."));
     return false;
@@ -109,10 +146,21 @@ bool TForm1::SaveDocumentAs()
 {
     if (!Dialogs().Execute(SaveDialog1))
         return false;
-    const bool saved = Document->SaveTo(SaveDialog1.FileName);
+    const bool saved = SaveDocumentTo(SaveDialog1.FileName, formatOf(SaveDialog1));
     if (!saved)
         Dialogs().ShowMessage(tr("Ошибка записи файла."));
     // Save As never becomes the file that Save writes.
     Document->SetFileName(QString());
     return saved;
+}
+
+bool TForm1::SaveDocumentTo(const QString &fileName, TFontFormat format)
+{
+    if (format == TFontFormat::Fon && !FFonWarned && hasHalfTones(Document->FontData())) {
+        FFonWarned = true;
+        Dialogs().ShowMessage(tr("Файл FON хранит только два цвета: при сохранении каждая точка "
+                                 "с ненулевой насыщенностью станет полной, остальные "
+                                 "насыщенности не сохранятся."));
+    }
+    return Document->SaveTo(fileName, format);
 }

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -46,13 +47,34 @@ bool TDialogs::Execute(TFileDialog &dialog)
     box.setFileMode(QFileDialog::AnyFile);
     if (dialog.Save)
         box.setOption(QFileDialog::DontConfirmOverwrite);
-    box.setNameFilter(QtFilter(dialog.Filter));
+    const QStringList filters = QtFilter(dialog.Filter).split(QStringLiteral(";;"));
+    box.setNameFilters(filters);
     box.setDefaultSuffix(dialog.DefaultExt);
+    // A name typed without an extension takes the chosen filter's, when it names one.
+    const auto suffixOf = [&](const QString &filter) {
+        const qsizetype star = filter.indexOf(QStringLiteral("(*."));
+        const QString ext =
+            star < 0 ? QString() : filter.mid(star + 3).section(QLatin1Char(')'), 0, 0);
+        return ext.isEmpty() || ext.contains(QLatin1Char('*')) || ext.contains(QLatin1Char(' '))
+                   ? dialog.DefaultExt
+                   : ext;
+    };
+    if (dialog.FilterIndex >= 1 && dialog.FilterIndex <= filters.size()) {
+        box.selectNameFilter(filters[dialog.FilterIndex - 1]);
+        if (!dialog.DefaultExt.isEmpty())
+            box.setDefaultSuffix(suffixOf(filters[dialog.FilterIndex - 1]));
+    }
+    if (!dialog.DefaultExt.isEmpty())
+        QObject::connect(&box, &QFileDialog::filterSelected, &box,
+                         [&](const QString &filter) { box.setDefaultSuffix(suffixOf(filter)); });
     if (!dialog.FileName.isEmpty())
         box.selectFile(dialog.FileName);
     if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
         return false;
     dialog.FileName = box.selectedFiles().constFirst();
+    dialog.FilterIndex = int(filters.indexOf(box.selectedNameFilter())) + 1;
+    if (dialog.FilterIndex < 1)
+        dialog.FilterIndex = 1;
     return true;
 }
 
@@ -88,4 +110,16 @@ void TDialogs::ShowError(const QString &text)
     QMessageBox box(QMessageBox::Critical, ApplicationTitle(), text, QMessageBox::Ok,
                     QApplication::activeWindow());
     box.exec();
+}
+
+bool TDialogs::InputText(const QString &prompt, QString &text)
+{
+    QInputDialog box(QApplication::activeWindow());
+    box.setWindowTitle(ApplicationTitle());
+    box.setLabelText(prompt);
+    box.setTextValue(text);
+    if (box.exec() != QDialog::Accepted)
+        return false;
+    text = box.textValue();
+    return true;
 }

@@ -10,6 +10,7 @@ struct TFileDialog
     QString Filter;     // "description|pattern|description|pattern..."
     QString DefaultExt; // added to a name typed without an extension; empty for none
     QString FileName;   // offered when the dialog opens; the chosen name after it
+    int FilterIndex = 1; // the filter offered (1 for the first); the chosen one after it
     bool Save = false;  // a save dialog (never asks before replacing a file)
 };
 
@@ -30,6 +31,9 @@ public:
     // A question with the buttons Да, Нет and Отмена, titled with the
     // application title; Escape and the close box answer Отмена.
     virtual TAnswer Ask(const QString &text);
+    // A line of text typed by the user, asked with the prompt and titled with
+    // the application title; false when the user cancels.
+    virtual bool InputText(const QString &prompt, QString &text);
     // The default error box for failures that no handler expects.
     virtual void ShowError(const QString &text);
 };

@@ -30,6 +30,8 @@ public:
     std::function<void()> OnMessage; // runs while a message is up
     std::deque<TAnswer> Replies;     // answers to the questions; Нет when none is queued
     QStringList Questions;           // each question as asked
+    std::deque<std::optional<QString>> Inputs; // typed texts; std::nullopt cancels
+    QStringList Prompts;                       // each text input's prompt as asked
 
     bool Execute(TFileDialog &dialog) override
     {
@@ -60,6 +62,20 @@ public:
         const TAnswer answer = Replies.front();
         Replies.pop_front();
         return answer;
+    }
+    bool InputText(const QString &prompt, QString &text) override
+    {
+        Prompts << prompt;
+        if (Inputs.empty()) {
+            qWarning("a text input was asked with no answer queued");
+            return false;
+        }
+        const std::optional<QString> answer = Inputs.front();
+        Inputs.pop_front();
+        if (!answer)
+            return false;
+        text = *answer;
+        return true;
     }
 };
 

@@ -1,5 +1,7 @@
 #include "EditorFixture.h"
 #include "../core/Fixtures.h"
+#include "FonFile.h"
+#include "GlyphTools.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,12 +64,15 @@ private Q_SLOTS:
     void dialogsAreSetUp()
     {
         QCOMPARE(Form1->OpenDialog1.Filter,
-                 QStringLiteral("Fallout font file (*.aaf)|*.aaf|All files (*.*)|*.*"));
+                 QStringLiteral("Fallout font file (*.aaf)|*.aaf|Fallout FON font (*.fon)|*.fon|"
+                                "All files (*.*)|*.*"));
         QCOMPARE(Form1->OpenDialog1.DefaultExt, QStringLiteral("aaf"));
-        QCOMPARE(Form1->SaveDialog1.Filter, QStringLiteral("Fallout font file (*.aaf)|*.aaf"));
+        QCOMPARE(Form1->SaveDialog1.Filter,
+                 QStringLiteral("Fallout font file (*.aaf)|*.aaf|Fallout FON font (*.fon)|*.fon"));
         QCOMPARE(Form1->SaveDialog1.FileName, QDir::home().filePath(QStringLiteral("flip.aaf")));
         QCOMPARE(QtFilter(Form1->OpenDialog1.Filter),
-                 QStringLiteral("Fallout font file (*.aaf);;All files (*.*)"));
+                 QStringLiteral("Fallout font file (*.aaf);;Fallout FON font (*.fon);;All files "
+                                "(*.*)"));
         QCOMPARE(QtFilter(QStringLiteral("Bitmaps|*.bmp;*.dib")),
                  QStringLiteral("Bitmaps (*.bmp *.dib)"));
     }
@@ -289,6 +294,153 @@ private Q_SLOTS:
         Form1->HeightEdit->SetValue(10);
         QCOMPARE(GridCell(9, 9), IntensityColor(8));
         QCOMPARE(GridCell(4, 4), IntensityColor(2));
+    }
+
+    // A FON font's bytes: glyph 65 a 3 x 4 letter of ink, the space 5 wide, letter spacing 2.
+    static std::vector<uint8_t> fonBytes()
+    {
+        auto font = NewFont();
+        font->Widths[65] = 3;
+        font->Heights[65] = 4;
+        for (int y = 0; y < 4; ++y)
+            font->Pixels[65][y % 3][y] = 9;
+        font->SpaceWidth = 5;
+        font->HGap = 2;
+        RecomputeMaxHeight(*font);
+        return SerializeFon(AafToFon(*font, 1));
+    }
+    static bool isFon(const std::vector<uint8_t> &bytes, TFonFont &fon)
+    {
+        return ParseFon(bytes.data(), bytes.size(), fon) == TLoadResult::Loaded;
+    }
+
+    void fonOpensEditsAndSavesAsFon_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("fon") << QStringLiteral("a.fon");
+        QTest::newRow("capital FON") << QStringLiteral("A.FON");
+    }
+
+    void fonOpensEditsAndSavesAsFon()
+    {
+        QFETCH(QString, name);
+        const QString file = editor->Dir.filePath(name);
+        WriteFile(file, fonBytes());
+        fake().Answers = {file};
+        Form1->Load1->trigger();
+        QVERIFY(fake().Messages.isEmpty());
+        QCOMPARE(Doc().FileFormat(), TFontFormat::Fon);
+        QCOMPARE(int(FontData().Widths[65]), 3);
+        QCOMPARE(int(FontData().Pixels[65][1][1]), 9); // ink at the full level
+        QCOMPARE(FontData().HGap, 2);
+        QCOMPARE(FontData().SpaceWidth, 5);
+
+        Form1->NumEdit->SetValue(65);
+        Form1->FlipHorizontal1->trigger();
+        QVERIFY(Doc().IsModified());
+        Form1->Save1->trigger();
+        QCOMPARE(fake().Shown.size(), 1); // Save asks nothing
+        QVERIFY(fake().Messages.isEmpty());
+        QVERIFY(!Doc().IsModified());
+        TFonFont fon;
+        QVERIFY(isFon(ReadFile(file), fon));
+        QCOMPARE(ReadFile(file), SerializeFon(AafToFon(FontData(), 1)));
+        QCOMPARE(fon.LetterSpacing, 2);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 3; ++x)
+                QCOMPARE(fon.Ink(65, x, y), FontData().Pixels[65][x][y] != 0);
+        QVERIFY(fon.Ink(65, 2, 0)); // flipped: the top row's ink moved from the left to the right
+    }
+
+    void saveAsChoosesTheFormat_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<bool>("fon");
+        QTest::newRow(".aaf") << QStringLiteral("b.aaf") << 1 << false;
+        QTest::newRow(".aaf, FON filter") << QStringLiteral("b.aaf") << 2 << false;
+        QTest::newRow(".fon") << QStringLiteral("b.fon") << 1 << true;
+        QTest::newRow("no extension, AAF filter") << QStringLiteral("b") << 1 << false;
+        QTest::newRow("no extension, FON filter") << QStringLiteral("b") << 2 << true;
+        QTest::newRow("other extension, FON filter") << QStringLiteral("b.bin") << 2 << true;
+    }
+
+    void saveAsChoosesTheFormat()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, filter);
+        QFETCH(bool, fon);
+        // Opened from a FON file; Save As writes what the name and filter say.
+        WriteFile(path("a.fon"), fonBytes());
+        fake().Answers = {path("a.fon")};
+        Form1->Load1->trigger();
+        const QString file = editor->Dir.filePath(name);
+        fake().Answers = {file};
+        Form1->SaveDialog1.FilterIndex = filter;
+        Form1->SaveAs1->trigger();
+        QVERIFY(fake().Messages.isEmpty());
+        const std::vector<uint8_t> bytes = ReadFile(file);
+        QVERIFY(bytes.size() > 4);
+        TFonFont parsed;
+        QCOMPARE(std::memcmp(bytes.data(), "AAFF", 4) == 0, !fon);
+        QCOMPARE(isFon(bytes, parsed), fon);
+        // An AAF copy reads back as the font the FON file held.
+        if (!fon) {
+            auto back = std::make_unique<TAafFont>();
+            QCOMPARE(LoadFont(file, *back), TLoadResult::Loaded);
+            QCOMPARE(int(back->Widths[65]), 3);
+            QCOMPARE(int(back->Pixels[65][0][0]), 9);
+            QCOMPARE(back->SpaceWidth, 5);
+        }
+    }
+
+    void fonSaveWarnsOnceAboutHalfTones()
+    {
+        const QString warning = QStringLiteral(
+            "Файл FON хранит только два цвета: при сохранении каждая точка с ненулевой "
+            "насыщенностью станет полной, остальные насыщенности не сохранятся.");
+        // Only 0 and the full level: nothing to say.
+        FillGlyph(65, 2, 2, 9);
+        fake().Answers = {path("a.fon")};
+        Form1->SaveAs1->trigger();
+        QVERIFY(fake().Messages.isEmpty());
+        // An AAF file keeps half tones.
+        FillGlyph(66, 2, 2, 4);
+        fake().Answers = {path("a.aaf")};
+        Form1->SaveAs1->trigger();
+        QVERIFY(fake().Messages.isEmpty());
+        // The first FON save of a font with half tones says so, before writing; later ones do not.
+        fake().OnMessage = [&] { QVERIFY(!QFile::exists(path("b.fon"))); };
+        fake().Answers = {path("b.fon"), path("c.fon")};
+        Form1->SaveAs1->trigger();
+        Form1->SaveAs1->trigger();
+        QCOMPARE(fake().Messages, QStringList{warning});
+        TFonFont fon;
+        QVERIFY(isFon(ReadFile(path("c.fon")), fon));
+        QVERIFY(fon.Ink(66, 0, fon.LineHeight - 1));
+        // Values above the full level are half tones too; a new font is told again.
+        fake().OnMessage = nullptr;
+        fake().Messages.clear();
+        Form1->New1->trigger();
+        FillGlyph(67, 1, 1, 12);
+        fake().Answers = {path("d.fon")};
+        Form1->SaveAs1->trigger();
+        QCOMPARE(fake().Messages, QStringList{warning});
+    }
+
+    void badFonFilesGetTheBadFormatMessage()
+    {
+        const std::vector<uint8_t> good = fonBytes();
+        for (const std::size_t size :
+             {std::size_t(0), std::size_t(19), std::size_t(100), good.size() - 1}) {
+            WriteFile(path("bad.fon"), std::vector<uint8_t>(good.begin(), good.begin() + size));
+            fake().Messages.clear();
+            fake().Answers = {path("bad.fon")};
+            Form1->Load1->trigger();
+            QCOMPARE(fake().Messages, QStringList{bad()});
+            QVERIFY(DocFileName().isEmpty());
+            QCOMPARE(Doc().FileFormat(), TFontFormat::Aaf);
+        }
     }
 };
 

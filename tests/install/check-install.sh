@@ -59,6 +59,7 @@ exec_bin=$(key Exec | cut -d' ' -f1)
 [ -x "$root$prefix/bin/$exec_bin" ] || fail "the desktop file starts '$exec_bin', which is not installed"
 key Categories | tr ';' '\n' | grep -qx Graphics || fail "the desktop file is not in Graphics"
 key MimeType | tr ';' '\n' | grep -qx font/x-fallout-aaf || fail "the desktop file does not open AAF fonts"
+key MimeType | tr ';' '\n' | grep -qx font/x-fallout-fon || fail "the desktop file does not open FON fonts"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$share/metainfo/$id.metainfo.xml" ||
     fail "the metadata does not launch $id.desktop"
 grep -q "<release version=\"$version\"" "$share/metainfo/$id.metainfo.xml" ||
