@@ -11,6 +11,9 @@ int main(int argc, char *argv[])
 {
     TApplication application(argc, argv);
     SetApplicationTitle(AppTitle);
+    // Where QSettings keeps the windows' settings.
+    QCoreApplication::setOrganizationName(QStringLiteral("aafedit"));
+    QCoreApplication::setApplicationName(QStringLiteral("aafedit"));
     // Once installed, the desktop finds the editor's entry and icon by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral(AAF_APP_ID));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(AAF_APP_ID)));

@@ -15,6 +15,7 @@ class QLabel;
 class QMenu;
 class QMenuBar;
 class QPushButton;
+class TTextPreview;
 
 // The grid shows each cell of the glyph's block as a square of this side in pixels.
 constexpr int CellSize = 10;
@@ -70,6 +71,7 @@ public:
     void PaletteMouseUp(TMouseButton button, int x, int y);
     void Undo1Click();
     void Redo1Click();
+    void TextPreview1Click();
 
     // Drawing of the model into the palette, the preview and the grid.
     void ImagePaint();
@@ -118,7 +120,12 @@ public:
     QAction *Pastefromfile1;
     QAction *Undo1;
     QAction *Redo1;
+    QMenu *View1;
+    QAction *TextPreview1;
     QAction *About1;
+
+    // The text preview window, made when first opened; owned by the window.
+    TTextPreview *Preview = nullptr;
 
     TFileDialog OpenDialog1;
     TFileDialog SaveDialog1;
