@@ -50,27 +50,39 @@ QIcon Swatch(const QColor &color)
     return QIcon(pixmap);
 }
 
-// Copies the picture enlarged `scale` times, each pixel a square, into `out`
-// (which keeps its buffer when its size stays).
+// Copies the area of the picture (at scale 1) enlarged `scale` times, each
+// pixel a square, into `out`, which already has the enlarged picture's size.
+void EnlargeArea(const TTextPicture &picture, int scale, QImage &out, QRect area)
+{
+    area &= QRect(0, 0, picture.Width, picture.Height);
+    const std::size_t rowBytes = std::size_t(area.width()) * std::size_t(scale) * sizeof(uint32_t);
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const uint32_t *src =
+            picture.Pixels.data() + std::size_t(y) * std::size_t(picture.Width) + area.left();
+        uint32_t *first =
+            reinterpret_cast<uint32_t *>(out.scanLine(y * scale)) + area.left() * scale;
+        if (scale == 1) {
+            std::memcpy(first, src, rowBytes);
+            continue;
+        }
+        uint32_t *d = first;
+        for (int x = 0; x < area.width(); ++x)
+            for (int k = 0; k < scale; ++k)
+                *d++ = src[x];
+        for (int k = 1; k < scale; ++k)
+            std::memcpy(reinterpret_cast<uint32_t *>(out.scanLine(y * scale + k)) +
+                            area.left() * scale,
+                        first, rowBytes);
+    }
+}
+
+// The whole picture enlarged into `out`, which keeps its buffer when its size stays.
 void Enlarge(const TTextPicture &picture, int scale, QImage &out)
 {
     const QSize size(picture.Width * scale, picture.Height * scale);
     if (out.size() != size || out.format() != QImage::Format_RGB32)
         out = QImage(size, QImage::Format_RGB32);
-    for (int y = 0; y < picture.Height; ++y) {
-        const uint32_t *src = picture.Pixels.data() + std::size_t(y) * picture.Width;
-        auto *first = reinterpret_cast<uint32_t *>(out.scanLine(y * scale));
-        if (scale == 1) {
-            std::memcpy(first, src, std::size_t(picture.Width) * sizeof(uint32_t));
-            continue;
-        }
-        uint32_t *d = first;
-        for (int x = 0; x < picture.Width; ++x)
-            for (int k = 0; k < scale; ++k)
-                *d++ = src[x];
-        for (int k = 1; k < scale; ++k)
-            std::memcpy(out.scanLine(y * scale + k), first, std::size_t(size.width()) * 4);
-    }
+    EnlargeArea(picture, scale, out, QRect(0, 0, picture.Width, picture.Height));
 }
 
 } // namespace
@@ -293,6 +305,9 @@ void TTextPreview::LoadSettings()
     const QByteArray geometry = settings.value(QStringLiteral("geometry")).toByteArray();
     if (!geometry.isEmpty())
         restoreGeometry(geometry);
+    else if (parentWidget())
+        // First opened: below the main window, which it should not cover.
+        move(parentWidget()->frameGeometry().bottomLeft() + QPoint(0, 8));
     settings.endGroup();
     UpdateColorIcons();
     FLoading = false;
@@ -402,8 +417,11 @@ void TTextPreview::DocumentChanged(TDocumentChange what, int code)
         if (!used && FDrawnMaxHeight == FDocument.FontData().MaxHeight &&
             LanguageBox->currentIndex() == 0)
             return;
+        Redraw(used ? code : -1);
+        return;
     }
-    Refresh();
+    // The text is the same; only the font changed.
+    Redraw(-1);
 }
 
 void TTextPreview::EncodeText()
@@ -445,19 +463,47 @@ void TTextPreview::EncodeText()
 void TTextPreview::Refresh()
 {
     EncodeText();
+    Redraw(-1);
+}
+
+void TTextPreview::Redraw(int changedCode)
+{
     const TAafFont &font = FDocument.FontData();
-    FDrawnMaxHeight = font.MaxHeight;
     TTextStyle style;
     style.Color = FColor.rgb() | 0xFF000000u;
     style.Background = FBackground.rgb() | 0xFF000000u;
     style.Shadow = ShadowBox->isChecked();
     const int scale = Scale();
-    const TTextRect area = MeasureText(font, FLines, style.Shadow);
+    // Only the pixels of one glyph changed when its sizes, the maximum height
+    // and the text stay: the picture keeps its size, and only the blocks where
+    // that glyph lies need enlarging again.
+    const bool oneGlyph = changedCode >= 0 && !FScaled.isNull() &&
+                          FDrawnMaxHeight == font.MaxHeight &&
+                          FDrawnWidths[changedCode] == font.Widths[changedCode] &&
+                          FDrawnHeights[changedCode] == font.Heights[changedCode];
+    const QSize oldSize(FLayout.Width, FLayout.Height);
+    const QPoint oldOrigin(FLayout.OriginX, FLayout.OriginY);
+    FDrawnMaxHeight = font.MaxHeight;
+    std::memcpy(FDrawnWidths, font.Widths, sizeof FDrawnWidths);
+    std::memcpy(FDrawnHeights, font.Heights, sizeof FDrawnHeights);
     StatusLabel->clear();
     TLayoutResult result = TLayoutResult::TooLarge;
-    if (area.Area() <= MaxPicturePixels / (int64_t(scale) * scale))
+    if (oneGlyph || MeasureText(font, FLines, style.Shadow).Area() <=
+                        MaxPicturePixels / (int64_t(scale) * scale))
         result = LayOutText(font, FLines, style, FLayout);
-    if (result == TLayoutResult::Drawn) {
+    if (result == TLayoutResult::Drawn && oneGlyph &&
+        oldSize == QSize(FLayout.Width, FLayout.Height) &&
+        oldOrigin == QPoint(FLayout.OriginX, FLayout.OriginY)) {
+        // The glyph's whole block, and one pixel more for its shadow.
+        const int64_t top = GameValue(font.MaxHeight) - font.Heights[changedCode];
+        const int w = std::min<int>(font.Widths[changedCode], 32) + 1;
+        const int h = std::min<int>(font.Heights[changedCode], 32) + 1;
+        for (const TPlacedCode &place : FLayout.Places)
+            if (place.Code == changedCode)
+                EnlargeArea(FLayout, scale, FScaled,
+                            QRect(int(place.X + FLayout.OriginX),
+                                  int(place.Y + top + FLayout.OriginY), w, h));
+    } else if (result == TLayoutResult::Drawn) {
         Enlarge(FLayout, scale, FScaled);
     } else {
         FLayout = TTextPicture();

@@ -114,6 +114,9 @@ private:
     void BackgroundClicked();
     // Turns the text into lines of codes and marks what the code page lacks.
     void EncodeText();
+    // Draws the lines again; changedCode, when not -1, is the only glyph that
+    // changed since the last drawing.
+    void Redraw(int changedCode);
     void UpdateLetters();
     void UpdateColorIcons();
     void Clicked(QPoint point);
@@ -129,7 +132,10 @@ private:
     QImage FScaled;
     QColor FColor{GameGreen};
     QColor FBackground{Qt::black};
-    int32_t FDrawnMaxHeight = 0; // the maximum height the picture was drawn with
-    int FColorIndex = 0;         // the colour box's item last in force
+    // The sizes the picture was drawn with.
+    int32_t FDrawnMaxHeight = 0;
+    uint8_t FDrawnWidths[256] = {};
+    uint8_t FDrawnHeights[256] = {};
+    int FColorIndex = 0; // the colour box's item last in force
     bool FLoading = false;
 };

@@ -247,7 +247,14 @@ private Q_SLOTS:
     void followsTheDocument()
     {
         TTextPreview *p = OpenPreview();
-        Show(p, QStringLiteral("AB"));
+        Show(p, QStringLiteral("AB\nBA"), 2, true);
+        // A picture that was redrawn only where a glyph changed is the one
+        // drawn whole.
+        auto sameAsWhole = [p] {
+            const QImage partial = p->Picture().copy();
+            p->Refresh();
+            return partial == p->Picture();
+        };
         // A stroke through the grid: the right button paints A's top left cell with 0.
         Doc().SetCurChar('A');
         Form1->Repaint();
@@ -255,10 +262,23 @@ private Q_SLOTS:
         QTest::mouseClick(Form1->Image1, Qt::RightButton, {}, QPoint(5, 5));
         QCOMPARE(FontData().Pixels[int('A')][0][0], 0);
         QCOMPARE(At(p, 0, 0), Black);
+        QCOMPARE(At(p, 1, 0), White);
+        QVERIFY(sameAsWhole());
         Form1->Undo1->trigger();
         QCOMPARE(At(p, 0, 0), White);
+        QVERIFY(sameAsWhole());
         Form1->Redo1->trigger();
         QCOMPARE(At(p, 0, 0), Black);
+        // B's bottom right cell, which its shadow and the next A's shadow border.
+        Doc().SetCurChar('B');
+        Doc().BeginStroke();
+        QVERIFY(Doc().PaintCell(2, 1, 0));
+        Doc().EndStroke();
+        QCOMPARE(At(p, 5, 2), Black);
+        QVERIFY(sameAsWhole());
+        Doc().Undo();
+        QCOMPARE(At(p, 5, 2), White);
+        QVERIFY(sameAsWhole());
         // A taller glyph elsewhere moves the bottom line down.
         QVERIFY(Doc().SetGlyphSize('C', 1, 5));
         QCOMPARE(At(p, 0, 2), Black);
@@ -275,7 +295,7 @@ private Q_SLOTS:
         QVERIFY(Doc().PasteGlyph());
         // A is now B's 3 x 2, and the maximum height 2.
         QCOMPARE(At(p, 2, 1), White);
-        QCOMPARE(p->Layout().Height, 4);
+        QCOMPARE(At(p, 0, 4), White); // the second line one step (2 + 2) down
         QCOMPARE(p->WidthFigures()[0], QStringLiteral("12"));
         Doc().NewFont();
         QCOMPARE(p->EmptyLabel->text(), QStringLiteral("нет глифов: A B"));
