@@ -106,9 +106,11 @@ shot_preview() {
     keys F2
     local preview
     preview=$(window "$PREVIEW_TITLE")
-    xdotool windowsize "$preview" 760 330
+    # Over the empty part of the main window (no window manager places it).
+    xdotool windowmove "$preview" 9 $((MENU_HEIGHT + 400))
+    xdotool windowsize "$preview" 900 $((768 - MENU_HEIGHT - 400))
     settle 1
-    take preview root -crop 780x768+0+0
+    take preview root -crop 912x768+0+0
 }
 
 # The preview's settings, as if a user had chosen them.

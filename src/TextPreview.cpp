@@ -174,7 +174,7 @@ void TTextPreview::BuildControls()
 {
     TextEdit = new QPlainTextEdit(this);
     TextEdit->setToolTip(tr("Текст для просмотра; каждая строка текста — строка в игре"));
-    TextEdit->setMaximumHeight(110);
+    TextEdit->setMaximumHeight(72);
 
     EncodingBox = new QComboBox(this);
     EncodingBox->addItems(EncodingNames());
@@ -224,28 +224,32 @@ void TTextPreview::BuildControls()
     LetterList->setFlow(QListView::LeftToRight);
     LetterList->setWrapping(true);
     LetterList->setResizeMode(QListView::Adjust);
-    LetterList->setMaximumHeight(64);
+    LetterList->setMaximumHeight(48);
     LetterList->setToolTip(tr("Щёлкните букву, чтобы выбрать её символ"));
 
-    auto *settings = new QHBoxLayout;
-    auto add = [&](const QString &caption, QWidget *w) {
+    // Two rows of settings: how the text is drawn, then how it is shown and checked.
+    auto *drawing = new QHBoxLayout;
+    auto *showing = new QHBoxLayout;
+    auto add = [this](QHBoxLayout *row, const QString &caption, QWidget *w) {
         auto *label = new QLabel(caption, this);
         label->setBuddy(w);
-        settings->addWidget(label);
-        settings->addWidget(w);
+        row->addWidget(label);
+        row->addWidget(w);
     };
-    add(tr("Кодировка:"), EncodingBox);
-    add(tr("Цвет:"), ColorBox);
-    settings->addWidget(BackgroundBut);
-    settings->addWidget(ShadowBox);
-    add(tr("Масштаб:"), ScaleEdit);
-    add(tr("Ширина:"), LimitEdit);
-    add(tr("Язык:"), LanguageBox);
-    settings->addStretch();
+    add(drawing, tr("Кодировка:"), EncodingBox);
+    add(drawing, tr("Цвет:"), ColorBox);
+    drawing->addWidget(BackgroundBut);
+    drawing->addWidget(ShadowBox);
+    drawing->addStretch();
+    add(showing, tr("Масштаб:"), ScaleEdit);
+    add(showing, tr("Ширина:"), LimitEdit);
+    add(showing, tr("Язык:"), LanguageBox);
+    showing->addStretch();
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(TextEdit);
-    layout->addLayout(settings);
+    layout->addLayout(drawing);
+    layout->addLayout(showing);
     layout->addWidget(Scroll, 1);
     layout->addWidget(StatusLabel);
     layout->addWidget(MissingLabel);
