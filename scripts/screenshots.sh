@@ -22,13 +22,14 @@ if [ -z "${AAF_SCREENSHOTS_DISPLAY:-}" ]; then
         env AAF_SCREENSHOTS_DISPLAY=1 bash "$0" "$@"
 fi
 
-SHOTS=(picker main)
+SHOTS=(picker main preview)
 OUT=${1:-$AAF_ROOT/docs/screenshots}
 # The glyph shown: "Ж" in code page 866, the code page of the picker's table.
 ENCODING=cp866
 CODE=134
 MAIN_TITLE='^Редактор AAF-шрифтов для FALLOUT$'
 PICKER_TITLE='^Выбор символа'
+PREVIEW_TITLE='^Просмотр текста$'
 # Where things are in the main window, in pixels from its top left corner with
 # no window manager: the menu bar's height, the centre of the button "Выбор..."
 # below it, and how much of the window the shot keeps (the window is larger
@@ -97,6 +98,32 @@ shot_main() {
     xdotool mousemove 1000 760
     take main "$main" -crop "$MAIN_SHOT_SIZE+0+0"
 }
+
+# The editor with the text preview open below it (F2), a text in Ukrainian and
+# Russian, a width limit and the Ukrainian letters the code page lacks.
+shot_preview() {
+    click "$main" 150 $((MENU_HEIGHT + 380))
+    keys F2
+    local preview
+    preview=$(window "$PREVIEW_TITLE")
+    # Over the empty part of the main window (no window manager places it).
+    xdotool windowmove "$preview" 9 $((MENU_HEIGHT + 400))
+    xdotool windowsize "$preview" 900 $((768 - MENU_HEIGHT - 400))
+    settle 1
+    take preview root -crop 912x768+0+0
+}
+
+# The preview's settings, as if a user had chosen them.
+mkdir -p "$work/.config/aafedit"
+cat >"$work/.config/aafedit/aafedit.conf" <<'CONF'
+[preview]
+encoding=cp866
+scale=1
+shadow=true
+limit=560
+language=uk
+text=Съешь же ещё этих мягких французских булок!\nЇжак і ґанок: 0123456789
+CONF
 
 "$AAF_ROOT/build/tools/aaftool" from-ttf /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf \
     -o "$work/dejavu24.aaf" --size 24 --encoding "$ENCODING" --hgap 1 --vgap 2 >/dev/null

@@ -15,6 +15,9 @@
 int main(int argc, char *argv[])
 {
     TApplication application(argc, argv);
+    // Where QSettings keeps the windows' settings.
+    QCoreApplication::setOrganizationName(QStringLiteral("aafedit"));
+    QCoreApplication::setApplicationName(QStringLiteral("aafedit"));
     QCoreApplication::setApplicationVersion(QStringLiteral(AAF_VERSION));
     InstallTranslation();
 

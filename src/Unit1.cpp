@@ -2,12 +2,14 @@
 
 #include "Unit2.h"
 #include "Unit3.h"
+#include "TextPreview.h"
 #include "platform/Application.h"
 #include "platform/Controls.h"
 #include "Version.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -107,6 +109,9 @@ TForm1::TForm1() : Document(new TEditorDocument(this))
 TForm1::~TForm1()
 {
     FormDestroy();
+    // The preview watches the document, so it goes before it.
+    delete Preview;
+    Preview = nullptr;
     // The document goes first, while this is still a TForm1: its undo stack
     // signals as it empties, and nothing here may hear it any more.
     QObject::disconnect(&Document->UndoStack(), nullptr, this, nullptr);
@@ -151,6 +156,12 @@ void TForm1::BuildMenu()
     ConnectHandler(About1, &QAction::triggered, this, &TForm1::About1Click);
     BuildGlyphMenu();
 
+    View1 = new QMenu(QCoreApplication::translate("TForm1", "Вид"), MainMenu1);
+    MainMenu1->insertMenu(About1, View1);
+    TextPreview1 = View1->addAction(QCoreApplication::translate("TForm1", "Просмотр текста..."));
+    TextPreview1->setShortcut(Qt::Key_F2);
+    ConnectHandler(TextPreview1, &QAction::triggered, this, &TForm1::TextPreview1Click);
+
     OpenDialog1.Filter = QStringLiteral("Fallout font file (*.aaf)|*.aaf|Fallout FON font "
                                         "(*.fon)|*.fon|All files (*.*)|*.*");
     OpenDialog1.DefaultExt = QStringLiteral("aaf");
@@ -160,6 +171,16 @@ void TForm1::BuildMenu()
     SaveDialog1.Save = true;
     SaveDialog1.FileName = QDir::home().filePath(QStringLiteral("flip.aaf"));
     OPictureDialog.Filter = QStringLiteral("Bitmaps (*.bmp)|*.bmp");
+}
+
+void TForm1::TextPreview1Click()
+{
+    // One window, made on first use; it stays beside the main window.
+    if (!Preview)
+        Preview = new TTextPreview(*Document, this);
+    Preview->show();
+    Preview->raise();
+    Preview->activateWindow();
 }
 
 void TForm1::BuildControls()

@@ -16,6 +16,7 @@ class QLabel;
 class QMenu;
 class QMenuBar;
 class QPushButton;
+class TTextPreview;
 
 // The grid shows each cell of the glyph's block as a square of this side in pixels.
 constexpr int CellSize = 10;
@@ -86,6 +87,7 @@ public:
     void NextChar1Click();
     void GoToChar1Click();
     void IntensityKey(bool right, uint8_t value);
+    void TextPreview1Click();
 
     // Drawing of the model into the palette, the preview and the grid.
     void ImagePaint();
@@ -150,7 +152,12 @@ public:
     // Not in a menu: the keys 0 to 9 choose the left intensity, Ctrl with them the right one.
     QAction *LeftIntensity1[10];
     QAction *RightIntensity1[10];
+    QMenu *View1;
+    QAction *TextPreview1;
     QAction *About1;
+
+    // The text preview window, made when first opened; owned by the window.
+    TTextPreview *Preview = nullptr;
 
     TFileDialog OpenDialog1;
     TFileDialog SaveDialog1;

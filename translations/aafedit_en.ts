@@ -267,6 +267,122 @@
         <source>Ошибка записи файла.</source>
         <translation>Error writing the file.</translation>
     </message>
+    <message>
+        <source>Вид</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>Просмотр текста...</source>
+        <translation>Text preview...</translation>
+    </message>
+    <message>
+        <source>Файл FON хранит только два цвета: при сохранении каждая точка с ненулевой насыщенностью станет полной, остальные насыщенности не сохранятся.</source>
+        <translation>A FON file holds only two colours: on saving, every pixel with a non-zero intensity becomes full ink, and the other intensities are lost.</translation>
+    </message>
+    <message>
+        <source>Сдвинуть влево</source>
+        <translation>Shift left</translation>
+    </message>
+    <message>
+        <source>сдвиг влево</source>
+        <translation>shift left</translation>
+    </message>
+    <message>
+        <source>Сдвинуть вправо</source>
+        <translation>Shift right</translation>
+    </message>
+    <message>
+        <source>сдвиг вправо</source>
+        <translation>shift right</translation>
+    </message>
+    <message>
+        <source>Сдвинуть вверх</source>
+        <translation>Shift up</translation>
+    </message>
+    <message>
+        <source>сдвиг вверх</source>
+        <translation>shift up</translation>
+    </message>
+    <message>
+        <source>Сдвинуть вниз</source>
+        <translation>Shift down</translation>
+    </message>
+    <message>
+        <source>сдвиг вниз</source>
+        <translation>shift down</translation>
+    </message>
+    <message>
+        <source>Отразить по горизонтали</source>
+        <translation>Flip horizontally</translation>
+    </message>
+    <message>
+        <source>отражение по горизонтали</source>
+        <translation>horizontal flip</translation>
+    </message>
+    <message>
+        <source>Отразить по вертикали</source>
+        <translation>Flip vertically</translation>
+    </message>
+    <message>
+        <source>отражение по вертикали</source>
+        <translation>vertical flip</translation>
+    </message>
+    <message>
+        <source>Обрезать</source>
+        <translation>Trim</translation>
+    </message>
+    <message>
+        <source>обрезка</source>
+        <translation>trim</translation>
+    </message>
+    <message>
+        <source>Очистить</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>очистка</source>
+        <translation>clear</translation>
+    </message>
+    <message>
+        <source>Символ</source>
+        <translation>Glyph</translation>
+    </message>
+    <message>
+        <source>Вставить поверх</source>
+        <translation>Paste over</translation>
+    </message>
+    <message>
+        <source>Предыдущий символ</source>
+        <translation>Previous glyph</translation>
+    </message>
+    <message>
+        <source>Следующий символ</source>
+        <translation>Next glyph</translation>
+    </message>
+    <message>
+        <source>Перейти к символу...</source>
+        <translation>Go to character...</translation>
+    </message>
+    <message>
+        <source>вставка поверх</source>
+        <translation>paste over</translation>
+    </message>
+    <message>
+        <source>Введите символ:</source>
+        <translation>Type a character:</translation>
+    </message>
+    <message>
+        <source>Введите один символ, а не %1.</source>
+        <translation>Type one character, not %1.</translation>
+    </message>
+    <message>
+        <source>Кодовая страница «%1» неизвестна.</source>
+        <translation>Unknown code page “%1”.</translation>
+    </message>
+    <message>
+        <source>Символа «%1» (U+%2) нет в кодовой странице %3.</source>
+        <translation>Code page %3 has no character “%1” (U+%2).</translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>
@@ -304,6 +420,149 @@
     <message>
         <source>Cancel</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>TTextPreview</name>
+    <message>
+        <source>Просмотр текста</source>
+        <translation>Text preview</translation>
+    </message>
+    <message>
+        <source>Текст для просмотра; каждая строка текста — строка в игре</source>
+        <translation>The text to preview; each line of it is a line in the game</translation>
+    </message>
+    <message>
+        <source>Кодовая страница, в которой игра получает текст</source>
+        <translation>The code page in which the game gets the text</translation>
+    </message>
+    <message>
+        <source>Зелёный</source>
+        <translation>Green</translation>
+    </message>
+    <message>
+        <source>Жёлтый</source>
+        <translation>Yellow</translation>
+    </message>
+    <message>
+        <source>Красный</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>Белый</source>
+        <translation>White</translation>
+    </message>
+    <message>
+        <source>Другой...</source>
+        <translation>Other...</translation>
+    </message>
+    <message>
+        <source>Цвет текста: цвета игры или любой другой</source>
+        <translation>Text colour: the game's colours or any other</translation>
+    </message>
+    <message>
+        <source>Фон...</source>
+        <translation>Background...</translation>
+    </message>
+    <message>
+        <source>Цвет фона</source>
+        <translation>Background colour</translation>
+    </message>
+    <message>
+        <source>Тень</source>
+        <translation>Shadow</translation>
+    </message>
+    <message>
+        <source>Тень, как в игре: текст чёрным на пиксел правее и ниже</source>
+        <translation>Shadow as in the game: the text in black one pixel right and down</translation>
+    </message>
+    <message>
+        <source>×</source>
+        <translation>×</translation>
+    </message>
+    <message>
+        <source>Увеличение</source>
+        <translation>Magnification</translation>
+    </message>
+    <message>
+        <source>нет</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>Предельная ширина строки в пикселах (0 — нет)</source>
+        <translation>Maximum line width in pixels (0: none)</translation>
+    </message>
+    <message>
+        <source>Буквы какого языка проверить</source>
+        <translation>Which language's letters to check</translation>
+    </message>
+    <message>
+        <source>Щёлкните букву, чтобы выбрать её символ</source>
+        <translation>Click a letter to select its glyph</translation>
+    </message>
+    <message>
+        <source>Кодировка:</source>
+        <translation>Code page:</translation>
+    </message>
+    <message>
+        <source>Цвет:</source>
+        <translation>Colour:</translation>
+    </message>
+    <message>
+        <source>Масштаб:</source>
+        <translation>Scale:</translation>
+    </message>
+    <message>
+        <source>Ширина:</source>
+        <translation>Width:</translation>
+    </message>
+    <message>
+        <source>Язык:</source>
+        <translation>Language:</translation>
+    </message>
+    <message>
+        <source>Цвет текста</source>
+        <translation>Text colour</translation>
+    </message>
+    <message>
+        <source>Текст не даёт ни одного пиксела.</source>
+        <translation>The text draws no pixel.</translation>
+    </message>
+    <message>
+        <source>Картинка слишком велика для просмотра.</source>
+        <translation>The picture is too large to preview.</translation>
+    </message>
+    <message>
+        <source>нет в кодовой странице (не рисуются): %1</source>
+        <translation>not in the code page (not drawn): %1</translation>
+    </message>
+    <message>
+        <source>нет глифов: %1</source>
+        <translation>no glyphs: %1</translation>
+    </message>
+    <message>
+        <source>%1 &gt; %2</source>
+        <translation>%1 &gt; %2</translation>
+    </message>
+    <message>
+        <source>Язык %1 неизвестен.</source>
+        <translation>Unknown language %1.</translation>
+    </message>
+    <message>
+        <source>Все буквы языка есть в шрифте.</source>
+        <translation>The font has every letter of the language.</translation>
+    </message>
+    <message>
+        <source>Буквы языка без глифов (серые — нет в кодовой странице):</source>
+        <translation>Letters of the language without glyphs (grey: not in the code page):</translation>
+    </message>
+    <message>
+        <source>код %1</source>
+        <translation>code %1</translation>
+    </message>
+    <message>
+        <source>нет в кодовой странице</source>
+        <translation>not in the code page</translation>
     </message>
 </context>
 <context>

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QFileInfo>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -74,7 +75,10 @@ private Q_SLOTS:
     {
         QStandardPaths::setTestModeEnabled(true);
         QCoreApplication::setOrganizationName(QStringLiteral("aafedit-tests"));
-        QCoreApplication::setApplicationName(QStringLiteral("test_glyph"));
+        // The executable's own name: the plain and the sanitized runs, which may
+        // run at the same time, keep their settings apart.
+        QCoreApplication::setApplicationName(
+            QFileInfo(QCoreApplication::applicationFilePath()).fileName());
     }
     void init()
     {

@@ -1,0 +1,619 @@
+#include "TextPreview.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+#include "Coverage.h"
+#include "EditorDocument.h"
+#include "platform/Application.h"
+
+std::function<QColor(const QColor &, const QString &)> TTextPreview::ChooseColor =
+    [](const QColor &initial, const QString &title) {
+        return QColorDialog::getColor(initial, nullptr, title);
+    };
+
+namespace {
+
+// The default text of a code page: a pangram in its language and the digits.
+QString DefaultText(const QString &encoding)
+{
+    if (encoding == QLatin1String("cp1251") || encoding == QLatin1String("cp866"))
+        return QStringLiteral("Съешь же ещё этих мягких французских булок, да выпей чаю.\n"
+                              "0123456789");
+    if (encoding == QLatin1String("cp1250"))
+        return QStringLiteral("Příliš žluťoučký kůň úpěl ďábelské ódy.\n0123456789");
+    return QStringLiteral("The quick brown fox jumps over the lazy dog.\n0123456789");
+}
+
+QIcon Swatch(const QColor &color)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(color);
+    return QIcon(pixmap);
+}
+
+// Copies the area of the picture (at scale 1) enlarged `scale` times, each
+// pixel a square, into `out`, which already has the enlarged picture's size.
+void EnlargeArea(const TTextPicture &picture, int scale, QImage &out, QRect area)
+{
+    area &= QRect(0, 0, picture.Width, picture.Height);
+    const std::size_t rowBytes = std::size_t(area.width()) * std::size_t(scale) * sizeof(uint32_t);
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const uint32_t *src =
+            picture.Pixels.data() + std::size_t(y) * std::size_t(picture.Width) + area.left();
+        uint32_t *first =
+            reinterpret_cast<uint32_t *>(out.scanLine(y * scale)) + area.left() * scale;
+        if (scale == 1) {
+            std::memcpy(first, src, rowBytes);
+            continue;
+        }
+        uint32_t *d = first;
+        for (int x = 0; x < area.width(); ++x)
+            for (int k = 0; k < scale; ++k)
+                *d++ = src[x];
+        for (int k = 1; k < scale; ++k)
+            std::memcpy(reinterpret_cast<uint32_t *>(out.scanLine(y * scale + k)) +
+                            area.left() * scale,
+                        first, rowBytes);
+    }
+}
+
+// The whole picture enlarged into `out`, which keeps its buffer when its size stays.
+void Enlarge(const TTextPicture &picture, int scale, QImage &out)
+{
+    const QSize size(picture.Width * scale, picture.Height * scale);
+    if (out.size() != size || out.format() != QImage::Format_RGB32)
+        out = QImage(size, QImage::Format_RGB32);
+    EnlargeArea(picture, scale, out, QRect(0, 0, picture.Width, picture.Height));
+}
+
+} // namespace
+
+// ---- The canvas.
+
+TPreviewCanvas::TPreviewCanvas(TTextPreview *preview) : QWidget(nullptr), FPreview(preview)
+{
+    setAutoFillBackground(true);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void TPreviewCanvas::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const TTextPreview &p = *FPreview;
+    const QImage &image = p.FScaled;
+    if (!image.isNull())
+        painter.drawImage(Margin, Margin, image);
+    const int scale = p.Scale();
+    const int limit = p.WidthLimit();
+    const TTextPicture &layout = p.FLayout;
+    const int64_t step = LineStep(p.FDocument.FontData());
+    const int band = int(std::max<int64_t>(step, 1)) * scale;
+    if (limit > 0) {
+        const int x = Margin + (layout.OriginX + limit) * scale;
+        painter.fillRect(x, 0, 1, height(), QColor::fromRgb(LimitColor));
+    }
+    // Each line's width beside it, right of the picture and of the limit.
+    int figuresX = Margin + image.width() + 6;
+    if (limit > 0)
+        figuresX = std::max(figuresX, Margin + (layout.OriginX + limit) * scale + 6);
+    painter.setFont(font());
+    const int ascent = painter.fontMetrics().ascent();
+    for (int i = 0; i < p.FFigures.size(); ++i) {
+        const int top = Margin + int(layout.OriginY + int64_t(i) * step) * scale;
+        const bool over = p.FOver[std::size_t(i)];
+        if (over)
+            painter.fillRect(0, top, Margin - 3, band, QColor::fromRgb(OverColor));
+        painter.setPen(over ? QColor::fromRgb(OverColor) : palette().color(QPalette::WindowText));
+        painter.drawText(figuresX, top + ascent, p.FFigures[i]);
+    }
+}
+
+void TPreviewCanvas::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        Guarded([&] { FPreview->Clicked(event->position().toPoint()); });
+}
+
+// ---- The window.
+
+TTextPreview::TTextPreview(TEditorDocument &document, QWidget *parent)
+    : QWidget(parent, Qt::Window), FDocument(document)
+{
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setWindowTitle(tr("Просмотр текста"));
+    BuildControls();
+    LoadSettings();
+    connect(&FDocument, &TEditorDocument::Changed, this, [this](TDocumentChange what, int code) {
+        Guarded([&] { DocumentChanged(what, code); });
+    });
+    Refresh();
+}
+
+TTextPreview::~TTextPreview()
+{
+    SaveSettings();
+}
+
+QStringList TTextPreview::EncodingNames()
+{
+    return {QStringLiteral("cp1251"), QStringLiteral("cp1250"), QStringLiteral("cp1252"),
+            QStringLiteral("cp866"), QStringLiteral("latin1")};
+}
+
+QStringList TTextPreview::LanguageCodes()
+{
+    return {QStringLiteral("ru"), QStringLiteral("uk"), QStringLiteral("be"), QStringLiteral("bg"),
+            QStringLiteral("sr"), QStringLiteral("pl"), QStringLiteral("cs"), QStringLiteral("sk"),
+            QStringLiteral("sl"), QStringLiteral("hr"), QStringLiteral("hu"), QStringLiteral("ro"),
+            QStringLiteral("de"), QStringLiteral("fr"), QStringLiteral("es"), QStringLiteral("it"),
+            QStringLiteral("pt"), QStringLiteral("nl"), QStringLiteral("sv"), QStringLiteral("da"),
+            QStringLiteral("nb"), QStringLiteral("fi"), QStringLiteral("et"), QStringLiteral("lv"),
+            QStringLiteral("lt"), QStringLiteral("tr")};
+}
+
+void TTextPreview::BuildControls()
+{
+    TextEdit = new QPlainTextEdit(this);
+    TextEdit->setToolTip(tr("Текст для просмотра; каждая строка текста — строка в игре"));
+    TextEdit->setMaximumHeight(72);
+
+    EncodingBox = new QComboBox(this);
+    EncodingBox->addItems(EncodingNames());
+    EncodingBox->setToolTip(tr("Кодовая страница, в которой игра получает текст"));
+
+    ColorBox = new QComboBox(this);
+    ColorBox->addItem(tr("Зелёный"), QColor(GameGreen));
+    ColorBox->addItem(tr("Жёлтый"), QColor(GameYellow));
+    ColorBox->addItem(tr("Красный"), QColor(GameRed));
+    ColorBox->addItem(tr("Белый"), QColor(GameWhite));
+    ColorBox->addItem(tr("Другой..."));
+    ColorBox->setToolTip(tr("Цвет текста: цвета игры или любой другой"));
+
+    BackgroundBut = new QPushButton(tr("Фон..."), this);
+    BackgroundBut->setToolTip(tr("Цвет фона"));
+    ShadowBox = new QCheckBox(tr("Тень"), this);
+    ShadowBox->setToolTip(tr("Тень, как в игре: текст чёрным на пиксел правее и ниже"));
+    ScaleEdit = new QSpinBox(this);
+    ScaleEdit->setRange(1, 8);
+    ScaleEdit->setSuffix(tr("×"));
+    ScaleEdit->setToolTip(tr("Увеличение"));
+    LimitEdit = new QSpinBox(this);
+    LimitEdit->setRange(0, 9999);
+    LimitEdit->setSpecialValueText(tr("нет"));
+    LimitEdit->setToolTip(tr("Предельная ширина строки в пикселах (0 — нет)"));
+    LanguageBox = new QComboBox(this);
+    LanguageBox->addItem(tr("нет"), QString());
+    for (const QString &code : LanguageCodes())
+        LanguageBox->addItem(
+            QStringLiteral("%1 — %2").arg(code, QLocale(code).nativeLanguageName()), code);
+    LanguageBox->setToolTip(tr("Буквы какого языка проверить"));
+
+    Canvas = new TPreviewCanvas(this);
+    Scroll = new QScrollArea(this);
+    Scroll->setWidget(Canvas);
+    Scroll->setBackgroundRole(QPalette::Mid);
+
+    MissingLabel = new QLabel(this);
+    EmptyLabel = new QLabel(this);
+    StatusLabel = new QLabel(this);
+    LanguageLabel = new QLabel(this);
+    for (QLabel *label : {MissingLabel, EmptyLabel, StatusLabel, LanguageLabel}) {
+        label->setWordWrap(true);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    }
+    LetterList = new QListWidget(this);
+    LetterList->setFlow(QListView::LeftToRight);
+    LetterList->setWrapping(true);
+    LetterList->setResizeMode(QListView::Adjust);
+    LetterList->setMaximumHeight(48);
+    LetterList->setToolTip(tr("Щёлкните букву, чтобы выбрать её символ"));
+
+    // Two rows of settings: how the text is drawn, then how it is shown and checked.
+    auto *drawing = new QHBoxLayout;
+    auto *showing = new QHBoxLayout;
+    auto add = [this](QHBoxLayout *row, const QString &caption, QWidget *w) {
+        auto *label = new QLabel(caption, this);
+        label->setBuddy(w);
+        row->addWidget(label);
+        row->addWidget(w);
+    };
+    add(drawing, tr("Кодировка:"), EncodingBox);
+    add(drawing, tr("Цвет:"), ColorBox);
+    drawing->addWidget(BackgroundBut);
+    drawing->addWidget(ShadowBox);
+    drawing->addStretch();
+    add(showing, tr("Масштаб:"), ScaleEdit);
+    add(showing, tr("Ширина:"), LimitEdit);
+    add(showing, tr("Язык:"), LanguageBox);
+    showing->addStretch();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(TextEdit);
+    layout->addLayout(drawing);
+    layout->addLayout(showing);
+    layout->addWidget(Scroll, 1);
+    layout->addWidget(StatusLabel);
+    layout->addWidget(MissingLabel);
+    layout->addWidget(EmptyLabel);
+    layout->addWidget(LanguageLabel);
+    layout->addWidget(LetterList);
+    resize(640, 480);
+
+    auto changed = [this] {
+        if (!FLoading)
+            Guarded([this] {
+                SaveSettings();
+                Refresh();
+            });
+    };
+    connect(TextEdit, &QPlainTextEdit::textChanged, this, changed);
+    connect(ShadowBox, &QCheckBox::toggled, this, changed);
+    connect(ScaleEdit, &QSpinBox::valueChanged, this, changed);
+    connect(LimitEdit, &QSpinBox::valueChanged, this, changed);
+    connect(LanguageBox, &QComboBox::currentIndexChanged, this, changed);
+    connect(EncodingBox, &QComboBox::currentIndexChanged, this, [this] {
+        if (!FLoading)
+            Guarded([this] { EncodingChanged(); });
+    });
+    connect(ColorBox, &QComboBox::activated, this,
+            [this](int index) { Guarded([&] { ColorChosen(index); }); });
+    ConnectHandler(BackgroundBut, &QPushButton::clicked, this, &TTextPreview::BackgroundClicked);
+    connect(LetterList, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { Guarded([&] { LetterClicked(item); }); });
+}
+
+void TTextPreview::LoadSettings()
+{
+    FLoading = true;
+    QSettings settings;
+    settings.beginGroup(QStringLiteral("preview"));
+    const QString encoding =
+        settings.value(QStringLiteral("encoding"), QStringLiteral("cp1251")).toString();
+    const int e = EncodingBox->findText(encoding);
+    EncodingBox->setCurrentIndex(e < 0 ? 0 : e);
+    FEncoding = TEncoding(EncodingBox->currentText());
+    TextEdit->setPlainText(
+        settings.value(QStringLiteral("text"), DefaultText(EncodingBox->currentText())).toString());
+    FColor = QColor::fromRgb(settings.value(QStringLiteral("color"), GameGreen).toUInt());
+    FBackground =
+        QColor::fromRgb(settings.value(QStringLiteral("background"), 0xFF000000u).toUInt());
+    FColorIndex = ColorBox->count() - 1;
+    for (int i = 0; i + 1 < ColorBox->count(); ++i)
+        if (ColorBox->itemData(i).value<QColor>() == FColor)
+            FColorIndex = i;
+    ColorBox->setCurrentIndex(FColorIndex);
+    ShadowBox->setChecked(settings.value(QStringLiteral("shadow"), true).toBool());
+    ScaleEdit->setValue(settings.value(QStringLiteral("scale"), 2).toInt());
+    LimitEdit->setValue(settings.value(QStringLiteral("limit"), 0).toInt());
+    const int l = LanguageBox->findData(settings.value(QStringLiteral("language")).toString());
+    LanguageBox->setCurrentIndex(l < 0 ? 0 : l);
+    const QByteArray geometry = settings.value(QStringLiteral("geometry")).toByteArray();
+    if (!geometry.isEmpty())
+        restoreGeometry(geometry);
+    else if (parentWidget())
+        // First opened: below the main window, which it should not cover.
+        move(parentWidget()->frameGeometry().bottomLeft() + QPoint(0, 8));
+    settings.endGroup();
+    UpdateColorIcons();
+    FLoading = false;
+}
+
+void TTextPreview::SaveSettings() const
+{
+    QSettings settings;
+    settings.beginGroup(QStringLiteral("preview"));
+    settings.setValue(QStringLiteral("encoding"), EncodingBox->currentText());
+    settings.setValue(QStringLiteral("text"), TextEdit->toPlainText());
+    settings.setValue(QStringLiteral("color"), uint(FColor.rgb()));
+    settings.setValue(QStringLiteral("background"), uint(FBackground.rgb()));
+    settings.setValue(QStringLiteral("shadow"), ShadowBox->isChecked());
+    settings.setValue(QStringLiteral("scale"), ScaleEdit->value());
+    settings.setValue(QStringLiteral("limit"), LimitEdit->value());
+    settings.setValue(QStringLiteral("language"), LanguageBox->currentData().toString());
+    if (isVisible())
+        settings.setValue(QStringLiteral("geometry"), saveGeometry());
+}
+
+void TTextPreview::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    Guarded([this] { Refresh(); });
+}
+
+void TTextPreview::hideEvent(QHideEvent *event)
+{
+    Guarded([this] { SaveSettings(); });
+    QWidget::hideEvent(event);
+}
+
+int TTextPreview::Scale() const
+{
+    return ScaleEdit->value();
+}
+
+int TTextPreview::WidthLimit() const
+{
+    return LimitEdit->value();
+}
+
+void TTextPreview::EncodingChanged()
+{
+    // A default text follows the code page into its own language.
+    const QString text = TextEdit->toPlainText();
+    FEncoding = TEncoding(EncodingBox->currentText());
+    FLoading = true;
+    for (const QString &name : EncodingNames())
+        if (text == DefaultText(name))
+            TextEdit->setPlainText(DefaultText(EncodingBox->currentText()));
+    FLoading = false;
+    SaveSettings();
+    Refresh();
+}
+
+void TTextPreview::ColorChosen(int index)
+{
+    if (index + 1 < ColorBox->count()) {
+        FColor = ColorBox->itemData(index).value<QColor>();
+    } else {
+        const QColor color = ChooseColor(FColor, tr("Цвет текста"));
+        if (!color.isValid()) {
+            ColorBox->setCurrentIndex(FColorIndex);
+            return;
+        }
+        FColor = color;
+    }
+    FColorIndex = index;
+    UpdateColorIcons();
+    SaveSettings();
+    Refresh();
+}
+
+void TTextPreview::BackgroundClicked()
+{
+    const QColor color = ChooseColor(FBackground, tr("Цвет фона"));
+    if (!color.isValid())
+        return;
+    FBackground = color;
+    UpdateColorIcons();
+    SaveSettings();
+    Refresh();
+}
+
+void TTextPreview::UpdateColorIcons()
+{
+    for (int i = 0; i + 1 < ColorBox->count(); ++i)
+        ColorBox->setItemIcon(i, Swatch(ColorBox->itemData(i).value<QColor>()));
+    ColorBox->setItemIcon(ColorBox->count() - 1, Swatch(FColor));
+    BackgroundBut->setIcon(Swatch(FBackground));
+}
+
+void TTextPreview::DocumentChanged(TDocumentChange what, int code)
+{
+    // A hidden window draws again when it is shown.
+    if (!isVisible())
+        return;
+    // A change of a glyph the text does not use changes nothing here, unless
+    // its height moves the line (the maximum height).
+    if (what == TDocumentChange::Glyph) {
+        FDocument.RecomputeMaxHeight();
+        const bool used = std::any_of(FLines.begin(), FLines.end(), [code](const auto &line) {
+            return std::find(line.begin(), line.end(), uint8_t(code)) != line.end();
+        });
+        if (!used && FDrawnMaxHeight == FDocument.FontData().MaxHeight &&
+            LanguageBox->currentIndex() == 0)
+            return;
+        Redraw(used ? code : -1);
+        return;
+    }
+    // The text is the same; only the font changed.
+    Redraw(-1);
+}
+
+void TTextPreview::EncodeText()
+{
+    FLines.assign(1, {});
+    FMissing.clear();
+    QList<QTextEdit::ExtraSelection> marks;
+    QTextCharFormat missingFormat;
+    missingFormat.setBackground(QColor(255, 170, 170));
+    missingFormat.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+    missingFormat.setUnderlineColor(Qt::red);
+    const QString text = TextEdit->toPlainText();
+    for (qsizetype i = 0; i < text.size();) {
+        const char32_t ch = text.at(i).isHighSurrogate() && i + 1 < text.size()
+                                ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1))
+                                : text.at(i).unicode();
+        const qsizetype length = ch > 0xFFFF ? 2 : 1;
+        uint8_t code;
+        if (ch == U'\n') {
+            FLines.emplace_back();
+        } else if (FEncoding.Encode(ch, code)) {
+            FLines.back().push_back(code);
+        } else {
+            const QString character = text.mid(i, length);
+            if (!FMissing.contains(character))
+                FMissing += character;
+            QTextEdit::ExtraSelection mark;
+            mark.cursor = QTextCursor(TextEdit->document());
+            mark.cursor.setPosition(int(i));
+            mark.cursor.setPosition(int(i + length), QTextCursor::KeepAnchor);
+            mark.format = missingFormat;
+            marks << mark;
+        }
+        i += length;
+    }
+    TextEdit->setExtraSelections(marks);
+}
+
+void TTextPreview::Refresh()
+{
+    EncodeText();
+    Redraw(-1);
+}
+
+void TTextPreview::Redraw(int changedCode)
+{
+    const TAafFont &font = FDocument.FontData();
+    TTextStyle style;
+    style.Color = FColor.rgb() | 0xFF000000u;
+    style.Background = FBackground.rgb() | 0xFF000000u;
+    style.Shadow = ShadowBox->isChecked();
+    const int scale = Scale();
+    // Only the pixels of one glyph changed when its sizes, the maximum height
+    // and the text stay: the picture keeps its size, and only the blocks where
+    // that glyph lies need enlarging again.
+    const bool oneGlyph = changedCode >= 0 && !FScaled.isNull() &&
+                          FDrawnMaxHeight == font.MaxHeight &&
+                          FDrawnWidths[changedCode] == font.Widths[changedCode] &&
+                          FDrawnHeights[changedCode] == font.Heights[changedCode];
+    const QSize oldSize(FLayout.Width, FLayout.Height);
+    const QPoint oldOrigin(FLayout.OriginX, FLayout.OriginY);
+    FDrawnMaxHeight = font.MaxHeight;
+    std::memcpy(FDrawnWidths, font.Widths, sizeof FDrawnWidths);
+    std::memcpy(FDrawnHeights, font.Heights, sizeof FDrawnHeights);
+    StatusLabel->clear();
+    TLayoutResult result = TLayoutResult::TooLarge;
+    if (oneGlyph || MeasureText(font, FLines, style.Shadow).Area() <=
+                        MaxPicturePixels / (int64_t(scale) * scale))
+        result = LayOutText(font, FLines, style, FLayout);
+    if (result == TLayoutResult::Drawn && oneGlyph &&
+        oldSize == QSize(FLayout.Width, FLayout.Height) &&
+        oldOrigin == QPoint(FLayout.OriginX, FLayout.OriginY)) {
+        // The glyph's whole block, and one pixel more for its shadow.
+        const int64_t top = GameValue(font.MaxHeight) - font.Heights[changedCode];
+        const int w = std::min<int>(font.Widths[changedCode], 32) + 1;
+        const int h = std::min<int>(font.Heights[changedCode], 32) + 1;
+        for (const TPlacedCode &place : FLayout.Places)
+            if (place.Code == changedCode)
+                EnlargeArea(FLayout, scale, FScaled,
+                            QRect(int(place.X + FLayout.OriginX),
+                                  int(place.Y + top + FLayout.OriginY), w, h));
+    } else if (result == TLayoutResult::Drawn) {
+        Enlarge(FLayout, scale, FScaled);
+    } else {
+        FLayout = TTextPicture();
+        FScaled = QImage();
+        StatusLabel->setText(result == TLayoutResult::Empty
+                                 ? tr("Текст не даёт ни одного пиксела.")
+                                 : tr("Картинка слишком велика для просмотра."));
+    }
+    StatusLabel->setVisible(!StatusLabel->text().isEmpty());
+
+    MissingLabel->setText(FMissing.isEmpty()
+                              ? QString()
+                              : tr("нет в кодовой странице (не рисуются): %1")
+                                    .arg(QStringList(FMissing.begin(), FMissing.end()).join(u' ')));
+    MissingLabel->setVisible(!FMissing.isEmpty());
+    // Codes the text uses whose glyphs are empty; the space is drawn by its width.
+    QStringList empty;
+    bool seen[256] = {};
+    for (const auto &line : FLines)
+        for (uint8_t code : line) {
+            if (seen[code] || code == 32)
+                continue;
+            seen[code] = true;
+            if (GlyphIsBlank(font, code)) {
+                const char32_t ch = FEncoding.Decode(code);
+                empty << (ch ? QString::fromUcs4(&ch, 1) : QStringLiteral("#%1").arg(code));
+            }
+        }
+    EmptyLabel->setText(empty.isEmpty() ? QString() : tr("нет глифов: %1").arg(empty.join(u' ')));
+    EmptyLabel->setVisible(!empty.isEmpty());
+    UpdateLetters();
+
+    FFigures.clear();
+    FOver.clear();
+    for (const auto &line : FLines) {
+        const int64_t width = LineWidth(font, line.data(), line.size());
+        FOver.push_back(WidthLimit() > 0 && width > WidthLimit());
+        FFigures << (FOver.back() ? tr("%1 > %2").arg(width).arg(WidthLimit())
+                                  : QString::number(width));
+    }
+
+    // The canvas holds the picture, the limit and the width figures.
+    const int64_t step = LineStep(font);
+    const int lines = int(FLines.size());
+    const int limitRight =
+        WidthLimit() > 0 ? TPreviewCanvas::Margin + (FLayout.OriginX + WidthLimit()) * scale : 0;
+    const int figures =
+        Canvas->fontMetrics().horizontalAdvance(QStringLiteral("00000 > 0000")) + 12;
+    const int bottom =
+        TPreviewCanvas::Margin +
+        int(std::max<int64_t>(FLayout.OriginY + lines * std::max<int64_t>(step, 1), 0)) * scale;
+    Canvas->resize(std::max(TPreviewCanvas::Margin + FScaled.width(), limitRight) + figures,
+                   std::max(TPreviewCanvas::Margin * 2 + FScaled.height(),
+                            bottom + Canvas->fontMetrics().height()));
+    Canvas->update();
+}
+
+void TTextPreview::UpdateLetters()
+{
+    LetterList->clear();
+    const QString language = LanguageBox->currentData().toString();
+    LetterList->setVisible(!language.isEmpty());
+    LanguageLabel->setVisible(!language.isEmpty());
+    if (language.isEmpty())
+        return;
+    std::vector<char32_t> letters;
+    if (!LanguageLetters(language, letters)) {
+        LanguageLabel->setText(tr("Язык %1 неизвестен.").arg(language));
+        return;
+    }
+    const TLetterCoverage coverage = SplitLetters(letters, FEncoding, FDocument.FontData());
+    if (coverage.Empty.empty() && coverage.NotInCodePage.empty()) {
+        LanguageLabel->setText(tr("Все буквы языка есть в шрифте."));
+        LetterList->hide();
+        return;
+    }
+    LanguageLabel->setText(tr("Буквы языка без глифов (серые — нет в кодовой странице):"));
+    for (char32_t ch : coverage.Empty) {
+        uint8_t code = 0;
+        FEncoding.Encode(ch, code);
+        auto *item = new QListWidgetItem(QString::fromUcs4(&ch, 1), LetterList);
+        item->setData(Qt::UserRole, int(code));
+        item->setToolTip(tr("код %1").arg(code));
+    }
+    for (char32_t ch : coverage.NotInCodePage) {
+        auto *item = new QListWidgetItem(QString::fromUcs4(&ch, 1), LetterList);
+        item->setData(Qt::UserRole, -1);
+        item->setForeground(palette().color(QPalette::Disabled, QPalette::Text));
+        item->setToolTip(tr("нет в кодовой странице"));
+    }
+}
+
+void TTextPreview::Clicked(QPoint point)
+{
+    const int scale = Scale();
+    const int x = point.x() - TPreviewCanvas::Margin, y = point.y() - TPreviewCanvas::Margin;
+    if (x < 0 || y < 0 || FScaled.isNull())
+        return;
+    const int hit = HitTest(FLayout, x / scale, y / scale);
+    if (hit >= 0)
+        FDocument.SetCurChar(FLayout.Places[std::size_t(hit)].Code);
+}
+
+void TTextPreview::LetterClicked(QListWidgetItem *item)
+{
+    const int code = item ? item->data(Qt::UserRole).toInt() : -1;
+    if (code >= 0)
+        FDocument.SetCurChar(uint8_t(code));
+}
