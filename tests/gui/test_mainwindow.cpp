@@ -88,7 +88,7 @@ private Q_SLOTS:
         for (QAction *a : Form1->MainMenu1->actions())
             captions << a->text();
         QCOMPARE(captions, (QStringList{QStringLiteral("Файл"), QStringLiteral("Изменить"),
-                                        QStringLiteral("О программе")}));
+                                        QStringLiteral("Символ"), QStringLiteral("О программе")}));
         QStringList file;
         for (QAction *a : Form1->F1->actions())
             file << a->text();
