@@ -11,24 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include "ToolRun.h"
+
 namespace {
-
-struct TRun
-{
-    int Status;
-    QString Out;
-    QString Err;
-};
-
-TRun RunTool(const QStringList &args)
-{
-    QProcess process;
-    process.start(QStringLiteral(AAFTOOL_PATH), args);
-    process.waitForFinished(120000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
 
 class Formats : public ::testing::Test
 {

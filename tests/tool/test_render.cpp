@@ -9,24 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "ToolRun.h"
+
 namespace {
-
-struct TRun
-{
-    int Status;
-    QString Out;
-    QString Err;
-};
-
-TRun RunTool(const QStringList &args)
-{
-    QProcess process;
-    process.start(QStringLiteral(AAFTOOL_PATH), args);
-    process.waitForFinished(120000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
 
 // Glyph 65 "A": 2 x 3, rows (7, 0), (5, 5), (0, 10); 66 "B": 1 x 1 of 14;
 // 92 "\": 3 x 1 of (9, 0, 9); 110 "n": 2 x 2 of 4; 45 "-": 2 x 1 of 8.
