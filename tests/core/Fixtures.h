@@ -2,6 +2,7 @@
 
 #include "AafFile.h"
 #include "AafFont.h"
+#include "TextLayout.h"
 
 #include <cstring>
 #include <functional>
@@ -91,4 +92,28 @@ inline std::vector<uint8_t> ReadFile(const QString &path)
 {
     std::ifstream in(path.toStdString(), std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// The small font that text drawing is checked with. Glyph 65 "A": 2 x 3, rows
+// (7, 0), (5, 5), (0, 10); glyph 66 "B": 1 x 1 of 14; stored MaxHeight 4, HGap 1,
+// SpaceWidth 5, VGap 2: a line step of 6.
+inline std::unique_ptr<TAafFont> RenderFont()
+{
+    auto font = ExampleFont();
+    font->Pixels[65][0][0] = 7;
+    font->Pixels[65][1][2] = 10;
+    font->Widths[66] = 1;
+    font->Heights[66] = 1;
+    font->Pixels[66][0][0] = 14;
+    font->MaxHeight = 4;
+    return font;
+}
+
+// Lines of codes from lines of single-byte text.
+inline TTextLines Lines(std::initializer_list<const char *> texts)
+{
+    TTextLines lines;
+    for (const char *text : texts)
+        lines.emplace_back(text, text + std::strlen(text));
+    return lines;
 }

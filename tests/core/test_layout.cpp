@@ -12,28 +12,6 @@ namespace {
 
 const uint32_t Color = 0xFFC86400u, Background = 0xFF000032u;
 
-// Glyph 65 "A": 2 x 3, rows (7, 0), (5, 5), (0, 10); glyph 66 "B": 1 x 1 of 14;
-// MaxHeight 4, HGap 1, SpaceWidth 5, VGap 2: a line step of 6.
-std::unique_ptr<TAafFont> LayoutFont()
-{
-    auto font = ExampleFont();
-    font->Pixels[65][0][0] = 7;
-    font->Pixels[65][1][2] = 10;
-    font->Widths[66] = 1;
-    font->Heights[66] = 1;
-    font->Pixels[66][0][0] = 14;
-    font->MaxHeight = 4;
-    return font;
-}
-
-TTextLines Lines(std::initializer_list<const char *> texts)
-{
-    TTextLines lines;
-    for (const char *text : texts)
-        lines.emplace_back(text, text + std::strlen(text));
-    return lines;
-}
-
 // The picture as rows of characters: '.' the background, '1'..'9' and 'a'..'d'
 // the text's levels 1..13 over the background ('7' also for 8 and 14 up), '#'
 // black, 'A'..'M' the shadow's levels 1..13 over the background, '?' anything
@@ -186,7 +164,7 @@ TEST(TextLayout, DrawsAsTheGameDoes)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        auto font = LayoutFont();
+        auto font = RenderFont();
         c.change(*font);
         const TTextPicture picture = Draw(*font, c.lines, c.shadow);
         EXPECT_EQ(Rows(picture), c.rows);
@@ -200,7 +178,7 @@ TEST(TextLayout, DrawsAsTheGameDoes)
 
 TEST(TextLayout, DrawsOnlyTheBlockOfAGlyphBeyond32)
 {
-    auto font = LayoutFont();
+    auto font = RenderFont();
     font->Widths[67] = 40;
     font->Heights[67] = 40;
     font->MaxHeight = 40;
@@ -218,7 +196,7 @@ TEST(TextLayout, DrawsOnlyTheBlockOfAGlyphBeyond32)
 
 TEST(TextLayout, ShadowBlendsTheTextOverIt)
 {
-    auto font = LayoutFont();
+    auto font = RenderFont();
     font->MaxHeight = 3;
     font->HGap = 0;
     font->VGap = 0;
@@ -229,7 +207,7 @@ TEST(TextLayout, ShadowBlendsTheTextOverIt)
 
 TEST(TextLayout, MeasuresLinesAsTheGameDoes)
 {
-    auto font = LayoutFont();
+    auto font = RenderFont();
     EXPECT_EQ(GlyphAdvance(*font, 'A'), 3);
     EXPECT_EQ(GlyphAdvance(*font, ' '), 6);
     EXPECT_EQ(GlyphAdvance(*font, 0), 1);
@@ -256,7 +234,7 @@ TEST(TextLayout, MeasuresLinesAsTheGameDoes)
 
 TEST(TextLayout, RefusesEmptyAndHugePicturesWithoutDrawing)
 {
-    auto font = LayoutFont();
+    auto font = RenderFont();
     TTextPicture picture;
     picture.Width = 3;
     EXPECT_EQ(LayOutText(*font, {}, {}, picture), TLayoutResult::Empty);
@@ -287,7 +265,7 @@ TEST(TextLayout, RefusesEmptyAndHugePicturesWithoutDrawing)
 
 TEST(TextLayout, FindsTheCharacterUnderAPoint)
 {
-    auto font = LayoutFont();
+    auto font = RenderFont();
     const TTextPicture picture = Draw(*font, Lines({"A AB", "B"}));
     ASSERT_EQ(picture.Places.size(), 5u);
     EXPECT_EQ(picture.Places[3].Code, 'B');
@@ -318,7 +296,7 @@ TEST(TextLayout, FindsTheCharacterUnderAPoint)
 
 TEST(TextLayout, RedrawsIntoTheSamePictureAsIntoANewOne)
 {
-    auto font = LayoutFont();
+    auto font = RenderFont();
     TTextPicture reused;
     ASSERT_EQ(LayOutText(*font, Lines({"A AB A", "BB", "A"}), {Color, Background, true}, reused),
               TLayoutResult::Drawn);
@@ -379,7 +357,7 @@ TEST(TextLayout, MatchesAPlainReferenceDrawing)
 {
     // A font whose glyphs touch their cells' edges in places, with levels of
     // every kind, so that shadows meet neighbours and the next line.
-    auto font = LayoutFont();
+    auto font = RenderFont();
     for (int c = 'a'; c <= 'f'; ++c) {
         font->Widths[c] = uint8_t(2 + c % 3);
         font->Heights[c] = uint8_t(1 + c % 4);

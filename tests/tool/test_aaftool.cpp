@@ -367,20 +367,6 @@ TEST_F(AafTool, BuildRejectsAMalformedTextWithItsLine)
 
 namespace {
 
-// Glyph 65 "A": 2 x 3, rows (7, 0), (5, 5), (0, 10); glyph 66 1 x 1 of 14;
-// stored MaxHeight 4, HGap 1, SpaceWidth 5, VGap 2.
-std::unique_ptr<TAafFont> RenderFont()
-{
-    auto font = ExampleFont();
-    font->Pixels[65][0][0] = 7;
-    font->Pixels[65][1][2] = 10;
-    font->Widths[66] = 1;
-    font->Heights[66] = 1;
-    font->Pixels[66][0][0] = 14;
-    font->MaxHeight = 4;
-    return font;
-}
-
 QRgb Blend(QRgb from, QRgb to, double t)
 {
     auto ch = [&](int a, int b) { return int(std::lround(a + (b - a) * t)); };

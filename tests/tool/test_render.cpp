@@ -37,14 +37,6 @@ std::unique_ptr<TAafFont> ToolFont()
     return font;
 }
 
-TTextLines Lines(std::initializer_list<const char *> texts)
-{
-    TTextLines lines;
-    for (const char *text : texts)
-        lines.emplace_back(text, text + std::strlen(text));
-    return lines;
-}
-
 class Render : public ::testing::Test
 {
 protected:
