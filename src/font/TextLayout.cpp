@@ -160,14 +160,12 @@ TTextRect Measure(const TAafFont &font, const TTextLines &lines, bool shadow,
 {
     TBounds area;
     const int64_t step = LineStep(font), maxHeight = GameValue(font.MaxHeight);
-    const int hgap = GameValue(font.HGap);
     int64_t widest = 0;
     for (std::size_t line = 0; line < lines.size(); ++line) {
         int64_t pen = 0;
         const int64_t top = int64_t(line) * step;
         for (uint8_t code : lines[line]) {
-            const int64_t advance =
-                int64_t(code == 32 ? GameValue(font.SpaceWidth) : font.Widths[code]) + hgap;
+            const int64_t advance = GlyphAdvance(font, code);
             TBounds box;
             if (advance > 0 && step > 0)
                 box.add(pen, top, pen + advance, top + step);
