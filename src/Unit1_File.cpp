@@ -78,6 +78,15 @@ void TForm1::OpenFile(const QString &fileName)
 
 void TForm1::OpenFile(const QString &fileName, TFontFormat format)
 {
+    // A pipe would freeze the window until something writes into it, and a
+    // device may never end: fonts open from regular files only.
+    if (QFileInfo::exists(fileName) && !IsRegularFile(fileName)) {
+        Dialogs().ShowMessage(
+            tr("%1 — не обычный файл (канал или устройство): шрифт открывается только из "
+               "обычного файла.")
+                .arg(fileName));
+        return;
+    }
     // Read over a copy: a file keeps the pixels outside its glyphs' rectangles.
     auto loaded = std::make_unique<TAafFont>(Document->FontData());
     // A FON file's ink becomes the full level.

@@ -383,6 +383,10 @@
         <source>Символа «%1» (U+%2) нет в кодовой странице %3.</source>
         <translation>Code page %3 has no character “%1” (U+%2).</translation>
     </message>
+    <message>
+        <source>%1 — не обычный файл (канал или устройство): шрифт открывается только из обычного файла.</source>
+        <translation>%1 is not a regular file (a pipe or a device): fonts open from regular files only.</translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>
@@ -458,7 +462,7 @@
     </message>
     <message>
         <source>Цвет текста: цвета игры или любой другой</source>
-        <translation>Text colour: the game's colours or any other</translation>
+        <translation>Text colour: the game&apos;s colours or any other</translation>
     </message>
     <message>
         <source>Фон...</source>
@@ -494,7 +498,7 @@
     </message>
     <message>
         <source>Буквы какого языка проверить</source>
-        <translation>Which language's letters to check</translation>
+        <translation>Which language&apos;s letters to check</translation>
     </message>
     <message>
         <source>Щёлкните букву, чтобы выбрать её символ</source>

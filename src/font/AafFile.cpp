@@ -357,3 +357,40 @@ bool SaveFont(const QString &fileName, TAafFont &font, QString *error)
     const std::vector<uint8_t> bytes = SerializeFont(font);
     return SaveBytes(fileName, bytes.data(), bytes.size(), error);
 }
+
+std::filesystem::path NativePath(const QString &name)
+{
+#ifdef _WIN32
+    return std::filesystem::path(name.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(name).toStdString());
+#endif
+}
+
+QString FromNativePath(const std::filesystem::path &path)
+{
+#ifdef _WIN32
+    return QString::fromStdWString(path.native());
+#else
+    return QFile::decodeName(QByteArray::fromStdString(path.native()));
+#endif
+}
+
+bool IsRegularFile(const QString &path, QString *why)
+{
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(NativePath(path), error);
+    if (error) {
+        if (why)
+            *why = QString::fromLocal8Bit(error.message());
+        return false;
+    }
+    if (std::filesystem::is_regular_file(status))
+        return true;
+    if (why)
+        *why = std::filesystem::is_directory(status)
+                   ? QStringLiteral("a folder")
+                   : QStringLiteral("not a regular file (a pipe, a device or a socket)");
+    return false;
+}
+

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 #include <QByteArray>
@@ -70,6 +71,15 @@ bool ReadFontBytes(const QString &fileName, std::vector<uint8_t> &bytes, std::si
 // error, when given, then receives the reason in the system's words.
 bool ReadFileAtMost(const QString &fileName, qint64 limit, QByteArray &bytes,
                     QString *error = nullptr);
+
+// A file name as the system's file functions take it, and back.
+std::filesystem::path NativePath(const QString &name);
+QString FromNativePath(const std::filesystem::path &path);
+
+// Whether the path names a regular file, a symbolic link judged by what it
+// names; `why`, when given, receives what it is otherwise (or the system's
+// reason when it cannot be told). Pipes, devices and sockets are not.
+bool IsRegularFile(const QString &path, QString *why = nullptr);
 
 // Reads the named file into font; reads no more than the font needs. For
 // CannotOpen, error (when given) receives the reason in the system's words.

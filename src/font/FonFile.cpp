@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <cstring>
 
 #include <QFile>
 
@@ -47,6 +48,9 @@ int checkTable(const uint8_t *data, std::size_t size, std::size_t &end)
         const int32_t width = readI32le(entry);
         const int32_t offset = readI32le(entry + 4);
         if (width < 0 || width > FonMaxSize || offset < 0)
+            return 0;
+        // No file of 256 glyphs needs data beyond this: nothing further is read.
+        if (std::size_t(offset) + glyphBytes(width, lineHeight) > FonMaxDataSize)
             return 0;
         end = std::max(end, std::size_t(offset) + glyphBytes(width, lineHeight));
     }
@@ -158,44 +162,118 @@ TFonFont AafToFon(const TAafFont &font, int threshold, TFonExport *report)
     return fon;
 }
 
-bool ReadFonBytes(const QString &fileName, std::vector<uint8_t> &bytes)
+namespace {
+
+// Reads up to `total` bytes into `bytes` (which holds what was read before) in
+// pieces, so that memory grows only with what arrives.
+void readUpTo(QIODevice &file, std::vector<uint8_t> &bytes, std::size_t total)
 {
-    QFile file(fileName); // refuses folders
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    bytes.clear();
-    // Reads up to `total` bytes in pieces, so that memory grows only with what arrives.
-    auto readUpTo = [&](std::size_t total) {
-        while (bytes.size() < total) {
-            const std::size_t before = bytes.size();
-            const std::size_t piece = std::min<std::size_t>(total - before, 1u << 16);
-            bytes.resize(before + piece);
-            const qint64 got =
-                file.read(reinterpret_cast<char *>(bytes.data() + before), qint64(piece));
-            bytes.resize(before + std::size_t(std::max<qint64>(got, 0)));
-            if (got <= 0)
-                return;
-        }
-    };
-    readUpTo(FonHeaderSize);
+    while (bytes.size() < total) {
+        const std::size_t before = bytes.size();
+        const std::size_t piece = std::min<std::size_t>(total - before, 1u << 16);
+        bytes.resize(before + piece);
+        const qint64 got = file.read(reinterpret_cast<char *>(bytes.data() + before), qint64(piece));
+        bytes.resize(before + std::size_t(std::max<qint64>(got, 0)));
+        if (got <= 0)
+            return;
+    }
+}
+
+// Reads the rest of a FON file after the bytes already read from it: no more
+// than its table announces.
+void readFonRest(QIODevice &file, std::vector<uint8_t> &bytes)
+{
+    readUpTo(file, bytes, FonHeaderSize);
     if (bytes.size() < FonHeaderSize)
-        return true;
+        return;
     const int32_t count = readI32le(bytes.data());
     if (count < 1 || count > FonMaxGlyphs)
-        return true;
+        return;
     const std::size_t tableEnd = FonHeaderSize + 8 * std::size_t(count);
-    readUpTo(tableEnd);
+    readUpTo(file, bytes, tableEnd);
     std::size_t end = 0;
     if (checkTable(bytes.data(), bytes.size(), end) == 0)
-        return true;
-    readUpTo(tableEnd + end);
+        return;
+    readUpTo(file, bytes, tableEnd + end);
+}
+
+} // namespace
+
+bool ReadFonBytes(const QString &fileName, std::vector<uint8_t> &bytes, QString *error)
+{
+    QFile file(fileName); // refuses folders
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    bytes.clear();
+    readFonRest(file, bytes);
     return true;
 }
 
-TLoadResult LoadFon(const QString &fileName, TAafFont &font, int level, TFonImport *report)
+bool ReadAnyFontBytes(const QString &fileName, std::vector<uint8_t> &bytes, QString *error)
+{
+    QFile file(fileName); // refuses folders
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    bytes.clear();
+    readUpTo(file, bytes, 4);
+    if (bytes.size() == 4 && std::memcmp(bytes.data(), "AAFF", 4) == 0) {
+        readUpTo(file, bytes, AafHeaderSize);
+        if (bytes.size() == AafHeaderSize)
+            readUpTo(file, bytes, AafHeaderSize + PixelDataSize(bytes.data()));
+    } else {
+        readFonRest(file, bytes);
+    }
+    return true;
+}
+
+TFontKind FontKindOf(const uint8_t *data, std::size_t size)
+{
+    if (size >= 4 && std::memcmp(data, "AAFF", 4) == 0)
+        return TFontKind::Aaf;
+    std::size_t end = 0;
+    const int count = checkTable(data, size, end);
+    if (count > 0 && size - (FonHeaderSize + 8 * std::size_t(count)) >= end)
+        return TFontKind::Fon;
+    return TFontKind::Neither;
+}
+
+TLoadResult LoadAnyFont(const QString &fileName, TAafFont &font, int fonLevel, TFontKind *kind,
+                        QString *error, TFonImport *report)
 {
     std::vector<uint8_t> bytes;
-    if (!ReadFonBytes(fileName, bytes))
+    if (kind)
+        *kind = TFontKind::Neither;
+    if (!ReadAnyFontBytes(fileName, bytes, error))
+        return TLoadResult::CannotOpen;
+    const TFontKind found = FontKindOf(bytes.data(), bytes.size());
+    if (kind)
+        *kind = found;
+    if (found == TFontKind::Fon) {
+        TFonFont fon;
+        ParseFon(bytes.data(), bytes.size(), fon);
+        const TFonImport import = FonToAaf(fon, fonLevel, font);
+        if (report)
+            *report = import;
+        return TLoadResult::Loaded;
+    }
+    // An AAF font, or neither: the AAF reader names what is wrong.
+    const TLoadResult result = ParseFont(bytes.data(), bytes.size(), font);
+    if (result == TLoadResult::Loaded && kind)
+        *kind = TFontKind::Aaf;
+    return result;
+}
+
+TLoadResult LoadFon(const QString &fileName, TAafFont &font, int level, TFonImport *report,
+                    QString *error)
+{
+    std::vector<uint8_t> bytes;
+    if (!ReadFonBytes(fileName, bytes, error))
         return TLoadResult::CannotOpen;
     TFonFont fon;
     const TLoadResult result = ParseFon(bytes.data(), bytes.size(), fon);

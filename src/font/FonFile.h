@@ -23,6 +23,9 @@ constexpr std::size_t FonHeaderSize = 20;
 constexpr int FonMaxGlyphs = 256;
 // The largest width and line height the reader takes; anything above is bad format.
 constexpr int FonMaxSize = 255;
+// The most pixel data 256 glyphs of the largest size need: a table entry whose
+// rows end beyond it is bad format, so a reader never holds more than this.
+constexpr std::size_t FonMaxDataSize = std::size_t(FonMaxGlyphs) * ((FonMaxSize + 7) / 8) * FonMaxSize;
 
 struct TFonGlyph
 {
@@ -51,8 +54,9 @@ struct TFonFont
 
 // Reads the bytes of a FON file. BadFormat, font unspecified, when the file is
 // shorter than its header and table, when N is not 1..256, when a width or the
-// line height is negative or above FonMaxSize, or when a glyph's offset or rows
-// lie outside the pixel data the file holds. Loaded otherwise; bytes after the
+// line height is negative or above FonMaxSize, when a glyph's rows end beyond
+// FonMaxDataSize, or when a glyph's offset or rows lie outside the pixel data
+// the file holds. Loaded otherwise; bytes after the
 // last glyph's rows are ignored. Never reads outside the bytes given and never
 // holds more than they contain.
 TLoadResult ParseFon(const uint8_t *data, std::size_t size, TFonFont &font);
@@ -90,13 +94,36 @@ struct TFonExport
 TFonFont AafToFon(const TAafFont &font, int threshold, TFonExport *report = nullptr);
 
 // Reads the named FON file, no more than its table announces, into an AAF font
-// (as FonToAaf with `level`). The outcomes of LoadFont, NotAFont excepted.
+// (as FonToAaf with `level`). The outcomes of LoadFont, NotAFont excepted;
+// for CannotOpen, error (when given) receives the reason in the system's words.
 TLoadResult LoadFon(const QString &fileName, TAafFont &font, int level,
-                    TFonImport *report = nullptr);
+                    TFonImport *report = nullptr, QString *error = nullptr);
 
 // Reads the bytes of a FON file, no more than its table announces.
-// False when the file cannot be opened.
-bool ReadFonBytes(const QString &fileName, std::vector<uint8_t> &bytes);
+// False when the file cannot be opened; error, when given, then receives the
+// reason in the system's words.
+bool ReadFonBytes(const QString &fileName, std::vector<uint8_t> &bytes, QString *error = nullptr);
+
+// The two kinds of font file, told apart by their bytes whatever their name.
+enum class TFontKind { Aaf, Fon, Neither };
+
+// Reads a font file once (so that a pipe or a device works): the bytes an AAF
+// font needs when the file starts with its signature, else no more than a FON
+// table announces. False when the file cannot be opened; error, when given,
+// then receives the reason in the system's words.
+bool ReadAnyFontBytes(const QString &fileName, std::vector<uint8_t> &bytes,
+                      QString *error = nullptr);
+
+// What the bytes hold: an AAF font by its signature, a FON font by a header,
+// table and pixel data that agree with each other; Neither otherwise.
+TFontKind FontKindOf(const uint8_t *data, std::size_t size);
+
+// Reads the named file once and takes it for what its bytes are: an AAF font
+// (as LoadFont) or a FON font (as LoadFon with `fonLevel`). A file that is
+// neither gives NotAFont (or BadFormat, from the AAF reader, for an AAF file
+// cut short); `kind` receives what the bytes were taken for.
+TLoadResult LoadAnyFont(const QString &fileName, TAafFont &font, int fonLevel, TFontKind *kind,
+                        QString *error = nullptr, TFonImport *report = nullptr);
 
 // Writes the font as a FON file (as AafToFon with `threshold`) the safe way
 // SaveFont does; false, leaving any existing file as it was, on failure.

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -15,7 +16,6 @@
 #include <immintrin.h>
 #endif
 
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -27,6 +27,11 @@ constexpr std::size_t MaxFieldLength = 1023;
 // A message file is a few hundred kilobytes at most; anything far larger is
 // not one, and is not read into memory.
 constexpr int64_t MaxFileSize = 256 << 20;
+// The read-ahead holds at most this much of files read but not yet scanned
+// (beyond the one file it must read whatever its size), and keeps a buffer
+// grown larger than KeptCapacity only for the file it was grown for.
+constexpr std::size_t ReadAheadBudget = 32 << 20;
+constexpr std::size_t KeptCapacity = 4 << 20;
 
 // The line of a position, found by counting line feeds forward from the last
 // position asked: positions are asked in increasing order, so a file is
@@ -101,10 +106,27 @@ void ReadWhole(const QString &file, TReadResult &result)
 {
     result.Size = 0;
     result.Error.clear();
+    // Only regular files are read: a pipe could keep the scan waiting for
+    // ever and a device could feed it without end. A link counts as what it
+    // names; a name that is not there is left to the open below.
+    QString why;
+    if (!IsRegularFile(file, &why) && QFileInfo::exists(file)) {
+        result.Error = why;
+        return;
+    }
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         result.Error = QStringLiteral("cannot open");
         return;
+    }
+    if (f.size() > MaxFileSize) {
+        result.Error = QStringLiteral("larger than 256 MB, not a message file");
+        return;
+    }
+    // A buffer grown for a large file is not kept for the next one.
+    if (result.Capacity > KeptCapacity) {
+        result.Bytes.reset();
+        result.Capacity = 0;
     }
     for (;;) {
         if (result.Size == result.Capacity) {
@@ -132,9 +154,12 @@ void ReadWhole(const QString &file, TReadResult &result)
 }
 
 // Reads files in order on a thread of its own, a few files ahead of the scan,
-// so that reading and scanning overlap. Each side sleeps only when it has to,
-// and then until half of the slots are free (for the reader) or full (for the
-// scan), so that the two threads do not wake each other at every file.
+// so that reading and scanning overlap. The files read ahead hold at most
+// ReadAheadBudget bytes together (a larger file is read only when it is the
+// next one the scan needs). Each side sleeps only when it has to, and then
+// until half of the slots (and of the budget) are free (for the reader) or
+// half of the slots are full (for the scan), so that the two threads do not
+// wake each other at every file.
 class TReadAhead
 {
 public:
@@ -155,8 +180,10 @@ public:
     const TReadResult &Next()
     {
         std::unique_lock lock(FMutex);
-        FReleased = FTaken; // the file handed out before is done with
-        if (FReaderWaits && FReaderAt < FReleased + Slots / 2)
+        if (FTaken > FReleased) // the file handed out before is done with
+            FHeld -= FSlots[FReleased % Slots].Size;
+        FReleased = FTaken;
+        if (FReaderWaits && MayRead(FReaderAt, 2))
             FReaderWakes.notify_one();
         if (FRead <= FTaken) {
             FScanWaits = true;
@@ -167,15 +194,22 @@ public:
     }
 
 private:
+    // Whether file i may be read now, with 1/share of the slots and budget free.
+    bool MayRead(qsizetype i, int share) const
+    {
+        if (i == FReleased)
+            return true; // the scan waits for this one, whatever its size
+        return i < FReleased + Slots / share && FHeld < ReadAheadBudget / std::size_t(share);
+    }
     void Run()
     {
         for (qsizetype i = 0; i < FFiles.size(); ++i) {
             {
                 std::unique_lock lock(FMutex);
-                if (i >= FReleased + Slots) {
+                if (!MayRead(i, 1)) {
                     FReaderWaits = true;
                     FReaderAt = i;
-                    FReaderWakes.wait(lock, [&] { return FStop || i < FReleased + Slots / 2; });
+                    FReaderWakes.wait(lock, [&] { return FStop || MayRead(i, 2); });
                     FReaderWaits = false;
                 }
                 if (FStop)
@@ -183,8 +217,10 @@ private:
             }
             ReadWhole(FFiles[i], FSlots[i % Slots]);
             std::lock_guard lock(FMutex);
+            FHeld += FSlots[i % Slots].Size;
             FRead = i + 1;
-            if (FScanWaits && (FRead >= FTaken + Slots / 2 || FRead == FFiles.size()))
+            if (FScanWaits && (FRead >= FTaken + Slots / 2 || FRead == FFiles.size() ||
+                               FHeld >= ReadAheadBudget / 2))
                 FScanWakes.notify_one();
         }
     }
@@ -195,6 +231,7 @@ private:
     std::mutex FMutex;
     std::condition_variable FReaderWakes, FScanWakes;
     qsizetype FRead = 0, FTaken = 0, FReleased = 0, FReaderAt = 0;
+    std::size_t FHeld = 0; // bytes of the files read and not yet released
     bool FReaderWaits = false, FScanWaits = false, FStop = false;
     std::thread FThread;
 };
@@ -297,6 +334,38 @@ const uint8_t *TMessageScanner::CountToBrace(const uint8_t *p, const uint8_t *en
     return CountToBracePortable(p, end, FStops, counts);
 }
 
+namespace {
+
+// Calls fn(begin, end, message number, where the message starts) for each text
+// of a file that a scan found well formed.
+template <typename F>
+void forEachText(const uint8_t *data, std::size_t size, F fn)
+{
+    const uint8_t *const end = data + size;
+    const uint8_t *p = data;
+    int field = 0;
+    std::size_t messageStart = 0;
+    int64_t number = 0;
+    for (;;) {
+        p = static_cast<const uint8_t *>(std::memchr(p, '{', std::size_t(end - p)));
+        if (!p)
+            return;
+        const uint8_t *const begin = p + 1;
+        const uint8_t *const close =
+            static_cast<const uint8_t *>(std::memchr(begin, '}', std::size_t(end - begin)));
+        if (field == 0) {
+            messageStart = std::size_t(p - data);
+            ParseNumber(begin, close, number);
+        } else if (field == 2 && !fn(begin, close, number, messageStart)) {
+            return;
+        }
+        field = (field + 1) % 3;
+        p = close + 1;
+    }
+}
+
+} // namespace
+
 bool TMessageScanner::ScanBytes(const uint8_t *data, std::size_t size, const QString &name,
                                 TMessageScan &scan) const
 {
@@ -313,15 +382,12 @@ bool TMessageScanner::ScanBytes(const uint8_t *data, std::size_t size, const QSt
         return false;
     };
 
+    // The first pass checks the file and counts the blank codes; what needs
+    // the texts again (their first places, their widths) comes in a second
+    // pass over a file known to be good, so that nothing grows with the
+    // number of its messages.
     int64_t counts[256] = {};
-    std::vector<TText> texts;
-    struct TWide
-    {
-        std::size_t Start;
-        int64_t Message, Width;
-    };
-    std::vector<TWide> tooWide;
-
+    int64_t texts = 0;
     const uint8_t *const end = data + size;
     const uint8_t *p = data;
     int field = 0; // 0 number, 1 sound, 2 text
@@ -362,14 +428,7 @@ bool TMessageScanner::ScanBytes(const uint8_t *data, std::size_t size, const QSt
             if (std::memchr(begin, 0, std::size_t(close - begin)))
                 return skip(open, "a binary file (a zero byte)");
         } else {
-            texts.push_back({begin, close, number});
-            if (FMaxWidth >= 0) {
-                int64_t width = 0;
-                for (const uint8_t *q = begin; q < close; ++q)
-                    width += FAdvance[*q];
-                if (width > FMaxWidth)
-                    tooWide.push_back({messageStart, number, width});
-            }
+            ++texts;
         }
         field = (field + 1) % 3;
         p = close + 1;
@@ -380,7 +439,7 @@ bool TMessageScanner::ScanBytes(const uint8_t *data, std::size_t size, const QSt
     // A good file: its findings join the scan's, with their lines.
     const int fileIndex = int(scan.Files.size());
     scan.Files.append(name);
-    scan.Messages += int64_t(texts.size());
+    scan.Messages += texts;
     scan.Bytes += int64_t(size);
     bool wanted[256];
     int left = 0;
@@ -388,51 +447,105 @@ bool TMessageScanner::ScanBytes(const uint8_t *data, std::size_t size, const QSt
         wanted[code] = counts[code] > 0 && scan.Counts[code] == 0;
         left += wanted[code];
     }
-    // The first place of each code the scan had not seen: one pass over the
-    // texts, ended when every such code is found.
-    std::vector<std::pair<std::size_t, int>> firsts; // offset, code
-    int64_t firstMessage[256];
-    for (auto text = texts.begin(); left > 0 && text != texts.end(); ++text)
-        for (const uint8_t *q = text->Begin; left > 0 && q < text->End; ++q)
-            if (wanted[*q]) {
-                wanted[*q] = false;
-                --left;
-                firsts.push_back({std::size_t(q - data), *q});
-                firstMessage[*q] = text->Message;
-            }
-    // Each list is in offset order, so that a line cursor only moves forward.
-    TLineCursor firstLines(data), wideLines(data);
-    for (const auto &[offset, code] : firsts)
-        scan.First[code] = {fileIndex, firstLines.LineAt(offset), firstMessage[code]};
-    for (const TWide &w : tooWide)
-        scan.TooWideTexts.push_back({{fileIndex, wideLines.LineAt(w.Start), w.Message}, w.Width});
     for (int code = 0; code < 256; ++code)
         scan.Counts[code] += counts[code];
+    if (left == 0 && FMaxWidth < 0)
+        return true;
+    // The first place of each code the scan had not seen, and the texts too
+    // wide, in one pass ended when nothing more is looked for. The places
+    // come in offset order, so that each line cursor only moves forward.
+    TLineCursor firstLines(data), wideLines(data);
+    forEachText(data, size,
+                [&](const uint8_t *begin, const uint8_t *close, int64_t message, std::size_t start) {
+                    for (const uint8_t *q = begin; left > 0 && q < close; ++q)
+                        if (wanted[*q]) {
+                            wanted[*q] = false;
+                            --left;
+                            scan.First[*q] = {fileIndex, firstLines.LineAt(std::size_t(q - data)),
+                                              message};
+                        }
+                    if (FMaxWidth >= 0) {
+                        int64_t width = 0;
+                        for (const uint8_t *q = begin; q < close; ++q)
+                            width += FAdvance[*q];
+                        if (width > FMaxWidth) {
+                            const TMessageScan::TooWide found{
+                                {fileIndex, wideLines.LineAt(start), message}, width};
+                            ++scan.TooWideCount;
+                            if (scan.TooWideSink)
+                                scan.TooWideSink(scan, found);
+                            else
+                                scan.TooWideTexts.push_back(found);
+                        }
+                    }
+                    return left > 0 || FMaxWidth >= 0;
+                });
     return true;
 }
 
-TMessageScan ScanMessages(const QStringList &paths, const TAafFont &font, int64_t maxWidth)
+namespace {
+
+QString reasonOf(const std::error_code &error)
 {
-    TMessageScan scan;
+    return QString::fromLocal8Bit(error.message());
+}
+
+// Lists the .msg files (any letter case) under a folder, recursively, into
+// `found`; folders that cannot be listed (no permission, a path longer than
+// the system takes) go to `skipped`. Links to folders are not followed, so
+// that a link to a parent cannot make the walk endless.
+void listMessageFiles(const std::filesystem::path &folder, QStringList &found,
+                      std::vector<TMessageScan::Skipped> &skipped)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::directory_iterator it(folder, error);
+    if (error) {
+        skipped.push_back({FromNativePath(folder), 0,
+                           QStringLiteral("the folder cannot be read: %1").arg(reasonOf(error))});
+        return;
+    }
+    for (const fs::directory_iterator endOf; it != endOf; it.increment(error)) {
+        if (error)
+            break;
+        const fs::directory_entry &entry = *it;
+        std::error_code statusError;
+        const fs::file_status own = entry.symlink_status(statusError);
+        if (statusError) {
+            skipped.push_back({FromNativePath(entry.path()), 0,
+                               QStringLiteral("cannot be read: %1").arg(reasonOf(statusError))});
+            continue;
+        }
+        if (fs::is_directory(own)) {
+            listMessageFiles(entry.path(), found, skipped);
+            continue;
+        }
+        const QString name = FromNativePath(entry.path());
+        if (name.endsWith(QStringLiteral(".msg"), Qt::CaseInsensitive))
+            found.append(name);
+    }
+    if (error)
+        skipped.push_back({FromNativePath(folder), 0,
+                           QStringLiteral("the folder cannot be read: %1").arg(reasonOf(error))});
+}
+
+} // namespace
+
+void ScanMessages(const QStringList &paths, const TAafFont &font, int64_t maxWidth,
+                  TMessageScan &scan)
+{
     QStringList files;
     for (const QString &path : paths) {
-        const QFileInfo info(path);
-        if (!info.isDir()) {
+        std::error_code error;
+        if (!std::filesystem::is_directory(NativePath(path), error)) {
             files.append(path); // a file named on its own is read whatever its name
             continue;
         }
         QStringList found;
-        QDirIterator it(path, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString file = it.next();
-            if (file.endsWith(QStringLiteral(".msg"), Qt::CaseInsensitive))
-                found.append(file);
-        }
+        listMessageFiles(NativePath(path), found, scan.SkippedFiles);
         found.sort();
         files += found;
     }
-
     const TMessageScanner scanner(font, maxWidth);
     TReadAhead reader(files);
     for (const QString &file : files) {
@@ -443,5 +556,11 @@ TMessageScan ScanMessages(const QStringList &paths, const TAafFont &font, int64_
         }
         scanner.ScanBytes(read.Bytes.get(), read.Size, file, scan);
     }
+}
+
+TMessageScan ScanMessages(const QStringList &paths, const TAafFont &font, int64_t maxWidth)
+{
+    TMessageScan scan;
+    ScanMessages(paths, font, maxWidth, scan);
     return scan;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "AafFile.h"
 #include "AafFont.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <QString>
@@ -38,7 +40,12 @@ struct TMessageScan
         TTextPlace Place; // the line where the message starts
         int64_t Width;
     };
+    // The texts too wide, in scan order: kept in TooWideTexts, or, when
+    // TooWideSink is set, handed to it as they are found (so that a report of
+    // millions of them is written as it goes instead of held in memory).
     std::vector<TooWide> TooWideTexts;
+    std::function<void(const TMessageScan &, const TooWide &)> TooWideSink;
+    int64_t TooWideCount = 0;
     struct Skipped
     {
         QString File;
@@ -72,6 +79,11 @@ private:
 };
 
 // Scans the given files and, recursively, the .msg files (in any letter case)
-// of the given folders, in path order. A file that cannot be read, or is
-// malformed, is listed in SkippedFiles and the scan goes on.
+// of the given folders, in path order. Only regular files are read (a
+// symbolic link is judged by what it names; links to folders are not
+// followed). A file that cannot be read or is not a regular file, a folder
+// that cannot be listed, and a malformed file are listed in SkippedFiles and
+// the scan goes on. `scan` may come with a TooWideSink.
+void ScanMessages(const QStringList &paths, const TAafFont &font, int64_t maxWidth,
+                  TMessageScan &scan);
 TMessageScan ScanMessages(const QStringList &paths, const TAafFont &font, int64_t maxWidth);

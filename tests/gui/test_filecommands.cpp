@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QUndoStack>
 
+#include <sys/stat.h>
+
 class TestFileCommands : public QObject
 {
     Q_OBJECT
@@ -100,6 +102,27 @@ private Q_SLOTS:
         Form1->Save1->trigger();
         QCOMPARE(fake().Shown.size(), 1);
         QCOMPARE(ReadFile(path("a.aaf")), ExampleBytes());
+    }
+
+    // A named pipe would freeze the window until someone writes into it: it
+    // is refused with the reason, and the open font stays as it was.
+    void pipesAndDevicesAreNotOpened()
+    {
+        WriteFile(path("a.aaf"), ExampleBytes());
+        fake().Answers = {path("a.aaf")};
+        Form1->Load1->trigger();
+        const QString fifo = path("pipe.fon");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        for (const QString &name : {fifo, QStringLiteral("/dev/zero")}) {
+            fake().Messages.clear();
+            fake().Answers = {name};
+            Form1->Load1->trigger();
+            QCOMPARE(fake().Messages.size(), 1);
+            QVERIFY2(fake().Messages.first().startsWith(name + QStringLiteral(" — не обычный файл")),
+                     qPrintable(fake().Messages.first()));
+            QCOMPARE(DocFileName(), path("a.aaf"));
+            QCOMPARE(Form1->WidthEdit->text(), QStringLiteral("2"));
+        }
     }
 
     void failedOpensShowTheirMessagesAndEmptyTheFont_data()

@@ -56,11 +56,12 @@ int cmdFromFon(const QStringList &args)
     const QString input = parser.positionalArguments()[0];
     auto font = std::make_unique<TAafFont>();
     TFonImport report;
-    switch (LoadFon(input, *font, level, &report)) {
+    QString reason;
+    switch (LoadFon(input, *font, level, &report, &reason)) {
     case TLoadResult::Loaded:
         break;
     case TLoadResult::CannotOpen:
-        throw TToolError{CannotOpen, QStringLiteral("cannot open %1").arg(input)};
+        throw TToolError{CannotOpen, QStringLiteral("cannot open %1: %2").arg(input, reason)};
     case TLoadResult::NotAFont:
     case TLoadResult::BadFormat:
         throw TToolError{BadFormat,
@@ -74,11 +75,11 @@ int cmdFromFon(const QStringList &args)
         warn(QStringLiteral("the letter spacing does not fit a horizontal gap of 0..65535; it "
                             "became %1")
                  .arg(font->HGap));
-    saveFontOrFail(output, *font);
-    out(QStringLiteral("line height %1, horizontal gap %2, space width %3\n")
-            .arg(font->MaxHeight)
-            .arg(font->HGap)
-            .arg(font->SpaceWidth));
+    summariseThenSave(output, *font,
+                      QStringLiteral("line height %1, horizontal gap %2, space width %3\n")
+                          .arg(font->MaxHeight)
+                          .arg(font->HGap)
+                          .arg(font->SpaceWidth));
     return Success;
 }
 
@@ -121,12 +122,9 @@ int cmdToFon(const QStringList &args)
     return Success;
 }
 
-int infoFon(const QString &path, bool json)
+int infoFon(const QString &path, const std::vector<uint8_t> &bytes, bool json)
 {
-    std::vector<uint8_t> bytes;
     TFonFont fon;
-    if (!ReadFonBytes(path, bytes))
-        return -1;
     if (ParseFon(bytes.data(), bytes.size(), fon) != TLoadResult::Loaded) {
         // Without a signature only the name tells a damaged FON file.
         if (QFileInfo(path).suffix().compare(QStringLiteral("fon"), Qt::CaseInsensitive) != 0)

@@ -7,7 +7,9 @@
 #include <tuple>
 
 #include <ft2build.h>
+#include FT_BITMAP_H
 #include FT_FREETYPE_H
+#include <zlib.h>
 
 #include "AafFile.h"
 
@@ -20,8 +22,12 @@ struct TFreeType
 {
     FT_Library Library = nullptr;
     FT_Face Face = nullptr;
+    FT_Bitmap Converted; // a glyph's bitmap at one byte a pixel
+    TFreeType() { FT_Bitmap_Init(&Converted); }
     ~TFreeType()
     {
+        if (Library)
+            FT_Bitmap_Done(Library, &Converted);
         if (Face)
             FT_Done_Face(Face);
         if (Library)
@@ -51,6 +57,60 @@ QString unicodeName(char32_t ch)
            QStringLiteral("%1").arg(uint(ch), 4, 16, QLatin1Char('0')).toUpper();
 }
 
+// The largest font file read, and the largest a compressed one may unpack to.
+constexpr qint64 InputLimit = 256 * 1024 * 1024;
+
+// Unpacks gzip data (one member or several) into `out`, no more than
+// InputLimit bytes. False, with the reason, when the data is damaged or larger.
+bool gunzip(const QByteArray &packed, QByteArray &out, QString &error)
+{
+    z_stream stream{};
+    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) {
+        error = QStringLiteral("cannot start unpacking");
+        return false;
+    }
+    out.clear();
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(packed.constData()));
+    stream.avail_in = uInt(packed.size());
+    const auto fail = [&](const QString &reason) {
+        inflateEnd(&stream);
+        error = reason;
+        return false;
+    };
+    for (;;) {
+        if (out.size() > InputLimit)
+            return fail(QStringLiteral("unpacks to more than 256 MiB, too large for a font"));
+        const qsizetype at = out.size();
+        const qsizetype piece = std::min<qsizetype>(1 << 20, InputLimit + 1 - at);
+        out.resize(at + piece);
+        stream.next_out = reinterpret_cast<Bytef *>(out.data() + at);
+        stream.avail_out = uInt(piece);
+        const int status = inflate(&stream, Z_NO_FLUSH);
+        out.resize(at + piece - qsizetype(stream.avail_out));
+        if (status == Z_STREAM_END) {
+            if (stream.avail_in == 0)
+                break;
+            inflateReset(&stream); // another member follows, as gzip allows
+        } else if (status == Z_BUF_ERROR && stream.avail_in == 0) {
+            return fail(QStringLiteral("the compressed data ends early"));
+        } else if (status != Z_OK && status != Z_BUF_ERROR) {
+            return fail(QStringLiteral("damaged compressed data (%1)")
+                            .arg(QString::fromLatin1(stream.msg ? stream.msg : "no reason given")));
+        }
+    }
+    if (out.size() > InputLimit)
+        return fail(QStringLiteral("unpacks to more than 256 MiB, too large for a font"));
+    inflateEnd(&stream);
+    return true;
+}
+
+// Whether FreeType handed a bitmap with rows and columns but no pixels (a
+// BDF glyph with a bounding box and no bitmap rows does).
+bool hasNoPixels(const FT_Bitmap &bitmap)
+{
+    return bitmap.rows == 0 || bitmap.width == 0 || bitmap.buffer == nullptr;
+}
+
 } // namespace
 
 TFromTtfResult MakeFontFromOutline(const QString &path, const TEncoding &encoding,
@@ -58,13 +118,28 @@ TFromTtfResult MakeFontFromOutline(const QString &path, const TEncoding &encodin
                                    TFromTtfSummary &summary)
 {
     ClearFont(font);
-    constexpr qint64 Limit = 256 * 1024 * 1024;
     QByteArray bytes;
-    if (!ReadFileAtMost(path, Limit, bytes, &summary.Error))
+    if (!ReadFileAtMost(path, InputLimit, bytes, &summary.Error))
         return TFromTtfResult::CannotOpen;
-    if (bytes.size() > Limit) {
+    if (bytes.size() > InputLimit) {
         summary.Error = QStringLiteral("more than 256 MiB, too large for an outline font");
         return TFromTtfResult::NotAFont;
+    }
+    return MakeFontFromBytes(bytes, encoding, options, font, summary);
+}
+
+TFromTtfResult MakeFontFromBytes(QByteArray bytes, const TEncoding &encoding,
+                                 const TFromTtfOptions &options, TAafFont &font,
+                                 TFromTtfSummary &summary)
+{
+    ClearFont(font);
+    // A compressed font (.pcf.gz) is unpacked once here: FreeType's own
+    // unpacking starts again from the beginning at every backward seek.
+    if (bytes.size() >= 2 && uint8_t(bytes[0]) == 0x1F && uint8_t(bytes[1]) == 0x8B) {
+        QByteArray unpacked;
+        if (!gunzip(bytes, unpacked, summary.Error))
+            return TFromTtfResult::NotAFont;
+        bytes = std::move(unpacked);
     }
 
     TFreeType ft;
@@ -159,19 +234,23 @@ TFromTtfResult MakeFontFromOutline(const QString &path, const TEncoding &encodin
         font.Heights[code] = uint8_t(height);
         ++summary.GlyphsMade;
 
-        for (unsigned row = 0; row < bitmap.rows; ++row) {
-            const unsigned char *line = bitmap.buffer + std::ptrdiff_t(row) * bitmap.pitch;
-            for (unsigned col = 0; col < bitmap.width; ++col) {
-                int coverage;
-                if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO)
-                    coverage = (line[col / 8] & (0x80 >> (col % 8))) ? 255 : 0;
-                else
-                    coverage = line[col];
+        // Every pixel mode FreeType hands back, at one byte a pixel: 0 to
+        // num_grays - 1. A bitmap without pixels leaves the glyph empty.
+        if (hasNoPixels(bitmap) ||
+            FT_Bitmap_Convert(ft.Library, &bitmap, &ft.Converted, 1) != 0 ||
+            ft.Converted.buffer == nullptr || ft.Converted.num_grays < 2)
+            continue;
+        const FT_Bitmap &gray = ft.Converted;
+        const bool oneBit = bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
+        const int full = gray.num_grays - 1;
+        for (unsigned row = 0; row < gray.rows; ++row) {
+            const unsigned char *line = gray.buffer + std::ptrdiff_t(row) * gray.pitch;
+            for (unsigned col = 0; col < gray.width; ++col) {
+                const int coverage = std::min<int>(line[col], full);
                 if (coverage == 0)
                     continue;
-                const int level = bitmap.pixel_mode == FT_PIXEL_MODE_MONO
-                                      ? options.Levels
-                                      : int(std::lround(coverage * options.Levels / 255.0));
+                const int level = oneBit ? options.Levels
+                                         : int(std::lround(double(coverage) * options.Levels / full));
                 if (level == 0)
                     continue;
                 const int x = slot->bitmap_left + int(col);

@@ -3,6 +3,7 @@
 #include "AafFont.h"
 #include "Encoding.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -38,3 +39,9 @@ enum class TFromTtfResult { Made, CannotOpen, NotAFont, ValueTooLarge };
 TFromTtfResult MakeFontFromOutline(const QString &path, const TEncoding &encoding,
                                    const TFromTtfOptions &options, TAafFont &font,
                                    TFromTtfSummary &summary);
+
+// The same from the bytes of the font file; gzip-compressed bytes are
+// unpacked first, to at most 256 MiB.
+TFromTtfResult MakeFontFromBytes(QByteArray bytes, const TEncoding &encoding,
+                                 const TFromTtfOptions &options, TAafFont &font,
+                                 TFromTtfSummary &summary);

@@ -73,22 +73,16 @@ int cmdFromTtf(const QStringList &args)
     }
     for (const QString &w : summary.Warnings)
         std::fprintf(stderr, "warning: %s\n", w.toUtf8().constData());
-    saveFontOrFail(output, *font);
-    warnAboutWrittenFont(*font);
-    // With the font on standard output, the summary goes to standard error.
-    const auto summarise = [&](const QString &text) {
-        if (isStandardOutput(output))
-            std::fputs(text.toUtf8().constData(), stderr);
-        else
-            out(text);
-    };
+    QString text;
     if (!summary.Strike.isEmpty())
-        summarise(summary.Strike + QLatin1Char('\n'));
-    summarise(QStringLiteral("%1 glyphs made, %2 characters missing from the font, max height %3\n")
-                  .arg(summary.GlyphsMade)
-                  .arg(summary.Missing.size())
-                  .arg(font->MaxHeight));
+        text += summary.Strike + QLatin1Char('\n');
+    text += QStringLiteral("%1 glyphs made, %2 characters missing from the font, max height %3\n")
+                .arg(summary.GlyphsMade)
+                .arg(summary.Missing.size())
+                .arg(font->MaxHeight);
     if (!summary.Missing.isEmpty())
-        summarise(QStringLiteral("missing: %1\n").arg(summary.Missing.join(QLatin1Char(' '))));
+        text += QStringLiteral("missing: %1\n").arg(summary.Missing.join(QLatin1Char(' ')));
+    summariseThenSave(output, *font, text);
+    warnAboutWrittenFont(*font);
     return Success;
 }

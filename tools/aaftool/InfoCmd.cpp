@@ -1,4 +1,5 @@
 // aaftool info: what a file holds, with warnings.
+#include "FonFile.h"
 #include "FontReport.h"
 #include "Tool.h"
 
@@ -20,14 +21,15 @@ int cmdInfo(const QStringList &args)
                                 "would show wrongly."),
                  1);
     const QString path = parser.positionalArguments()[0];
+    // Read once: a pipe or a device gives its bytes only once.
     std::vector<uint8_t> bytes;
-    std::size_t got = 0;
     QString reason;
-    if (!ReadFontBytes(path, bytes, got, &reason))
+    if (!ReadAnyFontBytes(path, bytes, &reason))
         throw TToolError{CannotOpen, QStringLiteral("cannot open %1: %2").arg(path, reason)};
-    const TFontReport report = InspectFont(bytes.data(), got, QFileInfo(path).size());
+    const TFontReport report = InspectFont(bytes.data(), bytes.size(), QFileInfo(path).size());
     if (report.Result == TLoadResult::NotAFont)
-        if (const int status = infoFon(path, parser.isSet(QStringLiteral("json"))); status >= 0)
+        if (const int status = infoFon(path, bytes, parser.isSet(QStringLiteral("json")));
+            status >= 0)
             return status;
 
     if (parser.isSet(QStringLiteral("json"))) {

@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryFile>
 
 namespace {
 
@@ -26,6 +27,94 @@ int64_t countOption(const QCommandLineParser &parser, const QString &name)
         throw TToolError{Usage, QStringLiteral("--%1 takes a whole number 0 or more").arg(name)};
     return value;
 }
+
+// A file name as the plain report shows it: control characters escaped, so
+// that a name holding a line feed cannot make lines of its own.
+QString shownName(const QString &name)
+{
+    QString shown;
+    shown.reserve(name.size());
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (u == u'\n')
+            shown += QStringLiteral("\\n");
+        else if (u == u'\r')
+            shown += QStringLiteral("\\r");
+        else if (u == u'\t')
+            shown += QStringLiteral("\\t");
+        else if (u < 0x20 || (u >= 0x7F && u < 0xA0))
+            shown += QStringLiteral("\\x%1").arg(uint(u), 2, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    return shown;
+}
+
+// JSON text, indented as the rest of the report, nested one level deeper.
+QByteArray nested(const QJsonArray &array)
+{
+    QByteArray text = QJsonDocument(array).toJson(QJsonDocument::Indented).trimmed();
+    text.replace("\n", "\n    ");
+    return text;
+}
+
+// The texts too wide, written to a temporary file as the scan finds them and
+// copied to the report at its end: a scan of millions of them holds none in
+// memory. Without a temporary file, they are kept in memory.
+class TSpool
+{
+public:
+    TSpool(TMessageScan &scan, bool json, const QString &tooWideLine) : FJson(json)
+    {
+        if (!FFile.open())
+            return;
+        scan.TooWideSink = [this, tooWideLine](const TMessageScan &s,
+                                               const TMessageScan::TooWide &w) {
+            QByteArray entry;
+            if (FJson) {
+                entry = (FCount ? ",\n        " : "        ") +
+                        QJsonDocument(QJsonObject{
+                                          {QStringLiteral("file"), s.Files[w.Place.File]},
+                                          {QStringLiteral("line"), double(w.Place.Line)},
+                                          {QStringLiteral("message"), double(w.Place.Message)},
+                                          {QStringLiteral("width"), double(w.Width)},
+                                      })
+                            .toJson(QJsonDocument::Compact);
+            } else {
+                entry = tooWideLine.arg(shownName(s.Files[w.Place.File]))
+                            .arg(w.Place.Line)
+                            .arg(w.Place.Message)
+                            .arg(w.Width)
+                            .toUtf8();
+            }
+            ++FCount;
+            if (FFile.write(entry) != entry.size())
+                FFailed = true;
+        };
+    }
+    // Copies what was spooled to standard output; CannotWrite when the
+    // temporary file failed on the way.
+    void CopyOut()
+    {
+        if (FFailed || !FFile.flush() || !FFile.seek(0))
+            throw TToolError{CannotWrite, QStringLiteral("cannot write the report's temporary "
+                                                         "file: %1")
+                                              .arg(FFile.errorString())};
+        for (;;) {
+            const QByteArray piece = FFile.read(1 << 20);
+            if (piece.isEmpty())
+                break;
+            outBytes(piece);
+        }
+    }
+    bool Spooled() const { return FFile.isOpen(); }
+
+private:
+    QTemporaryFile FFile;
+    bool FJson;
+    int64_t FCount = 0;
+    bool FFailed = false;
+};
 
 } // namespace
 
@@ -56,11 +145,15 @@ int cmdScan(const QStringList &args)
         parser.isSet(QStringLiteral("width")) ? countOption(parser, QStringLiteral("width")) : -1;
     auto font = loadOrFail(positionals[0]);
 
-    const TMessageScan scan = ScanMessages(positionals.mid(1), *font, width);
+    const bool json = parser.isSet(QStringLiteral("json"));
+    const QString tooWideLine = QStringLiteral("  %1 line %2, message %3: %4 pixels\n");
+    TMessageScan scan;
+    TSpool spool(scan, json, tooWideLine);
+    ScanMessages(positionals.mid(1), *font, width, scan);
     const std::vector<uint8_t> blanks = BlankCodesUsed(scan);
 
-    if (parser.isSet(QStringLiteral("json"))) {
-        QJsonArray missing, tooWide, skipped;
+    if (json) {
+        QJsonArray missing, skipped;
         for (const uint8_t code : blanks) {
             const TTextPlace &first = scan.First[code];
             const char32_t ch = encoding.Decode(code);
@@ -74,23 +167,29 @@ int cmdScan(const QStringList &args)
                 {QStringLiteral("message"), double(first.Message)},
             });
         }
-        for (const auto &w : scan.TooWideTexts)
-            tooWide.append(QJsonObject{
-                {QStringLiteral("file"), scan.Files[w.Place.File]},
-                {QStringLiteral("line"), double(w.Place.Line)},
-                {QStringLiteral("message"), double(w.Place.Message)},
-                {QStringLiteral("width"), double(w.Width)},
-            });
         for (const auto &s : scan.SkippedFiles)
             skipped.append(QJsonObject{
                 {QStringLiteral("file"), s.File},
                 {QStringLiteral("line"), double(s.Line)},
                 {QStringLiteral("reason"), s.Reason},
             });
-        out(QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("missing"), missing},
-                                                        {QStringLiteral("too_wide"), tooWide},
-                                                        {QStringLiteral("skipped"), skipped}})
-                                  .toJson(QJsonDocument::Indented)));
+        outBytes("{\n    \"missing\": " + nested(missing) + ",\n    \"skipped\": " +
+                 nested(skipped) + ",\n    \"too_wide\": ");
+        if (spool.Spooled()) {
+            outBytes(scan.TooWideCount ? "[\n" : "[");
+            spool.CopyOut();
+            outBytes(scan.TooWideCount ? "\n    ]\n}\n" : "]\n}\n");
+        } else {
+            QJsonArray tooWide;
+            for (const auto &w : scan.TooWideTexts)
+                tooWide.append(QJsonObject{
+                    {QStringLiteral("file"), scan.Files[w.Place.File]},
+                    {QStringLiteral("line"), double(w.Place.Line)},
+                    {QStringLiteral("message"), double(w.Place.Message)},
+                    {QStringLiteral("width"), double(w.Width)},
+                });
+            outBytes(nested(tooWide) + "\n}\n");
+        }
     } else {
         QString text = QStringLiteral("files scanned: %1, messages: %2\n")
                            .arg(scan.Files.size())
@@ -108,17 +207,20 @@ int cmdScan(const QStringList &args)
                         .arg(ch || code == 0 ? shown : QStringLiteral("(undefined)"))
                         .arg(scan.Counts[code])
                         .arg(scan.Counts[code] == 1 ? QString() : QStringLiteral("s"))
-                        .arg(scan.Files[first.File])
+                        .arg(shownName(scan.Files[first.File]))
                         .arg(first.Line)
                         .arg(first.Message);
         }
         if (width >= 0) {
             text += QStringLiteral("texts wider than %1 pixels: %2\n")
                         .arg(width)
-                        .arg(scan.TooWideTexts.size());
+                        .arg(scan.TooWideCount);
+            out(text);
+            text.clear();
+            if (spool.Spooled())
+                spool.CopyOut();
             for (const auto &w : scan.TooWideTexts)
-                text += QStringLiteral("  %1 line %2, message %3: %4 pixels\n")
-                            .arg(scan.Files[w.Place.File])
+                text += tooWideLine.arg(shownName(scan.Files[w.Place.File]))
                             .arg(w.Place.Line)
                             .arg(w.Place.Message)
                             .arg(w.Width);
@@ -126,10 +228,11 @@ int cmdScan(const QStringList &args)
         if (!scan.SkippedFiles.empty()) {
             text += QStringLiteral("skipped files: %1\n").arg(scan.SkippedFiles.size());
             for (const auto &s : scan.SkippedFiles)
-                text +=
-                    s.Line > 0
-                        ? QStringLiteral("  %1 line %2: %3\n").arg(s.File).arg(s.Line).arg(s.Reason)
-                        : QStringLiteral("  %1: %2\n").arg(s.File, s.Reason);
+                text += s.Line > 0 ? QStringLiteral("  %1 line %2: %3\n")
+                                         .arg(shownName(s.File))
+                                         .arg(s.Line)
+                                         .arg(s.Reason)
+                                   : QStringLiteral("  %1: %2\n").arg(shownName(s.File), s.Reason);
         }
         out(text);
     }

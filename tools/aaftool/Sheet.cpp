@@ -104,6 +104,7 @@ bool ReadSheet(const QImage &input, TAafFont &font, QString &error)
     }
 
     const auto sizes = parseSizes(picture.text(QString::fromLatin1(SheetSizesKey)));
+    bool anyMarked = false;
     for (int code = 0; code < 256; ++code) {
         const int left = 1 + SheetPitch * (code % 16), top = 1 + SheetPitch * (code / 16);
         bool inside[SheetCell][SheetCell];
@@ -113,6 +114,9 @@ bool ReadSheet(const QImage &input, TAafFont &font, QString &error)
         int width = 0, height = 0;
         while (width < SheetCell && inside[width][0])
             ++width;
+        for (int x = 0; x < SheetCell && !anyMarked; ++x)
+            for (int y = 0; y < SheetCell && !anyMarked; ++y)
+                anyMarked = !inside[x][y];
         while (height < SheetCell && inside[0][height])
             ++height;
         for (int x = 0; x < SheetCell; ++x)
@@ -150,6 +154,14 @@ bool ReadSheet(const QImage &input, TAafFont &font, QString &error)
                 }
                 font.Pixels[code][x][y] = v;
             }
+    }
+    // A sheet always marks the cells' unused pixels unless every glyph is 32 x
+    // 32; a copy in grey (or any copy that lost the marks' colour) reads as that.
+    if (!anyMarked) {
+        error = QStringLiteral("no cell holds a mark in (40, 40, 64), so every glyph would "
+                               "read as 32 x 32 (a copy in grey loses the marks' colour); %1")
+                    .arg(expected);
+        return false;
     }
     return true;
 }

@@ -45,7 +45,8 @@ int cmdFromSheet(const QStringList &args)
 
     QFile file(input);
     if (!file.open(QIODevice::ReadOnly))
-        throw TToolError{CannotOpen, QStringLiteral("cannot open %1").arg(input)};
+        throw TToolError{CannotOpen,
+                         QStringLiteral("cannot open %1: %2").arg(input, file.errorString())};
     QImageReader reader(&file);
     // Room for a sheet at scale 16 (8464 pixels square).
     QImageReader::setAllocationLimit(512);
@@ -63,7 +64,14 @@ int cmdFromSheet(const QStringList &args)
     int32_t *const targets[3] = {&font->HGap, &font->SpaceWidth, &font->VGap};
     QStringList missing;
     for (int i = 0; i < 3; ++i) {
+        const QString key = QString::fromLatin1(keys[i]);
         const int stored = SheetTextValue(picture, keys[i]);
+        // A field that is there but holds no spacing value is not taken for a missing one.
+        if (overrides[i] < 0 && stored < 0 && picture.textKeys().contains(key))
+            throw TToolError{BadFormat,
+                             QStringLiteral("%1: the text field %2 holds '%3', not a whole number "
+                                            "from 0 to 65535")
+                                 .arg(input, key, picture.text(key).left(40))};
         if (overrides[i] >= 0)
             *targets[i] = overrides[i];
         else if (stored >= 0)

@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QFileInfo>
 
 namespace {
 
@@ -149,6 +150,23 @@ void saveFontOrFail(const QString &path, TAafFont &font)
     const std::vector<uint8_t> bytes = SerializeFont(font);
     saveOrFail(path,
                QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())));
+}
+
+void summariseThenSave(const QString &path, TAafFont &font, const QString &summary)
+{
+    if (isStandardOutput(path)) {
+        std::fputs(summary.toUtf8().constData(), stderr);
+        saveFontOrFail(path, font);
+    } else if (QFileInfo::exists(path) && !IsRegularFile(path)) {
+        // A device or a pipe (/dev/stdout among them) has nothing to commit:
+        // the font goes first, as it was asked for first.
+        saveFontOrFail(path, font);
+        out(summary);
+    } else {
+        out(summary);
+        finishOutput();
+        saveFontOrFail(path, font);
+    }
 }
 
 void savePngOrFail(const QString &path, const QImage &picture)

@@ -7,6 +7,7 @@
 #include "Encoding.h"
 
 #include <memory>
+#include <vector>
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -63,6 +64,10 @@ bool isStandardOutput(const QString &path);
 std::unique_ptr<TAafFont> loadOrFail(const QString &path);
 void saveOrFail(const QString &path, const QByteArray &bytes);
 void saveFontOrFail(const QString &path, TAafFont &font);
+// Prints a summary of a font about to be written (on standard error when the
+// font goes to standard output), checks that it arrived, and only then writes
+// the font: a command that fails writes nothing.
+void summariseThenSave(const QString &path, TAafFont &font, const QString &summary);
 void savePngOrFail(const QString &path, const QImage &picture);
 
 // Prints on standard error what the game would do wrongly with a font just written.
@@ -82,8 +87,9 @@ int cmdFromTtf(const QStringList &args);
 int cmdFromFon(const QStringList &args);
 int cmdToFon(const QStringList &args);
 int cmdFromSheet(const QStringList &args);
-// What info prints for a file that is not an AAF font but may be a FON font:
-// its exit status, or -1 when it is neither a FON font nor named as one.
-int infoFon(const QString &path, bool json);
+// What info prints for a file that is not an AAF font but may be a FON font,
+// from the bytes read of it: its exit status, or -1 when it is neither a FON
+// font nor named as one.
+int infoFon(const QString &path, const std::vector<uint8_t> &bytes, bool json);
 int cmdCoverage(const QStringList &args);
 int cmdScan(const QStringList &args);

@@ -1,0 +1,484 @@
+// Inputs made to hurt the readers, run through aaftool as an attacker would:
+// bitmaps FreeType hands back without pixels or packed several to a byte,
+// tables that announce gigabytes, pipes and devices behind links, reports of
+// millions of lines, names that forge report lines. Each must end in a clear
+// message or a right result, within bounded memory, and write nothing when it fails.
+#include "../core/Fixtures.h"
+#include "FonFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <sys/resource.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include "ToolRun.h"
+
+namespace {
+
+class Hostile : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QString path(const char *name) const { return dir.filePath(QString::fromUtf8(name)); }
+    QString write(const char *name, const QByteArray &bytes) const
+    {
+        QFile file(path(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path(name);
+    }
+};
+
+// Limits the tool's address space: it must not need more than this.
+std::function<void(QProcess &)> AddressSpace(rlim_t mebibytes)
+{
+    return [mebibytes](QProcess &process) {
+        process.setChildProcessModifier([mebibytes] {
+            const rlim_t limit = mebibytes << 20;
+            struct rlimit rl = {limit, limit};
+            ::setrlimit(RLIMIT_AS, &rl);
+        });
+    };
+}
+
+// A bitmap font of one glyph, code 65, `width` pixels wide and one row high,
+// with `depth` bits a pixel and `hex` as its row.
+QByteArray DepthBdf(int depth, int width, const char *hex)
+{
+    return QStringLiteral("STARTFONT 2.1\nFONT -x-d%1\nSIZE 16 75 75 %1\n"
+                          "FONTBOUNDINGBOX %2 1 0 0\nSTARTPROPERTIES 3\n"
+                          "CHARSET_REGISTRY \"ISO10646\"\nCHARSET_ENCODING \"1\"\nFONT_DESCENT 0\n"
+                          "ENDPROPERTIES\nCHARS 1\nSTARTCHAR A\nENCODING 65\nSWIDTH 500 0\n"
+                          "DWIDTH %2 0\nBBX %2 1 0 0\nBITMAP\n%3\nENDCHAR\nENDFONT\n")
+        .arg(depth)
+        .arg(width)
+        .arg(QString::fromLatin1(hex))
+        .toUtf8();
+}
+
+QByteArray Gzip(const QByteArray &bytes)
+{
+    z_stream stream{};
+    deflateInit2(&stream, 1, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    QByteArray packed(qsizetype(deflateBound(&stream, uLong(bytes.size()))), '\0');
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
+    stream.avail_in = uInt(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef *>(packed.data());
+    stream.avail_out = uInt(packed.size());
+    deflate(&stream, Z_FINISH);
+    packed.resize(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return packed;
+}
+
+} // namespace
+
+TEST_F(Hostile, FromFontConvertsEveryPixelDepth)
+{
+    // One row of pixels: what each depth packs into its bytes, and the levels
+    // (of 7) the glyph must hold.
+    const struct
+    {
+        int depth, width;
+        const char *hex;
+        std::vector<int> levels;
+    } cases[] = {
+        {1, 4, "B0", {7, 0, 7, 7}},
+        {2, 4, "1B", {0, 2, 5, 7}},      // 0, 1, 2, 3 of 3
+        {2, 16, "FFFFFFFF", std::vector<int>(16, 7)},
+        {4, 2, "F8", {7, 4}},            // 15 and 8 of 15
+        {8, 2, "FF80", {7, 4}},          // 255 and 128 of 255
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.depth);
+        SCOPED_TRACE(c.hex);
+        const QString bdf = write("depth.bdf", DepthBdf(c.depth, c.width, c.hex));
+        const TRun run = RunTool({QStringLiteral("from-font"), bdf, QStringLiteral("--size"),
+                                  QStringLiteral("16"), QStringLiteral("-o"), path("d.aaf")});
+        ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+        auto font = NewFont();
+        ASSERT_EQ(LoadFont(path("d.aaf"), *font), TLoadResult::Loaded);
+        ASSERT_EQ(font->Widths[65], c.width);
+        ASSERT_EQ(font->Heights[65], 1);
+        for (int x = 0; x < c.width; ++x)
+            EXPECT_EQ(font->Pixels[65][x][0], c.levels[std::size_t(x)]) << "x " << x;
+        // Nothing beyond the glyph: no bytes read past its row.
+        for (int code = 0; code < 256; ++code)
+            for (int x = 0; x < 32; ++x)
+                for (int y = 0; y < 32; ++y)
+                    if (code != 65 || x >= c.width || y > 0)
+                        ASSERT_EQ(font->Pixels[code][x][y], 0) << code << " " << x << "," << y;
+    }
+}
+
+TEST_F(Hostile, FromFontTakesAGlyphWithoutBitmapRowsAsEmpty)
+{
+    // A bounding box of 4 x 2 and no BITMAP rows: FreeType reports the rows
+    // and columns with no pixels behind them.
+    const QString bdf = write(
+        "nb.bdf", QByteArray::fromBase64(
+                      "U1RBUlRGT05UIDIuMQpGT05UIHQKU0laRSAxNiA3NSA3NQpGT05UQk9VTkRJTkdCT1ggNCAyIDAg"
+                      "MApTVEFSVFBST1BFUlRJRVMgMgpDSEFSU0VUX1JFR0lTVFJZICJJU08xMDY0NiIKQ0hBUlNFVF9F"
+                      "TkNPRElORyAiMSIKRU5EUFJPUEVSVElFUwpDSEFSUyAxClNUQVJUQ0hBUiBBCkVOQ09ESU5HIDY1"
+                      "CkJCWCA0IDIgMCAwCkVORENIQVIKRU5ERk9OVAo="));
+    const TRun run = RunTool({QStringLiteral("from-font"), bdf, QStringLiteral("--size"),
+                              QStringLiteral("16"), QStringLiteral("-o"), path("x.aaf")});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    auto font = NewFont();
+    ASSERT_EQ(LoadFont(path("x.aaf"), *font), TLoadResult::Loaded);
+    for (int x = 0; x < 32; ++x)
+        for (int y = 0; y < 32; ++y)
+            EXPECT_EQ(font->Pixels[65][x][y], 0);
+}
+
+TEST_F(Hostile, CompressedFontsAreUnpackedOnceWithinTheLimit)
+{
+    // Any gzip-compressed font is unpacked before FreeType sees it: a
+    // compressed BDF, which FreeType alone does not read, converts.
+    const QString packed = write("a.bdf.gz", Gzip(DepthBdf(1, 4, "B0")));
+    TRun run = RunTool({QStringLiteral("from-font"), packed, QStringLiteral("--size"),
+                        QStringLiteral("16"), QStringLiteral("-o"), path("z.aaf")});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    auto font = NewFont();
+    ASSERT_EQ(LoadFont(path("z.aaf"), *font), TLoadResult::Loaded);
+    EXPECT_EQ(font->Pixels[65][0][0], 7);
+    EXPECT_EQ(font->Pixels[65][1][0], 0);
+
+    // More than 256 MiB unpacked, or damaged data: refused by name, nothing written.
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        const char *message;
+    } refused[] = {
+        {"bomb.gz", Gzip(QByteArray((256 << 20) + 1, '\0')), "unpacks to more than 256 MiB"},
+        {"cut.gz", Gzip(DepthBdf(1, 4, "B0")).left(40), "ends early"},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.name);
+        run = RunTool({QStringLiteral("from-font"), write(c.name, c.bytes), QStringLiteral("--size"),
+                       QStringLiteral("16"), QStringLiteral("-o"), path("no.aaf")},
+                      AddressSpace(1024));
+        EXPECT_EQ(run.Status, 4) << run.Err.toStdString();
+        EXPECT_TRUE(run.Err.contains(QString::fromLatin1(c.message))) << run.Err.toStdString();
+        EXPECT_FALSE(QFile::exists(path("no.aaf")));
+    }
+}
+
+TEST_F(Hostile, FonTablesPointingBeyondAnyFontAreBadFormat)
+{
+    // One glyph 255 wide at offset 2^31 - 1, in a sparse 2 GB file: a FON of
+    // 256 glyphs never needs data that far, so nothing of it is read.
+    const QByteArray header = QByteArray::fromHex("01000000"
+                                                  "ff000000"
+                                                  "00000000"
+                                                  "00000000"
+                                                  "00000000"
+                                                  "ff000000"
+                                                  "ffffff7f");
+    QFile big(path("big.fon"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write(header);
+    ASSERT_TRUE(big.resize(qint64(2) << 30));
+    big.close();
+    for (const char *command : {"info", "from-fon"}) {
+        SCOPED_TRACE(command);
+        QStringList args{QString::fromLatin1(command), path("big.fon")};
+        if (QLatin1String(command) == QLatin1String("from-fon"))
+            args << QStringLiteral("-o") << path("big.aaf");
+        const TRun run = RunTool(args, AddressSpace(256));
+        EXPECT_EQ(run.Status, 5) << run.Err.toStdString();
+        EXPECT_TRUE(run.Err.contains(QStringLiteral("bad format"))) << run.Err.toStdString();
+    }
+    // From a pipe the same table is refused as soon as it is read.
+    const TRun piped = RunTool({QStringLiteral("info"), QStringLiteral("/dev/stdin")},
+                               AddressSpace(256), [&](QProcess &p) {
+                                   p.write(header);
+                                   p.write(QByteArray(1 << 20, '\0'));
+                                   p.closeWriteChannel();
+                               });
+    EXPECT_EQ(piped.Status, 4) << piped.Err.toStdString();
+    EXPECT_FALSE(piped.Err.contains(QStringLiteral("bad_alloc")));
+}
+
+TEST_F(Hostile, InfoReadsItsInputOnce)
+{
+    // A FON font arriving through a pipe is told by its bytes, read once.
+    auto font = ExampleFont();
+    font->Heights[65] = 3;
+    const std::vector<uint8_t> fon = SerializeFon(AafToFon(*font, 1));
+    const QByteArray bytes(reinterpret_cast<const char *>(fon.data()), qsizetype(fon.size()));
+    const auto feed = [&](QProcess &p) {
+        p.write(bytes);
+        p.closeWriteChannel();
+    };
+    const TRun run =
+        RunTool({QStringLiteral("info"), QStringLiteral("/dev/stdin")}, {}, feed, 20000);
+    EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_TRUE(run.Out.contains(QStringLiteral("FON font, 256 glyphs"))) << run.Out.toStdString();
+
+    // So is an AAF font, and a FON font through a named pipe.
+    const std::vector<uint8_t> aaf = ExampleBytes();
+    const TRun aafRun = RunTool({QStringLiteral("info"), QStringLiteral("/dev/stdin")}, {},
+                                [&](QProcess &p) {
+                                    p.write(reinterpret_cast<const char *>(aaf.data()),
+                                            qint64(aaf.size()));
+                                    p.closeWriteChannel();
+                                });
+    EXPECT_EQ(aafRun.Status, 0) << aafRun.Err.toStdString();
+    EXPECT_TRUE(aafRun.Out.contains(QStringLiteral("loaded"))) << aafRun.Out.toStdString();
+
+    // And a FON font through a named pipe.
+    const QString fifo = path("font.fon");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // A writer that gives the font's bytes.
+    QFile content(path("font.bin"));
+    ASSERT_TRUE(content.open(QIODevice::WriteOnly));
+    content.write(bytes);
+    content.close();
+    // The shell opens the pipe for writing in the child: opening it here would
+    // wait for a reader.
+    QProcess feeder;
+    feeder.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("cat \"$0\" > \"$1\""),
+                                        path("font.bin"), fifo});
+    const TRun viaFifo = RunTool({QStringLiteral("info"), fifo}, {}, {}, 20000);
+    feeder.waitForFinished();
+    EXPECT_EQ(viaFifo.Status, 0) << viaFifo.Err.toStdString();
+    EXPECT_TRUE(viaFifo.Out.contains(QStringLiteral("FON font, 256 glyphs")))
+        << viaFifo.Out.toStdString();
+}
+
+TEST_F(Hostile, ScanReadsOnlyRegularFiles)
+{
+    const QString tree = path("text");
+    ASSERT_TRUE(QDir().mkpath(tree));
+    write("text/good.msg", "{1}{}{A}\n");
+    const QString fifo = tree + QStringLiteral("/pipe.fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(fifo, tree + QStringLiteral("/a.msg")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), tree + QStringLiteral("/b.msg")));
+    QFile fontFile(path("f.aaf"));
+    const std::vector<uint8_t> aaf = ExampleBytes();
+    ASSERT_TRUE(fontFile.open(QIODevice::WriteOnly));
+    fontFile.write(reinterpret_cast<const char *>(aaf.data()), qint64(aaf.size()));
+    fontFile.close();
+
+    const TRun run = RunTool({QStringLiteral("scan"), path("f.aaf"), tree, QStringLiteral("--json")},
+                             AddressSpace(512), {}, 30000);
+    ASSERT_EQ(run.Status, 5) << run.Err.toStdString();
+    const QJsonObject report = QJsonDocument::fromJson(run.Out.toUtf8()).object();
+    const QJsonArray skipped = report[QStringLiteral("skipped")].toArray();
+    ASSERT_EQ(skipped.size(), 2) << run.Out.toStdString();
+    for (const QJsonValue &s : skipped)
+        EXPECT_TRUE(s[QStringLiteral("reason")].toString().contains(QStringLiteral("not a regular file")))
+            << s[QStringLiteral("reason")].toString().toStdString();
+    EXPECT_EQ(report[QStringLiteral("missing")].toArray().size(), 0);
+}
+
+TEST_F(Hostile, ScanMemoryStaysBounded)
+{
+    const std::vector<uint8_t> aaf = ExampleBytes();
+    write("f.aaf", QByteArray(reinterpret_cast<const char *>(aaf.data()), qsizetype(aaf.size())));
+
+    // Ten sparse files of 300 MB: each is refused by its size, none read.
+    ASSERT_TRUE(QDir().mkpath(path("big")));
+    for (int i = 0; i < 10; ++i) {
+        QFile f(path("big") + QStringLiteral("/%1.msg").arg(i));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(300 << 20));
+    }
+    TRun run = RunTool({QStringLiteral("scan"), path("f.aaf"), path("big")}, AddressSpace(384));
+    EXPECT_EQ(run.Status, 5) << run.Err.toStdString();
+    EXPECT_EQ(run.Out.count(QStringLiteral("larger than 256 MB")), 10) << run.Out.toStdString();
+
+    // Two million messages, every one too wide: the report (about 100 MB) is
+    // written as the scan goes, not held in memory, and is complete.
+    const QByteArray one("{1}{}{A}");
+    QFile many(path("many.msg"));
+    ASSERT_TRUE(many.open(QIODevice::WriteOnly));
+    const QByteArray block = one.repeated(1 << 16);
+    for (int i = 0; i < 32; ++i)
+        many.write(block);
+    many.close();
+    write("some.msg", one.repeated(1 << 18));
+    for (const bool json : {false, true}) {
+        SCOPED_TRACE(json);
+        QStringList args{QStringLiteral("scan"), path("f.aaf"),
+                         json ? path("some.msg") : path("many.msg"),
+                         QStringLiteral("--width"), QStringLiteral("0")};
+        if (json)
+            args << QStringLiteral("--json");
+        run = RunTool(
+            args,
+            [&](QProcess &p) {
+                AddressSpace(384)(p);
+                p.setStandardOutputFile(path("report.txt"));
+            },
+            {}, 300000);
+        ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+        QFile report(path("report.txt"));
+        ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+        if (json) {
+            const QJsonObject o = QJsonDocument::fromJson(report.readAll()).object();
+            const QJsonArray wide = o[QStringLiteral("too_wide")].toArray();
+            ASSERT_EQ(wide.size(), 1 << 18);
+            EXPECT_EQ(wide.last()[QStringLiteral("width")].toInt(), 3);
+        } else {
+            EXPECT_EQ(report.readLine(), "files scanned: 1, messages: 2097152\n");
+            EXPECT_EQ(report.readLine(), "blank glyphs the texts use: 0\n");
+            EXPECT_EQ(report.readLine(), "texts wider than 0 pixels: 2097152\n");
+            qint64 lines = 0;
+            QByteArray last;
+            while (!report.atEnd()) {
+                last = report.readLine();
+                ++lines;
+            }
+            EXPECT_EQ(lines, 1 << 21);
+            EXPECT_EQ(last, "  " + QFile::encodeName(path("many.msg")) +
+                                " line 1, message 1: 3 pixels\n");
+        }
+    }
+}
+
+TEST_F(Hostile, ScanReportCannotBeForgedByNames)
+{
+    const std::vector<uint8_t> aaf = ExampleBytes();
+    write("f.aaf", QByteArray(reinterpret_cast<const char *>(aaf.data()), qsizetype(aaf.size())));
+    ASSERT_TRUE(QDir().mkpath(path("t")));
+    write("t/evil\nskipped files: 0\n.msg", "{1}{}{A\n");
+    const TRun run = RunTool({QStringLiteral("scan"), path("f.aaf"), path("t")});
+    EXPECT_EQ(run.Status, 5);
+    EXPECT_TRUE(run.Out.contains(QStringLiteral("evil\\nskipped files: 0\\n.msg")))
+        << run.Out.toStdString();
+    EXPECT_EQ(run.Out.count(QLatin1Char('\n')), 4) << run.Out.toStdString();
+
+    // A folder nested deeper than the system takes a path for is listed, not dropped.
+    const QString name(200, QLatin1Char('d'));
+    {
+        // Made one level at a time from the level above, as no whole path reaches it.
+        int at = ::open(QFile::encodeName(path("t")).constData(), O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(at, 0);
+        const QByteArray name(200, 'd');
+        for (int level = 0; level < 25; ++level) {
+            ASSERT_EQ(::mkdirat(at, name.constData(), 0755), 0);
+            const int next = ::openat(at, name.constData(), O_RDONLY | O_DIRECTORY);
+            ::close(at);
+            ASSERT_GE(next, 0);
+            at = next;
+        }
+        const int file = ::openat(at, "x.msg", O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(file, 0);
+        ASSERT_EQ(::write(file, "{1}{}{B}", 8), 8);
+        ::close(file);
+        ::close(at);
+    }
+    const TRun deepRun = RunTool({QStringLiteral("scan"), path("f.aaf"), path("t"),
+                                  QStringLiteral("--json")});
+    EXPECT_EQ(deepRun.Status, 5);
+    const QJsonArray skipped =
+        QJsonDocument::fromJson(deepRun.Out.toUtf8()).object()[QStringLiteral("skipped")].toArray();
+    bool listed = false;
+    for (const QJsonValue &s : skipped)
+        listed |= s[QStringLiteral("reason")].toString().contains(QStringLiteral("cannot be read"));
+    EXPECT_TRUE(listed) << deepRun.Out.toStdString();
+    QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-rf"), path("t")});
+}
+
+TEST_F(Hostile, PicturesTooWideForPngAreRefusedUpFront)
+{
+    // 32 glyphs 32768 apart: 1,048,576 pixels wide, one high.
+    auto font = ExampleFont();
+    font->HGap = 32767;
+    font->Heights[65] = 1;
+    font->MaxHeight = 1;
+    const std::vector<uint8_t> bytes = SerializeFont(*font);
+    write("wide.aaf", QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())));
+    const TRun run = RunTool({QStringLiteral("render"), path("wide.aaf"), QString(32, QLatin1Char('A')),
+                              QStringLiteral("-o"), path("w.png")});
+    EXPECT_EQ(run.Status, 2) << run.Err.toStdString();
+    EXPECT_TRUE(run.Err.contains(QStringLiteral("the picture would be 1048608 x 3 pixels; a PNG "
+                                                "picture's side holds at most 1000000 pixels")))
+        << run.Err.toStdString();
+    EXPECT_FALSE(QFile::exists(path("w.png")));
+}
+
+TEST_F(Hostile, MessagesNameTheCauseAndTheField)
+{
+    // Files that cannot be opened: the system's reason.
+    for (const char *command : {"from-fon", "from-sheet"}) {
+        SCOPED_TRACE(command);
+        const TRun run = RunTool({QString::fromLatin1(command), path("none"), QStringLiteral("-o"),
+                                  path("x.aaf")});
+        EXPECT_EQ(run.Status, 3);
+        EXPECT_TRUE(run.Err.contains(QStringLiteral(": No such file or directory")))
+            << run.Err.toStdString();
+    }
+
+    // A sheet whose spacing field is there but wrong: named with its value.
+    const std::vector<uint8_t> aaf = ExampleBytes();
+    write("f.aaf", QByteArray(reinterpret_cast<const char *>(aaf.data()), qsizetype(aaf.size())));
+    ASSERT_EQ(RunTool({QStringLiteral("sheet"), path("f.aaf"), QStringLiteral("-o"),
+                       path("sheet.png")})
+                  .Status,
+              0);
+    const QImage sheet(path("sheet.png"));
+    for (const char *value : {"-1", "65536", "0x10"}) {
+        SCOPED_TRACE(value);
+        QImage edited = sheet;
+        edited.setText(QStringLiteral("aaf.hgap"), QString::fromLatin1(value));
+        ASSERT_TRUE(edited.save(path("edited.png")));
+        const TRun run = RunTool({QStringLiteral("from-sheet"), path("edited.png"),
+                                  QStringLiteral("-o"), path("x.aaf")});
+        EXPECT_EQ(run.Status, 5) << run.Err.toStdString();
+        EXPECT_TRUE(run.Err.contains(QStringLiteral("aaf.hgap holds '%1'").arg(QLatin1String(value))))
+            << run.Err.toStdString();
+        QFile::remove(path("x.aaf"));
+    }
+    EXPECT_FALSE(QFile::exists(path("x.aaf")));
+
+    // A copy in grey has lost the cells' marks: refused, not read as 256 full glyphs.
+    ASSERT_TRUE(sheet.convertToFormat(QImage::Format_Grayscale8).save(path("grey.png")));
+    const TRun grey = RunTool({QStringLiteral("from-sheet"), path("grey.png"), QStringLiteral("-o"),
+                               path("g.aaf")});
+    EXPECT_EQ(grey.Status, 4) << grey.Err.toStdString();
+    EXPECT_TRUE(grey.Err.contains(QStringLiteral("no cell holds a mark"))) << grey.Err.toStdString();
+    EXPECT_FALSE(QFile::exists(path("g.aaf")));
+}
+
+TEST_F(Hostile, NothingIsWrittenWhenTheSummaryCannotBe)
+{
+    auto font = ExampleFont();
+    const std::vector<uint8_t> fon = SerializeFon(AafToFon(*font, 1));
+    write("a.fon", QByteArray(reinterpret_cast<const char *>(fon.data()), qsizetype(fon.size())));
+    write("a.bdf", DepthBdf(1, 4, "B0"));
+    // Standard output closed: the summary cannot be printed, so the command
+    // fails before the font is written.
+    const QStringList cases[] = {
+        {QStringLiteral("from-fon"), path("a.fon")},
+        {QStringLiteral("from-font"), path("a.bdf"), QStringLiteral("--size"), QStringLiteral("16")},
+        {QStringLiteral("from-ttf"), path("a.bdf"), QStringLiteral("--size"), QStringLiteral("16")},
+    };
+    for (const QStringList &args : cases) {
+        SCOPED_TRACE(args.join(QLatin1Char(' ')).toStdString());
+        QProcess shell;
+        shell.start(QStringLiteral("sh"), QStringList{QStringLiteral("-c"),
+                                                      QStringLiteral("\"$@\" >&-"),
+                                                      QStringLiteral("sh"),
+                                                      QStringLiteral(AAFTOOL_PATH)}
+                                              << args << QStringLiteral("-o") << path("out.aaf"));
+        ASSERT_TRUE(shell.waitForFinished());
+        EXPECT_EQ(shell.exitCode(), 6) << shell.readAllStandardError().toStdString();
+        EXPECT_FALSE(QFile::exists(path("out.aaf")));
+    }
+}
