@@ -123,11 +123,12 @@ TFromTtfResult MakeFontFromOutline(const QString &path, const TEncoding &encodin
         FT_LOAD_RENDER | (options.Mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
 
     QStringList tooLarge;
+    QStringList clipped; // glyphs that lost inked pixels outside their box
     int clippedPixels = 0;
     int spaceAdvance = 0;
     for (int code = 0; code < 256; ++code) {
         const char32_t ch = encoding.Decode(uint8_t(code));
-        if (ch == 0 || isControl(ch))
+        if (ch == 0 || isControl(ch) || !options.Codes.test(std::size_t(code)))
             continue;
         const FT_UInt index = FT_Get_Char_Index(face, FT_ULong(ch));
         if (index == 0) {
@@ -159,6 +160,7 @@ TFromTtfResult MakeFontFromOutline(const QString &path, const TEncoding &encodin
         font.Heights[code] = uint8_t(height);
         ++summary.GlyphsMade;
 
+        const int clippedBefore = clippedPixels;
         for (unsigned row = 0; row < bitmap.rows; ++row) {
             const unsigned char *line = bitmap.buffer + std::ptrdiff_t(row) * bitmap.pitch;
             for (unsigned col = 0; col < bitmap.width; ++col) {
@@ -183,13 +185,19 @@ TFromTtfResult MakeFontFromOutline(const QString &path, const TEncoding &encodin
                 font.Pixels[code][x][y] = uint8_t(level);
             }
         }
+        if (clippedPixels > clippedBefore)
+            clipped << QStringLiteral("%1 (%2): %3").arg(code).arg(unicodeName(ch)).arg(
+                           clippedPixels - clippedBefore);
     }
     if (!tooLarge.isEmpty())
         summary.Warnings << QStringLiteral("glyphs wider or higher than 32, clipped to 32: %1")
                                 .arg(tooLarge.join(QStringLiteral(", ")));
     if (clippedPixels > 0)
-        summary.Warnings << QStringLiteral("%1 inked pixels outside their glyph's box were clipped")
-                                .arg(clippedPixels);
+        summary.Warnings << QStringLiteral("%1 inked pixels outside their glyph's box were "
+                                           "clipped, in %2 glyphs (code (character): pixels): %3")
+                                .arg(clippedPixels)
+                                .arg(clipped.size())
+                                .arg(clipped.join(QStringLiteral(", ")));
     font.HGap = options.HGap;
     font.SpaceWidth = options.SpaceWidth >= 0 ? options.SpaceWidth : spaceAdvance;
     font.VGap = options.VGap >= 0 ? options.VGap : lineGap;

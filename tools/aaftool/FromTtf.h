@@ -3,6 +3,8 @@
 #include "AafFont.h"
 #include "Encoding.h"
 
+#include <bitset>
+
 #include <QString>
 #include <QStringList>
 
@@ -14,13 +16,14 @@ struct TFromTtfOptions
     int HGap = 0;
     int SpaceWidth = -1; // -1: the space's advance
     int VGap = -1;       // -1: the outline font's line gap
+    std::bitset<256> Codes = std::bitset<256>().set(); // the codes rendered; the rest stay empty
 };
 
 struct TFromTtfSummary
 {
     int GlyphsMade = 0;
     QStringList Missing;  // characters of the encoding the outline font lacks, as U+XXXX
-    QStringList Warnings; // clipped glyphs
+    QStringList Warnings; // clipped glyphs, named
     QString Error;        // why the file could not be opened, or why FreeType refused it
     QString Strike;       // for a bitmap font, the strike chosen and the others
 };
