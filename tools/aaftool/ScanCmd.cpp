@@ -2,6 +2,7 @@
 // the texts too wide for a place.
 #include "Coverage.h"
 #include "MessageScan.h"
+#include "FontFiles.h"
 #include "Tool.h"
 
 #include <cstdio>
@@ -32,7 +33,7 @@ int64_t countOption(const QCommandLineParser &parser, const QString &name)
 int cmdScan(const QStringList &args)
 {
     QCommandLineParser parser;
-    parser.addPositionalArgument(QStringLiteral("FONT"), QStringLiteral("the AAF file"));
+    parser.addPositionalArgument(QStringLiteral("FONT"), QStringLiteral("the AAF or FON file"));
     parser.addPositionalArgument(QStringLiteral("PATH"),
                                  QStringLiteral("message files and folders"),
                                  QStringLiteral("PATH..."));
@@ -54,7 +55,7 @@ int cmdScan(const QStringList &args)
     const TEncoding encoding = encodingOption(parser);
     const int64_t width =
         parser.isSet(QStringLiteral("width")) ? countOption(parser, QStringLiteral("width")) : -1;
-    auto font = loadOrFail(positionals[0]);
+    auto font = loadAnyFontOrFail(positionals[0]).Font;
 
     const TMessageScan scan = ScanMessages(positionals.mid(1), *font, width);
     const std::vector<uint8_t> blanks = BlankCodesUsed(scan);
