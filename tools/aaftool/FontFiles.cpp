@@ -160,7 +160,9 @@ QStringList outputPaths(const QString &output, const QStringList &inputs)
         return {output};
     if (isStandardOutput(output))
         throw TToolError{Usage, QStringLiteral("several fonts need -o DIR, not standard output")};
-    if (info.exists() && !info.isDir())
+    const QString suffix = info.suffix().toLower();
+    if ((info.exists() && !info.isDir()) ||
+        (!info.exists() && (suffix == QLatin1String("aaf") || suffix == QLatin1String("fon"))))
         throw TToolError{Usage,
                          QStringLiteral("several fonts need -o DIR: %1 is not a folder").arg(output)};
     if (!info.exists() && !QDir().mkpath(output))

@@ -73,10 +73,16 @@ TDonor readDonor(const QString &path, const TAafFont &base, TFontFormat baseForm
         donor.Kind = read.Format == TFontFormat::Aaf ? QStringLiteral("AAF") : QStringLiteral("FON");
         return donor;
     }
-    if (size == 0 && !matchHeight)
+    TFromTtfOptions options;
+    donor.Font = std::make_unique<TAafFont>();
+    TFromTtfSummary summary;
+    if (size == 0 && !matchHeight) {
+        // Whether FreeType reads it at all, before asking for a size.
+        options.Codes.reset();
+        renderDonor(path, encoding, options, *donor.Font, summary);
         throw TToolError{Usage, QStringLiteral("%1 is rendered: give --size PX or --match-height")
                                     .arg(path)};
-    TFromTtfOptions options;
+    }
     // The glyphs take the base's look: one bit for a FON font, else its highest level.
     options.Mono = baseFormat == TFontFormat::Fon;
     int highest = 0;
@@ -85,8 +91,6 @@ TDonor readDonor(const QString &path, const TAafFont &base, TFontFormat baseForm
             for (int y = 0; y < std::min<int>(base.Heights[c], 32); ++y)
                 highest = std::max<int>(highest, base.Pixels[c][x][y]);
     options.Levels = highest >= 9 || options.Mono ? 9 : 7;
-    donor.Font = std::make_unique<TAafFont>();
-    TFromTtfSummary summary;
     if (matchHeight) {
         const int reference = referenceCapital(base);
         if (reference < 0)
