@@ -236,6 +236,22 @@ std::vector<TComposeResult> ComposeLetters(TAafFont &font, const TEncoding &enco
                                            const std::vector<char32_t> &letters,
                                            const std::vector<TGivenMark> &given)
 {
+    // What each code's character is made of, looked up once for every letter.
+    struct TCodeParts
+    {
+        char32_t Char = 0, Base = 0, Mark = 0, Spacing = 0; // Spacing: the mark a spacing mark stands for
+    };
+    TCodeParts parts[256];
+    for (int code = 0; code < 256; ++code) {
+        TCodeParts &p = parts[code];
+        p.Char = encoding.Decode(uint8_t(code));
+        if (p.Char == 0)
+            continue;
+        if (!DecomposeLetter(p.Char, p.Base, p.Mark))
+            p.Base = p.Mark = 0;
+        p.Spacing = CombiningMarkOf(p.Char);
+    }
+
     std::vector<TComposeResult> results;
     for (const char32_t letter : letters) {
         TComposeResult r;
@@ -273,25 +289,21 @@ std::vector<TComposeResult> ComposeLetters(TAafFont &font, const TEncoding &enco
                     mark = CropToInk(g.Glyph);
                     result.Source = TMarkSource::Given;
                 }
-        for (int code = 0; code < 256 && result.Source == TMarkSource::None; ++code) {
-            const char32_t ch = encoding.Decode(uint8_t(code));
-            if (ch != 0 && CombiningMarkOf(ch) == result.Mark &&
-                !GlyphIsBlank(font, uint8_t(code))) {
+        for (int code = 0; code < 256 && result.Source == TMarkSource::None; ++code)
+            if (parts[code].Spacing == result.Mark && !GlyphIsBlank(font, uint8_t(code))) {
                 mark = CropToInk(GlyphOf(font, uint8_t(code)));
                 result.Source = TMarkSource::SpacingMark;
-                result.SourceLetter = ch;
+                result.SourceLetter = parts[code].Char;
             }
-        }
         // Letters of the letter's own case first: a capital's mark is often flatter.
         for (const bool sameCase : {true, false})
             for (int code = 0; code < 256 && result.Source == TMarkSource::None; ++code) {
-                const char32_t ch = encoding.Decode(uint8_t(code));
-                char32_t otherBase = 0, otherMark = 0;
+                const char32_t ch = parts[code].Char;
                 uint8_t otherBaseCode = 0;
-                if (ch == 0 || ch == letter || (IsUpper(ch) == IsUpper(letter)) != sameCase ||
-                    !DecomposeLetter(ch, otherBase, otherMark) || otherMark != result.Mark ||
+                if (parts[code].Mark != result.Mark || ch == letter ||
+                    (IsUpper(ch) == IsUpper(letter)) != sameCase ||
                     GlyphIsBlank(font, uint8_t(code)) ||
-                    !encoding.Encode(otherBase, otherBaseCode) ||
+                    !encoding.Encode(parts[code].Base, otherBaseCode) ||
                     GlyphIsBlank(font, otherBaseCode))
                     continue;
                 mark = MarkFromLetter(GlyphOf(font, uint8_t(code)), GlyphOf(font, otherBaseCode),
