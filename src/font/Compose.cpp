@@ -18,8 +18,7 @@ std::vector<char32_t> RawDecomposition(const UNormalizer2 *normalizer, char32_t 
         return result;
     UChar buffer[32];
     UErrorCode status = U_ZERO_ERROR;
-    const int32_t length =
-        unorm2_getRawDecomposition(normalizer, UChar32(ch), buffer, 32, &status);
+    const int32_t length = unorm2_getRawDecomposition(normalizer, UChar32(ch), buffer, 32, &status);
     if (U_FAILURE(status) || length <= 0)
         return result;
     for (int32_t i = 0; i < length;) {
@@ -239,7 +238,8 @@ std::vector<TComposeResult> ComposeLetters(TAafFont &font, const TEncoding &enco
     // What each code's character is made of, looked up once for every letter.
     struct TCodeParts
     {
-        char32_t Char = 0, Base = 0, Mark = 0, Spacing = 0; // Spacing: the mark a spacing mark stands for
+        char32_t Char = 0, Base = 0, Mark = 0,
+                 Spacing = 0; // Spacing: the mark a spacing mark stands for
     };
     TCodeParts parts[256];
     for (int code = 0; code < 256; ++code) {

@@ -71,8 +71,8 @@ inline std::unique_ptr<TAafFont> LetterFont(const TEncoding &encoding)
     Draw(*font, encoding, U'u', {"...", "...", "...", "#.#", "#.#", ".##", "..."});
     Draw(*font, encoding, U'N', {"#..#", "##.#", "#.##", "#..#", "#..#", "#..#"});
     Draw(*font, encoding, U'Ñ', {".++.", "....", "#..#", "##.#", "#.##", "#..#", "#..#", "#..#"});
-    Draw(*font, encoding, U'\u00B4', {".#", "#.", "..", "..", "..", "..", ".."}); // ´
-    Draw(*font, encoding, U'\u02D9', {"#", ".", ".", ".", ".", ".", "."});        // ˙
+    Draw(*font, encoding, U'\u00B4', {".#", "#.", "..", "..", "..", "..", ".."});        // ´
+    Draw(*font, encoding, U'\u02D9', {"#", ".", ".", ".", ".", ".", "."});               // ˙
     Draw(*font, encoding, U'\u02C7', {"#.#", ".#.", "...", "...", "...", "...", "..."}); // ˇ
     Draw(*font, encoding, U'\u00A8', {"#.#", "...", "...", "...", "...", "...", "..."}); // ¨
     Draw(*font, encoding, U'l', {"#", "#", "#", "#", "#", "#", "."});

@@ -30,11 +30,7 @@ TEST(GlyphTools, GrowAndShrinkTheTopKeepTheBottomLine)
         int rows;
         const char *expected;
     } cases[] = {
-        {2, "..|..|#.|.+|##|"},
-        {0, "#.|.+|##|"},
-        {-1, ".+|##|"},
-        {-3, ""},
-        {-9, ""},
+        {2, "..|..|#.|.+|##|"}, {0, "#.|.+|##|"}, {-1, ".+|##|"}, {-3, ""}, {-9, ""},
         {40, nullptr}, // held to 32 rows
     };
     for (const auto &c : cases) {
@@ -61,11 +57,9 @@ TEST(GlyphTools, MoveOnBottomLineAndMapLevels)
         const char *expected;
         int dropped;
     } cases[] = {
-        {0, "#.|.+|##|", 0},
-        {-2, "#.|.+|##|..|..|", 0}, // up: empty rows below
-        {1, "#.|.+|", 2},          // down: the bottom row goes below the line
-        {3, "", 4},
-        {-30, nullptr, 1}, // 33 rows held to 32: the top row is lost
+        {0, "#.|.+|##|", 0}, {-2, "#.|.+|##|..|..|", 0}, // up: empty rows below
+        {1, "#.|.+|", 2},                                // down: the bottom row goes below the line
+        {3, "", 4},          {-30, nullptr, 1},          // 33 rows held to 32: the top row is lost
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.rows);
@@ -149,11 +143,20 @@ TEST(Compose, DecompositionsComeFromUnicode)
     const struct
     {
         char32_t spacing, mark;
-    } marks[] = {{U'\u00A8', U'\u0308'}, {U'\u00B4', U'\u0301'}, {U'`', U'\u0300'},
-                 {U'^', U'\u0302'},      {U'\u02DC', U'\u0303'}, {U'\u00B8', U'\u0327'},
-                 {U'\u02D8', U'\u0306'}, {U'\u02C7', U'\u030C'}, {U'\u02DB', U'\u0328'},
-                 {U'\u02DD', U'\u030B'}, {U'\u02D9', U'\u0307'}, {U'\u00B0', U'\u030A'},
-                 {U'a', 0},              {U' ', 0}};
+    } marks[] = {{U'\u00A8', U'\u0308'},
+                 {U'\u00B4', U'\u0301'},
+                 {U'`', U'\u0300'},
+                 {U'^', U'\u0302'},
+                 {U'\u02DC', U'\u0303'},
+                 {U'\u00B8', U'\u0327'},
+                 {U'\u02D8', U'\u0306'},
+                 {U'\u02C7', U'\u030C'},
+                 {U'\u02DB', U'\u0328'},
+                 {U'\u02DD', U'\u030B'},
+                 {U'\u02D9', U'\u0307'},
+                 {U'\u00B0', U'\u030A'},
+                 {U'a', 0},
+                 {U' ', 0}};
     for (const auto &m : marks)
         EXPECT_EQ(CombiningMarkOf(m.spacing), m.mark) << uint32_t(m.spacing);
 }
@@ -264,9 +267,9 @@ TEST(FontDiff, ValuesSizesAndPixels)
     EXPECT_TRUE(DiffFonts(*a, *b).Equal());
 
     b->HGap = 3;
-    b->Pixels[65][0][0] = 4;             // one pixel
-    Draw(*b, 66, {"#"});                 // a new glyph
-    Draw(*a, 67, {"#.", ".#"});          // one row more in b, same ink on the bottom line
+    b->Pixels[65][0][0] = 4;    // one pixel
+    Draw(*b, 66, {"#"});        // a new glyph
+    Draw(*a, 67, {"#.", ".#"}); // one row more in b, same ink on the bottom line
     Draw(*b, 67, {"..", "#.", ".#"});
     const TFontDiff diff = DiffFonts(*a, *b);
     ASSERT_EQ(diff.Values.size(), 1u);

@@ -156,10 +156,10 @@ TEST_F(Language, MergeReportsEmptyDonorGlyphsAndKeepsFon)
     ASSERT_TRUE(SaveFon(path(QStringLiteral("base.fon")), *base, 1));
     auto donor = DonorFont();
     save(QStringLiteral("donor.aaf"), *donor);
-    TRun run = RunTool({QStringLiteral("merge"), path(QStringLiteral("base.fon")),
-                        QStringLiteral("--from"), path(QStringLiteral("donor.aaf")),
-                        QStringLiteral("--chars"), QStringLiteral("ЖЙ"), QStringLiteral("--encoding"),
-                        Cp1251, QStringLiteral("-o"), path(QStringLiteral("out"))});
+    TRun run = RunTool(
+        {QStringLiteral("merge"), path(QStringLiteral("base.fon")), QStringLiteral("--from"),
+         path(QStringLiteral("donor.aaf")), QStringLiteral("--chars"), QStringLiteral("ЖЙ"),
+         QStringLiteral("--encoding"), Cp1251, QStringLiteral("-o"), path(QStringLiteral("out"))});
     ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
     EXPECT_TRUE(run.Out.contains(QStringLiteral("empty in the donor, not copied (1): 201 Й")))
         << run.Out.toStdString();
@@ -178,23 +178,28 @@ TEST_F(Language, MergeReportsEmptyDonorGlyphsAndKeepsFon)
         {"no size for an outline font",
          {QStringLiteral("--from"), QStringLiteral(DEJAVU_PATH), QStringLiteral("--chars"),
           QStringLiteral("Ж"), QStringLiteral("--encoding"), Cp1251},
-         2, "give --size PX or --match-height"},
+         2,
+         "give --size PX or --match-height"},
         {"a character the code page lacks",
          {QStringLiteral("--from"), path(QStringLiteral("donor.aaf")), QStringLiteral("--chars"),
           QStringLiteral("Ж")},
-         2, "give --encoding"},
+         2,
+         "give --encoding"},
         {"a donor that is no font",
          {QStringLiteral("--from"), path(QStringLiteral("text.txt")), QStringLiteral("--codes"),
           QStringLiteral("65")},
-         4, "is neither an AAF nor a FON font"},
+         4,
+         "is neither an AAF nor a FON font"},
         {"--match-height with an AAF donor",
          {QStringLiteral("--from"), path(QStringLiteral("donor.aaf")), QStringLiteral("--codes"),
           QStringLiteral("65"), QStringLiteral("--match-height")},
-         2, "--match-height needs an outline"},
+         2,
+         "--match-height needs an outline"},
         {"a bad range",
          {QStringLiteral("--from"), path(QStringLiteral("donor.aaf")), QStringLiteral("--codes"),
           QStringLiteral("200-100")},
-         2, "not a range"},
+         2,
+         "not a range"},
     };
     QFile text(path(QStringLiteral("text.txt")));
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
@@ -215,14 +220,15 @@ TEST_F(Language, MergeMatchesTheCapitalHeightAndBaseline)
 {
     // A capital H 9 rows high, standing 3 rows above the bottom line.
     auto base = NewFont();
-    Draw(*base, 'H', {"#...#", "#...#", "#...#", "#...#", "#####", "#...#", "#...#", "#...#",
-                      "#...#", ".....", ".....", "....."});
+    Draw(*base, 'H',
+         {"#...#", "#...#", "#...#", "#...#", "#####", "#...#", "#...#", "#...#", "#...#", ".....",
+          ".....", "....."});
     save(QStringLiteral("base.aaf"), *base);
-    TRun run = RunTool({QStringLiteral("merge"), path(QStringLiteral("base.aaf")),
-                        QStringLiteral("--from"), QStringLiteral(DEJAVU_PATH),
-                        QStringLiteral("--chars"), QStringLiteral("HE"),
-                        QStringLiteral("--match-height"), QStringLiteral("-o"),
-                        path(QStringLiteral("out.aaf")), QStringLiteral("--json")});
+    TRun run =
+        RunTool({QStringLiteral("merge"), path(QStringLiteral("base.aaf")),
+                 QStringLiteral("--from"), QStringLiteral(DEJAVU_PATH), QStringLiteral("--chars"),
+                 QStringLiteral("HE"), QStringLiteral("--match-height"), QStringLiteral("-o"),
+                 path(QStringLiteral("out.aaf")), QStringLiteral("--json")});
     ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
     auto out = load(QStringLiteral("out.aaf"));
     for (const char ch : {'H', 'E'}) {
@@ -246,15 +252,15 @@ TEST_F(Language, ComposeSeveralFontsIntoAFolder)
     auto marks = NewFont();
     Draw(*marks, 1, {"....", "#..#"});
     save(QStringLiteral("marks.aaf"), *marks);
-    TRun run = RunTool({QStringLiteral("compose"), path(QStringLiteral("font1.aaf")),
-                        path(QStringLiteral("font2.fon")), QStringLiteral("--encoding"), Cp1251,
-                        QStringLiteral("--chars"), QStringLiteral("ЁЇЙłЎ"),
-                        QStringLiteral("--mark-from"),
-                        QStringLiteral("¨=") + path(QStringLiteral("marks.aaf")) +
-                            QStringLiteral(":1"),
-                        QStringLiteral("-o"), path(QStringLiteral("out")), QStringLiteral("--json")});
+    TRun run =
+        RunTool({QStringLiteral("compose"), path(QStringLiteral("font1.aaf")),
+                 path(QStringLiteral("font2.fon")), QStringLiteral("--encoding"), Cp1251,
+                 QStringLiteral("--chars"), QStringLiteral("ЁЇЙłЎ"), QStringLiteral("--mark-from"),
+                 QStringLiteral("¨=") + path(QStringLiteral("marks.aaf")) + QStringLiteral(":1"),
+                 QStringLiteral("-o"), path(QStringLiteral("out")), QStringLiteral("--json")});
     ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
-    EXPECT_TRUE(run.Err.contains(QStringLiteral("the maximum height grows"))) << run.Err.toStdString();
+    EXPECT_TRUE(run.Err.contains(QStringLiteral("the maximum height grows")))
+        << run.Err.toStdString();
     const QJsonArray fonts = Json(run)[QStringLiteral("fonts")].toArray();
     ASSERT_EQ(fonts.size(), 2);
     for (const QJsonValue &f : fonts) {
@@ -305,12 +311,15 @@ TEST_F(Language, EditAppliesOperationsInTheirOrder)
         {{QStringLiteral("--shift"), QStringLiteral("right:2")}, "..#|..+|...|", "##|"},
         {{QStringLiteral("--shift"), QStringLiteral("right"), QStringLiteral("--flip"),
           QStringLiteral("h")},
-         ".#.|#+.|...|", "##|"},
+         ".#.|#+.|...|",
+         "##|"},
         {{QStringLiteral("--flip"), QStringLiteral("h"), QStringLiteral("--shift"),
           QStringLiteral("right")},
-         "...|..#|...|", "##|"},
+         "...|..#|...|",
+         "##|"},
         {{QStringLiteral("--flip"), QStringLiteral("v"), QStringLiteral("--trim")},
-         "+#|#.|", "##|"},
+         "+#|#.|",
+         "##|"},
         {{QStringLiteral("--clear")}, "...|...|...|", "##|"},
         {{QStringLiteral("--grow-top"), QStringLiteral("2")}, "...|...|#..|+#.|...|", "##|"},
         {{QStringLiteral("--shrink-top"), QStringLiteral("1")}, "+#.|...|", "##|"},
@@ -318,10 +327,12 @@ TEST_F(Language, EditAppliesOperationsInTheirOrder)
         // A copy takes the glyph as the operations before it left it.
         {{QStringLiteral("--shift"), QStringLiteral("down"), QStringLiteral("--copy"),
           QStringLiteral("65:B")},
-         "...|#..|+#.|", "...|#..|+#.|"},
+         "...|#..|+#.|",
+         "...|#..|+#.|"},
         {{QStringLiteral("--copy"), QStringLiteral("66:65"), QStringLiteral("--shift"),
           QStringLiteral("up")},
-         "..|", "##|"},
+         "..|",
+         "##|"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.operations.join(QLatin1Char(' ')).toStdString());
@@ -355,8 +366,8 @@ TEST_F(Language, DiffStatusReportAndPicture)
     auto a = ExampleFont();
     save(QStringLiteral("a.aaf"), *a);
     // The same font as FON and back is equal in content only where levels agree.
-    TRun run = RunTool({QStringLiteral("diff"), path(QStringLiteral("a.aaf")),
-                        path(QStringLiteral("a.aaf"))});
+    TRun run = RunTool(
+        {QStringLiteral("diff"), path(QStringLiteral("a.aaf")), path(QStringLiteral("a.aaf"))});
     EXPECT_EQ(run.Status, 0);
     EXPECT_EQ(run.Out, QStringLiteral("the fonts are equal\n"));
     auto b = ExampleFont();
@@ -385,8 +396,8 @@ TEST_F(Language, DiffStatusReportAndPicture)
     EXPECT_EQ(run.Status, 1);
     EXPECT_FALSE(Json(run)[QStringLiteral("equal")].toBool());
     EXPECT_EQ(Json(run)[QStringLiteral("glyphs")].toArray().size(), 2);
-    run = RunTool({QStringLiteral("diff"), path(QStringLiteral("a.aaf")),
-                   path(QStringLiteral("none.aaf"))});
+    run = RunTool(
+        {QStringLiteral("diff"), path(QStringLiteral("a.aaf")), path(QStringLiteral("none.aaf"))});
     EXPECT_EQ(run.Status, 3);
 }
 
@@ -440,10 +451,10 @@ TEST_F(Language, CoverageOfAGameFolderLaidOutThreeWays)
                 s << v.toString();
             states[l[QStringLiteral("letter")].toString()] = s;
         }
-        EXPECT_EQ(states[QStringLiteral("Е")], QStringList({QStringLiteral("empty"),
-                                                             QStringLiteral("present")}));
-        EXPECT_EQ(states[QStringLiteral("ґ")], QStringList({QStringLiteral("empty"),
-                                                             QStringLiteral("empty")}));
+        EXPECT_EQ(states[QStringLiteral("Е")],
+                  QStringList({QStringLiteral("empty"), QStringLiteral("present")}));
+        EXPECT_EQ(states[QStringLiteral("ґ")],
+                  QStringList({QStringLiteral("empty"), QStringLiteral("empty")}));
         // The Latin font has no bullet at 149; the Cyrillic one has.
         const QJsonArray warnings = o[QStringLiteral("warnings")].toArray();
         ASSERT_EQ(warnings.size(), 1);
@@ -456,11 +467,12 @@ TEST_F(Language, CoverageOfAGameFolderLaidOutThreeWays)
                         QStringLiteral("--language"), QStringLiteral("ru"),
                         QStringLiteral("--encoding"), QStringLiteral("cp866")});
     EXPECT_EQ(run.Status, 0);
-    EXPECT_TRUE(run.Out.contains(
-        QStringLiteral("warning: ru: the letter Х sits at code 149 in cp866")))
+    EXPECT_TRUE(
+        run.Out.contains(QStringLiteral("warning: ru: the letter Х sits at code 149 in cp866")))
         << run.Out.toStdString();
-    run = RunTool({QStringLiteral("coverage"), QStringLiteral("--game"), path(QStringLiteral("empty")),
-                   QStringLiteral("--language"), QStringLiteral("uk")});
+    run = RunTool({QStringLiteral("coverage"), QStringLiteral("--game"),
+                   path(QStringLiteral("empty")), QStringLiteral("--language"),
+                   QStringLiteral("uk")});
     EXPECT_EQ(run.Status, 3);
 }
 
@@ -495,11 +507,12 @@ TEST_F(Language, EveryReadingCommandTakesFon)
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write(QByteArray(100, 'x'));
     junk.close();
-    const TRun refused = RunTool({QStringLiteral("render"), path(QStringLiteral("junk.aaf")),
-                                  QStringLiteral("x"), QStringLiteral("-o"),
-                                  path(QStringLiteral("j.png"))});
+    const TRun refused =
+        RunTool({QStringLiteral("render"), path(QStringLiteral("junk.aaf")), QStringLiteral("x"),
+                 QStringLiteral("-o"), path(QStringLiteral("j.png"))});
     EXPECT_EQ(refused.Status, 4);
-    EXPECT_TRUE(refused.Err.contains(QStringLiteral("not a font file"))) << refused.Err.toStdString();
+    EXPECT_TRUE(refused.Err.contains(QStringLiteral("not a font file")))
+        << refused.Err.toStdString();
 }
 
 TEST_F(Language, RenderNamesTheDefaultCodePage)
@@ -521,9 +534,9 @@ TEST_F(Language, RenderNamesTheDefaultCodePage)
 TEST_F(Language, FromTtfNamesTheGlyphsItClipped)
 {
     // DejaVu Sans at 12 pixels reaches left of J's box.
-    const TRun run = RunTool({QStringLiteral("from-ttf"), QStringLiteral(DEJAVU_PATH),
-                              QStringLiteral("-o"), path(QStringLiteral("d.aaf")),
-                              QStringLiteral("--size"), QStringLiteral("12")});
+    const TRun run =
+        RunTool({QStringLiteral("from-ttf"), QStringLiteral(DEJAVU_PATH), QStringLiteral("-o"),
+                 path(QStringLiteral("d.aaf")), QStringLiteral("--size"), QStringLiteral("12")});
     ASSERT_EQ(run.Status, 0);
     EXPECT_TRUE(run.Err.contains(QStringLiteral("74 (U+004A): 1"))) << run.Err.toStdString();
 }

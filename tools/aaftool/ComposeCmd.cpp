@@ -51,7 +51,8 @@ TMarkOption parseMarkOption(const QString &value)
 QString describe(const TComposeResult &r)
 {
     const QString base = charText(r.Base);
-    const QString mark = QStringLiteral("U+%1").arg(uint(r.Mark), 4, 16, QLatin1Char('0')).toUpper();
+    const QString mark =
+        QStringLiteral("U+%1").arg(uint(r.Mark), 4, 16, QLatin1Char('0')).toUpper();
     switch (r.Outcome) {
     case TComposeOutcome::Composed: {
         QString source;
@@ -70,8 +71,9 @@ QString describe(const TComposeResult &r)
         }
         return QStringLiteral("composed: %1 + %2 (%3)%4")
             .arg(base, mark, source,
-                 r.GrewRows > 0 ? QStringLiteral(", %1 rows higher than %2").arg(r.GrewRows).arg(base)
-                                : QString());
+                 r.GrewRows > 0
+                     ? QStringLiteral(", %1 rows higher than %2").arg(r.GrewRows).arg(base)
+                     : QString());
     }
     case TComposeOutcome::Present:
         return QStringLiteral("present already");
@@ -173,8 +175,8 @@ int cmdCompose(const QStringList &args)
         if (!m.Font.isEmpty()) {
             const TReadFont source = loadAnyFontOrFail(m.Font);
             foreignMarks.push_back(
-                {m.Mark, GlyphOf(*source.Font, parseCode(m.Code, encoding,
-                                                         QStringLiteral("--mark-from")))});
+                {m.Mark, GlyphOf(*source.Font,
+                                 parseCode(m.Code, encoding, QStringLiteral("--mark-from")))});
         }
     std::vector<TReadFont> fonts;
     for (const QString &input : inputs)
@@ -187,8 +189,8 @@ int cmdCompose(const QStringList &args)
         std::vector<TGivenMark> given;
         for (const TMarkOption &m : markOptions)
             if (m.Font.isEmpty())
-                given.push_back(
-                    {m.Mark, GlyphOf(font, parseCode(m.Code, encoding, QStringLiteral("--mark-from")))});
+                given.push_back({m.Mark, GlyphOf(font, parseCode(m.Code, encoding,
+                                                                 QStringLiteral("--mark-from")))});
         given.insert(given.end(), foreignMarks.begin(), foreignMarks.end());
         const int oldMaxHeight = font.MaxHeight;
         const std::vector<TComposeResult> results = ComposeLetters(font, encoding, letters, given);

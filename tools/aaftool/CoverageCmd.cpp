@@ -171,8 +171,9 @@ int gameCoverage(const QCommandLineParser &parser, const QStringList &languages,
                                     : GlyphIsBlank(*font, code) ? "empty"
                                                                 : "present";
                 states.append(QString::fromLatin1(state));
-                text += QStringLiteral("  %1").arg(QLatin1Char(
-                    !inCodePage ? 'x' : GlyphIsBlank(*font, code) ? '.' : '+'));
+                text += QStringLiteral("  %1").arg(QLatin1Char(!inCodePage                 ? 'x'
+                                                               : GlyphIsBlank(*font, code) ? '.'
+                                                                                           : '+'));
             }
             text += QLatin1Char('\n');
             QJsonObject letter{{QStringLiteral("letter"), letterText(ch)},
@@ -188,12 +189,12 @@ int gameCoverage(const QCommandLineParser &parser, const QStringList &languages,
         text += QStringLiteral("warning: %1\n").arg(w);
     if (parser.isSet(QStringLiteral("json")))
         out(QString::fromUtf8(
-            QJsonDocument(QJsonObject{{QStringLiteral("game"), dir},
-                                      {QStringLiteral("encoding"), encodingName},
-                                      {QStringLiteral("fonts"), QJsonArray::fromStringList(names)},
-                                      {QStringLiteral("languages"), jsonLanguages},
-                                      {QStringLiteral("warnings"),
-                                       QJsonArray::fromStringList(warnings)}})
+            QJsonDocument(
+                QJsonObject{{QStringLiteral("game"), dir},
+                            {QStringLiteral("encoding"), encodingName},
+                            {QStringLiteral("fonts"), QJsonArray::fromStringList(names)},
+                            {QStringLiteral("languages"), jsonLanguages},
+                            {QStringLiteral("warnings"), QJsonArray::fromStringList(warnings)}})
                 .toJson(QJsonDocument::Indented)));
     else
         out(text);
@@ -264,8 +265,8 @@ int cmdCoverage(const QStringList &args)
                 letters[std::size_t(i)].end())
                 letters[std::size_t(i)].push_back(ch);
     }
-    QStringList warnings = bulletWarnings({languages.begin(), languages.end()}, letters,
-                                          encoding, encodingName);
+    QStringList warnings =
+        bulletWarnings({languages.begin(), languages.end()}, letters, encoding, encodingName);
     if (game)
         return gameCoverage(parser, languages, letters, encoding, encodingName, warnings);
 

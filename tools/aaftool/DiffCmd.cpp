@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr int Cell = 34;        // a 32 x 32 glyph and a 1-pixel border each side
-constexpr int CellsPerRow = 3;  // A, B, and the differing pixels alone
+constexpr int Cell = 34;       // a 32 x 32 glyph and a 1-pixel border each side
+constexpr int CellsPerRow = 3; // A, B, and the differing pixels alone
 const QRgb Outside = qRgb(40, 40, 64);
 const QRgb Border = qRgb(96, 96, 96);
 
@@ -63,8 +63,7 @@ QImage diffPicture(const TAafFont &a, const TAafFont &b, const TFontDiff &diff, 
                                  differs(x, row) ? qRgb(255, 0, 0) : qRgb(0, 0, 0));
         top += Cell;
     }
-    return scale == 1 ? picture
-                      : picture.scaled(picture.width() * scale, picture.height() * scale);
+    return scale == 1 ? picture : picture.scaled(picture.width() * scale, picture.height() * scale);
 }
 
 } // namespace
@@ -108,12 +107,10 @@ int cmdDiff(const QStringList &args)
             glyphs.append(QJsonObject{
                 {QStringLiteral("code"), g.Code},
                 {QStringLiteral("char"), charText(encoding.Decode(g.Code))},
-                {QStringLiteral("size_a"), QStringLiteral("%1x%2")
-                                               .arg(a.Font->Widths[g.Code])
-                                               .arg(a.Font->Heights[g.Code])},
-                {QStringLiteral("size_b"), QStringLiteral("%1x%2")
-                                               .arg(b.Font->Widths[g.Code])
-                                               .arg(b.Font->Heights[g.Code])},
+                {QStringLiteral("size_a"),
+                 QStringLiteral("%1x%2").arg(a.Font->Widths[g.Code]).arg(a.Font->Heights[g.Code])},
+                {QStringLiteral("size_b"),
+                 QStringLiteral("%1x%2").arg(b.Font->Widths[g.Code]).arg(b.Font->Heights[g.Code])},
                 {QStringLiteral("pixels"), g.Pixels}});
         out(QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("a"), paths[0]},
                                                         {QStringLiteral("b"), paths[1]},

@@ -73,9 +73,9 @@ TOperation levelsOperation(const QString &value)
     for (const QString &pair : value.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QStringList sides = pair.split(QLatin1Char('='));
         if (sides.size() != 2)
-            throw TToolError{Usage,
-                             QStringLiteral("--levels takes FROM=TO pairs such as 9=7,8=7, not '%1'")
-                                 .arg(pair)};
+            throw TToolError{
+                Usage,
+                QStringLiteral("--levels takes FROM=TO pairs such as 9=7,8=7, not '%1'").arg(pair)};
         map[countOf(sides[0].trimmed(), QStringLiteral("levels"), 0, 255)] =
             uint8_t(countOf(sides[1].trimmed(), QStringLiteral("levels"), 0, 255));
     }
@@ -152,8 +152,8 @@ int cmdEdit(const QStringList &args)
         else if (name == QLatin1String("flip")) {
             if (value != QLatin1String("h") && value != QLatin1String("v"))
                 throw TToolError{Usage, QStringLiteral("--flip takes h or v, not '%1'").arg(value)};
-            const TGlyphTool tool = value == QLatin1String("h") ? TGlyphTool::FlipHorizontal
-                                                                : TGlyphTool::FlipVertical;
+            const TGlyphTool tool =
+                value == QLatin1String("h") ? TGlyphTool::FlipHorizontal : TGlyphTool::FlipVertical;
             operations.push_back({[tool](const TGlyphClip &g) { return ApplyGlyphTool(g, tool); }});
         } else if (name == QLatin1String("trim"))
             operations.push_back(
@@ -162,14 +162,16 @@ int cmdEdit(const QStringList &args)
             operations.push_back(
                 {[](const TGlyphClip &g) { return ApplyGlyphTool(g, TGlyphTool::Clear); }});
         else if (name == QLatin1String("grow-top") || name == QLatin1String("shrink-top")) {
-            const int n = countOf(value, name, 0, 32) * (name == QLatin1String("grow-top") ? 1 : -1);
+            const int n =
+                countOf(value, name, 0, 32) * (name == QLatin1String("grow-top") ? 1 : -1);
             operations.push_back({[n](const TGlyphClip &g) { return GrowTop(g, n); }});
         } else if (name == QLatin1String("levels"))
             operations.push_back(levelsOperation(value));
         else if (name == QLatin1String("copy")) {
             const qsizetype colon = value.lastIndexOf(QLatin1Char(':'));
             if (colon <= 0)
-                throw TToolError{Usage, QStringLiteral("--copy takes FROM:TO, not '%1'").arg(value)};
+                throw TToolError{Usage,
+                                 QStringLiteral("--copy takes FROM:TO, not '%1'").arg(value)};
             TOperation copy;
             copy.CopyFrom = parseCode(value.left(colon), encoding, QStringLiteral("--copy"));
             copy.CopyTo = parseCode(value.mid(colon + 1), encoding, QStringLiteral("--copy"));

@@ -22,8 +22,8 @@ bool isFonFont(const QByteArray &bytes)
 {
     TFonFont fon;
     return !bytes.startsWith("AAFF") &&
-           ParseFon(reinterpret_cast<const uint8_t *>(bytes.constData()),
-                    std::size_t(bytes.size()), fon) == TLoadResult::Loaded;
+           ParseFon(reinterpret_cast<const uint8_t *>(bytes.constData()), std::size_t(bytes.size()),
+                    fon) == TLoadResult::Loaded;
 }
 
 TReadFont loadAnyFontOrFail(const QString &path)
@@ -111,8 +111,9 @@ uint8_t parseCode(const QString &item, const TEncoding &encoding, const QString 
                                                "--encoding")
                                     .arg(what, item)};
     }
-    throw TToolError{Usage, QStringLiteral("%1: '%2' is neither a code 0..255 nor one character")
-                                .arg(what, item)};
+    throw TToolError{
+        Usage,
+        QStringLiteral("%1: '%2' is neither a code 0..255 nor one character").arg(what, item)};
 }
 
 TCodeSet parseCodeList(const QString &list, const TEncoding &encoding, const QString &what)
@@ -163,8 +164,8 @@ QStringList outputPaths(const QString &output, const QStringList &inputs)
     const QString suffix = info.suffix().toLower();
     if ((info.exists() && !info.isDir()) ||
         (!info.exists() && (suffix == QLatin1String("aaf") || suffix == QLatin1String("fon"))))
-        throw TToolError{Usage,
-                         QStringLiteral("several fonts need -o DIR: %1 is not a folder").arg(output)};
+        throw TToolError{
+            Usage, QStringLiteral("several fonts need -o DIR: %1 is not a folder").arg(output)};
     if (!info.exists() && !QDir().mkpath(output))
         throw TToolError{CannotWrite, QStringLiteral("cannot make the folder %1").arg(output)};
     QStringList paths;

@@ -186,8 +186,10 @@ TFromTtfResult MakeFontFromOutline(const QString &path, const TEncoding &encodin
             }
         }
         if (clippedPixels > clippedBefore)
-            clipped << QStringLiteral("%1 (%2): %3").arg(code).arg(unicodeName(ch)).arg(
-                           clippedPixels - clippedBefore);
+            clipped << QStringLiteral("%1 (%2): %3")
+                           .arg(code)
+                           .arg(unicodeName(ch))
+                           .arg(clippedPixels - clippedBefore);
     }
     if (!tooLarge.isEmpty())
         summary.Warnings << QStringLiteral("glyphs wider or higher than 32, clipped to 32: %1")

@@ -16,7 +16,8 @@ struct TFromTtfOptions
     int HGap = 0;
     int SpaceWidth = -1; // -1: the space's advance
     int VGap = -1;       // -1: the outline font's line gap
-    std::bitset<256> Codes = std::bitset<256>().set(); // the codes rendered; the rest stay empty
+    // The codes rendered; the rest stay empty.
+    std::bitset<256> Codes = std::bitset<256>().set();
 };
 
 struct TFromTtfSummary

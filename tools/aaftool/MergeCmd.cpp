@@ -49,8 +49,9 @@ TFromTtfResult renderDonor(const QString &path, const TEncoding &encoding, TFrom
     case TFromTtfResult::NotAFont:
         break;
     }
-    throw TToolError{NotAFont, QStringLiteral("%1 is neither an AAF nor a FON font, and %2")
-                                   .arg(path, summary.Error)};
+    throw TToolError{
+        NotAFont,
+        QStringLiteral("%1 is neither an AAF nor a FON font, and %2").arg(path, summary.Error)};
 }
 
 // The donor's glyphs: an AAF or FON font as it is, or the listed codes rendered
@@ -70,7 +71,8 @@ TDonor readDonor(const QString &path, const TAafFont &base, TFontFormat baseForm
                                                    "size (move its glyphs with --dy)")};
         TReadFont read = loadAnyFontOrFail(path);
         donor.Font = std::move(read.Font);
-        donor.Kind = read.Format == TFontFormat::Aaf ? QStringLiteral("AAF") : QStringLiteral("FON");
+        donor.Kind =
+            read.Format == TFontFormat::Aaf ? QStringLiteral("AAF") : QStringLiteral("FON");
         return donor;
     }
     TFromTtfOptions options;
@@ -80,8 +82,8 @@ TDonor readDonor(const QString &path, const TAafFont &base, TFontFormat baseForm
         // Whether FreeType reads it at all, before asking for a size.
         options.Codes.reset();
         renderDonor(path, encoding, options, *donor.Font, summary);
-        throw TToolError{Usage, QStringLiteral("%1 is rendered: give --size PX or --match-height")
-                                    .arg(path)};
+        throw TToolError{
+            Usage, QStringLiteral("%1 is rendered: give --size PX or --match-height").arg(path)};
     }
     // The glyphs take the base's look: one bit for a FON font, else its highest level.
     options.Mono = baseFormat == TFontFormat::Fon;
@@ -122,8 +124,8 @@ TDonor readDonor(const QString &path, const TAafFont &base, TFontFormat baseForm
         options.Size = best;
         options.Codes.set(std::size_t(reference));
         renderDonor(path, encoding, options, *donor.Font, summary);
-        donor.Dy = RowsBelowInk(GlyphOf(*donor.Font, uint8_t(reference))) -
-                   RowsBelowInk(baseCapital);
+        donor.Dy =
+            RowsBelowInk(GlyphOf(*donor.Font, uint8_t(reference))) - RowsBelowInk(baseCapital);
     } else {
         options.Size = size;
     }
@@ -221,8 +223,9 @@ int cmdMerge(const QStringList &args)
                  .arg(base.Font->MaxHeight));
     const auto codeName = [&](uint8_t code) {
         const QString ch = charText(encoding.Decode(code));
-        return ch.isEmpty() || encoding.Decode(code) < 0x20 ? QString::number(code)
-                                                            : QStringLiteral("%1 %2").arg(code).arg(ch);
+        return ch.isEmpty() || encoding.Decode(code) < 0x20
+                   ? QString::number(code)
+                   : QStringLiteral("%1 %2").arg(code).arg(ch);
     };
     if (parser.isSet(QStringLiteral("json"))) {
         QJsonArray copied, empty, clipped;
