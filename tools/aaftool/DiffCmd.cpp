@@ -3,6 +3,8 @@
 #include "FontFiles.h"
 #include "Tool.h"
 
+#include <cstdio>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -97,6 +99,15 @@ int cmdDiff(const QStringList &args)
         savePngOrFail(parser.value(QStringLiteral("output")),
                       diffPicture(*a.Font, *b.Font, diff, scale));
 
+    // With the picture on standard output, the words go to standard error.
+    const bool pictureOut = parser.isSet(QStringLiteral("output")) &&
+                            isStandardOutput(parser.value(QStringLiteral("output")));
+    const auto say = [pictureOut](const QString &text) {
+        if (pictureOut)
+            std::fputs(text.toUtf8().constData(), stderr);
+        else
+            out(text);
+    };
     if (parser.isSet(QStringLiteral("json"))) {
         QJsonArray values, glyphs;
         for (const auto &v : diff.Values)
@@ -112,20 +123,20 @@ int cmdDiff(const QStringList &args)
                 {QStringLiteral("size_b"),
                  QStringLiteral("%1x%2").arg(b.Font->Widths[g.Code]).arg(b.Font->Heights[g.Code])},
                 {QStringLiteral("pixels"), g.Pixels}});
-        out(QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("a"), paths[0]},
+        say(QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("a"), paths[0]},
                                                         {QStringLiteral("b"), paths[1]},
                                                         {QStringLiteral("equal"), diff.Equal()},
                                                         {QStringLiteral("values"), values},
                                                         {QStringLiteral("glyphs"), glyphs}})
                                   .toJson(QJsonDocument::Indented)));
     } else if (diff.Equal()) {
-        out(QStringLiteral("the fonts are equal\n"));
+        say(QStringLiteral("the fonts are equal\n"));
     } else {
         for (const auto &v : diff.Values)
-            out(QStringLiteral("%1: %2 -> %3\n").arg(QString::fromUtf8(v.Name)).arg(v.A).arg(v.B));
+            say(QStringLiteral("%1: %2 -> %3\n").arg(QString::fromUtf8(v.Name)).arg(v.A).arg(v.B));
         for (const TGlyphDiff &g : diff.Glyphs) {
             const char32_t ch = encoding.Decode(g.Code);
-            out(QStringLiteral("code %1%2: %3x%4 -> %5x%6, %7 pixels differ\n")
+            say(QStringLiteral("code %1%2: %3x%4 -> %5x%6, %7 pixels differ\n")
                     .arg(g.Code)
                     .arg(ch >= 0x20 ? QStringLiteral(" ") + charText(ch) : QString())
                     .arg(a.Font->Widths[g.Code])
@@ -134,7 +145,7 @@ int cmdDiff(const QStringList &args)
                     .arg(b.Font->Heights[g.Code])
                     .arg(g.Pixels));
         }
-        out(QStringLiteral("%1 spacing values and %2 glyphs differ\n")
+        say(QStringLiteral("%1 spacing values and %2 glyphs differ\n")
                 .arg(diff.Values.size())
                 .arg(diff.Glyphs.size()));
     }
