@@ -128,3 +128,63 @@ void PasteOver(TAafFont &font, uint8_t code, const TGlyphClip &over)
 {
     SetGlyph(font, code, PasteOver(GlyphOf(font, code), over));
 }
+
+TGlyphClip GrowTop(const TGlyphClip &g, int rows)
+{
+    const int height = std::clamp(int(g.Height) + rows, 0, 32);
+    const int moved = height - g.Height; // rows actually added (negative: removed)
+    TGlyphClip result = g;
+    std::memset(result.Pixels, 0, sizeof result.Pixels);
+    result.Height = uint8_t(height);
+    for (int x = 0; x < BlockWidth(g); ++x)
+        for (int y = 0; y < height; ++y)
+            result.Pixels[x][y] = uint8_t(At(g, x, y - moved));
+    return result;
+}
+
+TGlyphClip MapLevels(const TGlyphClip &g, const uint8_t (&map)[256])
+{
+    TGlyphClip result = g;
+    for (int x = 0; x < BlockWidth(g); ++x)
+        for (int y = 0; y < BlockHeight(g); ++y)
+            result.Pixels[x][y] = map[g.Pixels[x][y]];
+    return result;
+}
+
+TGlyphClip MoveOnBottomLine(const TGlyphClip &g, int rows, int *dropped)
+{
+    const int height = std::clamp(int(g.Height) - rows, 0, 32);
+    // Row y of the result shows row y + top of the glyph.
+    const int top = rows > 0 ? 0 : int(g.Height) - rows - height;
+    TGlyphClip result = g;
+    std::memset(result.Pixels, 0, sizeof result.Pixels);
+    result.Height = uint8_t(height);
+    int lost = 0;
+    for (int x = 0; x < BlockWidth(g); ++x)
+        for (int y = 0; y < BlockHeight(g); ++y) {
+            const int to = y - top;
+            if (to >= 0 && to < height)
+                result.Pixels[x][to] = g.Pixels[x][y];
+            else
+                lost += g.Pixels[x][y] != 0;
+        }
+    if (dropped)
+        *dropped = lost;
+    return result;
+}
+
+TInkBox InkBox(const TGlyphClip &g)
+{
+    TInkBox box{32, 32, -1, -1};
+    for (int x = 0; x < BlockWidth(g); ++x)
+        for (int y = 0; y < BlockHeight(g); ++y)
+            if (g.Pixels[x][y] != 0) {
+                box.Left = std::min(box.Left, x);
+                box.Right = std::max(box.Right, x);
+                box.Top = std::min(box.Top, y);
+                box.Bottom = std::max(box.Bottom, y);
+            }
+    if (box.Right < 0)
+        return TInkBox{};
+    return box;
+}

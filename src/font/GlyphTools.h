@@ -40,3 +40,30 @@ TGlyphClip PasteOver(const TGlyphClip &glyph, const TGlyphClip &over);
 // The same on glyph `code` of a font.
 void ApplyGlyphTool(TAafFont &font, uint8_t code, TGlyphTool tool);
 void PasteOver(TAafFont &font, uint8_t code, const TGlyphClip &over);
+
+// `rows` empty rows added at the top (negative: that many rows removed from the
+// top), so the glyph keeps its place on the bottom line: the height changes by
+// `rows` (held to 0..32) and each row of the rectangle moves down (up) with it;
+// what moves below row 32 of the block is dropped.
+TGlyphClip GrowTop(const TGlyphClip &glyph, int rows);
+
+// Each pixel of the rectangle (within the block) replaced by map[pixel].
+TGlyphClip MapLevels(const TGlyphClip &glyph, const uint8_t (&map)[256]);
+
+// The glyph moved `rows` rows down (negative: up) against the bottom line it
+// stands on, its width kept: moving down shortens it by `rows` and drops its
+// bottom rows, moving up adds empty rows at the bottom (the height held to 32,
+// the top rows dropped beyond). `dropped`, when given, receives the count of
+// non-zero pixels lost.
+TGlyphClip MoveOnBottomLine(const TGlyphClip &glyph, int rows, int *dropped = nullptr);
+
+// The part of the rectangle within the block that holds non-zero pixels:
+// columns Left..Right and rows Top..Bottom; Empty() when there is none.
+struct TInkBox
+{
+    int Left = 0, Top = 0, Right = -1, Bottom = -1;
+    bool Empty() const { return Right < Left; }
+    int Width() const { return Right - Left + 1; }
+    int Height() const { return Bottom - Top + 1; }
+};
+TInkBox InkBox(const TGlyphClip &glyph);

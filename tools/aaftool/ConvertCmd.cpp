@@ -1,5 +1,6 @@
 // aaftool resave, dump and build: a font saved again, as text, and back.
 #include "FontText.h"
+#include "FontFiles.h"
 #include "Tool.h"
 
 #include <cstdio>
@@ -39,12 +40,12 @@ int cmdResave(const QStringList &args)
 int cmdDump(const QStringList &args)
 {
     QCommandLineParser parser;
-    parser.addPositionalArgument(QStringLiteral("FONT"), QStringLiteral("the AAF file"));
+    parser.addPositionalArgument(QStringLiteral("FONT"), QStringLiteral("the AAF or FON file"));
     parseCommand(parser, args,
                  QStringLiteral("Prints the font as text (see the README for the "
                                 "format); 'aaftool build' reads it back."),
                  1);
-    auto font = loadOrFail(parser.positionalArguments()[0]);
+    auto font = loadAnyFontOrFail(parser.positionalArguments()[0]).Font;
     const std::string text = DumpFontText(*font);
     outBytes(QByteArray(text.data(), qsizetype(text.size())));
     return Success;

@@ -1,8 +1,14 @@
 // aaftool coverage: which letters of a language a font lacks.
 #include "Coverage.h"
+#include "FontFiles.h"
 #include "Tool.h"
 
 #include <algorithm>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -35,32 +41,206 @@ QString letterLine(const char *what, const std::vector<char32_t> &letters)
         .arg(shown.join(QLatin1Char(' ')));
 }
 
+// The code the game draws as the list bullet in dialog options and the message window.
+constexpr uint8_t BulletCode = 149;
+
+// Warnings about code 149: a letter of a language sits there, or a font's glyph there is blank.
+QStringList bulletWarnings(const std::vector<QString> &languages,
+                           const std::vector<std::vector<char32_t>> &letters,
+                           const TEncoding &encoding, const QString &encodingName)
+{
+    QStringList warnings;
+    const char32_t atBullet = encoding.Decode(BulletCode);
+    for (std::size_t i = 0; i < languages.size(); ++i)
+        if (atBullet != 0 &&
+            std::find(letters[i].begin(), letters[i].end(), atBullet) != letters[i].end())
+            warnings << QStringLiteral("%1: the letter %2 sits at code 149 in %3, where the game "
+                                       "draws its list bullet")
+                            .arg(languages[i], letterText(atBullet), encodingName);
+    return warnings;
+}
+
+QString blankBulletWarning(const QString &font)
+{
+    return QStringLiteral("%1: the glyph at code 149, the game's list bullet, is empty").arg(font);
+}
+
+// A file or folder of `dir` named `name` in any letter case; empty when none.
+QString entryIgnoringCase(const QString &dir, const QString &name, QDir::Filters filters)
+{
+    const QStringList entries = QDir(dir).entryList(filters | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries)
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return QDir(dir).filePath(entry);
+    return {};
+}
+
+// The game's folder name for a language: its English name in lower case (uk: ukrainian).
+QString languageFolder(const QString &language)
+{
+    const QLocale locale(language);
+    if (locale.language() == QLocale::C || locale.language() == QLocale::AnyLanguage)
+        return {};
+    return QLocale::languageToString(locale.language()).toLower();
+}
+
+// The fonts of a game folder: fontN.aaf and fontN.fon in DIR, DIR/text/FOLDER
+// and DIR/fonts/FOLDER, names in any letter case, in that order of folders and
+// by number within each.
+QStringList gameFonts(const QString &dir, const QStringList &folders)
+{
+    QStringList places{dir};
+    for (const QString &top : {QStringLiteral("text"), QStringLiteral("fonts")}) {
+        const QString sub = entryIgnoringCase(dir, top, QDir::Dirs);
+        if (sub.isEmpty())
+            continue;
+        for (const QString &folder : folders)
+            if (const QString path = entryIgnoringCase(sub, folder, QDir::Dirs); !path.isEmpty())
+                places << path;
+    }
+    static const QRegularExpression fontName(QStringLiteral("^font(\\d+)\\.(aaf|fon)$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    QStringList fonts;
+    for (const QString &place : places) {
+        QStringList here = QDir(place).entryList(QDir::Files);
+        here.erase(std::remove_if(here.begin(), here.end(),
+                                  [](const QString &n) { return !fontName.match(n).hasMatch(); }),
+                   here.end());
+        std::sort(here.begin(), here.end(), [](const QString &a, const QString &b) {
+            const auto ma = fontName.match(a), mb = fontName.match(b);
+            const int na = ma.captured(1).toInt(), nb = mb.captured(1).toInt();
+            return na != nb ? na < nb : a.compare(b, Qt::CaseInsensitive) < 0;
+        });
+        for (const QString &name : here)
+            if (!fonts.contains(QDir(place).filePath(name)))
+                fonts << QDir(place).filePath(name);
+    }
+    return fonts;
+}
+
+} // namespace
+
+namespace {
+
+// coverage --game: one table per language, its letters down, the fonts across.
+int gameCoverage(const QCommandLineParser &parser, const QStringList &languages,
+                 const std::vector<std::vector<char32_t>> &letters, const TEncoding &encoding,
+                 const QString &encodingName, QStringList warnings)
+{
+    const QString dir = parser.value(QStringLiteral("game"));
+    if (!QFileInfo(dir).isDir())
+        throw TToolError{CannotOpen, QStringLiteral("cannot open %1: not a folder").arg(dir)};
+    QStringList folders;
+    for (const QString &language : languages)
+        if (const QString folder = languageFolder(language); !folder.isEmpty())
+            folders << folder;
+    const QStringList paths = gameFonts(dir, folders);
+    if (paths.isEmpty())
+        throw TToolError{CannotOpen, QStringLiteral("no fontN.aaf or fontN.fon in %1, %1/text/%2 "
+                                                    "or %1/fonts/%2")
+                                         .arg(dir, folders.value(0, QStringLiteral("LANGUAGE")))};
+    std::vector<std::unique_ptr<TAafFont>> fonts;
+    QStringList names;
+    for (const QString &path : paths) {
+        fonts.push_back(loadAnyFontOrFail(path).Font);
+        names << QDir(dir).relativeFilePath(QFileInfo(path).absoluteFilePath());
+        if (GlyphIsBlank(*fonts.back(), BulletCode))
+            warnings << blankBulletWarning(names.back());
+    }
+
+    QString text = QStringLiteral("fonts in %1:\n").arg(dir);
+    for (qsizetype f = 0; f < names.size(); ++f)
+        text += QStringLiteral("  %1 %2\n").arg(f + 1, 2).arg(names[f]);
+    QJsonArray jsonLanguages;
+    for (qsizetype i = 0; i < languages.size(); ++i) {
+        text += QStringLiteral("%1 in %2 (+ present, . empty, x not in the code page):\n      ")
+                    .arg(languages[i], encodingName);
+        for (qsizetype f = 0; f < names.size(); ++f)
+            text += QStringLiteral("%1").arg(f + 1, 3);
+        text += QLatin1Char('\n');
+        QJsonArray jsonLetters;
+        for (const char32_t ch : letters[std::size_t(i)]) {
+            uint8_t code = 0;
+            const bool inCodePage = encoding.Encode(ch, code);
+            QJsonArray states;
+            text += QStringLiteral("  %1 %2")
+                        .arg(letterText(ch))
+                        .arg(inCodePage ? QString::number(code) : QStringLiteral("-"), 3);
+            for (const auto &font : fonts) {
+                const char *state = !inCodePage                 ? "not_in_code_page"
+                                    : GlyphIsBlank(*font, code) ? "empty"
+                                                                : "present";
+                states.append(QString::fromLatin1(state));
+                text += QStringLiteral("  %1").arg(QLatin1Char(!inCodePage                 ? 'x'
+                                                               : GlyphIsBlank(*font, code) ? '.'
+                                                                                           : '+'));
+            }
+            text += QLatin1Char('\n');
+            QJsonObject letter{{QStringLiteral("letter"), letterText(ch)},
+                               {QStringLiteral("fonts"), states}};
+            if (inCodePage)
+                letter[QStringLiteral("code")] = code;
+            jsonLetters.append(letter);
+        }
+        jsonLanguages.append(QJsonObject{{QStringLiteral("language"), languages[i]},
+                                         {QStringLiteral("letters"), jsonLetters}});
+    }
+    for (const QString &w : warnings)
+        text += QStringLiteral("warning: %1\n").arg(w);
+    if (parser.isSet(QStringLiteral("json")))
+        out(QString::fromUtf8(
+            QJsonDocument(
+                QJsonObject{{QStringLiteral("game"), dir},
+                            {QStringLiteral("encoding"), encodingName},
+                            {QStringLiteral("fonts"), QJsonArray::fromStringList(names)},
+                            {QStringLiteral("languages"), jsonLanguages},
+                            {QStringLiteral("warnings"), QJsonArray::fromStringList(warnings)}})
+                .toJson(QJsonDocument::Indented)));
+    else
+        out(text);
+    return Success;
+}
+
 } // namespace
 
 int cmdCoverage(const QStringList &args)
 {
     QCommandLineParser parser;
-    parser.addPositionalArgument(QStringLiteral("FONT"), QStringLiteral("the AAF file"));
+    parser.addPositionalArgument(QStringLiteral("FONT"),
+                                 QStringLiteral("the AAF or FON file (none with --game)"));
     parser.addOptions({
         encodingOptionDefinition(),
         {QStringLiteral("language"),
-         QStringLiteral("Languages by their ICU names, separated by commas (ru,uk,pl,pt_BR ...)."),
+         QStringLiteral("Languages by their ICU names, separated by commas (ru,uk,pl,pt_BR ...); "
+                        "may be repeated."),
          QStringLiteral("LANG[,LANG...]")},
         {QStringLiteral("extra"),
          QStringLiteral("More characters every language needs, such as \"«»—№\"."),
          QStringLiteral("CHARS")},
+        {QStringLiteral("game"),
+         QStringLiteral("A game folder: every fontN.aaf and fontN.fon in DIR, DIR/text/FOLDER and "
+                        "DIR/fonts/FOLDER (FOLDER the language's English name: ukrainian, "
+                        "polish ...), names in any letter case, as a table of letters x fonts."),
+         QStringLiteral("DIR")},
         {QStringLiteral("json"), QStringLiteral("Print one JSON object.")},
     });
+    const bool game = args.contains(QStringLiteral("--game")) ||
+                      std::any_of(args.begin(), args.end(), [](const QString &a) {
+                          return a.startsWith(QStringLiteral("--game="));
+                      });
     parseCommand(parser, args,
                  QStringLiteral("For each language, its letters (both cases, from ICU's locale "
                                 "data) split into those the code page cannot hold, those whose "
-                                "glyph is blank in the font, and those present. Exit status 0 "
-                                "whatever the coverage."),
-                 1);
-    if (!parser.isSet(QStringLiteral("language")))
-        throw TToolError{Usage, QStringLiteral("coverage needs --language LANG[,LANG...]")};
-    const QStringList languages =
-        parser.value(QStringLiteral("language")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+                                "glyph is blank in the font, and those present. Warns when a "
+                                "letter sits at code 149 or the glyph there is empty: the game "
+                                "draws its list bullet with it. Exit status 0 whatever the "
+                                "coverage."),
+                 game ? 0 : 1);
+    QStringList languages;
+    for (const QString &value : parser.values(QStringLiteral("language")))
+        for (const QString &l : value.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            if (!l.trimmed().isEmpty() && !languages.contains(l.trimmed()))
+                languages << l.trimmed();
     if (languages.isEmpty())
         throw TToolError{Usage, QStringLiteral("coverage needs --language LANG[,LANG...]")};
     const TEncoding encoding = encodingOption(parser);
@@ -78,21 +258,28 @@ int cmdCoverage(const QStringList &args)
     // Every language is checked before the font is read: a wrong name is a usage error.
     std::vector<std::vector<char32_t>> letters(std::size_t(languages.size()));
     for (qsizetype i = 0; i < languages.size(); ++i) {
-        if (!LanguageLetters(languages[i].trimmed(), letters[std::size_t(i)]))
+        if (!LanguageLetters(languages[i], letters[std::size_t(i)]))
             throw TToolError{Usage, QStringLiteral("unknown language '%1'").arg(languages[i])};
         for (const char32_t ch : extra)
             if (std::find(letters[std::size_t(i)].begin(), letters[std::size_t(i)].end(), ch) ==
                 letters[std::size_t(i)].end())
                 letters[std::size_t(i)].push_back(ch);
     }
+    QStringList warnings =
+        bulletWarnings({languages.begin(), languages.end()}, letters, encoding, encodingName);
+    if (game)
+        return gameCoverage(parser, languages, letters, encoding, encodingName, warnings);
+
     const QString fontPath = parser.positionalArguments()[0];
-    auto font = loadOrFail(fontPath);
+    auto font = loadAnyFontOrFail(fontPath).Font;
+    if (GlyphIsBlank(*font, BulletCode))
+        warnings << blankBulletWarning(fontPath);
 
     QJsonArray entries;
     QString text;
     for (qsizetype i = 0; i < languages.size(); ++i) {
         const TLetterCoverage coverage = SplitLetters(letters[std::size_t(i)], encoding, *font);
-        const QString language = languages[i].trimmed();
+        const QString &language = languages[i];
         entries.append(QJsonObject{
             {QStringLiteral("language"), language},
             {QStringLiteral("not_in_code_page"), letterArray(coverage.NotInCodePage)},
@@ -106,10 +293,14 @@ int cmdCoverage(const QStringList &args)
         text += letterLine("blank in the font", coverage.Empty);
         text += letterLine("present", coverage.Present);
     }
+    for (const QString &w : warnings)
+        text += QStringLiteral("warning: %1\n").arg(w);
     if (parser.isSet(QStringLiteral("json")))
         out(QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("font"), fontPath},
                                                         {QStringLiteral("encoding"), encodingName},
-                                                        {QStringLiteral("languages"), entries}})
+                                                        {QStringLiteral("languages"), entries},
+                                                        {QStringLiteral("warnings"),
+                                                         QJsonArray::fromStringList(warnings)}})
                                   .toJson(QJsonDocument::Indented)));
     else
         out(text);

@@ -198,11 +198,12 @@ TFromTtfResult MakeFontFromBytes(QByteArray bytes, const TEncoding &encoding,
         FT_LOAD_RENDER | (options.Mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
 
     QStringList tooLarge;
+    QStringList clipped; // glyphs that lost inked pixels outside their box
     int clippedPixels = 0;
     int spaceAdvance = 0;
     for (int code = 0; code < 256; ++code) {
         const char32_t ch = encoding.Decode(uint8_t(code));
-        if (ch == 0 || isControl(ch))
+        if (ch == 0 || isControl(ch) || !options.Codes.test(std::size_t(code)))
             continue;
         const FT_UInt index = FT_Get_Char_Index(face, FT_ULong(ch));
         if (index == 0) {
@@ -234,6 +235,7 @@ TFromTtfResult MakeFontFromBytes(QByteArray bytes, const TEncoding &encoding,
         font.Heights[code] = uint8_t(height);
         ++summary.GlyphsMade;
 
+        const int clippedBefore = clippedPixels;
         // Every pixel mode FreeType hands back, at one byte a pixel: 0 to
         // num_grays - 1. A bitmap without pixels leaves the glyph empty.
         if (hasNoPixels(bitmap) ||
@@ -262,13 +264,21 @@ TFromTtfResult MakeFontFromBytes(QByteArray bytes, const TEncoding &encoding,
                 font.Pixels[code][x][y] = uint8_t(level);
             }
         }
+        if (clippedPixels > clippedBefore)
+            clipped << QStringLiteral("%1 (%2): %3")
+                           .arg(code)
+                           .arg(unicodeName(ch))
+                           .arg(clippedPixels - clippedBefore);
     }
     if (!tooLarge.isEmpty())
         summary.Warnings << QStringLiteral("glyphs wider or higher than 32, clipped to 32: %1")
                                 .arg(tooLarge.join(QStringLiteral(", ")));
     if (clippedPixels > 0)
-        summary.Warnings << QStringLiteral("%1 inked pixels outside their glyph's box were clipped")
-                                .arg(clippedPixels);
+        summary.Warnings << QStringLiteral("%1 inked pixels outside their glyph's box were "
+                                           "clipped, in %2 glyphs (code (character): pixels): %3")
+                                .arg(clippedPixels)
+                                .arg(clipped.size())
+                                .arg(clipped.join(QStringLiteral(", ")));
     font.HGap = options.HGap;
     font.SpaceWidth = options.SpaceWidth >= 0 ? options.SpaceWidth : spaceAdvance;
     font.VGap = options.VGap >= 0 ? options.VGap : lineGap;

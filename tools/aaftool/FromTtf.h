@@ -3,6 +3,8 @@
 #include "AafFont.h"
 #include "Encoding.h"
 
+#include <bitset>
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -15,13 +17,15 @@ struct TFromTtfOptions
     int HGap = 0;
     int SpaceWidth = -1; // -1: the space's advance
     int VGap = -1;       // -1: the outline font's line gap
+    // The codes rendered; the rest stay empty.
+    std::bitset<256> Codes = std::bitset<256>().set();
 };
 
 struct TFromTtfSummary
 {
     int GlyphsMade = 0;
     QStringList Missing;  // characters of the encoding the outline font lacks, as U+XXXX
-    QStringList Warnings; // clipped glyphs
+    QStringList Warnings; // clipped glyphs, named
     QString Error;        // why the file could not be opened, or why FreeType refused it
     QString Strike;       // for a bitmap font, the strike chosen and the others
 };

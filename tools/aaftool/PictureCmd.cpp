@@ -1,5 +1,6 @@
 // aaftool render and sheet: text as the game draws it, and all glyphs at once.
 #include "Render.h"
+#include "FontFiles.h"
 #include "Tool.h"
 
 namespace {
@@ -55,7 +56,7 @@ QString expandEscapes(const QString &text)
 int cmdRender(const QStringList &args)
 {
     QCommandLineParser parser;
-    parser.addPositionalArgument(QStringLiteral("FONT"), QStringLiteral("the AAF file"));
+    parser.addPositionalArgument(QStringLiteral("FONT"), QStringLiteral("the AAF or FON file"));
     parser.addPositionalArgument(
         QStringLiteral("TEXT"),
         QStringLiteral("UTF-8 text; a line feed starts a new line. A TEXT that begins with '-' "
@@ -87,7 +88,7 @@ int cmdRender(const QStringList &args)
     style.Shadow = parser.isSet(QStringLiteral("shadow"));
     const int scale = scaleOption(parser);
     const TEncoding encoding = encodingOption(parser);
-    auto font = loadOrFail(parser.positionalArguments()[0]);
+    auto font = loadAnyFontOrFail(parser.positionalArguments()[0]).Font;
 
     TTextLines lines(1);
     QString text = parser.positionalArguments()[1];
@@ -100,9 +101,15 @@ int cmdRender(const QStringList &args)
         }
         uint8_t code;
         if (!encoding.Encode(ch, code))
-            throw TToolError{Usage, QStringLiteral("the encoding has no character '%1' (U+%2)")
-                                        .arg(QString::fromUcs4(&ch, 1))
-                                        .arg(uint(ch), 4, 16, QLatin1Char('0'))};
+            throw TToolError{
+                Usage,
+                QStringLiteral("the encoding has no character '%1' (U+%2)%3")
+                    .arg(QString::fromUcs4(&ch, 1))
+                    .arg(uint(ch), 4, 16, QLatin1Char('0'))
+                    .arg(parser.isSet(QStringLiteral("encoding"))
+                             ? QString()
+                             : QStringLiteral("; latin1 is the default: give --encoding with the "
+                                              "font's code page (cp1251, cp1250, cp866 ...)"))};
         lines.back().push_back(code);
     }
     const TTextRect area = MeasureText(*font, lines, style.Shadow);
@@ -119,7 +126,7 @@ int cmdRender(const QStringList &args)
 int cmdSheet(const QStringList &args)
 {
     QCommandLineParser parser;
-    parser.addPositionalArgument(QStringLiteral("FONT"), QStringLiteral("the AAF file"));
+    parser.addPositionalArgument(QStringLiteral("FONT"), QStringLiteral("the AAF or FON file"));
     parser.addOptions({
         outputOption(QStringLiteral("The PNG to write."), QStringLiteral("OUT.png")),
         scaleOptionDefinition(),
@@ -135,7 +142,7 @@ int cmdSheet(const QStringList &args)
     const QString output = requiredOutput(parser, QStringLiteral("sheet needs -o OUT.png"));
     const int scale = scaleOption(parser);
     checkPictureSize(SheetSide, SheetSide, scale);
-    auto font = loadOrFail(parser.positionalArguments()[0]);
+    auto font = loadAnyFontOrFail(parser.positionalArguments()[0]).Font;
     savePngOrFail(output, RenderSheet(*font, scale));
     return Success;
 }

@@ -2,6 +2,7 @@
 // the texts too wide for a place.
 #include "Coverage.h"
 #include "MessageScan.h"
+#include "FontFiles.h"
 #include "Tool.h"
 
 #include <cstdio>
@@ -121,7 +122,7 @@ private:
 int cmdScan(const QStringList &args)
 {
     QCommandLineParser parser;
-    parser.addPositionalArgument(QStringLiteral("FONT"), QStringLiteral("the AAF file"));
+    parser.addPositionalArgument(QStringLiteral("FONT"), QStringLiteral("the AAF or FON file"));
     parser.addPositionalArgument(QStringLiteral("PATH"),
                                  QStringLiteral("message files and folders"),
                                  QStringLiteral("PATH..."));
@@ -143,7 +144,7 @@ int cmdScan(const QStringList &args)
     const TEncoding encoding = encodingOption(parser);
     const int64_t width =
         parser.isSet(QStringLiteral("width")) ? countOption(parser, QStringLiteral("width")) : -1;
-    auto font = loadOrFail(positionals[0]);
+    auto font = loadAnyFontOrFail(positionals[0]).Font;
 
     const bool json = parser.isSet(QStringLiteral("json"));
     const QString tooWideLine = QStringLiteral("  %1 line %2, message %3: %4 pixels\n");

@@ -93,3 +93,7 @@ int cmdFromSheet(const QStringList &args);
 int infoFon(const QString &path, const std::vector<uint8_t> &bytes, bool json);
 int cmdCoverage(const QStringList &args);
 int cmdScan(const QStringList &args);
+int cmdMerge(const QStringList &args);
+int cmdCompose(const QStringList &args);
+int cmdEdit(const QStringList &args);
+int cmdDiff(const QStringList &args);

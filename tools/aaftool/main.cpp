@@ -11,7 +11,8 @@
 namespace {
 
 const char *const ToolDescription =
-    "Inspects, converts and renders Fallout AAF fonts.\n\n"
+    "Inspects, converts, edits and renders Fallout AAF and FON fonts.\n"
+    "Every command that reads a font takes AAF and FON fonts, told apart by content.\n\n"
     "Commands:\n"
     "  info FONT [--json]           what the file holds, with warnings\n"
     "  resave IN OUT                open IN as the editor does and save it to OUT\n"
@@ -26,7 +27,13 @@ const char *const ToolDescription =
     "  from-fon FON -o FONT.aaf     a font from a FON font of the game\n"
     "  to-fon FONT -o FONT.fon      a FON font of the game from a font\n"
     "  coverage FONT --language LANG  the letters of a language the font lacks\n"
-    "  scan FONT PATH...            codes the game's .msg texts use that the font lacks\n\n"
+    "  coverage --game DIR --language LANG  the same for every font of a game folder\n"
+    "  scan FONT PATH...            codes the game's .msg texts use that the font lacks\n"
+    "  merge BASE --from DONOR --codes LIST -o OUT  glyphs of another font (AAF, FON,\n"
+    "                               outline or bitmap) copied into BASE\n"
+    "  compose FONT... --chars LIST -o OUT|DIR   letters built from a base and a mark\n"
+    "  edit FONT... --codes LIST OPERATIONS -o OUT|DIR   the glyph tools in batch\n"
+    "  diff A B [-o DIFF.png]       what differs between two fonts (status 1 when any)\n\n"
     "Exit status: 0 success, 2 wrong usage, 3 a file that cannot be opened, 4 not a font\n"
     "file, 5 bad format, 6 a file that cannot be written.\n"
     "Run 'aaftool COMMAND --help' for a command's options.";
@@ -77,6 +84,10 @@ int main(int argc, char *argv[])
             {"to-fon", cmdToFon},
             {"coverage", cmdCoverage},
             {"scan", cmdScan},
+            {"merge", cmdMerge},
+            {"compose", cmdCompose},
+            {"edit", cmdEdit},
+            {"diff", cmdDiff},
         };
         for (const auto &c : commands)
             if (command == QLatin1String(c.name)) {

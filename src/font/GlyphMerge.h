@@ -1,0 +1,30 @@
+#pragma once
+
+#include "AafFont.h"
+#include "GlyphTools.h"
+
+#include <bitset>
+#include <cstdint>
+#include <vector>
+
+// Glyphs of one font carried into another: the code set, and what happened to each code.
+
+using TCodeSet = std::bitset<256>;
+
+struct TMergeReport
+{
+    std::vector<uint8_t> Copied;       // codes whose glyph now comes from the donor
+    std::vector<uint8_t> EmptyInDonor; // codes the donor has blank; the base keeps its glyph
+    std::vector<uint8_t> Clipped;      // copied codes that lost ink to the move or to 32 rows
+    int OldMaxHeight = 0;              // the base's maximum height before the merge
+};
+
+// Copies each listed code's glyph from `donor` into `base`, moved `dy` rows down
+// (negative: up) on the bottom line every glyph stands on (see MoveOnBottomLine).
+// A code the donor has blank is not copied. The base keeps its spacing values;
+// its maximum height follows the glyphs.
+TMergeReport MergeGlyphs(TAafFont &base, const TAafFont &donor, const TCodeSet &codes, int dy = 0);
+
+// The rows from a glyph's bottom edge up to the lowest row of its ink (0 when it
+// has none): where its baseline sits in the glyph, for a capital letter.
+int RowsBelowInk(const TGlyphClip &glyph);

@@ -1,0 +1,247 @@
+// aaftool compose: letters built from a base letter and a mark the font already holds.
+#include "Compose.h"
+#include "Coverage.h"
+#include "FontFiles.h"
+#include "Tool.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+// One --mark-from: the mark it is for (0: every mark) and where its glyph is.
+struct TMarkOption
+{
+    char32_t Mark = 0;
+    QString Font; // empty: the font being composed
+    QString Code;
+};
+
+TMarkOption parseMarkOption(const QString &value)
+{
+    TMarkOption option;
+    QString source = value;
+    const qsizetype equals = value.indexOf(QLatin1Char('='));
+    if (equals > 0) {
+        const QList<uint> mark = value.left(equals).toUcs4();
+        if (mark.size() == 1) {
+            const char32_t ch = char32_t(mark[0]);
+            option.Mark = CombiningMarkOf(ch) != 0 ? CombiningMarkOf(ch) : ch;
+            source = value.mid(equals + 1);
+        }
+    }
+    const qsizetype colon = source.lastIndexOf(QLatin1Char(':'));
+    if (colon > 0) {
+        option.Font = source.left(colon);
+        option.Code = source.mid(colon + 1);
+    } else {
+        option.Code = source;
+    }
+    if (option.Code.isEmpty())
+        throw TToolError{Usage, QStringLiteral("--mark-from takes [MARK=]CODE or "
+                                               "[MARK=]FONT:CODE, not '%1'")
+                                    .arg(value)};
+    return option;
+}
+
+QString describe(const TComposeResult &r)
+{
+    const QString base = charText(r.Base);
+    const QString mark =
+        QStringLiteral("U+%1").arg(uint(r.Mark), 4, 16, QLatin1Char('0')).toUpper();
+    switch (r.Outcome) {
+    case TComposeOutcome::Composed: {
+        QString source;
+        switch (r.Source) {
+        case TMarkSource::Given:
+            source = QStringLiteral("the mark given");
+            break;
+        case TMarkSource::SpacingMark:
+            source = QStringLiteral("the mark from %1").arg(charText(r.SourceLetter));
+            break;
+        case TMarkSource::Letter:
+            source = QStringLiteral("the mark from %1").arg(charText(r.SourceLetter));
+            break;
+        case TMarkSource::None:
+            break;
+        }
+        return QStringLiteral("composed: %1 + %2 (%3)%4")
+            .arg(base, mark, source,
+                 r.GrewRows > 0
+                     ? QStringLiteral(", %1 rows higher than %2").arg(r.GrewRows).arg(base)
+                     : QString());
+    }
+    case TComposeOutcome::Present:
+        return QStringLiteral("present already");
+    case TComposeOutcome::NotInCodePage:
+        return QStringLiteral("not in the code page");
+    case TComposeOutcome::NoDecomposition:
+        return QStringLiteral("no decomposition: draw by hand");
+    case TComposeOutcome::BaseMissing:
+        return QStringLiteral("base %1 missing").arg(base);
+    case TComposeOutcome::MarkMissing:
+        return QStringLiteral("mark %1 missing: give --mark-from").arg(mark);
+    case TComposeOutcome::NoRoom:
+        return QStringLiteral("no room: the letter would be larger than 32 x 32 or than %1's box")
+            .arg(base);
+    }
+    return {};
+}
+
+QString outcomeKey(TComposeOutcome outcome)
+{
+    switch (outcome) {
+    case TComposeOutcome::Composed:
+        return QStringLiteral("composed");
+    case TComposeOutcome::Present:
+        return QStringLiteral("present");
+    case TComposeOutcome::NotInCodePage:
+        return QStringLiteral("not_in_code_page");
+    case TComposeOutcome::NoDecomposition:
+        return QStringLiteral("no_decomposition");
+    case TComposeOutcome::BaseMissing:
+        return QStringLiteral("base_missing");
+    case TComposeOutcome::MarkMissing:
+        return QStringLiteral("mark_missing");
+    case TComposeOutcome::NoRoom:
+        return QStringLiteral("no_room");
+    }
+    return {};
+}
+
+} // namespace
+
+int cmdCompose(const QStringList &args)
+{
+    QCommandLineParser parser;
+    parser.addPositionalArgument(QStringLiteral("FONT"),
+                                 QStringLiteral("AAF or FON fonts; each is written to its own "
+                                                "output"),
+                                 QStringLiteral("FONT..."));
+    parser.addOptions({
+        outputOption(QStringLiteral("The font to write, or with several fonts the folder "
+                                    "where each goes under its own name."),
+                     QStringLiteral("OUT|DIR")),
+        encodingOptionDefinition(),
+        {QStringLiteral("chars"), QStringLiteral("The letters to compose, as \"ЁёЇїЙй\"."),
+         QStringLiteral("CHARS")},
+        {QStringLiteral("missing"),
+         QStringLiteral("Compose every letter of a language (an ICU name: uk, pl, cs ...)."),
+         QStringLiteral("LANG")},
+        {QStringLiteral("mark-from"),
+         QStringLiteral("A glyph holding just a mark: a code of the font, or FONT:CODE of "
+                        "another. MARK=... limits it to the letters with that mark (¨=168). "
+                        "May be repeated."),
+         QStringLiteral("[MARK=]SOURCE")},
+        {QStringLiteral("json"), QStringLiteral("Print the report as one JSON object.")},
+    });
+    parseCommand(parser, args,
+                 QStringLiteral("Builds letters from parts already in the font by their "
+                                "canonical decomposition (Ё = Е + diaeresis, ś = s + acute). "
+                                "The mark comes from --mark-from, else the font's spacing mark, "
+                                "else a letter that carries it; it is centred over (or under) "
+                                "the base letter's ink with one empty row between."),
+                 -1);
+    const QString usage =
+        QStringLiteral("compose needs --chars CHARS or --missing LANG, and -o OUT|DIR");
+    const QString output = requiredOutput(parser, usage);
+    if (parser.isSet(QStringLiteral("chars")) == parser.isSet(QStringLiteral("missing")))
+        throw TToolError{Usage, usage};
+    const TEncoding encoding = encodingOption(parser);
+    std::vector<char32_t> letters;
+    if (parser.isSet(QStringLiteral("missing"))) {
+        if (!LanguageLetters(parser.value(QStringLiteral("missing")), letters))
+            throw TToolError{Usage, QStringLiteral("unknown language '%1'")
+                                        .arg(parser.value(QStringLiteral("missing")))};
+    } else {
+        for (const uint ch : parser.value(QStringLiteral("chars")).toUcs4())
+            if (!QChar::isSpace(ch) &&
+                std::find(letters.begin(), letters.end(), char32_t(ch)) == letters.end())
+                letters.push_back(char32_t(ch));
+    }
+    std::vector<TMarkOption> markOptions;
+    for (const QString &value : parser.values(QStringLiteral("mark-from")))
+        markOptions.push_back(parseMarkOption(value));
+
+    const QStringList inputs = parser.positionalArguments();
+    const QStringList outputs = outputPaths(output, inputs);
+    // Marks from other fonts are read once, before any font is written.
+    std::vector<TGivenMark> foreignMarks;
+    for (const TMarkOption &m : markOptions)
+        if (!m.Font.isEmpty()) {
+            const TReadFont source = loadAnyFontOrFail(m.Font);
+            foreignMarks.push_back(
+                {m.Mark, GlyphOf(*source.Font,
+                                 parseCode(m.Code, encoding, QStringLiteral("--mark-from")))});
+        }
+    std::vector<TReadFont> fonts;
+    for (const QString &input : inputs)
+        fonts.push_back(loadAnyFontOrFail(input));
+
+    QJsonArray jsonFonts;
+    QString text;
+    for (qsizetype i = 0; i < inputs.size(); ++i) {
+        TAafFont &font = *fonts[std::size_t(i)].Font;
+        std::vector<TGivenMark> given;
+        for (const TMarkOption &m : markOptions)
+            if (m.Font.isEmpty())
+                given.push_back({m.Mark, GlyphOf(font, parseCode(m.Code, encoding,
+                                                                 QStringLiteral("--mark-from")))});
+        given.insert(given.end(), foreignMarks.begin(), foreignMarks.end());
+        const int oldMaxHeight = font.MaxHeight;
+        const std::vector<TComposeResult> results = ComposeLetters(font, encoding, letters, given);
+        saveAnyFontOrFail(outputs[i], font, outputFormat(outputs[i], fonts[std::size_t(i)].Format));
+        if (font.MaxHeight > oldMaxHeight)
+            std::fprintf(stderr,
+                         "warning: %s: the maximum height grows from %d to %d, and the game's "
+                         "line height with it\n",
+                         outputs[i].toUtf8().constData(), oldMaxHeight, font.MaxHeight);
+
+        int composed = 0;
+        QJsonArray jsonLetters;
+        QString lines;
+        for (const TComposeResult &r : results) {
+            composed += r.Outcome == TComposeOutcome::Composed;
+            QJsonObject o{{QStringLiteral("letter"), charText(r.Letter)},
+                          {QStringLiteral("outcome"), outcomeKey(r.Outcome)}};
+            if (r.Outcome != TComposeOutcome::NotInCodePage)
+                o[QStringLiteral("code")] = r.Code;
+            if (r.Base != 0) {
+                o[QStringLiteral("base")] = charText(r.Base);
+                o[QStringLiteral("mark")] = charText(r.Mark);
+            }
+            if (r.Outcome == TComposeOutcome::Composed && r.SourceLetter != 0)
+                o[QStringLiteral("mark_from")] = charText(r.SourceLetter);
+            if (r.GrewRows > 0)
+                o[QStringLiteral("grew_rows")] = r.GrewRows;
+            jsonLetters.append(o);
+            lines += QStringLiteral("  %1%2: %3\n")
+                         .arg(charText(r.Letter),
+                              r.Outcome == TComposeOutcome::NotInCodePage
+                                  ? QString()
+                                  : QStringLiteral(" (%1)").arg(r.Code),
+                              describe(r));
+        }
+        jsonFonts.append(QJsonObject{{QStringLiteral("font"), inputs[i]},
+                                     {QStringLiteral("output"), outputs[i]},
+                                     {QStringLiteral("composed"), composed},
+                                     {QStringLiteral("max_height"), font.MaxHeight},
+                                     {QStringLiteral("letters"), jsonLetters}});
+        text += QStringLiteral("%1 -> %2: %3 composed\n").arg(inputs[i], outputs[i]).arg(composed);
+        text += lines;
+    }
+    const QString report =
+        parser.isSet(QStringLiteral("json"))
+            ? QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("fonts"), jsonFonts}})
+                                    .toJson(QJsonDocument::Indented))
+            : text;
+    if (isStandardOutput(output))
+        std::fputs(report.toUtf8().constData(), stderr);
+    else
+        out(report);
+    return Success;
+}

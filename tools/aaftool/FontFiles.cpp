@@ -1,0 +1,181 @@
+#include "FontFiles.h"
+
+#include "AafFile.h"
+#include "FonFile.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+void warn(const QString &text)
+{
+    std::fprintf(stderr, "warning: %s\n", text.toUtf8().constData());
+}
+
+} // namespace
+
+bool isFonFont(const QByteArray &bytes)
+{
+    TFonFont fon;
+    return !bytes.startsWith("AAFF") &&
+           ParseFon(reinterpret_cast<const uint8_t *>(bytes.constData()), std::size_t(bytes.size()),
+                    fon) == TLoadResult::Loaded;
+}
+
+TReadFont loadAnyFontOrFail(const QString &path)
+{
+    TReadFont read;
+    read.Font = std::make_unique<TAafFont>();
+    std::memset(read.Font.get(), 0, sizeof(TAafFont));
+    // Read once and told by content: a pipe carrying a FON font works too.
+    QString reason;
+    TFontKind kind = TFontKind::Neither;
+    TFonImport import;
+    switch (LoadAnyFont(path, *read.Font, FonReadLevel, &kind, &reason, &import)) {
+    case TLoadResult::Loaded:
+        break;
+    case TLoadResult::CannotOpen:
+        throw TToolError{CannotOpen, QStringLiteral("cannot open %1: %2").arg(path, reason)};
+    case TLoadResult::BadFormat:
+        throw TToolError{BadFormat,
+                         QStringLiteral("%1: bad format (the file ends early)").arg(path)};
+    case TLoadResult::NotAFont:
+        throw TToolError{NotAFont,
+                         QStringLiteral("%1 is not a font file (no AAF signature, and not a FON "
+                                        "font whose header, glyph table and pixel data agree)")
+                             .arg(path)};
+    }
+    if (kind == TFontKind::Fon) {
+        if (import.DroppedInk > 0)
+            warn(QStringLiteral("%1: %2 inked pixels beyond 32 x 32 were dropped")
+                     .arg(path)
+                     .arg(import.DroppedInk));
+        read.Format = TFontFormat::Fon;
+    }
+    return read;
+}
+
+TFontFormat outputFormat(const QString &path, TFontFormat read)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix.compare(QStringLiteral("fon"), Qt::CaseInsensitive) == 0)
+        return TFontFormat::Fon;
+    if (suffix.compare(QStringLiteral("aaf"), Qt::CaseInsensitive) == 0)
+        return TFontFormat::Aaf;
+    return read;
+}
+
+void saveAnyFontOrFail(const QString &path, TAafFont &font, TFontFormat format)
+{
+    if (format == TFontFormat::Aaf) {
+        saveFontOrFail(path, font);
+        warnAboutWrittenFont(font);
+        return;
+    }
+    TFonExport report;
+    const TFonFont fon = AafToFon(font, 1, &report);
+    if (report.Levels > 1)
+        warn(QStringLiteral("%1: the font holds %2 intensities; a FON file keeps only ink")
+                 .arg(path)
+                 .arg(report.Levels));
+    if (report.DroppedRows > 0)
+        warn(QStringLiteral("%1: %2 glyphs taller than the maximum height lost their top rows")
+                 .arg(path)
+                 .arg(report.DroppedRows));
+    const std::vector<uint8_t> bytes = SerializeFon(fon);
+    saveOrFail(path,
+               QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())));
+}
+
+uint8_t parseCode(const QString &item, const TEncoding &encoding, const QString &what)
+{
+    bool ok = false;
+    const int code = item.toInt(&ok);
+    if (ok && !item.startsWith(QLatin1Char('+')) && code >= 0 && code <= 255)
+        return uint8_t(code);
+    const QList<uint> chars = item.toUcs4();
+    uint8_t encoded = 0;
+    if (!ok && chars.size() == 1) {
+        if (encoding.Encode(char32_t(chars[0]), encoded))
+            return encoded;
+        throw TToolError{Usage, QStringLiteral("%1: the encoding has no character '%2'; give "
+                                               "--encoding")
+                                    .arg(what, item)};
+    }
+    throw TToolError{
+        Usage,
+        QStringLiteral("%1: '%2' is neither a code 0..255 nor one character").arg(what, item)};
+}
+
+TCodeSet parseCodeList(const QString &list, const TEncoding &encoding, const QString &what)
+{
+    TCodeSet codes;
+    for (const QString &raw : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString item = raw.trimmed();
+        const qsizetype dash = item.indexOf(QLatin1Char('-'), 1);
+        if (dash > 0 && item.size() > 1) {
+            bool okLow = false, okHigh = false;
+            const int low = item.left(dash).toInt(&okLow), high = item.mid(dash + 1).toInt(&okHigh);
+            if (!okLow || !okHigh || low < 0 || high > 255 || low > high)
+                throw TToolError{Usage, QStringLiteral("%1: '%2' is not a range of codes from 0 "
+                                                       "to 255")
+                                            .arg(what, item)};
+            for (int c = low; c <= high; ++c)
+                codes.set(std::size_t(c));
+            continue;
+        }
+        codes.set(parseCode(item, encoding, what));
+    }
+    return codes;
+}
+
+TCodeSet parseCharList(const QString &chars, const TEncoding &encoding, const QString &what)
+{
+    TCodeSet codes;
+    for (const uint ch : chars.toUcs4()) {
+        if (QChar::isSpace(ch))
+            continue;
+        uint8_t code = 0;
+        if (!encoding.Encode(char32_t(ch), code))
+            throw TToolError{Usage, QStringLiteral("%1: the encoding has no character '%2'; give "
+                                                   "--encoding")
+                                        .arg(what, charText(char32_t(ch)))};
+        codes.set(code);
+    }
+    return codes;
+}
+
+QStringList outputPaths(const QString &output, const QStringList &inputs)
+{
+    const QFileInfo info(output);
+    if (inputs.size() == 1 && !info.isDir())
+        return {output};
+    if (isStandardOutput(output))
+        throw TToolError{Usage, QStringLiteral("several fonts need -o DIR, not standard output")};
+    const QString suffix = info.suffix().toLower();
+    if ((info.exists() && !info.isDir()) ||
+        (!info.exists() && (suffix == QLatin1String("aaf") || suffix == QLatin1String("fon"))))
+        throw TToolError{
+            Usage, QStringLiteral("several fonts need -o DIR: %1 is not a folder").arg(output)};
+    if (!info.exists() && !QDir().mkpath(output))
+        throw TToolError{CannotWrite, QStringLiteral("cannot make the folder %1").arg(output)};
+    QStringList paths;
+    for (const QString &input : inputs) {
+        const QString path = QDir(output).filePath(QFileInfo(input).fileName());
+        if (paths.contains(path))
+            throw TToolError{Usage, QStringLiteral("two inputs are named %1: -o DIR would write "
+                                                   "one over the other")
+                                        .arg(QFileInfo(input).fileName())};
+        paths << path;
+    }
+    return paths;
+}
+
+QString charText(char32_t ch)
+{
+    return ch == 0 ? QString() : QString::fromUcs4(&ch, 1);
+}

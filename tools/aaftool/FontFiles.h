@@ -1,0 +1,53 @@
+#pragma once
+
+// The fonts commands read and write whatever their format, told by content;
+// the lists of codes they work on; where several outputs go.
+
+#include "Encoding.h"
+#include "GlyphMerge.h"
+#include "Tool.h"
+
+#include <memory>
+
+enum class TFontFormat { Aaf, Fon };
+
+struct TReadFont
+{
+    std::unique_ptr<TAafFont> Font;
+    TFontFormat Format = TFontFormat::Aaf;
+};
+
+// The ink level a FON font's pixels get when read, as in the editor.
+constexpr int FonReadLevel = 9;
+
+// Reads an AAF font (by its signature) or else a FON font whose header, table
+// and pixel data hold together, at FonReadLevel. Failures are thrown with the
+// statuses of loadOrFail; a file that is neither is "not a font file" (4).
+TReadFont loadAnyFontOrFail(const QString &path);
+
+// Whether the bytes hold a FON font that hold together (no AAF signature).
+bool isFonFont(const QByteArray &bytes);
+
+// The format to write: FON for a name ending in .fon, AAF for one ending in
+// .aaf (any case), else the format the font was read in.
+TFontFormat outputFormat(const QString &path, TFontFormat read);
+
+// Writes the font in the format, saying on standard error what a FON file
+// cannot keep, and what the game would show wrongly.
+void saveAnyFontOrFail(const QString &path, TAafFont &font, TFontFormat format);
+
+// The codes of a list such as "168,184,192-255,Ё" (codes, ranges, single
+// characters in the encoding) and of a string of characters; wrong usage for a
+// bad item or a character the encoding lacks. `what` names the option.
+TCodeSet parseCodeList(const QString &list, const TEncoding &encoding, const QString &what);
+TCodeSet parseCharList(const QString &chars, const TEncoding &encoding, const QString &what);
+// A single code or character, as one item of a code list.
+uint8_t parseCode(const QString &item, const TEncoding &encoding, const QString &what);
+
+// The file each input is written to: with one input, `output` itself unless it
+// is an existing folder; with several, `output` must be a folder (made when
+// missing) and each goes there under its own name.
+QStringList outputPaths(const QString &output, const QStringList &inputs);
+
+// A character as text, for reports; "" for 0.
+QString charText(char32_t ch);
