@@ -697,3 +697,116 @@ void FitWidth(const TGameMetrics &metrics, TWrapRule rule, int64_t width, int li
         break;
     }
 }
+
+int64_t WrapPageHeight(const TWrapResult &wrap)
+{
+    int64_t lines = wrap.BoxLines;
+    if (lines <= 0)
+        for (const TWrapLine &line : wrap.Lines)
+            lines = std::max<int64_t>(lines, wrap.LineStep > 0 ? line.Y / wrap.LineStep + 1 : 1);
+    return std::max<int64_t>(lines, 1) * std::max<int64_t>(wrap.LineStep, 1);
+}
+
+TLayoutResult LayOutWrapped(const TAafFont &font, const TWrapResult &wrap, const TTextStyle &style,
+                            const TWrapStyle &wrapStyle, TTextPicture &picture)
+{
+    picture.Width = picture.Height = picture.OriginX = picture.OriginY = 0;
+    picture.Pixels.clear();
+    picture.LineWidths.clear();
+    picture.Places.clear();
+    const int64_t pageHeight = WrapPageHeight(wrap);
+    const int64_t pageStep =
+        pageHeight + std::max<int64_t>(wrapStyle.PageGap, 0) + (wrapStyle.Outline ? 2 : 0);
+    const auto pageTop = [&](int page) { return int64_t(page) * pageStep; };
+
+    // The area: every line's, and the outlines.
+    TTextRect area;
+    const auto unite = [&area](const TTextRect &r) {
+        if (r.IsEmpty())
+            return;
+        if (area.IsEmpty()) {
+            area = r;
+            return;
+        }
+        area.Left = std::min(area.Left, r.Left);
+        area.Top = std::min(area.Top, r.Top);
+        area.Right = std::max(area.Right, r.Right);
+        area.Bottom = std::max(area.Bottom, r.Bottom);
+    };
+    TTextLines one(1);
+    const auto lineCodes = [&](const TWrapLine &line) -> const TTextLines & {
+        one[0].assign(wrap.Codes.begin() + line.Start,
+                      wrap.Codes.begin() + line.Start + line.Length);
+        return one;
+    };
+    for (const TWrapLine &line : wrap.Lines) {
+        TTextRect r = MeasureText(font, lineCodes(line), style.Shadow);
+        const int64_t dy = pageTop(line.Page) + line.Y;
+        unite({r.Left + line.X, r.Top + dy, r.Right + line.X, r.Bottom + dy});
+    }
+    if (wrapStyle.Outline)
+        for (int page = 0; page < wrap.Pages; ++page)
+            unite({-1, pageTop(page) - 1, std::max<int64_t>(wrap.BoxWidth, 0) + 1,
+                   pageTop(page) + pageHeight + 1});
+    if (area.IsEmpty())
+        return TLayoutResult::Empty;
+    if (area.Area() > MaxPicturePixels || area.Width() > INT32_MAX || area.Height() > INT32_MAX)
+        return TLayoutResult::TooLarge;
+
+    picture.Width = int(area.Width());
+    picture.Height = int(area.Height());
+    picture.OriginX = int(-area.Left);
+    picture.OriginY = int(-area.Top);
+    picture.Pixels.assign(std::size_t(picture.Width) * std::size_t(picture.Height),
+                          style.Background | OpaqueBlack);
+    const auto put = [&](int64_t x, int64_t y, uint32_t colour) {
+        x += picture.OriginX;
+        y += picture.OriginY;
+        if (x >= 0 && y >= 0 && x < picture.Width && y < picture.Height)
+            picture.Pixels[std::size_t(y) * std::size_t(picture.Width) + std::size_t(x)] = colour;
+    };
+    if (wrapStyle.Outline)
+        for (int page = 0; page < wrap.Pages; ++page) {
+            const int64_t top = pageTop(page) - 1, bottom = pageTop(page) + pageHeight;
+            const int64_t right = std::max<int64_t>(wrap.BoxWidth, 0);
+            for (int64_t x = -1; x <= right; ++x) {
+                put(x, top, wrapStyle.OutlineColor | OpaqueBlack);
+                put(x, bottom, wrapStyle.OutlineColor | OpaqueBlack);
+            }
+            for (int64_t y = top; y <= bottom; ++y) {
+                put(-1, y, wrapStyle.OutlineColor | OpaqueBlack);
+                put(right, y, wrapStyle.OutlineColor | OpaqueBlack);
+            }
+        }
+    // Each line as the game draws it, one call per line: what a line leaves
+    // as background does not cover what is already there.
+    TTextPicture drawn;
+    const uint32_t background = style.Background | OpaqueBlack;
+    for (std::size_t i = 0; i < wrap.Lines.size(); ++i) {
+        const TWrapLine &line = wrap.Lines[i];
+        picture.LineWidths.push_back(line.Width);
+        if (LayOutText(font, lineCodes(line), style, drawn) != TLayoutResult::Drawn)
+            continue;
+        const int64_t x0 = line.X - drawn.OriginX, y0 = pageTop(line.Page) + line.Y - drawn.OriginY;
+        for (int y = 0; y < drawn.Height; ++y)
+            for (int x = 0; x < drawn.Width; ++x) {
+                const uint32_t p = drawn.Pixel(x, y);
+                if (p != background)
+                    put(x0 + x, y0 + y, p);
+            }
+        for (TPlacedCode place : drawn.Places) {
+            place.Line = int(i);
+            const int64_t dx = x0 + picture.OriginX, dy = y0 + picture.OriginY;
+            place.X += dx;
+            place.Y += dy;
+            if (place.Right > place.Left) {
+                place.Left += int(dx);
+                place.Right += int(dx);
+                place.Top += int(dy);
+                place.Bottom += int(dy);
+            }
+            picture.Places.push_back(place);
+        }
+    }
+    return TLayoutResult::Drawn;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AafFont.h"
+#include "TextLayout.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -183,3 +184,23 @@ void FitBox(const TGameMetrics &metrics, const TGameBox &box, TGame game, const 
 // at most `lines` lines (0 no limit): the lines past it are Cut.
 void FitWidth(const TGameMetrics &metrics, TWrapRule rule, int64_t width, int lines,
               const uint8_t *codes, std::size_t count, TWrapResult &result);
+
+// How a wrapped text is drawn: the box's outline around each page (one pixel
+// outside the box) in OutlineColor, pages one under the other PageGap apart.
+struct TWrapStyle
+{
+    bool Outline = false;
+    uint32_t OutlineColor = 0xFF808080u;
+    int64_t PageGap = 12;
+};
+
+// The top of a page in the picture's layout coordinates: pages are as tall as
+// the box's lines (or the lines drawn when the box has no limit).
+int64_t WrapPageHeight(const TWrapResult &wrap);
+
+// Draws the wrapped lines as the game draws them, each line with LayOutText at
+// its X and Y on its page, into `picture`. Places name the wrapped line
+// (Line) and the code within it (Index). Empty when there is nothing to draw,
+// TooLarge above MaxPicturePixels.
+TLayoutResult LayOutWrapped(const TAafFont &font, const TWrapResult &wrap, const TTextStyle &style,
+                            const TWrapStyle &wrapStyle, TTextPicture &picture);
