@@ -185,6 +185,25 @@ void FitBox(const TGameMetrics &metrics, const TGameBox &box, TGame game, const 
 void FitWidth(const TGameMetrics &metrics, TWrapRule rule, int64_t width, int lines,
               const uint8_t *codes, std::size_t count, TWrapResult &result);
 
+// One way to lay a text out: a named box, or a width with a rule.
+struct TWrapChoice
+{
+    const TGameBox *Box = nullptr; // nullptr: Width, Rule and Lines
+    int64_t Width = 0;
+    TWrapRule Rule = TWrapRule::General;
+    int Lines = 0; // 0: no limit
+    TGame Game = TGame::Fallout2;
+
+    void Fit(const TGameMetrics &metrics, const uint8_t *codes, std::size_t count,
+             TWrapResult &result) const
+    {
+        if (Box)
+            FitBox(metrics, *Box, Game, codes, count, result);
+        else
+            FitWidth(metrics, Rule, Width, Lines, codes, count, result);
+    }
+};
+
 // How a wrapped text is drawn: the box's outline around each page (one pixel
 // outside the box) in OutlineColor, pages one under the other PageGap apart.
 struct TWrapStyle

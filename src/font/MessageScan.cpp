@@ -1,9 +1,11 @@
 #include "MessageScan.h"
 
 #include "Coverage.h"
+#include "PoFile.h"
 #include "TextLayout.h"
 
 #include <algorithm>
+#include <cctype>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +20,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QStringDecoder>
 
 namespace {
 
@@ -53,6 +57,7 @@ struct TText
 {
     const uint8_t *Begin, *End;
     int64_t Message;
+    std::size_t Start; // of the message's first field
 };
 
 // The number field as the game reads it: an optional sign, then digits only;
@@ -272,7 +277,13 @@ std::vector<uint8_t> BlankCodesUsed(const TMessageScan &scan)
     return codes;
 }
 
-TMessageScanner::TMessageScanner(const TAafFont &font, int64_t maxWidth) : FMaxWidth(maxWidth)
+TMessageScanner::TMessageScanner(const TAafFont &font, int64_t maxWidth)
+    : TMessageScanner(font, TScanOptions{maxWidth, {}, nullptr, {}})
+{
+}
+
+TMessageScanner::TMessageScanner(const TAafFont &font, const TScanOptions &options)
+    : FMaxWidth(options.MaxWidth), FOptions(options), FMetrics(GameMetrics(font))
 {
     for (int code = 0; code < 256; ++code) {
         const bool lineBreak = code == '\n' || code == '\r';
@@ -298,8 +309,10 @@ const uint8_t *TMessageScanner::CountToBrace(const uint8_t *p, const uint8_t *en
 }
 
 bool TMessageScanner::ScanBytes(const uint8_t *data, std::size_t size, const QString &name,
-                                TMessageScan &scan) const
+                                TMessageScan &scan, bool converted) const
 {
+    if (FOptions.Encoding && !converted && ListedAsUtf8(data, size, name, scan))
+        return true;
     // A zero byte makes the file binary, whatever else is wrong with it; the
     // zeros are looked for only on the way (in the comments, the fields and
     // the texts' counts), and in the whole file only when something is wrong.
@@ -362,7 +375,7 @@ bool TMessageScanner::ScanBytes(const uint8_t *data, std::size_t size, const QSt
             if (std::memchr(begin, 0, std::size_t(close - begin)))
                 return skip(open, "a binary file (a zero byte)");
         } else {
-            texts.push_back({begin, close, number});
+            texts.push_back({begin, close, number, messageStart});
             if (FMaxWidth >= 0) {
                 int64_t width = 0;
                 for (const uint8_t *q = begin; q < close; ++q)
@@ -408,12 +421,142 @@ bool TMessageScanner::ScanBytes(const uint8_t *data, std::size_t size, const QSt
         scan.TooWideTexts.push_back({{fileIndex, wideLines.LineAt(w.Start), w.Message}, w.Width});
     for (int code = 0; code < 256; ++code)
         scan.Counts[code] += counts[code];
+
+    // Each text laid out in each box asked for, as the game lays it out.
+    if (!FOptions.Fits.empty()) {
+        TLineCursor fitLines(data);
+        for (const TText &text : texts) {
+            FText.clear();
+            for (const uint8_t *q = text.Begin; q < text.End; ++q)
+                if (*q != '\n' && *q != '\r')
+                    FText.push_back(*q);
+            for (std::size_t f = 0; f < FOptions.Fits.size(); ++f) {
+                FOptions.Fits[f].Fit(FMetrics, FText.data(), FText.size(), FWrap);
+                if (FWrap.End == TWrapEnd::Fitted)
+                    continue;
+                scan.Overflows.push_back({{fileIndex, fitLines.LineAt(text.Start), text.Message},
+                                          int(f),
+                                          FWrap.Needed,
+                                          FWrap.BoxLines,
+                                          FWrap.Pages,
+                                          FWrap.End,
+                                          FWrap.Truncated,
+                                          FText});
+            }
+        }
+    }
+    return true;
+}
+
+namespace {
+
+// The length of the UTF-8 sequence at p (2 to 4), or 0 when there is none.
+std::size_t Utf8Sequence(const uint8_t *p, const uint8_t *end)
+{
+    const uint8_t b = *p;
+    std::size_t length;
+    uint8_t low = 0x80, high = 0xBF; // the second byte's range
+    if (b >= 0xC2 && b <= 0xDF) {
+        length = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        length = 3;
+        if (b == 0xE0)
+            low = 0xA0;
+        if (b == 0xED)
+            high = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        length = 4;
+        if (b == 0xF0)
+            low = 0x90;
+        if (b == 0xF4)
+            high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (std::size_t(end - p) < length || p[1] < low || p[1] > high)
+        return 0;
+    for (std::size_t k = 2; k < length; ++k)
+        if (p[k] < 0x80 || p[k] > 0xBF)
+            return 0;
+    return length;
+}
+
+// Where the first multi-byte sequence of bytes that are all UTF-8 starts;
+// `size` when the bytes are not UTF-8 or are plain ASCII.
+std::size_t FirstUtf8Sequence(const uint8_t *data, std::size_t size)
+{
+    const uint8_t *const end = data + size;
+    const uint8_t *p = data;
+    std::size_t first = size;
+    while (p < end) {
+        if (end - p >= 8) {
+            uint64_t block;
+            std::memcpy(&block, p, 8);
+            if ((block & 0x8080808080808080ull) == 0) {
+                p += 8;
+                continue;
+            }
+        }
+        if (*p < 0x80) {
+            ++p;
+            continue;
+        }
+        const std::size_t length = Utf8Sequence(p, end);
+        if (length == 0)
+            return size;
+        if (first == size)
+            first = std::size_t(p - data);
+        p += length;
+    }
+    return first;
+}
+
+} // namespace
+
+bool TMessageScanner::ListedAsUtf8(const uint8_t *data, std::size_t size, const QString &name,
+                                   TMessageScan &scan) const
+{
+    const std::size_t first = FirstUtf8Sequence(data, size);
+    if (first == size)
+        return false;
+    // What the game shows for the first few characters from there: each byte
+    // a character of the code page.
+    const uint8_t *const end = data + size;
+    const uint8_t *p = data + first;
+    for (int chars = 0; chars < 4 && p < end; ++chars) {
+        const std::size_t length = *p >= 0x80 ? Utf8Sequence(p, end) : 1;
+        if (*p < 0x80 && !std::isalnum(*p))
+            break;
+        p += length;
+    }
+    QString shows;
+    for (const uint8_t *q = data + first; q < p; ++q) {
+        const char32_t ch = FOptions.Encoding->Decode(*q);
+        shows += ch ? QString::fromUcs4(&ch, 1) : QString(QChar(0xFFFD));
+    }
+    const QString original = QString::fromUtf8(reinterpret_cast<const char *>(data + first),
+                                               qsizetype(p - (data + first)));
+    scan.Files.append(name);
+    scan.Bytes += int64_t(size);
+    scan.EncodingIssues.push_back(
+        {name, 1 + int64_t(std::count(data, data + first, uint8_t('\n'))),
+         QStringLiteral("file looks like UTF-8; the game reads it as %1 and shows %2 for \"%3\"")
+             .arg(FOptions.EncodingName, shows, original)});
     return true;
 }
 
 TMessageScan ScanMessages(const QStringList &paths, const TAafFont &font, int64_t maxWidth)
 {
+    return ScanMessages(paths, font, TScanOptions{maxWidth, {}, nullptr, {}});
+}
+
+TMessageScan ScanMessages(const QStringList &paths, const TAafFont &font,
+                          const TScanOptions &options)
+{
     TMessageScan scan;
+    const auto isPo = [&options](const QString &file) {
+        return options.Encoding && file.endsWith(QStringLiteral(".po"), Qt::CaseInsensitive);
+    };
     QStringList files;
     for (const QString &path : paths) {
         const QFileInfo info(path);
@@ -426,19 +569,34 @@ TMessageScan ScanMessages(const QStringList &paths, const TAafFont &font, int64_
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString file = it.next();
-            if (file.endsWith(QStringLiteral(".msg"), Qt::CaseInsensitive))
+            if (file.endsWith(QStringLiteral(".msg"), Qt::CaseInsensitive) || isPo(file))
                 found.append(file);
         }
         found.sort();
         files += found;
     }
 
-    const TMessageScanner scanner(font, maxWidth);
+    const TMessageScanner scanner(font, options);
     TReadAhead reader(files);
     for (const QString &file : files) {
         const TReadResult &read = reader.Next();
         if (!read.Error.isEmpty()) {
             scan.SkippedFiles.push_back({file, 0, read.Error});
+            continue;
+        }
+        if (isPo(file)) {
+            QString error;
+            int64_t line = 0;
+            std::vector<TMessageScan::EncodingIssue> issues;
+            const std::vector<uint8_t> messages =
+                PoAsMessages(read.Bytes.get(), read.Size, file, *options.Encoding,
+                             options.EncodingName, issues, error, line);
+            if (!error.isEmpty()) {
+                scan.SkippedFiles.push_back({file, line, error});
+                continue;
+            }
+            if (scanner.ScanBytes(messages.data(), messages.size(), file, scan, true))
+                scan.EncodingIssues.insert(scan.EncodingIssues.end(), issues.begin(), issues.end());
             continue;
         }
         scanner.ScanBytes(read.Bytes.get(), read.Size, file, scan);

@@ -75,7 +75,7 @@ int renderWrapped(const TAafFont &font, const TTextLines &lines, const TWrapChoi
     }
     checkPictureSize(picture.Width, picture.Height, scale);
     savePngOrFail(output, Enlarge(picture, scale));
-    QString summary = QStringLiteral("%1: %2 line(s)").arg(choice.Name()).arg(wrap.Needed);
+    QString summary = QStringLiteral("%1: %2 line(s)").arg(wrapChoiceName(choice)).arg(wrap.Needed);
     if (wrap.BoxLines > 0)
         summary += QStringLiteral(" of %1").arg(wrap.BoxLines);
     if (wrap.Pages > 1)

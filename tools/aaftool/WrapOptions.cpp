@@ -26,22 +26,13 @@ int64_t numberOption(const QCommandLineParser &parser, const QString &name, int6
 
 } // namespace
 
-QString TWrapChoice::Name() const
+QString wrapChoiceName(const TWrapChoice &choice)
 {
-    if (Box)
-        return QString::fromLatin1(Box->Name);
+    if (choice.Box)
+        return QString::fromLatin1(choice.Box->Name);
     return QStringLiteral("wrap %1 %2")
-        .arg(Width)
-        .arg(Rule == TWrapRule::Dialog ? QStringLiteral("dialog") : QStringLiteral("general"));
-}
-
-void TWrapChoice::Fit(const TGameMetrics &metrics, const uint8_t *codes, std::size_t count,
-                      TWrapResult &result) const
-{
-    if (Box)
-        FitBox(metrics, *Box, Game, codes, count, result);
-    else
-        FitWidth(metrics, Rule, Width, Lines, codes, count, result);
+        .arg(choice.Width)
+        .arg(choice.Rule == TWrapRule::Dialog ? QStringLiteral("dialog") : QStringLiteral("general"));
 }
 
 QList<QCommandLineOption> wrapOptionDefinitions(bool repeatBox)

@@ -11,20 +11,8 @@
 #include <QCommandLineParser>
 #include <QString>
 
-// One way to lay a text out: a named box, or a width with a rule.
-struct TWrapChoice
-{
-    const TGameBox *Box = nullptr; // nullptr: Width, Rule and Lines
-    int64_t Width = 0;
-    TWrapRule Rule = TWrapRule::General;
-    int Lines = 0; // 0: no limit
-    TGame Game = TGame::Fallout2;
-
-    // "reply", or "wrap 200 dialog" for a width.
-    QString Name() const;
-    void Fit(const TGameMetrics &metrics, const uint8_t *codes, std::size_t count,
-             TWrapResult &result) const;
-};
+// "reply", or "wrap 200 dialog" for a width.
+QString wrapChoiceName(const TWrapChoice &choice);
 
 // --box, --wrap, --rule, --lines and --game; `repeatBox` says that --box may be given again.
 QList<QCommandLineOption> wrapOptionDefinitions(bool repeatBox);
