@@ -60,6 +60,7 @@ void SetText(const TGameMetrics &metrics, std::string_view prefix, const uint8_t
 
 void ComputeSums(const TGameMetrics &metrics, TWrapResult &result)
 {
+    result.Growing = metrics.Growing;
     const std::size_t n = result.Codes.size();
     result.Sums.resize(n + 1);
     int64_t sum = 0;
@@ -123,9 +124,8 @@ TWrapEnd DialogPass(TWrapResult &text, int64_t maxW, std::size_t start, int64_t 
         }
         // The first word runs to the first space after the line's first code,
         // which belongs to it whatever it is.
-        std::size_t first = pos + 1;
-        while (first < n && c[first] != Space)
-            ++first;
+        const void *found = pos + 1 < n ? std::memchr(c + pos + 1, Space, n - pos - 1) : nullptr;
+        const std::size_t first = found ? std::size_t(static_cast<const uint8_t *>(found) - c) : n;
         if (first == n) { // a single word: drawn clipped, and the routine stops
             AddLine(text, pos, ClipLength(text, pos, n, maxW), n - pos, x, y, page);
             text.Resume = n; // past the end: the reply gets one more, blank page
@@ -134,12 +134,24 @@ TWrapEnd DialogPass(TWrapResult &text, int64_t maxW, std::size_t start, int64_t 
         // Further spaces end the line while the text before them is narrower
         // than the box; the first that fails ends the search.
         std::size_t end = first;
-        for (std::size_t q = first + 1; q < n; ++q) {
-            if (c[q] != Space)
-                continue;
-            if (width(pos, q) >= maxW)
-                break;
-            end = q;
+        if (text.Growing) {
+            // Widths only grow: the spaces accepted are those before the
+            // first code at which the text reaches the box's width.
+            const std::size_t reach =
+                std::size_t(std::lower_bound(sums + first + 1, sums + n, sums[pos] + maxW) - sums);
+            for (std::size_t q = reach; q-- > first + 1;)
+                if (c[q] == Space) {
+                    end = q;
+                    break;
+                }
+        } else {
+            for (std::size_t q = first + 1; q < n; ++q) {
+                if (c[q] != Space)
+                    continue;
+                if (width(pos, q) >= maxW)
+                    break;
+                end = q;
+            }
         }
         if (end == first && width(pos, first) > maxW) {
             text.Resume = 0; // the reply looks complete
@@ -383,6 +395,8 @@ TGameMetrics GameMetrics(const TAafFont &font)
     const int64_t height = GameValue(font.MaxHeight);
     metrics.LineHeight = height + GameValue(font.VGap);
     metrics.Gap = GameValue(font.HGap);
+    metrics.Growing = std::all_of(std::begin(metrics.Advance), std::end(metrics.Advance),
+                                  [](int64_t a) { return a >= 0; });
     metrics.CellWidth =
         height + (GameValue(font.SpaceWidth) > 0 ? GameValue(font.HGap) : GameValue(font.VGap));
     return metrics;

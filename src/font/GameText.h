@@ -28,6 +28,9 @@ struct TGameMetrics
     // refuses a width narrower than this.
     int64_t CellWidth;
     int64_t Gap; // the gap after each code, part of its advance
+    // Whether no advance is negative, so that a text's width only grows with
+    // its length (and a routine may search its widths instead of walking them).
+    bool Growing;
 };
 TGameMetrics GameMetrics(const TAafFont &font);
 
@@ -85,6 +88,7 @@ struct TWrapResult
     // page starts; 0 when the text is done.
     std::size_t Resume = 0;
     std::vector<int64_t> Sums; // scratch: the widths of the text's prefixes
+    bool Growing = true;       // scratch: the metrics' Growing
 };
 
 // The general routine: breaks after the last space, tab, line feed (any C

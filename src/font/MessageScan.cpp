@@ -268,6 +268,20 @@ bool HaveSsse3()
 
 } // namespace
 
+const uint8_t *TMessageScan::StoreText(const uint8_t *codes, std::size_t count)
+{
+    constexpr std::size_t Block = 1 << 20;
+    if (TextStore.empty() || TextStoreUsed + count > Block) {
+        TextStore.emplace_back(new uint8_t[std::max(Block, count)]);
+        TextStoreUsed = 0;
+    }
+    uint8_t *to = TextStore.back().get() + TextStoreUsed;
+    if (count > 0)
+        std::memcpy(to, codes, count);
+    TextStoreUsed += count;
+    return to;
+}
+
 std::vector<uint8_t> BlankCodesUsed(const TMessageScan &scan)
 {
     std::vector<uint8_t> codes;
@@ -426,14 +440,24 @@ bool TMessageScanner::ScanBytes(const uint8_t *data, std::size_t size, const QSt
     if (!FOptions.Fits.empty()) {
         TLineCursor fitLines(data);
         for (const TText &text : texts) {
-            FText.clear();
-            for (const uint8_t *q = text.Begin; q < text.End; ++q)
-                if (*q != '\n' && *q != '\r')
-                    FText.push_back(*q);
+            // The game drops the line breaks inside a text.
+            const uint8_t *codes = text.Begin;
+            std::size_t count = std::size_t(text.End - text.Begin);
+            if (std::memchr(codes, '\n', count) || std::memchr(codes, '\r', count)) {
+                FText.clear();
+                for (const uint8_t *q = text.Begin; q < text.End; ++q)
+                    if (*q != '\n' && *q != '\r')
+                        FText.push_back(*q);
+                codes = FText.data();
+                count = FText.size();
+            }
+            const uint8_t *stored = nullptr;
             for (std::size_t f = 0; f < FOptions.Fits.size(); ++f) {
-                FOptions.Fits[f].Fit(FMetrics, FText.data(), FText.size(), FWrap);
+                FOptions.Fits[f].Fit(FMetrics, codes, count, FWrap);
                 if (FWrap.End == TWrapEnd::Fitted)
                     continue;
+                if (!stored)
+                    stored = scan.StoreText(codes, count);
                 scan.Overflows.push_back({{fileIndex, fitLines.LineAt(text.Start), text.Message},
                                           int(f),
                                           FWrap.Needed,
@@ -441,7 +465,8 @@ bool TMessageScanner::ScanBytes(const uint8_t *data, std::size_t size, const QSt
                                           FWrap.Pages,
                                           FWrap.End,
                                           FWrap.Truncated,
-                                          FText});
+                                          stored,
+                                          count});
             }
         }
     }

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <vector>
 
 #include <QString>
@@ -57,10 +59,17 @@ struct TMessageScan
         int BoxLines;     // the lines the box shows (a page's); 0 for no limit
         int Pages;
         TWrapEnd End;
-        bool Truncated;            // longer than the game's buffer for the box
-        std::vector<uint8_t> Text; // the message's codes, its line breaks dropped
+        bool Truncated;      // longer than the game's buffer for the box
+        const uint8_t *Text; // the message's codes, its line breaks dropped (in TextStore)
+        std::size_t TextLength;
     };
-    std::vector<Overflow> Overflows;
+    // In blocks, so that a long list grows without being copied.
+    std::deque<Overflow> Overflows;
+    // Where the listed texts are kept: blocks that never move, shared by copies of the scan.
+    std::vector<std::shared_ptr<uint8_t[]>> TextStore;
+    std::size_t TextStoreUsed = 0; // of the last block
+    // A copy of the codes in TextStore.
+    const uint8_t *StoreText(const uint8_t *codes, std::size_t count);
     // Texts in another encoding than the game's: a .msg file that reads as
     // UTF-8, or a .po text with a character the code page lacks.
     struct EncodingIssue

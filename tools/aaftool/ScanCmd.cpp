@@ -167,7 +167,7 @@ int cmdScan(const QStringList &args)
             QJsonArray overflow;
             for (const auto &o : scan.Overflows) {
                 const TWrapChoice &choice = fits[std::size_t(o.Fit)];
-                choice.Fit(metrics, o.Text.data(), o.Text.size(), wrap);
+                choice.Fit(metrics, o.Text, o.TextLength, wrap);
                 QJsonArray wrapped;
                 for (const TWrapLine &line : wrap.Lines)
                     wrapped.append(textOf(encoding, wrap.Codes.data() + line.Start, line.Length));
@@ -182,7 +182,7 @@ int cmdScan(const QStringList &args)
                     {QStringLiteral("end"), QString::fromLatin1(WrapEndName(o.End))},
                     {QStringLiteral("what"), wrapEndText(choice, o.End)},
                     {QStringLiteral("truncated"), o.Truncated},
-                    {QStringLiteral("text"), textOf(encoding, o.Text.data(), o.Text.size())},
+                    {QStringLiteral("text"), textOf(encoding, o.Text, o.TextLength)},
                     {QStringLiteral("wrapped"), wrapped},
                 });
             }
@@ -240,7 +240,7 @@ int cmdScan(const QStringList &args)
                             .arg(wrapChoiceName(choice), linesText(o), wrapEndText(choice, o.End),
                                  o.Truncated ? QStringLiteral(" (cut to the game's buffer)")
                                              : QString(),
-                                 textOf(encoding, o.Text.data(), o.Text.size()));
+                                 textOf(encoding, o.Text, o.TextLength));
             }
         }
         if (!scan.EncodingIssues.empty()) {

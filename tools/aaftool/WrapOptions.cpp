@@ -32,7 +32,8 @@ QString wrapChoiceName(const TWrapChoice &choice)
         return QString::fromLatin1(choice.Box->Name);
     return QStringLiteral("wrap %1 %2")
         .arg(choice.Width)
-        .arg(choice.Rule == TWrapRule::Dialog ? QStringLiteral("dialog") : QStringLiteral("general"));
+        .arg(choice.Rule == TWrapRule::Dialog ? QStringLiteral("dialog")
+                                              : QStringLiteral("general"));
 }
 
 QList<QCommandLineOption> wrapOptionDefinitions(bool repeatBox)
