@@ -571,3 +571,40 @@ TEST(GameText, FreeWidthWithLines)
     EXPECT_EQ(Texts(result), (std::vector<std::string>{"aaa", "bbb", "ccc", "ddd"}));
     EXPECT_EQ(result.Lines[0].X, 0); // no indent without a box
 }
+
+// The dialog routine searches the widths when they only grow and walks them
+// otherwise: both give the same lines. With a negative gap the widths shrink,
+// and the walk stops at the first space that fails, as the game's loop does.
+TEST(GameText, DialogSearchAndWalkAgree)
+{
+    TGameMetrics walking = MetricsA();
+    walking.Growing = false;
+    const std::string texts[] = {"aaa bbb ccc",
+                                 "aaaa  bbbb",
+                                 "ab abcdefghijklmnop cd",
+                                 "well-known fact",
+                                 Repeat('a', 20) + " " + Repeat('b', 3) + "   " + Repeat('c', 9) +
+                                     " d e f g h",
+                                 "a b c d e f g h i j k l m n o p q r s t u v w x y z"};
+    TWrapResult searched, walked;
+    for (const std::string &text : texts)
+        for (const int64_t width : {14, 21, 35, 49, 56, 70}) {
+            const std::vector<uint8_t> codes = Codes(text);
+            WrapDialog(MetricsA(), codes.data(), codes.size(), width, {}, searched);
+            WrapDialog(walking, codes.data(), codes.size(), width, {}, walked);
+            EXPECT_EQ(Texts(searched), Texts(walked)) << text << " " << width;
+            EXPECT_EQ(searched.End, walked.End) << text << " " << width;
+        }
+    // A gap of -1 (65535 as stored): letters advance 5, a space 3, and code 0,
+    // with no width, -1.
+    auto narrow = FontA();
+    narrow->HGap = 65535;
+    narrow->Widths[0] = 0;
+    const TGameMetrics m = GameMetrics(*narrow);
+    EXPECT_FALSE(m.Growing);
+    EXPECT_EQ(m.Advance[uint8_t('a')], 5);
+    const std::vector<uint8_t> codes = Codes("aaa bbb ccc ddd");
+    TWrapResult result;
+    WrapDialog(m, codes.data(), codes.size(), 40, {}, result);
+    EXPECT_EQ(Texts(result), (std::vector<std::string>{"aaa bbb", "ccc ddd"}));
+}
