@@ -206,6 +206,18 @@ void TTextPreview::BuildControls()
         LanguageBox->addItem(
             QStringLiteral("%1 — %2").arg(code, QLocale(code).nativeLanguageName()), code);
     LanguageBox->setToolTip(tr("Буквы какого языка проверить"));
+    WrapBox = new QComboBox(this);
+    WrapBox->addItem(tr("нет"), QString());
+    for (const TGameBox &box : GameBoxes())
+        WrapBox->addItem(QString::fromLatin1(box.Name), QString::fromLatin1(box.Name));
+    WrapBox->addItem(tr("ширина, общее правило"), QStringLiteral("general"));
+    WrapBox->addItem(tr("ширина, правило диалога"), QStringLiteral("dialog"));
+    WrapBox->setToolTip(tr("Перенос строк, как в игре: окно игры или ширина с правилом. Текст — "
+                           "одно сообщение; переводы строк игра из сообщений убирает"));
+    WrapWidthEdit = new QSpinBox(this);
+    WrapWidthEdit->setRange(1, 9999);
+    WrapWidthEdit->setToolTip(tr("Ширина переноса в пикселах"));
+    WrapLabel = new QLabel(this);
 
     Canvas = new TPreviewCanvas(this);
     Scroll = new QScrollArea(this);
@@ -244,6 +256,8 @@ void TTextPreview::BuildControls()
     add(showing, tr("Масштаб:"), ScaleEdit);
     add(showing, tr("Ширина:"), LimitEdit);
     add(showing, tr("Язык:"), LanguageBox);
+    add(showing, tr("Перенос:"), WrapBox);
+    showing->addWidget(WrapWidthEdit);
     showing->addStretch();
 
     auto *layout = new QVBoxLayout(this);
@@ -251,6 +265,7 @@ void TTextPreview::BuildControls()
     layout->addLayout(drawing);
     layout->addLayout(showing);
     layout->addWidget(Scroll, 1);
+    layout->addWidget(WrapLabel);
     layout->addWidget(StatusLabel);
     layout->addWidget(MissingLabel);
     layout->addWidget(EmptyLabel);
@@ -270,6 +285,8 @@ void TTextPreview::BuildControls()
     connect(ScaleEdit, &QSpinBox::valueChanged, this, changed);
     connect(LimitEdit, &QSpinBox::valueChanged, this, changed);
     connect(LanguageBox, &QComboBox::currentIndexChanged, this, changed);
+    connect(WrapBox, &QComboBox::currentIndexChanged, this, changed);
+    connect(WrapWidthEdit, &QSpinBox::valueChanged, this, changed);
     connect(EncodingBox, &QComboBox::currentIndexChanged, this, [this] {
         if (!FLoading)
             Guarded([this] { EncodingChanged(); });
@@ -306,6 +323,9 @@ void TTextPreview::LoadSettings()
     LimitEdit->setValue(settings.value(QStringLiteral("limit"), 0).toInt());
     const int l = LanguageBox->findData(settings.value(QStringLiteral("language")).toString());
     LanguageBox->setCurrentIndex(l < 0 ? 0 : l);
+    const int w = WrapBox->findData(settings.value(QStringLiteral("wrap")).toString());
+    WrapBox->setCurrentIndex(w < 0 ? 0 : w);
+    WrapWidthEdit->setValue(settings.value(QStringLiteral("wrapWidth"), 200).toInt());
     const QByteArray geometry = settings.value(QStringLiteral("geometry")).toByteArray();
     if (!geometry.isEmpty())
         restoreGeometry(geometry);
@@ -329,6 +349,8 @@ void TTextPreview::SaveSettings() const
     settings.setValue(QStringLiteral("scale"), ScaleEdit->value());
     settings.setValue(QStringLiteral("limit"), LimitEdit->value());
     settings.setValue(QStringLiteral("language"), LanguageBox->currentData().toString());
+    settings.setValue(QStringLiteral("wrap"), WrapBox->currentData().toString());
+    settings.setValue(QStringLiteral("wrapWidth"), WrapWidthEdit->value());
     if (isVisible())
         settings.setValue(QStringLiteral("geometry"), saveGeometry());
 }
@@ -353,6 +375,80 @@ int TTextPreview::Scale() const
 int TTextPreview::WidthLimit() const
 {
     return LimitEdit->value();
+}
+
+bool TTextPreview::Wrapping() const
+{
+    return WrapBox->currentIndex() > 0;
+}
+
+QString TTextPreview::WrapSummary() const
+{
+    if (!Wrapping())
+        return {};
+    const bool monitor = WrapBox->currentData().toString() == QLatin1String("monitor");
+    QString lines = FWrap.BoxLines > 0 ? tr("строк: %1 из %2").arg(FWrap.Needed).arg(FWrap.BoxLines)
+                                       : tr("строк: %1").arg(FWrap.Needed);
+    if (FWrap.Pages > 1)
+        lines += monitor ? QString() : tr(", страниц: %1").arg(FWrap.Pages);
+    QString what;
+    switch (FWrap.End) {
+    case TWrapEnd::Fitted:
+        what = tr("помещается");
+        break;
+    case TWrapEnd::Paged:
+        what = monitor ? tr("прокручивается: первые строки уходят вверх")
+                       : tr("листается по страницам");
+        break;
+    case TWrapEnd::Cut:
+        what = tr("строки за пределами окна не рисуются");
+        break;
+    case TWrapEnd::Clipped:
+        what = tr("слово шире окна обрезано по краю");
+        break;
+    case TWrapEnd::Dropped:
+        what = tr("после слова шире окна остаток сообщения выброшен");
+        break;
+    case TWrapEnd::LeftOut:
+        what = tr("вариант ответа не показан вовсе, без кнопки");
+        break;
+    case TWrapEnd::WordTooLong:
+        what = tr("после слишком длинного слова ничего не рисуется");
+        break;
+    case TWrapEnd::Failed:
+        what = tr("ничего не рисуется: игра отказывается переносить");
+        break;
+    case TWrapEnd::Hangs:
+        what = tr("игра зависает на этом тексте");
+        break;
+    }
+    if (FWrap.Truncated)
+        what += tr(" (текст обрезан до %1 байт, которые хранит игра)").arg(FWrap.Codes.size());
+    return tr("%1: %2").arg(lines, what);
+}
+
+TLayoutResult TTextPreview::RedrawWrapped(const TTextStyle &style, int scale)
+{
+    // The text is one message: the game drops the line breaks inside it.
+    std::vector<uint8_t> codes;
+    for (const auto &line : FLines)
+        codes.insert(codes.end(), line.begin(), line.end());
+    TWrapChoice choice;
+    const QString wrap = WrapBox->currentData().toString();
+    choice.Box = FindGameBox(wrap.toStdString());
+    choice.Width = WrapWidthEdit->value();
+    choice.Rule = wrap == QLatin1String("dialog") ? TWrapRule::Dialog : TWrapRule::General;
+    const TAafFont &font = FDocument.FontData();
+    const TGameMetrics metrics = GameMetrics(font);
+    choice.Fit(metrics, codes.data(), codes.size(), FWrap);
+    TWrapStyle wrapStyle;
+    wrapStyle.Outline = true;
+    wrapStyle.PageGap = std::max<int64_t>(metrics.LineHeight, 4);
+    const TLayoutResult result = LayOutWrapped(font, FWrap, style, wrapStyle, FLayout);
+    if (result == TLayoutResult::Drawn &&
+        int64_t(FLayout.Width) * FLayout.Height > MaxPicturePixels / (int64_t(scale) * scale))
+        return TLayoutResult::TooLarge;
+    return result;
 }
 
 void TTextPreview::EncodingChanged()
@@ -481,7 +577,7 @@ void TTextPreview::Redraw(int changedCode)
     // Only the pixels of one glyph changed when its sizes, the maximum height
     // and the text stay: the picture keeps its size, and only the blocks where
     // that glyph lies need enlarging again.
-    const bool oneGlyph = changedCode >= 0 && !FScaled.isNull() &&
+    const bool oneGlyph = changedCode >= 0 && !FScaled.isNull() && !Wrapping() &&
                           FDrawnMaxHeight == font.MaxHeight &&
                           FDrawnWidths[changedCode] == font.Widths[changedCode] &&
                           FDrawnHeights[changedCode] == font.Heights[changedCode];
@@ -492,9 +588,15 @@ void TTextPreview::Redraw(int changedCode)
     std::memcpy(FDrawnHeights, font.Heights, sizeof FDrawnHeights);
     StatusLabel->clear();
     TLayoutResult result = TLayoutResult::TooLarge;
-    if (oneGlyph || MeasureText(font, FLines, style.Shadow).Area() <=
-                        MaxPicturePixels / (int64_t(scale) * scale))
+    if (Wrapping())
+        result = RedrawWrapped(style, scale);
+    else if (oneGlyph || MeasureText(font, FLines, style.Shadow).Area() <=
+                             MaxPicturePixels / (int64_t(scale) * scale))
         result = LayOutText(font, FLines, style, FLayout);
+    WrapWidthEdit->setVisible(WrapBox->currentData().toString() == QLatin1String("general") ||
+                              WrapBox->currentData().toString() == QLatin1String("dialog"));
+    WrapLabel->setText(WrapSummary());
+    WrapLabel->setVisible(Wrapping());
     if (result == TLayoutResult::Drawn && oneGlyph &&
         oldSize == QSize(FLayout.Width, FLayout.Height) &&
         oldOrigin == QPoint(FLayout.OriginX, FLayout.OriginY)) {
@@ -542,7 +644,9 @@ void TTextPreview::Redraw(int changedCode)
 
     FFigures.clear();
     FOver.clear();
-    for (const auto &line : FLines) {
+    // Wrapped lines lie on pages at the box's steps: the summary stands for the figures.
+    const TTextLines none;
+    for (const auto &line : Wrapping() ? none : FLines) {
         const int64_t width = LineWidth(font, line.data(), line.size());
         FOver.push_back(WidthLimit() > 0 && width > WidthLimit());
         FFigures << (FOver.back() ? tr("%1 > %2").arg(width).arg(WidthLimit())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Encoding.h"
+#include "GameText.h"
 #include "TextLayout.h"
 
 #include <functional>
@@ -82,6 +83,13 @@ public:
     const QStringList &WidthFigures() const { return FFigures; }
     int Scale() const;
     int WidthLimit() const;
+    // Whether the text is wrapped as the game wraps it ("Перенос" is not "нет"),
+    // and how it came out.
+    bool Wrapping() const;
+    const TWrapResult &Wrap() const { return FWrap; }
+    // The line count against the box's lines and what the game does with the
+    // text, as shown under the picture.
+    QString WrapSummary() const;
 
     QPlainTextEdit *TextEdit;
     QComboBox *EncodingBox;
@@ -91,6 +99,11 @@ public:
     QSpinBox *ScaleEdit;
     QSpinBox *LimitEdit;
     QComboBox *LanguageBox;
+    // "Перенос": none, one of the game's boxes, or a width with the general
+    // or the dialog rule (then WrapWidthEdit gives the width).
+    QComboBox *WrapBox;
+    QSpinBox *WrapWidthEdit;
+    QLabel *WrapLabel; // the line count and what the game does with the rest
     QScrollArea *Scroll;
     TPreviewCanvas *Canvas;
     QLabel *MissingLabel;    // "нет в кодовой странице: …"
@@ -118,6 +131,8 @@ private:
     // changed since the last drawing.
     void Redraw(int changedCode);
     void UpdateLetters();
+    // Lays the text out as the game wraps it in the chosen box or width.
+    TLayoutResult RedrawWrapped(const TTextStyle &style, int scale);
     void UpdateColorIcons();
     void Clicked(QPoint point);
     void LetterClicked(QListWidgetItem *item);
@@ -129,6 +144,7 @@ private:
     QStringList FFigures;
     std::vector<bool> FOver; // which lines are wider than the limit
     TTextPicture FLayout;
+    TWrapResult FWrap;
     QImage FScaled;
     QColor FColor{GameGreen};
     QColor FBackground{Qt::black};

@@ -568,6 +568,86 @@
         <source>нет в кодовой странице</source>
         <translation>not in the code page</translation>
     </message>
+    <message>
+        <source>ширина, общее правило</source>
+        <translation>width, general rule</translation>
+    </message>
+    <message>
+        <source>ширина, правило диалога</source>
+        <translation>width, dialog rule</translation>
+    </message>
+    <message>
+        <source>Перенос строк, как в игре: окно игры или ширина с правилом. Текст — одно сообщение; переводы строк игра из сообщений убирает</source>
+        <translation>Line wrapping as in the game: a box of the game, or a width with a rule. The text is one message; the game drops the line breaks of messages</translation>
+    </message>
+    <message>
+        <source>Ширина переноса в пикселах</source>
+        <translation>Wrapping width in pixels</translation>
+    </message>
+    <message>
+        <source>Перенос:</source>
+        <translation>Wrap:</translation>
+    </message>
+    <message>
+        <source>строк: %1 из %2</source>
+        <translation>lines: %1 of %2</translation>
+    </message>
+    <message>
+        <source>строк: %1</source>
+        <translation>lines: %1</translation>
+    </message>
+    <message>
+        <source>, страниц: %1</source>
+        <translation>, pages: %1</translation>
+    </message>
+    <message>
+        <source>помещается</source>
+        <translation>fits</translation>
+    </message>
+    <message>
+        <source>прокручивается: первые строки уходят вверх</source>
+        <translation>scrolls: the first lines leave the top</translation>
+    </message>
+    <message>
+        <source>листается по страницам</source>
+        <translation>paged</translation>
+    </message>
+    <message>
+        <source>строки за пределами окна не рисуются</source>
+        <translation>the lines past the box are not drawn</translation>
+    </message>
+    <message>
+        <source>слово шире окна обрезано по краю</source>
+        <translation>a word wider than the box is cut at its edge</translation>
+    </message>
+    <message>
+        <source>после слова шире окна остаток сообщения выброшен</source>
+        <translation>the rest of the message is thrown away after a word wider than the box</translation>
+    </message>
+    <message>
+        <source>вариант ответа не показан вовсе, без кнопки</source>
+        <translation>the option is not shown at all, nor its button</translation>
+    </message>
+    <message>
+        <source>после слишком длинного слова ничего не рисуется</source>
+        <translation>nothing is drawn after a word too long</translation>
+    </message>
+    <message>
+        <source>ничего не рисуется: игра отказывается переносить</source>
+        <translation>nothing is drawn: the game refuses to wrap it</translation>
+    </message>
+    <message>
+        <source>игра зависает на этом тексте</source>
+        <translation>the game hangs on this text</translation>
+    </message>
+    <message>
+        <source> (текст обрезан до %1 байт, которые хранит игра)</source>
+        <translation> (the text is cut to the %1 bytes the game keeps)</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
 </context>
 <context>
     <name>main</name>

@@ -1,9 +1,11 @@
 #include "MessageScan.h"
 
 #include "Coverage.h"
+#include "PoFile.h"
 #include "TextLayout.h"
 
 #include <algorithm>
+#include <cctype>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +20,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QStringDecoder>
 
 namespace {
 
@@ -58,6 +62,7 @@ struct TText
 {
     const uint8_t *Begin, *End;
     int64_t Message;
+    std::size_t Start; // of the message's first field
 };
 
 // The number field as the game reads it: an optional sign, then digits only;
@@ -300,6 +305,20 @@ bool HaveSsse3()
 
 } // namespace
 
+const uint8_t *TMessageScan::StoreText(const uint8_t *codes, std::size_t count)
+{
+    constexpr std::size_t Block = 1 << 20;
+    if (TextStore.empty() || TextStoreUsed + count > Block) {
+        TextStore.emplace_back(new uint8_t[std::max(Block, count)]);
+        TextStoreUsed = 0;
+    }
+    uint8_t *to = TextStore.back().get() + TextStoreUsed;
+    if (count > 0)
+        std::memcpy(to, codes, count);
+    TextStoreUsed += count;
+    return to;
+}
+
 std::vector<uint8_t> BlankCodesUsed(const TMessageScan &scan)
 {
     std::vector<uint8_t> codes;
@@ -309,7 +328,13 @@ std::vector<uint8_t> BlankCodesUsed(const TMessageScan &scan)
     return codes;
 }
 
-TMessageScanner::TMessageScanner(const TAafFont &font, int64_t maxWidth) : FMaxWidth(maxWidth)
+TMessageScanner::TMessageScanner(const TAafFont &font, int64_t maxWidth)
+    : TMessageScanner(font, TScanOptions{maxWidth, {}, nullptr, {}})
+{
+}
+
+TMessageScanner::TMessageScanner(const TAafFont &font, const TScanOptions &options)
+    : FMaxWidth(options.MaxWidth), FOptions(options), FMetrics(GameMetrics(font))
 {
     for (int code = 0; code < 256; ++code) {
         const bool lineBreak = code == '\n' || code == '\r';
@@ -346,7 +371,7 @@ void forEachText(const uint8_t *data, std::size_t size, F fn)
     int field = 0;
     std::size_t messageStart = 0;
     int64_t number = 0;
-    for (;;) {
+    while (p < end) {
         p = static_cast<const uint8_t *>(std::memchr(p, '{', std::size_t(end - p)));
         if (!p)
             return;
@@ -366,9 +391,39 @@ void forEachText(const uint8_t *data, std::size_t size, F fn)
 
 } // namespace
 
-bool TMessageScanner::ScanBytes(const uint8_t *data, std::size_t size, const QString &name,
-                                TMessageScan &scan) const
+void TMessageScanner::FitText(const uint8_t *begin, const uint8_t *end, TTextPlace place,
+                              const std::function<int64_t()> &line, TMessageScan &scan) const
 {
+    // The game drops the line breaks inside a text.
+    const uint8_t *codes = begin;
+    std::size_t count = std::size_t(end - begin);
+    if (std::memchr(codes, '\n', count) || std::memchr(codes, '\r', count)) {
+        FText.clear();
+        for (const uint8_t *q = begin; q < end; ++q)
+            if (*q != '\n' && *q != '\r')
+                FText.push_back(*q);
+        codes = FText.data();
+        count = FText.size();
+    }
+    const uint8_t *stored = nullptr;
+    for (std::size_t f = 0; f < FOptions.Fits.size(); ++f) {
+        FOptions.Fits[f].Fit(FMetrics, codes, count, FWrap);
+        if (FWrap.End == TWrapEnd::Fitted)
+            continue;
+        if (!stored) {
+            stored = scan.StoreText(codes, count);
+            place.Line = line();
+        }
+        scan.Overflows.push_back({place, int(f), FWrap.Needed, FWrap.BoxLines, FWrap.Pages,
+                                  FWrap.End, FWrap.Truncated, stored, count});
+    }
+}
+
+bool TMessageScanner::ScanBytes(const uint8_t *data, std::size_t size, const QString &name,
+                                TMessageScan &scan, bool converted) const
+{
+    if (FOptions.Encoding && !converted && ListedAsUtf8(data, size, name, scan))
+        return true;
     // A zero byte makes the file binary, whatever else is wrong with it; the
     // zeros are looked for only on the way (in the comments, the fields and
     // the texts' counts), and in the whole file only when something is wrong.
@@ -449,12 +504,13 @@ bool TMessageScanner::ScanBytes(const uint8_t *data, std::size_t size, const QSt
     }
     for (int code = 0; code < 256; ++code)
         scan.Counts[code] += counts[code];
-    if (left == 0 && FMaxWidth < 0)
+    if (left == 0 && FMaxWidth < 0 && FOptions.Fits.empty())
         return true;
-    // The first place of each code the scan had not seen, and the texts too
-    // wide, in one pass ended when nothing more is looked for. The places
-    // come in offset order, so that each line cursor only moves forward.
-    TLineCursor firstLines(data), wideLines(data);
+    // The first place of each code the scan had not seen, the texts too
+    // wide, and the texts that do not fit the boxes asked for, in one pass
+    // ended when nothing more is looked for. The places come in offset
+    // order, so that each line cursor only moves forward.
+    TLineCursor firstLines(data), wideLines(data), fitLines(data);
     forEachText(data, size,
                 [&](const uint8_t *begin, const uint8_t *close, int64_t message, std::size_t start) {
                     for (const uint8_t *q = begin; left > 0 && q < close; ++q)
@@ -478,8 +534,109 @@ bool TMessageScanner::ScanBytes(const uint8_t *data, std::size_t size, const QSt
                                 scan.TooWideTexts.push_back(found);
                         }
                     }
-                    return left > 0 || FMaxWidth >= 0;
+                    if (!FOptions.Fits.empty())
+                        FitText(begin, close, {fileIndex, 0, message}, [&] { return fitLines.LineAt(start); },
+                                scan);
+                    return left > 0 || FMaxWidth >= 0 || !FOptions.Fits.empty();
                 });
+    return true;
+}
+
+
+namespace {
+
+// The length of the UTF-8 sequence at p (2 to 4), or 0 when there is none.
+std::size_t Utf8Sequence(const uint8_t *p, const uint8_t *end)
+{
+    const uint8_t b = *p;
+    std::size_t length;
+    uint8_t low = 0x80, high = 0xBF; // the second byte's range
+    if (b >= 0xC2 && b <= 0xDF) {
+        length = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        length = 3;
+        if (b == 0xE0)
+            low = 0xA0;
+        if (b == 0xED)
+            high = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        length = 4;
+        if (b == 0xF0)
+            low = 0x90;
+        if (b == 0xF4)
+            high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (std::size_t(end - p) < length || p[1] < low || p[1] > high)
+        return 0;
+    for (std::size_t k = 2; k < length; ++k)
+        if (p[k] < 0x80 || p[k] > 0xBF)
+            return 0;
+    return length;
+}
+
+// Where the first multi-byte sequence of bytes that are all UTF-8 starts;
+// `size` when the bytes are not UTF-8 or are plain ASCII.
+std::size_t FirstUtf8Sequence(const uint8_t *data, std::size_t size)
+{
+    const uint8_t *const end = data + size;
+    const uint8_t *p = data;
+    std::size_t first = size;
+    while (p < end) {
+        if (end - p >= 8) {
+            uint64_t block;
+            std::memcpy(&block, p, 8);
+            if ((block & 0x8080808080808080ull) == 0) {
+                p += 8;
+                continue;
+            }
+        }
+        if (*p < 0x80) {
+            ++p;
+            continue;
+        }
+        const std::size_t length = Utf8Sequence(p, end);
+        if (length == 0)
+            return size;
+        if (first == size)
+            first = std::size_t(p - data);
+        p += length;
+    }
+    return first;
+}
+
+} // namespace
+
+bool TMessageScanner::ListedAsUtf8(const uint8_t *data, std::size_t size, const QString &name,
+                                   TMessageScan &scan) const
+{
+    const std::size_t first = FirstUtf8Sequence(data, size);
+    if (first == size)
+        return false;
+    // What the game shows for the first few characters from there: each byte
+    // a character of the code page.
+    const uint8_t *const end = data + size;
+    const uint8_t *p = data + first;
+    for (int chars = 0; chars < 4 && p < end; ++chars) {
+        const std::size_t length = *p >= 0x80 ? Utf8Sequence(p, end) : 1;
+        if (*p < 0x80 && !std::isalnum(*p))
+            break;
+        p += length;
+    }
+    QString shows;
+    for (const uint8_t *q = data + first; q < p; ++q) {
+        const char32_t ch = FOptions.Encoding->Decode(*q);
+        shows += ch ? QString::fromUcs4(&ch, 1) : QString(QChar(0xFFFD));
+    }
+    const QString original = QString::fromUtf8(reinterpret_cast<const char *>(data + first),
+                                               qsizetype(p - (data + first)));
+    scan.Files.append(name);
+    scan.Bytes += int64_t(size);
+    scan.EncodingIssues.push_back(
+        {name, 1 + int64_t(std::count(data, data + first, uint8_t('\n'))),
+         QStringLiteral("file looks like UTF-8; the game reads it as %1 and shows %2 for \"%3\"")
+             .arg(FOptions.EncodingName, shows, original)});
     return true;
 }
 
@@ -490,11 +647,11 @@ QString reasonOf(const std::error_code &error)
     return QString::fromLocal8Bit(error.message());
 }
 
-// Lists the .msg files (any letter case) under a folder, recursively, into
-// `found`; folders that cannot be listed (no permission, a path longer than
+// Lists the .msg files (and with `po`, the .po files; any letter case) under
+// a folder, recursively, into `found`; folders that cannot be listed (no permission, a path longer than
 // the system takes) go to `skipped`. Links to folders are not followed, so
 // that a link to a parent cannot make the walk endless.
-void listMessageFiles(const std::filesystem::path &folder, QStringList &found,
+void listMessageFiles(const std::filesystem::path &folder, bool po, QStringList &found,
                       std::vector<TMessageScan::Skipped> &skipped)
 {
     namespace fs = std::filesystem;
@@ -517,11 +674,12 @@ void listMessageFiles(const std::filesystem::path &folder, QStringList &found,
             continue;
         }
         if (fs::is_directory(own)) {
-            listMessageFiles(entry.path(), found, skipped);
+            listMessageFiles(entry.path(), po, found, skipped);
             continue;
         }
         const QString name = FromNativePath(entry.path());
-        if (name.endsWith(QStringLiteral(".msg"), Qt::CaseInsensitive))
+        if (name.endsWith(QStringLiteral(".msg"), Qt::CaseInsensitive) ||
+            (po && name.endsWith(QStringLiteral(".po"), Qt::CaseInsensitive)))
             found.append(name);
     }
     if (error)
@@ -534,6 +692,15 @@ void listMessageFiles(const std::filesystem::path &folder, QStringList &found,
 void ScanMessages(const QStringList &paths, const TAafFont &font, int64_t maxWidth,
                   TMessageScan &scan)
 {
+    ScanMessages(paths, font, TScanOptions{maxWidth, {}, nullptr, {}}, scan);
+}
+
+void ScanMessages(const QStringList &paths, const TAafFont &font, const TScanOptions &options,
+                  TMessageScan &scan)
+{
+    const auto isPo = [&options](const QString &file) {
+        return options.Encoding && file.endsWith(QStringLiteral(".po"), Qt::CaseInsensitive);
+    };
     QStringList files;
     for (const QString &path : paths) {
         std::error_code error;
@@ -542,16 +709,32 @@ void ScanMessages(const QStringList &paths, const TAafFont &font, int64_t maxWid
             continue;
         }
         QStringList found;
-        listMessageFiles(NativePath(path), found, scan.SkippedFiles);
+        listMessageFiles(NativePath(path), options.Encoding != nullptr, found, scan.SkippedFiles);
         found.sort();
         files += found;
     }
-    const TMessageScanner scanner(font, maxWidth);
+
+    const TMessageScanner scanner(font, options);
     TReadAhead reader(files);
     for (const QString &file : files) {
         const TReadResult &read = reader.Next();
         if (!read.Error.isEmpty()) {
             scan.SkippedFiles.push_back({file, 0, read.Error});
+            continue;
+        }
+        if (isPo(file)) {
+            QString error;
+            int64_t line = 0;
+            std::vector<TMessageScan::EncodingIssue> issues;
+            const std::vector<uint8_t> messages =
+                PoAsMessages(read.Bytes.get(), read.Size, file, *options.Encoding,
+                             options.EncodingName, issues, error, line);
+            if (!error.isEmpty()) {
+                scan.SkippedFiles.push_back({file, line, error});
+                continue;
+            }
+            if (scanner.ScanBytes(messages.data(), messages.size(), file, scan, true))
+                scan.EncodingIssues.insert(scan.EncodingIssues.end(), issues.begin(), issues.end());
             continue;
         }
         scanner.ScanBytes(read.Bytes.get(), read.Size, file, scan);
@@ -562,5 +745,13 @@ TMessageScan ScanMessages(const QStringList &paths, const TAafFont &font, int64_
 {
     TMessageScan scan;
     ScanMessages(paths, font, maxWidth, scan);
+    return scan;
+}
+
+TMessageScan ScanMessages(const QStringList &paths, const TAafFont &font,
+                          const TScanOptions &options)
+{
+    TMessageScan scan;
+    ScanMessages(paths, font, options, scan);
     return scan;
 }

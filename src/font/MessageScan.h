@@ -2,10 +2,14 @@
 
 #include "AafFile.h"
 #include "AafFont.h"
+#include "Encoding.h"
+#include "GameText.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <QString>
@@ -53,6 +57,46 @@ struct TMessageScan
         QString Reason;
     };
     std::vector<Skipped> SkippedFiles;
+    // The texts that do not fit a box (or width) the scan was asked about.
+    struct Overflow
+    {
+        TTextPlace Place; // the line where the message starts
+        int Fit;          // index into TScanOptions::Fits
+        int Lines;        // the lines it takes, every page's
+        int BoxLines;     // the lines the box shows (a page's); 0 for no limit
+        int Pages;
+        TWrapEnd End;
+        bool Truncated;      // longer than the game's buffer for the box
+        const uint8_t *Text; // the message's codes, its line breaks dropped (in TextStore)
+        std::size_t TextLength;
+    };
+    // In blocks, so that a long list grows without being copied.
+    std::deque<Overflow> Overflows;
+    // Where the listed texts are kept: blocks that never move, shared by copies of the scan.
+    std::vector<std::shared_ptr<uint8_t[]>> TextStore;
+    std::size_t TextStoreUsed = 0; // of the last block
+    // A copy of the codes in TextStore.
+    const uint8_t *StoreText(const uint8_t *codes, std::size_t count);
+    // Texts in another encoding than the game's: a .msg file that reads as
+    // UTF-8, or a .po text with a character the code page lacks.
+    struct EncodingIssue
+    {
+        QString File;
+        int64_t Line;
+        QString Reason;
+    };
+    std::vector<EncodingIssue> EncodingIssues;
+};
+
+// What a scan looks for beyond the blank glyphs.
+struct TScanOptions
+{
+    int64_t MaxWidth = -1;         // list the texts wider than this; < 0 measures no width
+    std::vector<TWrapChoice> Fits; // list the texts that do not fit each
+    // The game's code page: .po texts are converted to it, and a .msg file
+    // that reads as UTF-8 is listed instead of scanned. Without it neither is done.
+    const TEncoding *Encoding = nullptr;
+    QString EncodingName;
 };
 
 // The codes a scan found blank, in code order.
@@ -63,13 +107,27 @@ class TMessageScanner
 {
 public:
     TMessageScanner(const TAafFont &font, int64_t maxWidth);
+    TMessageScanner(const TAafFont &font, const TScanOptions &options);
     // Adds what one file's bytes hold to `scan`; a malformed file adds nothing
     // but its entry in SkippedFiles, and gives false.
-    bool ScanBytes(const uint8_t *data, std::size_t size, const QString &name,
-                   TMessageScan &scan) const;
+    // `converted` bytes were made from another file (a .po) in the code page
+    // already, and are not looked at as UTF-8.
+    bool ScanBytes(const uint8_t *data, std::size_t size, const QString &name, TMessageScan &scan,
+                   bool converted = false) const;
 
 private:
     int64_t FMaxWidth;
+    TScanOptions FOptions;
+    TGameMetrics FMetrics;
+    mutable TWrapResult FWrap;          // reused from text to text
+    mutable std::vector<uint8_t> FText; // a text without its line breaks
+    // Whether a file that reads as UTF-8 was listed instead of scanned.
+    bool ListedAsUtf8(const uint8_t *data, std::size_t size, const QString &name,
+                      TMessageScan &scan) const;
+    // Lays a text out in each box asked for and lists it where it does not
+    // fit; `line` gives the line of its message, asked only then.
+    void FitText(const uint8_t *begin, const uint8_t *end, TTextPlace place,
+                 const std::function<int64_t()> &line, TMessageScan &scan) const;
     int64_t FAdvance[256]; // how far each code moves the pen; 0 for the line breaks
     // 1 for a code a text's scan counts (the blank ones, and 0, which makes a
     // file binary), 2 for the closing brace that ends the text, 0 otherwise.
@@ -87,3 +145,12 @@ private:
 void ScanMessages(const QStringList &paths, const TAafFont &font, int64_t maxWidth,
                   TMessageScan &scan);
 TMessageScan ScanMessages(const QStringList &paths, const TAafFont &font, int64_t maxWidth);
+// The same with the options; folders give their .po files (in any letter
+// case) too, whose translated texts (msgstr) are converted from the file's
+// charset to the options' encoding and scanned as messages: the message
+// number is the entry's msgctxt when that is a number, else its place in the
+// file, counted from 1.
+TMessageScan ScanMessages(const QStringList &paths, const TAafFont &font,
+                          const TScanOptions &options);
+void ScanMessages(const QStringList &paths, const TAafFont &font, const TScanOptions &options,
+                  TMessageScan &scan);

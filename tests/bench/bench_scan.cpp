@@ -138,6 +138,16 @@ int main()
     const TTimes scanTime = Measure([&] { scan = ScanMessages(root, *font, -1); }, reps);
     const TTimes completeTime = Measure([&] { full = ScanMessages(root, *complete, -1); }, reps);
     const TTimes widthTime = Measure([&] { wide = ScanMessages(root, *font, 2000); }, reps);
+    // The dialog's reply and option boxes, as `scan --box reply --box option`.
+    TScanOptions boxOptions;
+    for (const char *name : {"reply", "option"}) {
+        TWrapChoice choice;
+        choice.Box = FindGameBox(name);
+        boxOptions.Fits.push_back(choice);
+    }
+    TMessageScan boxed;
+    const TTimes boxTime =
+        Measure([&] { boxed = ScanMessages(root, *complete, boxOptions); }, reps);
 
     std::printf("%lld files, %.1f MB, %lld messages; median of %d runs\n",
                 static_cast<long long>(files.size()), double(bytes) / (1 << 20),
@@ -147,15 +157,21 @@ int main()
     Report("scan, a font lacking two letters", scanTime.Wall, "raw read", raw.Wall);
     Report("scan, the font complete", completeTime.Wall, "raw read", raw.Wall);
     Report("scan --width 2000", widthTime.Wall, "raw read", raw.Wall);
+    Report("scan --box reply --box option", boxTime.Wall, "raw read", raw.Wall);
     std::printf("scan speed / raw read speed: %.2f lacking two letters, %.2f complete "
                 "(--width: %.2f); aim 0.5 or more\n",
                 raw.Wall / scanTime.Wall, raw.Wall / completeTime.Wall, raw.Wall / widthTime.Wall);
+    std::printf("scan --box reply --box option speed / raw read speed: %.2f (%lld texts do not "
+                "fit); aim 0.25 or more\n",
+                raw.Wall / boxTime.Wall, static_cast<long long>(boxed.Overflows.size()));
     std::printf("CPU time: raw read %.1f ms, parse %.1f ms, scan %.1f ms lacking two letters, "
-                "%.1f ms complete (both threads)\n",
-                raw.Cpu / 1e3, parse.Cpu / 1e3, scanTime.Cpu / 1e3, completeTime.Cpu / 1e3);
+                "%.1f ms complete, %.1f ms --box reply --box option (both threads)\n",
+                raw.Cpu / 1e3, parse.Cpu / 1e3, scanTime.Cpu / 1e3, completeTime.Cpu / 1e3,
+                boxTime.Cpu / 1e3);
     const bool whole = rawBytes == bytes && scan.Bytes == bytes && scan.SkippedFiles.empty() &&
                        scan.Files.size() == files.size() && !wide.TooWideTexts.empty() &&
                        scan.Counts[0xB3] > 0 && full.Messages == scan.Messages &&
-                       BlankCodesUsed(full).empty();
+                       BlankCodesUsed(full).empty() && boxed.Messages == scan.Messages &&
+                       !boxed.Overflows.empty();
     return whole ? 0 : 1;
 }

@@ -1,7 +1,10 @@
 // Fuzz target for the scan of message files: any bytes end in a scanned file
 // or in one skipped at a line inside it, and what a scanned file reports
-// points inside it.
+// points inside it. The same bytes go through the scan with every box of the
+// game, as a .po file, and as one text through every wrapping routine.
+#include "GameText.h"
 #include "MessageScan.h"
+#include "PoFile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,6 +18,8 @@ namespace {
     std::fprintf(stderr, "%s\n", what);
     std::abort();
 }
+
+void WrapEverything(const uint8_t *data, std::size_t size, int64_t lines);
 
 } // namespace
 
@@ -34,6 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
         return new TMessageScanner(font, 12);
     }();
     const int64_t lines = 1 + std::count(data, data + size, uint8_t('\n'));
+    WrapEverything(data, size, lines);
     TMessageScan scan;
     const bool ok = scanner->ScanBytes(data, size, QStringLiteral("f.msg"), scan);
     if (!ok) {
@@ -62,3 +68,100 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
             Fail("a too-wide text is wrong");
     return 0;
 }
+
+namespace {
+
+// The lines of a wrapped text lie inside its codes.
+void CheckWrap(const TWrapResult &wrap)
+{
+    for (const TWrapLine &line : wrap.Lines)
+        if (line.Length > line.Stored || line.Start + std::size_t(line.Stored) > wrap.Codes.size())
+            Fail("a wrapped line lies outside its text");
+    if (wrap.End == TWrapEnd::Fitted && wrap.BoxLines > 0 &&
+        int(wrap.Lines.size()) > wrap.BoxLines && wrap.Pages == 1)
+        Fail("more lines fitted than the box shows");
+}
+
+// The scan with every box and the game's code page; then the bytes as a .po
+// file; then as one text in every routine.
+void WrapEverything(const uint8_t *data, std::size_t size, int64_t lines)
+{
+    static const TEncoding encoding(QStringLiteral("cp1251"));
+    static TAafFont font = [] {
+        TAafFont f;
+        std::memset(&f, 0, sizeof f);
+        f.MaxHeight = 9;
+        f.HGap = 1;
+        f.SpaceWidth = 3;
+        f.VGap = 2;
+        for (int c = 33; c < 256; ++c) {
+            f.Widths[c] = uint8_t(1 + c % 7);
+            f.Heights[c] = 2;
+            f.Pixels[c][0][0] = c == 'x' ? 0 : 5;
+        }
+        return f;
+    }();
+    static const TMessageScanner *scanner = [] {
+        TScanOptions options;
+        options.Encoding = &encoding;
+        options.EncodingName = QStringLiteral("cp1251");
+        for (const TGameBox &box : GameBoxes()) {
+            TWrapChoice choice;
+            choice.Box = &box;
+            choice.Game = box.Id == TGameBoxId::Option ? TGame::Fallout1 : TGame::Fallout2;
+            options.Fits.push_back(choice);
+        }
+        TWrapChoice width;
+        width.Width = 30;
+        width.Rule = TWrapRule::Dialog;
+        width.Lines = 2;
+        options.Fits.push_back(width);
+        return new TMessageScanner(font, options);
+    }();
+    TMessageScan scan;
+    if (scanner->ScanBytes(data, size, QStringLiteral("f.msg"), scan))
+        for (const auto &o : scan.Overflows)
+            if (o.Place.Line < 1 || o.Place.Line > lines || o.TextLength > size)
+                Fail("an overflow is wrong");
+
+    std::vector<TMessageScan::EncodingIssue> issues;
+    QString error;
+    int64_t errorLine = 0;
+    const std::vector<uint8_t> messages =
+        PoAsMessages(data, size, QStringLiteral("f.po"), encoding, QStringLiteral("cp1251"), issues,
+                     error, errorLine);
+    if (!error.isEmpty() && (!messages.empty() || errorLine < 1 || errorLine > lines))
+        Fail("a malformed .po file is wrong");
+    if (error.isEmpty()) {
+        TMessageScan po;
+        scanner->ScanBytes(messages.data(), messages.size(), QStringLiteral("f.po"), po, true);
+        for (const auto &i : issues)
+            if (i.Line < 1 || i.Line > lines)
+                Fail("a .po character is outside the file");
+    }
+
+    static const TGameMetrics metrics = GameMetrics(font);
+    const std::size_t count = std::min<std::size_t>(size, 2048);
+    TWrapResult wrap;
+    for (const TGameBox &box : GameBoxes())
+        for (const TGame game : {TGame::Fallout1, TGame::Fallout2}) {
+            FitBox(metrics, box, game, data, count, wrap);
+            CheckWrap(wrap);
+        }
+    for (const int64_t width : {0, 5, 11, 40, 200}) {
+        WrapGeneral(metrics, data, count, width, wrap);
+        CheckWrap(wrap);
+        WrapDialog(metrics, data, count, width, {0, 40, 10, 0}, wrap);
+        CheckWrap(wrap);
+        WrapInventory(metrics, data, count, width, 3, wrap);
+        CheckWrap(wrap);
+        WrapMonitor(metrics, data, count, width, false, wrap);
+        CheckWrap(wrap);
+        WrapScript(metrics, data, count, width, wrap);
+        CheckWrap(wrap);
+        FitOption(metrics, TGame::Fallout2, data, count, 40, wrap);
+        CheckWrap(wrap);
+    }
+}
+
+} // namespace

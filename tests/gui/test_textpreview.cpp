@@ -438,6 +438,92 @@ private Q_SLOTS:
         }
     }
 
+    // "Перенос": the text wrapped as the game wraps it, the box's outline, the
+    // line count against the box's and what the game does with the rest.
+    void wrapsAsTheGame_data()
+    {
+        QTest::addColumn<QString>("wrap");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("summary");
+        // A advances 3, B 4, a space 5; the line height is 5.
+        QTest::newRow("general 15")
+            << QStringLiteral("general") << 15 << QStringLiteral("AAA BBB AAA")
+            << QStringList{QStringLiteral("AAA "), QStringLiteral("BBB"), QStringLiteral(" AAA")}
+            << QStringLiteral("строк: 3: помещается");
+        QTest::newRow("dialog 15")
+            << QStringLiteral("dialog") << 15 << QStringLiteral("AAA BBB AAA")
+            << QStringList{QStringLiteral("AAA"), QStringLiteral("BBB"), QStringLiteral("AAA")}
+            << QStringLiteral("строк: 3: помещается");
+        QTest::newRow("dialog word too long")
+            << QStringLiteral("dialog") << 10 << QStringLiteral("AA BBBB AA")
+            << QStringList{QStringLiteral("AA")}
+            << QStringLiteral("строк: 1: после слишком длинного слова ничего не рисуется");
+        // The line breaks of the text are dropped, as the game drops them in a
+        // message. B advances 4: eight words of ten and their spaces are 355.
+        QStringList reply;
+        QString text;
+        for (int i = 0; i < 10; ++i) {
+            reply << QStringLiteral("BBBBBBBBBB BBBBBBBBBB BBBBBBBBBB BBBBBBBBBB BBBBBBBBBB "
+                                    "BBBBBBBBBB BBBBBBBBBB BBBBBBBBBB");
+            text += reply.back() + (i == 9  ? QString()
+                                    : i % 2 ? QStringLiteral(" \n")
+                                            : QStringLiteral(" "));
+        }
+        QTest::newRow("reply") << QStringLiteral("reply") << 0 << text << reply
+                               << QStringLiteral(
+                                      "строк: 10 из 9, страниц: 2: листается по страницам");
+    }
+    void wrapsAsTheGame()
+    {
+        QFETCH(QString, wrap);
+        QFETCH(int, width);
+        QFETCH(QString, text);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, summary);
+        TTextPreview *p = OpenPreview();
+        Show(p, text);
+        p->WrapWidthEdit->setValue(std::max(width, 1));
+        p->WrapBox->setCurrentIndex(p->WrapBox->findData(wrap));
+        QVERIFY(p->Wrapping());
+        QCOMPARE(p->WrapWidthEdit->isVisible(), width > 0);
+        QStringList drawn;
+        for (const TWrapLine &line : p->Wrap().Lines)
+            drawn << QString::fromLatin1(
+                reinterpret_cast<const char *>(p->Wrap().Codes.data()) + line.Start, line.Length);
+        QCOMPARE(drawn, lines);
+        QCOMPARE(p->WrapSummary(), summary);
+        QCOMPARE(p->WrapLabel->text(), summary);
+        QVERIFY(p->WidthFigures().isEmpty());
+        // The picture is the core's wrapped drawing, outlined.
+        TTextStyle style{White, Black, false};
+        TWrapStyle outlined;
+        outlined.Outline = true;
+        outlined.PageGap = 5;
+        TTextPicture expected;
+        QCOMPARE(LayOutWrapped(FontData(), p->Wrap(), style, outlined, expected),
+                 TLayoutResult::Drawn);
+        QCOMPARE(p->Layout().Width, expected.Width);
+        QCOMPARE(p->Layout().Height, expected.Height);
+        QVERIFY(p->Layout().Pixels == expected.Pixels);
+        const TTextPicture &layout = p->Layout();
+        // The outline's top left corner, one pixel outside the box.
+        QCOMPARE(At(p, layout.OriginX - 1, layout.OriginY - 1), QRgb(0xFF808080));
+        if (wrap == QLatin1String("reply")) {
+            // The first line starts at x 10, the second at 0.
+            QCOMPARE(At(p, layout.OriginX + 9, layout.OriginY + 2), Black);
+            QCOMPARE(At(p, layout.OriginX + 10, layout.OriginY + 2), White);
+            QCOMPARE(At(p, layout.OriginX + 13, layout.OriginY + 2), Black);
+            QCOMPARE(At(p, layout.OriginX, layout.OriginY + 5 + 2), White);
+        }
+        // Back to no wrapping: the lines of the text as they are.
+        p->WrapBox->setCurrentIndex(0);
+        QVERIFY(!p->Wrapping());
+        QVERIFY(!p->WrapLabel->isVisible());
+        QCOMPARE(p->WidthFigures().size(), text.count(QLatin1Char('\n')) + 1);
+    }
+
     void everyOfferedLanguageIsKnown()
     {
         std::vector<char32_t> letters;

@@ -7,6 +7,8 @@
 #include "TextLayout.h"
 
 #include <array>
+#include <map>
+#include <string>
 
 #include <QDir>
 #include <QFile>
@@ -550,4 +552,195 @@ TEST(MessageScan, ABlankCodeIsCountedAtEveryPositionOfAText)
             EXPECT_EQ(scan.First[0xB3].Message, 5) << length << " " << at;
             EXPECT_EQ(scan.Messages, 2);
         }
+}
+
+namespace {
+
+std::string Repeat(const char *letter, int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += letter;
+    return text;
+}
+
+// Words of four letters: 16 pixels, 21 with a space, in LitFont.
+std::string Words(int count, const char *word = "abcd")
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += (i ? " " : "") + std::string(word);
+    return text;
+}
+
+} // namespace
+
+// Each box's overflows as the game's wrapping gives them, a UTF-8 message file
+// told once instead of its bogus letters, a .po file read through its charset,
+// and --fail-on's statuses.
+TEST_F(ScanTool, BoxesEncodingsAndPoFiles)
+{
+    // A line height of 12: the reply shows 4 lines, the first option 8, the
+    // message window 5.
+    const TEncoding cp1251(QStringLiteral("cp1251"));
+    auto f = LitFont(cp1251, "і№", false);
+    f->VGap = 10;
+    ASSERT_TRUE(SaveFont(font, *f));
+    const std::string tooWide = Repeat("w", 50);
+    write("text/dialog.msg", "{1}{}{Short one.}\n"
+                             "{2}{}{" +
+                                 Words(130) +
+                                 "}\n"
+                                 "{3}{}{" +
+                                 Words(170) +
+                                 "}\n"
+                                 "{4}{}{see: " +
+                                 tooWide +
+                                 " rest}\n"
+                                 "{5}{}{ab " +
+                                 Repeat("z", 100) + " cd}\n");
+    // "й" is D0 B9 in UTF-8: read as cp1251 its B9 would be a blank "№".
+    const QString utf8 = write("text/utf8.msg", "{1}{}{\xd0\xbf\xd1\x80\xd0\xb8\xd0\xb9}\n");
+    // "і" is blank in the font; "ő" is not in cp1251.
+    const QString po = write("text/sub/ru.PO", "# header\n"
+                                               "msgid \"\"\n"
+                                               "msgstr \"\"\n"
+                                               "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+                                               "\n"
+                                               "#: arroyo.msg:101\n"
+                                               "msgctxt \"101\"\n"
+                                               "msgid \"Hello\"\n"
+                                               "msgstr \"Прив\xD1\x96т\"\n"
+                                               "\n"
+                                               "#: arroyo.msg:102\n"
+                                               "msgid \"Bye\"\n"
+                                               "msgstr \"\"\n"
+                                               "\"Ha\xC5\x91\"\n"
+                                               "\n"
+                                               "#~ msgid \"Old\"\n"
+                                               "#~ msgstr \"\xC5\x91\xC5\x91\"\n");
+    const QString root = dir.filePath(QStringLiteral("text"));
+    const TRun run =
+        scan({root, QStringLiteral("--box"), QStringLiteral("reply"), QStringLiteral("--box"),
+              QStringLiteral("option"), QStringLiteral("--box"), QStringLiteral("monitor"),
+              QStringLiteral("--box"), QStringLiteral("inventory"), QStringLiteral("--json")});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    const QJsonObject o = JsonOf(run);
+    std::map<std::pair<int, std::string>, std::string> ends;
+    for (const QJsonValue v : o.value(QStringLiteral("overflow")).toArray()) {
+        const QJsonObject w = v.toObject();
+        ends[{w.value(QStringLiteral("message")).toInt(),
+              w.value(QStringLiteral("box")).toString().toStdString()}] =
+            w.value(QStringLiteral("end")).toString().toStdString();
+    }
+    const std::map<std::pair<int, std::string>, std::string> expected = {
+        {{2, "reply"}, "paged"},
+        {{2, "monitor"}, "paged"},
+        {{2, "inventory"}, "cut"},
+        {{3, "reply"}, "paged"},
+        {{3, "option"}, "left out"},
+        {{3, "monitor"}, "paged"},
+        {{3, "inventory"}, "cut"},
+        {{4, "monitor"}, "dropped"},
+        {{4, "inventory"}, "word too long"},
+        {{5, "reply"}, "word too long"},
+        {{5, "option"}, "word too long"},
+        {{5, "monitor"}, "dropped"},
+        {{5, "inventory"}, "word too long"},
+    };
+    EXPECT_EQ(ends, expected);
+    // The reply of 170 words: 17 a line, 10 lines on 3 pages of 4; the
+    // wrapped lines and the text in UTF-8.
+    for (const QJsonValue v : o.value(QStringLiteral("overflow")).toArray()) {
+        const QJsonObject w = v.toObject();
+        if (w.value(QStringLiteral("message")).toInt() != 3 ||
+            w.value(QStringLiteral("box")).toString() != QStringLiteral("reply"))
+            continue;
+        EXPECT_EQ(w.value(QStringLiteral("lines")).toInt(), 10);
+        EXPECT_EQ(w.value(QStringLiteral("pages")).toInt(), 3);
+        EXPECT_EQ(w.value(QStringLiteral("box_lines")).toInt(), 4);
+        EXPECT_EQ(w.value(QStringLiteral("line")).toInt(), 3);
+        EXPECT_EQ(w.value(QStringLiteral("what")).toString(), QStringLiteral("paged"));
+        EXPECT_EQ(w.value(QStringLiteral("text")).toString().toStdString(), Words(170));
+        const QJsonArray wrapped = w.value(QStringLiteral("wrapped")).toArray();
+        ASSERT_EQ(wrapped.size(), 10);
+        EXPECT_EQ(wrapped[0].toString().toStdString(), Words(17));
+    }
+    // The UTF-8 file once, no bogus "№"; the .po's blank "і" at its msgstr's
+    // line, its "ő" with the entry's reference.
+    const QJsonArray encoding = o.value(QStringLiteral("encoding")).toArray();
+    ASSERT_EQ(encoding.size(), 2) << run.Out.toStdString();
+    EXPECT_EQ(encoding[0].toObject().value(QStringLiteral("file")).toString(), po);
+    EXPECT_EQ(encoding[0].toObject().value(QStringLiteral("line")).toInt(), 13);
+    EXPECT_EQ(encoding[0].toObject().value(QStringLiteral("reason")).toString(),
+              QString::fromUtf8("the character ő (U+0151) is not in cp1251: 1 time, first in "
+                                "#: arroyo.msg:102"));
+    EXPECT_EQ(encoding[1].toObject().value(QStringLiteral("file")).toString(), utf8);
+    EXPECT_EQ(encoding[1].toObject().value(QStringLiteral("reason")).toString(),
+              QString::fromUtf8("file looks like UTF-8; the game reads it as cp1251 and shows "
+                                "РїСЂРёР№ for \"прий\""));
+    const QJsonArray missing = o.value(QStringLiteral("missing")).toArray();
+    ASSERT_EQ(missing.size(), 1) << run.Out.toStdString();
+    EXPECT_EQ(missing[0].toObject().value(QStringLiteral("code")).toInt(), 179);
+    EXPECT_EQ(missing[0].toObject().value(QStringLiteral("file")).toString(), po);
+    EXPECT_EQ(missing[0].toObject().value(QStringLiteral("line")).toInt(), 9);
+    EXPECT_EQ(missing[0].toObject().value(QStringLiteral("message")).toInt(), 101);
+
+    // Fallout 1 draws the long option and cuts it; the text report says what the game does.
+    const TRun fo1 = scan({root, QStringLiteral("--box"), QStringLiteral("option"),
+                           QStringLiteral("--game"), QStringLiteral("1")});
+    EXPECT_TRUE(QString::fromUtf8(fo1.Out).contains(
+        QStringLiteral("dialog.msg line 3, message 3, option: 10 lines of 8: the lines past the "
+                       "box are not drawn\n")))
+        << fo1.Out.toStdString();
+    const TRun text = scan({root, QStringLiteral("--box"), QStringLiteral("option")});
+    EXPECT_TRUE(QString::fromUtf8(text.Out).contains(
+        QStringLiteral("message 3, option: 10 lines of 8: option left out: no text and no button")))
+        << text.Out.toStdString();
+
+    const struct
+    {
+        QStringList more;
+        int status;
+    } statuses[] = {
+        {{}, 0},
+        {{QStringLiteral("--fail-on"), QStringLiteral("missing")}, 1},
+        {{QStringLiteral("--fail-on"), QStringLiteral("encoding")}, 1},
+        {{QStringLiteral("--fail-on"), QStringLiteral("overflow")}, 0}, // no box asked for
+        {{QStringLiteral("--fail-on"), QStringLiteral("overflow"), QStringLiteral("--box"),
+          QStringLiteral("reply")},
+         1},
+        {{QStringLiteral("--fail-on"), QStringLiteral("overflow"), QStringLiteral("--wrap"),
+          QStringLiteral("5000"), QStringLiteral("--rule"), QStringLiteral("dialog")},
+         0},
+        {{QStringLiteral("--fail-on"), QStringLiteral("overflow"), QStringLiteral("--wrap"),
+          QStringLiteral("500"), QStringLiteral("--lines"), QStringLiteral("2")},
+         1},
+        {{QStringLiteral("--fail-on"), QStringLiteral("too-wide,skipped")}, 0},
+        {{QStringLiteral("--fail-on"), QStringLiteral("too-wide"), QStringLiteral("--width"),
+          QStringLiteral("100")},
+         1},
+        {{QStringLiteral("--fail-on"), QStringLiteral("bogus")}, 2},
+        {{QStringLiteral("--box"), QStringLiteral("dialog")}, 2},
+        {{QStringLiteral("--lines"), QStringLiteral("3")}, 2},
+    };
+    for (const auto &s : statuses)
+        EXPECT_EQ(scan(QStringList{root} + s.more).Status, s.status)
+            << s.more.join(QLatin1Char(' ')).toStdString();
+    // A skipped file: 5 as before, 1 or 0 under --fail-on.
+    write("text/broken.msg", "{1}{}{never closed\n");
+    EXPECT_EQ(scan({root}).Status, 5);
+    EXPECT_EQ(scan({root, QStringLiteral("--fail-on"), QStringLiteral("skipped")}).Status, 1);
+    EXPECT_EQ(scan({root, QStringLiteral("--fail-on"), QStringLiteral("too-wide")}).Status, 0);
+    // A .po file with an unclosed string is skipped with its line.
+    write("text/bad.po", "msgid \"a\"\nmsgstr \"b\n");
+    const TRun bad = scan({root, QStringLiteral("--json")});
+    bool listed = false;
+    for (const QJsonValue v : JsonOf(bad).value(QStringLiteral("skipped")).toArray())
+        listed = listed || (v.toObject()
+                                .value(QStringLiteral("file"))
+                                .toString()
+                                .endsWith(QStringLiteral("bad.po")) &&
+                            v.toObject().value(QStringLiteral("line")).toInt() == 2);
+    EXPECT_TRUE(listed) << bad.Out.toStdString();
 }

@@ -224,3 +224,91 @@ TEST_F(Render, TakesScalesFrom1To64)
         }
     }
 }
+
+// A reply of twenty lines of three words: three pages of eight lines (the
+// line step is 6, the reply box 48 high), the first line at x 10, each page
+// one line step below the last; every line as `render` draws it alone.
+TEST_F(Render, ReplyBoxIsTheLinesDrawnOneByOne)
+{
+    font->Widths[65] = 8; // "A" advances 9: ten are 90 pixels, three words and their spaces 282
+    const QString file = saveFont();
+    const QString word = QStringLiteral("AAAAAAAAAA");
+    QStringList words;
+    for (int i = 0; i < 60; ++i)
+        words << word;
+    const QStringList lineWords = words.mid(0, 3);
+    const QString line = lineWords.join(QLatin1Char(' '));
+    const TRun run =
+        RunTool({RenderCmd, file, words.join(QLatin1Char(' ')), QStringLiteral("--box"),
+                 QStringLiteral("reply"), QStringLiteral("-o"), path("reply.png")});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_EQ(run.Err, QStringLiteral("reply: 20 line(s) of 8, 3 pages: paged\n"));
+    ASSERT_EQ(RunTool({RenderCmd, file, line, QStringLiteral("-o"), path("line.png")}).Status, 0);
+    const QImage reply(path("reply.png")), one(path("line.png"));
+    ASSERT_EQ(one.width(), 282);
+    ASSERT_EQ(reply.width(), 292);
+    ASSERT_EQ(reply.height(), 2 * (48 + 6) + 4 * 6);
+    QImage expected(reply.size(), QImage::Format_RGB32);
+    expected.fill(Qt::black);
+    for (int i = 0; i < 20; ++i) {
+        const int page = i / 8, x = i == 0 ? 10 : 0, y = page * (48 + 6) + (i % 8) * 6;
+        for (int dy = 0; dy < one.height(); ++dy)
+            for (int dx = 0; dx < one.width(); ++dx)
+                expected.setPixel(x + dx, y + dy, one.pixel(dx, dy));
+    }
+    int wrong = 0;
+    for (int y = 0; y < reply.height(); ++y)
+        for (int x = 0; x < reply.width(); ++x)
+            wrong += (reply.pixel(x, y) | 0xFF000000u) != (expected.pixel(x, y) | 0xFF000000u);
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(Render, WrapOptions)
+{
+    const QString file = saveFont();
+    // A general wrap 20 wide with an outline: "AAAA " | "BB", the box's
+    // outline one pixel outside it, grey.
+    const TRun run = RunTool({RenderCmd, file, QStringLiteral("AAAA BB"), QStringLiteral("--wrap"),
+                              QStringLiteral("20"), QStringLiteral("--outline"),
+                              QStringLiteral("-o"), path("w.png")});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_EQ(run.Err, QStringLiteral("wrap 20 general: 2 line(s): fits\n"));
+    const QImage wrapped(path("w.png"));
+    EXPECT_EQ(wrapped.width(), 22);
+    EXPECT_EQ(wrapped.height(), 2 * 6 + 2);
+    EXPECT_EQ(wrapped.pixel(0, 0) | 0xFF000000u, 0xFF808080u);
+    EXPECT_EQ(wrapped.pixel(21, 13) | 0xFF000000u, 0xFF808080u);
+    EXPECT_EQ(wrapped.pixel(1, 1) | 0xFF000000u, 0xFF000000u);
+
+    const struct
+    {
+        QStringList options;
+        const char *message;
+    } refused[] = {
+        {{QStringLiteral("--box"), QStringLiteral("dialog")}, "unknown box 'dialog'"},
+        {{QStringLiteral("--box"), QStringLiteral("reply"), QStringLiteral("--wrap"),
+          QStringLiteral("9")},
+         "not both"},
+        {{QStringLiteral("--wrap"), QStringLiteral("0")}, "--wrap takes a whole number"},
+        {{QStringLiteral("--wrap"), QStringLiteral("30"), QStringLiteral("--rule"),
+          QStringLiteral("script")},
+         "--rule takes general or dialog"},
+        {{QStringLiteral("--rule"), QStringLiteral("dialog")}, "go with --wrap"},
+        {{QStringLiteral("--outline")}, "--outline goes with"},
+        {{QStringLiteral("--box"), QStringLiteral("reply"), QStringLiteral("--game"),
+          QStringLiteral("3")},
+         "--game takes 1 or 2"},
+        // The dialog routine draws nothing of a first word wider than the box.
+        {{QStringLiteral("--wrap"), QStringLiteral("5"), QStringLiteral("--rule"),
+          QStringLiteral("dialog")},
+         "nothing is drawn: nothing drawn after a word too long"},
+    };
+    for (const auto &c : refused) {
+        const TRun bad = RunTool(QStringList{RenderCmd, file, QStringLiteral("AAAA BB"),
+                                             QStringLiteral("-o"), path("bad.png")} +
+                                 c.options);
+        EXPECT_EQ(bad.Status, 2) << c.message;
+        EXPECT_TRUE(bad.Err.contains(QString::fromUtf8(c.message))) << bad.Err.toStdString();
+        EXPECT_FALSE(QFile::exists(path("bad.png")));
+    }
+}

@@ -2,6 +2,9 @@
 #include "Render.h"
 #include "FontFiles.h"
 #include "Tool.h"
+#include "WrapOptions.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -51,6 +54,50 @@ QString expandEscapes(const QString &text)
     return result;
 }
 
+// The text as one message (its line feeds as codes), wrapped and drawn as the
+// game does in the chosen box; how it ended goes to standard error.
+int renderWrapped(const TAafFont &font, const TTextLines &lines, const TWrapChoice &choice,
+                  const TTextStyle &style, bool outline, int scale, const QString &output)
+{
+    std::vector<uint8_t> codes;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            codes.push_back('\n');
+        codes.insert(codes.end(), lines[i].begin(), lines[i].end());
+    }
+    const TGameMetrics metrics = GameMetrics(font);
+    TWrapResult wrap;
+    choice.Fit(metrics, codes.data(), codes.size(), wrap);
+    TWrapStyle wrapStyle;
+    wrapStyle.Outline = outline;
+    wrapStyle.PageGap = std::max<int64_t>(metrics.LineHeight, 4);
+    TTextPicture picture;
+    switch (LayOutWrapped(font, wrap, style, wrapStyle, picture)) {
+    case TLayoutResult::Drawn:
+        break;
+    case TLayoutResult::Empty:
+        throw TToolError{Usage,
+                         QStringLiteral("nothing is drawn: %1").arg(wrapEndText(choice, wrap.End))};
+    case TLayoutResult::TooLarge:
+        throw TToolError{Usage, QStringLiteral("the picture would be more than the limit of %1 "
+                                               "pixels")
+                                    .arg(MaxPicturePixels)};
+    }
+    checkPictureSize(picture.Width, picture.Height, scale);
+    savePngOrFail(output, Enlarge(picture, scale));
+    QString summary = QStringLiteral("%1: %2 line(s)").arg(wrapChoiceName(choice)).arg(wrap.Needed);
+    if (wrap.BoxLines > 0)
+        summary += QStringLiteral(" of %1").arg(wrap.BoxLines);
+    if (wrap.Pages > 1)
+        summary += QStringLiteral(", %1 pages").arg(wrap.Pages);
+    summary += QStringLiteral(": %1").arg(wrapEndText(choice, wrap.End));
+    if (wrap.Truncated)
+        summary += QStringLiteral(" (the text is cut to the %1 bytes the game keeps)")
+                       .arg(wrap.Codes.size());
+    std::fprintf(stderr, "%s\n", summary.toUtf8().constData());
+    return Success;
+}
+
 } // namespace
 
 int cmdRender(const QStringList &args)
@@ -75,10 +122,16 @@ int cmdRender(const QStringList &args)
          QStringLiteral("Read the two characters \\n in TEXT as a new line and \\\\ as one "
                         "backslash. Without it a backslash is drawn as a glyph.")},
         scaleOptionDefinition(),
+        {QStringLiteral("outline"),
+         QStringLiteral("With --box or --wrap: draw the box's outline in grey around each page.")},
     });
+    parser.addOptions(wrapOptionDefinitions(false));
     parseCommand(parser, args,
-                 QStringLiteral("Draws TEXT as the game draws it with this font. Pictures above "
-                                "%1 pixels are refused.")
+                 QStringLiteral("Draws TEXT as the game draws it with this font. With --box or "
+                                "--wrap, TEXT is one message, wrapped as the game wraps it: the "
+                                "first line indented where the box indents it, the pages of a "
+                                "paged box one under the other; how it ended goes to standard "
+                                "error. Pictures above %1 pixels are refused.")
                      .arg(MaxPicturePixels),
                  2);
     const QString output = requiredOutput(parser, QStringLiteral("render needs -o OUT.png"));
@@ -88,6 +141,11 @@ int cmdRender(const QStringList &args)
     style.Shadow = parser.isSet(QStringLiteral("shadow"));
     const int scale = scaleOption(parser);
     const TEncoding encoding = encodingOption(parser);
+    const std::vector<TWrapChoice> wrap = wrapChoices(parser);
+    if (wrap.size() > 1)
+        throw TToolError{Usage, QStringLiteral("render draws one box at a time")};
+    if (parser.isSet(QStringLiteral("outline")) && wrap.empty())
+        throw TToolError{Usage, QStringLiteral("--outline goes with --box or --wrap")};
     auto font = loadAnyFontOrFail(parser.positionalArguments()[0]).Font;
 
     TTextLines lines(1);
@@ -112,6 +170,9 @@ int cmdRender(const QStringList &args)
                                               "font's code page (cp1251, cp1250, cp866 ...)"))};
         lines.back().push_back(code);
     }
+    if (!wrap.empty())
+        return renderWrapped(*font, lines, wrap.front(), style,
+                             parser.isSet(QStringLiteral("outline")), scale, output);
     const TTextRect area = MeasureText(*font, lines, style.Shadow);
     if (area.IsEmpty())
         throw TToolError{Usage, QStringLiteral("the text gives an empty picture")};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Encoding.h"
+#include "MessageScan.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include <QString>
+
+// Gettext's .po files, in which many translations are kept before they are
+// made into the game's message files.
+
+// The translated texts (msgstr, every plural form) of a .po file as the bytes
+// of a message file of the game, so that a message scan reads them: each text
+// at the line of its msgstr as {number}{}{text}, converted from the file's
+// charset (its header's Content-Type; UTF-8 without one) to `encoding`. The
+// number is the entry's msgctxt when that is a whole number, else the entry's
+// place in the file, counted from 1. Line breaks are dropped as the game drops
+// them; a character the encoding lacks becomes '?' and is listed once in
+// `issues` with how many times it occurs and its first entry's msgctxt and
+// reference. Obsolete entries (#~) and untranslated ones are left out. A
+// malformed file gives no bytes, `error` and the line at fault.
+std::vector<uint8_t> PoAsMessages(const uint8_t *data, std::size_t size, const QString &name,
+                                  const TEncoding &encoding, const QString &encodingName,
+                                  std::vector<TMessageScan::EncodingIssue> &issues, QString &error,
+                                  int64_t &errorLine);

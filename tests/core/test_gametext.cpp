@@ -1,0 +1,610 @@
+// The game's wrapping routines and boxes against the worked examples of how
+// the game wraps (font A: every glyph 6 wide, gap 1, space 4, height 10, line
+// gap 2), and the edges of each routine.
+#include "Fixtures.h"
+#include "GameText.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Every glyph 6 x 10, gap 1, space width 4, line gap 2: a letter costs 7, a
+// space 5, a line 12.
+std::unique_ptr<TAafFont> FontA()
+{
+    auto font = NewFont();
+    for (int c = 0; c < 256; ++c) {
+        font->Widths[c] = 6;
+        font->Heights[c] = 10;
+    }
+    font->MaxHeight = 10;
+    font->HGap = 1;
+    font->SpaceWidth = 4;
+    font->VGap = 2;
+    return font;
+}
+
+const TGameMetrics &MetricsA()
+{
+    static const TGameMetrics metrics = GameMetrics(*FontA());
+    return metrics;
+}
+
+std::vector<uint8_t> Codes(const std::string &text)
+{
+    return {text.begin(), text.end()};
+}
+
+// The drawn codes of each line.
+std::vector<std::string> Texts(const TWrapResult &result)
+{
+    std::vector<std::string> texts;
+    for (const TWrapLine &line : result.Lines)
+        texts.emplace_back(result.Codes.begin() + line.Start,
+                           result.Codes.begin() + line.Start + line.Length);
+    return texts;
+}
+
+std::vector<int64_t> Widths(const TWrapResult &result)
+{
+    std::vector<int64_t> widths;
+    for (const TWrapLine &line : result.Lines)
+        widths.push_back(line.Width);
+    return widths;
+}
+
+std::string Repeat(char c, int n)
+{
+    return std::string(std::size_t(n), c);
+}
+
+const std::string Long = "Supercalifragilisticexpialidocious";
+
+} // namespace
+
+TEST(GameText, MetricsAsTheGameTakesThem)
+{
+    const TGameMetrics &m = MetricsA();
+    EXPECT_EQ(m.Advance[uint8_t('a')], 7);
+    EXPECT_EQ(m.Advance[uint8_t(' ')], 5);
+    EXPECT_EQ(m.LineHeight, 12);
+    EXPECT_EQ(m.CellWidth, 11);
+    auto noSpace = FontA();
+    noSpace->SpaceWidth = 0;
+    EXPECT_EQ(GameMetrics(*noSpace).CellWidth, 12); // height + line gap without a space width
+}
+
+// E1-E12: the general and the dialog routine side by side.
+TEST(GameText, GeneralAndDialogWorkedExamples)
+{
+    const struct
+    {
+        const char *name;
+        int64_t width;
+        std::string text;
+        std::vector<std::string> general;
+        std::vector<std::string> dialog;
+        TWrapEnd dialogEnd;
+        std::vector<int64_t> dialogWidths; // checked when given
+    } cases[] = {
+        {"E1",
+         49,
+         "aaa bbb ccc",
+         {"aaa ", "bbb ccc"},
+         {"aaa bbb", "ccc"},
+         TWrapEnd::Fitted,
+         {47, 21}},
+        {"E2",
+         56,
+         "aaa bbb ccc",
+         {"aaa bbb ", "ccc"},
+         {"aaa bbb", "ccc"},
+         TWrapEnd::Fitted,
+         {47, 21}},
+        {"E3",
+         61,
+         "aaaa bbbb cccc",
+         {"aaaa ", "bbbb cccc"},
+         {"aaaa", "bbbb cccc"},
+         TWrapEnd::Fitted,
+         {28, 61}},
+        {"E4",
+         62,
+         "aaaa bbbb cccc",
+         {"aaaa ", "bbbb cccc"},
+         {"aaaa bbbb", "cccc"},
+         TWrapEnd::Fitted,
+         {61, 28}},
+        {"E5 73", 73, "aaa bbb ccc", {"aaa bbb ccc"}, {"aaa bbb ccc"}, TWrapEnd::Fitted, {73}},
+        {"E5 72", 72, "aaa bbb ccc", {"aaa bbb ", "ccc"}, {"aaa bbb", "ccc"}, TWrapEnd::Fitted, {}},
+        {"E6",
+         70,
+         "well-known fact",
+         {"well-", "known fact"},
+         {"well-known", "fact"},
+         TWrapEnd::Fitted,
+         {70, 28}},
+        {"E7", 49, "well-known fact", {"well-", "known ", "fact"}, {}, TWrapEnd::WordTooLong, {}},
+        {"E8",
+         49,
+         "abcdefghijklmnop",
+         {"abcdefg", "hijklmn", "op"},
+         {"abcdefg"},
+         TWrapEnd::Clipped,
+         {49}},
+        {"E9",
+         49,
+         "ab abcdefghijklmnop cd",
+         {"ab ", "abcdefg", "hijklmn", "op cd"},
+         {"ab"},
+         TWrapEnd::WordTooLong,
+         {}},
+        {"E10",
+         35,
+         "aaaa  bbbb",
+         {"aaaa ", " bbbb"},
+         {"aaaa ", "bbbb"},
+         TWrapEnd::Fitted,
+         {33, 28}},
+        {"E11",
+         32,
+         "aaaa  bbbb",
+         {"aaaa", "  ", "bbbb"},
+         {"aaaa", " bbb"},
+         TWrapEnd::Clipped,
+         {28, 26}},
+        {"E12",
+         56,
+         "line one\nline two",
+         {"line ", "one\n", "line two"},
+         {"line", "one\nline", "two"},
+         TWrapEnd::Fitted,
+         {28, 56, 21}},
+        // A word wider than the box last: the dialog routine clips it and stops.
+        {"last word",
+         49,
+         "ab abcdefghijklmnop",
+         {"ab ", "abcdefg", "hijklmn", "op"},
+         {"ab", "abcdefg"},
+         TWrapEnd::Clipped,
+         {}},
+        // Hyphens, tabs and line feeds break only in the general routine.
+        {"hyphens", 40, "aa-bb-cc-dd", {"aa-", "bb-", "cc-dd"}, {"aaaaa"}, TWrapEnd::Clipped, {}},
+    };
+    TWrapResult result;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.name) == "hyphens") {
+            // the dialog routine draws the hyphenated word as one word, clipped
+            const std::vector<uint8_t> codes = Codes(c.text);
+            WrapDialog(MetricsA(), codes.data(), codes.size(), c.width, {}, result);
+            EXPECT_EQ(Texts(result), std::vector<std::string>{"aa-bb"});
+            EXPECT_EQ(result.End, TWrapEnd::Clipped);
+            WrapGeneral(MetricsA(), codes.data(), codes.size(), c.width, result);
+            EXPECT_EQ(Texts(result), c.general);
+            continue;
+        }
+        const std::vector<uint8_t> codes = Codes(c.text);
+        WrapGeneral(MetricsA(), codes.data(), codes.size(), c.width, result);
+        EXPECT_EQ(Texts(result), c.general);
+        EXPECT_EQ(result.End, TWrapEnd::Fitted);
+        for (const TWrapLine &line : result.Lines)
+            EXPECT_LE(line.Width, c.width);
+        WrapDialog(MetricsA(), codes.data(), codes.size(), c.width, {}, result);
+        EXPECT_EQ(Texts(result), c.dialog);
+        EXPECT_EQ(result.End, c.dialogEnd);
+        if (!c.dialogWidths.empty())
+            EXPECT_EQ(Widths(result), c.dialogWidths);
+    }
+}
+
+TEST(GameText, GeneralRoutineRefuses)
+{
+    TWrapResult result;
+    const std::vector<uint8_t> text = Codes("aaa bbb");
+    // A width below the monospace cell (11) draws nothing.
+    WrapGeneral(MetricsA(), text.data(), text.size(), 10, result);
+    EXPECT_EQ(result.End, TWrapEnd::Failed);
+    EXPECT_TRUE(result.Lines.empty());
+    WrapGeneral(MetricsA(), text.data(), text.size(), 11, result);
+    EXPECT_EQ(result.End, TWrapEnd::Fitted);
+    // 63 lines are allowed, 64 are not.
+    const std::vector<uint8_t> lines63 = Codes(Repeat('a', 63 * 2)),
+                               lines64 = Codes(Repeat('a', 64 * 2));
+    WrapGeneral(MetricsA(), lines63.data(), lines63.size(), 14, result);
+    EXPECT_EQ(result.End, TWrapEnd::Fitted);
+    EXPECT_EQ(result.Lines.size(), 63u);
+    EXPECT_EQ(result.Lines.back().Y, 62 * 12);
+    WrapGeneral(MetricsA(), lines64.data(), lines64.size(), 14, result);
+    EXPECT_EQ(result.End, TWrapEnd::Failed);
+    EXPECT_TRUE(result.Lines.empty());
+    // A glyph wider than the width, though the cell is not: the routine never moves on.
+    auto wide = FontA();
+    wide->Widths[uint8_t('W')] = 20;
+    const std::vector<uint8_t> w = Codes("aW");
+    WrapGeneral(GameMetrics(*wide), w.data(), w.size(), 14, result);
+    EXPECT_EQ(result.End, TWrapEnd::Failed);
+}
+
+// E13: the reply box, four lines a page; the second page has no indent.
+TEST(GameText, ReplyPages)
+{
+    const std::string text =
+        "Well, stranger, you look like you have travelled a long way. The wastes are not kind "
+        "to those who wander alone, so I will tell you what I know about the caves to the "
+        "north. Nobody who went in there ever came back, except old Harold, and he does not "
+        "talk about it. If you want to go, take a torch, some rope and a friend you can trust "
+        "with your life.";
+    const std::vector<uint8_t> codes = Codes(text);
+    TWrapResult result;
+    FitBox(MetricsA(), *FindGameBox("reply"), TGame::Fallout2, codes.data(), codes.size(), result);
+    EXPECT_EQ(Texts(result), (std::vector<std::string>{
+                                 "Well, stranger, you look like you have travelled a long",
+                                 "way. The wastes are not kind to those who wander alone,",
+                                 "so I will tell you what I know about the caves to the",
+                                 "north. Nobody who went in there ever came back, except",
+                                 "old Harold, and he does not talk about it. If you want",
+                                 "to go, take a torch, some rope and a friend you can",
+                                 "trust with your life.",
+                             }));
+    EXPECT_EQ(Widths(result), (std::vector<int64_t>{367, 365, 347, 360, 356, 335, 141}));
+    const int64_t xs[] = {10, 0, 0, 0, 0, 0, 0}, ys[] = {0, 12, 24, 36, 0, 12, 24};
+    const int pages[] = {0, 0, 0, 0, 1, 1, 1};
+    for (std::size_t i = 0; i < result.Lines.size(); ++i) {
+        EXPECT_EQ(result.Lines[i].X, xs[i]) << i;
+        EXPECT_EQ(result.Lines[i].Y, ys[i]) << i;
+        EXPECT_EQ(result.Lines[i].Page, pages[i]) << i;
+    }
+    EXPECT_EQ(result.End, TWrapEnd::Paged);
+    EXPECT_EQ(result.Pages, 2);
+    EXPECT_EQ(result.BoxLines, 4);
+    EXPECT_EQ(result.Needed, 7);
+
+    // A reply that ends in a word too wide for the box: that word clipped, then a blank page.
+    const std::vector<uint8_t> clipped = Codes("Hello there " + Repeat('x', 60));
+    FitBox(MetricsA(), *FindGameBox("reply"), TGame::Fallout2, clipped.data(), clipped.size(),
+           result);
+    EXPECT_EQ(result.End, TWrapEnd::Clipped);
+    EXPECT_EQ(result.Pages, 2);
+    ASSERT_EQ(result.Lines.size(), 2u);
+    EXPECT_EQ(result.Lines[1].Width, 364); // 52 letters of 7
+    // A word too wide after a full page: the reply ends with the first page.
+    const std::vector<uint8_t> tooLong =
+        Codes(Repeat('a', 50) + " b " + Repeat('c', 50) + " d " + Repeat('e', 50) + " f " +
+              Repeat('g', 50) + " h " + Repeat('z', 60) + " end");
+    FitBox(MetricsA(), *FindGameBox("reply"), TGame::Fallout2, tooLong.data(), tooLong.size(),
+           result);
+    EXPECT_EQ(result.End, TWrapEnd::WordTooLong);
+    EXPECT_EQ(result.Pages, 2);
+    EXPECT_EQ(result.Lines.size(), 4u);
+    // Only the game's 899 bytes of a reply are kept.
+    const std::vector<uint8_t> huge = Codes(Repeat('a', 10) + Repeat(' ', 1000));
+    FitBox(MetricsA(), *FindGameBox("reply"), TGame::Fallout2, huge.data(), huge.size(), result);
+    EXPECT_TRUE(result.Truncated);
+    EXPECT_EQ(result.Codes.size(), 899u);
+}
+
+// E14: seven options stacked from the top of the options' box.
+TEST(GameText, OptionsFallout2EstimateAgainstFallout1)
+{
+    const char *options[] = {"One.",
+                             "Two.",
+                             "Three.",
+                             "Four.",
+                             "Five.",
+                             "Six.",
+                             ("Tell me about the caves to the north of this village, and the "
+                              "people.")};
+    for (const TGame game : {TGame::Fallout2, TGame::Fallout1}) {
+        SCOPED_TRACE(int(game));
+        int64_t top = 5;
+        TWrapResult result;
+        std::vector<int64_t> tops;
+        for (const char *option : options) {
+            const std::vector<uint8_t> codes = Codes(option);
+            FitOption(MetricsA(), game, codes.data(), codes.size(), top, result);
+            if (result.End == TWrapEnd::LeftOut)
+                break;
+            tops.push_back(top);
+            top += int64_t(result.Lines.size()) * 12 + 2;
+        }
+        if (game == TGame::Fallout2) {
+            EXPECT_EQ(tops, (std::vector<int64_t>{5, 19, 33, 47, 61, 75}));
+            EXPECT_EQ(result.End, TWrapEnd::LeftOut);
+            EXPECT_TRUE(result.Lines.empty());
+            EXPECT_EQ(result.Needed, 2);
+            EXPECT_EQ(result.Sums.back(), 469);
+        } else {
+            EXPECT_EQ(tops, (std::vector<int64_t>{5, 19, 33, 47, 61, 75, 89}));
+            EXPECT_EQ(result.End, TWrapEnd::Cut);
+            EXPECT_EQ(Texts(result),
+                      std::vector<std::string>{
+                          "\x95 Tell me about the caves to the north of this village,"});
+            EXPECT_EQ(Widths(result), std::vector<int64_t>{363});
+            EXPECT_EQ(result.Lines[0].X, 10);
+        }
+    }
+    // The estimate (width over 383, rounded up) can be lower than the lines:
+    // three words of 30 letters take a line each, estimated at two.
+    const std::string word = Repeat('w', 30);
+    const std::vector<uint8_t> three = Codes(word + " " + word + " " + word),
+                               four = Codes(word + " " + word + " " + word + " " + word);
+    const struct
+    {
+        TGame game;
+        const std::vector<uint8_t> &text;
+        TWrapEnd end;
+        std::size_t lines;
+    } cases[] = {
+        {TGame::Fallout2, three, TWrapEnd::Cut, 2},
+        {TGame::Fallout1, three, TWrapEnd::Cut, 2},
+        {TGame::Fallout2, four, TWrapEnd::LeftOut, 0},
+        {TGame::Fallout1, four, TWrapEnd::Cut, 2},
+    };
+    TWrapResult result;
+    for (const auto &c : cases) {
+        FitOption(MetricsA(), c.game, c.text.data(), c.text.size(), 77, result);
+        EXPECT_EQ(result.End, c.end);
+        EXPECT_EQ(result.Lines.size(), c.lines);
+        EXPECT_EQ(result.Needed, int(c.text.size() / 30));
+    }
+    // The first option's box: eight lines from the top.
+    EXPECT_EQ(BoxLines(*FindGameBox("option"), MetricsA()), 8);
+}
+
+// E15-E17: the message window, the bullet in the first line's width.
+TEST(GameText, MonitorWorkedExamples)
+{
+    const struct
+    {
+        const char *name;
+        std::string text;
+        std::vector<std::string> lines;
+        std::vector<int64_t> widths;
+        TWrapEnd end;
+    } cases[] = {
+        {"E15",
+         "You see a small rock. It looks like an ordinary rock.",
+         {"\x95You see a small rock.", "It looks like an", "ordinary rock."},
+         {146, 106, 96},
+         TWrapEnd::Fitted},
+        {"E16",
+         "You see: " + Long + " thing here.",
+         {"\x95You see:", "Supercalifragilisticexp"},
+         {61, 161},
+         TWrapEnd::Dropped},
+        {"E17 a",
+         Repeat('a', 21) + " " + Repeat('b', 22),
+         {"\x95" + Repeat('a', 21), Repeat('b', 22)},
+         {154, 154},
+         TWrapEnd::Fitted},
+        {"E17 b",
+         Repeat('a', 20) + " " + Repeat('b', 23),
+         {"\x95" + Repeat('a', 20), Repeat('b', 23)},
+         {147, 161},
+         TWrapEnd::Fitted},
+        // A word too wide first: kept alone with the bullet, the rest thrown away.
+        {"first", Long + " thing", {"\x95Supercalifragilisticex"}, {161}, TWrapEnd::Dropped},
+        // ... and last: clipped, nothing thrown away.
+        {"last",
+         "You see: " + Long,
+         {"\x95You see:", "Supercalifragilisticexp"},
+         {61, 161},
+         TWrapEnd::Clipped},
+        // Runs of spaces: one is dropped at the break, the others stay.
+        {"spaces",
+         Repeat('a', 21) + "   " + Repeat('b', 20),
+         {"\x95" + Repeat('a', 21) + " ", " " + Repeat('b', 20)},
+         {159, 145},
+         TWrapEnd::Fitted},
+        // More lines than the five it shows: it scrolls.
+        {"scrolls",
+         Repeat('a', 20) + " " + Repeat('b', 20) + " " + Repeat('c', 20) + " " + Repeat('d', 20) +
+             " " + Repeat('e', 20) + " " + Repeat('f', 20),
+         {"\x95" + Repeat('a', 20), Repeat('b', 20), Repeat('c', 20), Repeat('d', 20),
+          Repeat('e', 20), Repeat('f', 20)},
+         {147, 140, 140, 140, 140, 140},
+         TWrapEnd::Paged},
+    };
+    const TGameBox &monitor = *FindGameBox("monitor");
+    TWrapResult result;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> codes = Codes(c.text);
+        FitBox(MetricsA(), monitor, TGame::Fallout2, codes.data(), codes.size(), result);
+        EXPECT_EQ(Texts(result), c.lines);
+        EXPECT_EQ(Widths(result), c.widths);
+        EXPECT_EQ(result.End, c.end);
+        EXPECT_EQ(result.BoxLines, 5);
+    }
+    // E16: the stored line is the whole word, drawn clipped at 167.
+    const std::vector<uint8_t> e16 = Codes("You see: " + Long + " thing here.");
+    FitBox(MetricsA(), monitor, TGame::Fallout2, e16.data(), e16.size(), result);
+    EXPECT_EQ(result.Lines[1].Stored, Long.size());
+    // A line as wide as the limit does not fit (strictly narrower): the bullet
+    // and "aaa bbb" are 54, the limit is the width less the five visible lines.
+    const std::vector<uint8_t> edge = Codes(std::string("\x95") + "aaa bbb");
+    WrapMonitor(MetricsA(), edge.data(), edge.size(), 59, true, result);
+    EXPECT_EQ(Texts(result), (std::vector<std::string>{std::string("\x95") + "aaa", "bbb"}));
+    WrapMonitor(MetricsA(), edge.data(), edge.size(), 60, true, result);
+    EXPECT_EQ(Texts(result), std::vector<std::string>{std::string("\x95") + "aaa bbb"});
+    // Each visible line one pixel further right.
+    EXPECT_EQ(result.Lines[0].X, 0);
+}
+
+// E18: the inventory, 152 wide, at x 0, in 17 slots.
+TEST(GameText, InventoryWorkedExamples)
+{
+    const struct
+    {
+        std::string text;
+        std::vector<std::string> lines;
+        TWrapEnd end;
+    } cases[] = {
+        {"It is a heavy leather jacket with many pockets.",
+         {"It is a heavy leather", "jacket with many", "pockets."},
+         TWrapEnd::Fitted},
+        {"A " + Long + " thing", {"A"}, TWrapEnd::WordTooLong},
+        {Long, {"Supercalifragilistice"}, TWrapEnd::Clipped},
+        {Repeat('a', 20) + " " + Long,
+         {Repeat('a', 20), "Supercalifragilistice"},
+         TWrapEnd::Clipped},
+    };
+    TWrapResult result;
+    for (const auto &c : cases) {
+        const std::vector<uint8_t> codes = Codes(c.text);
+        FitBox(MetricsA(), *FindGameBox("inventory"), TGame::Fallout2, codes.data(), codes.size(),
+               result);
+        EXPECT_EQ(Texts(result), c.lines) << c.text;
+        EXPECT_EQ(result.End, c.end) << c.text;
+        for (const TWrapLine &line : result.Lines)
+            EXPECT_EQ(line.X, 0);
+    }
+    EXPECT_EQ(Widths(result).back(), 147);
+    // 18 lines in 17 slots: the last is cut; from slot 3, 15 are left.
+    std::string many;
+    for (int i = 0; i < 18; ++i)
+        many += Repeat('a', 20) + " ";
+    const std::vector<uint8_t> codes = Codes(many);
+    FitBox(MetricsA(), *FindGameBox("inventory"), TGame::Fallout2, codes.data(), codes.size(),
+           result);
+    EXPECT_EQ(result.End, TWrapEnd::Cut);
+    EXPECT_EQ(result.Lines.size(), 17u);
+    EXPECT_EQ(result.Needed, 18);
+    EXPECT_EQ(result.Lines.back().Y, 16 * 12);
+    WrapInventory(MetricsA(), codes.data(), codes.size(), 152, 3, result);
+    EXPECT_EQ(result.Lines.size(), 15u);
+}
+
+// E19: floating text, each line centred without its trailing space.
+TEST(GameText, FloatingTextCentred)
+{
+    const std::vector<uint8_t> codes = Codes("Get out of my way, you dirty stinking mutant!");
+    TWrapResult result;
+    FitBox(MetricsA(), *FindGameBox("float"), TGame::Fallout2, codes.data(), codes.size(), result);
+    EXPECT_EQ(Texts(result),
+              (std::vector<std::string>{"Get out of my way, you dirty", "stinking mutant!"}));
+    EXPECT_EQ(Widths(result), (std::vector<int64_t>{184, 110}));
+    EXPECT_EQ(result.BoxWidth, 184);
+    EXPECT_EQ(result.Lines[0].X, 0);
+    EXPECT_EQ(result.Lines[1].X, 37);
+    EXPECT_EQ(result.Lines[1].Y, 13);
+    EXPECT_EQ(result.End, TWrapEnd::Fitted);
+}
+
+// E20: the script window's routine, which leaves the last gap out and can loop for ever.
+TEST(GameText, ScriptWindowWorkedExamples)
+{
+    const struct
+    {
+        int64_t width;
+        std::string text;
+        std::vector<std::string> lines;
+        TWrapEnd end;
+    } cases[] = {
+        {56, "aa  bb cc", {"aa  bb cc"}, TWrapEnd::Fitted},
+        {55, "aa  bb cc", {"aa  bb", "cc"}, TWrapEnd::Fitted},
+        {25, "aaa bbb", {}, TWrapEnd::Hangs},
+        {24, "aaa bbb", {}, TWrapEnd::Hangs},
+        {100, "aaa\nbbb", {}, TWrapEnd::Hangs},
+        {40, "aaaaaaaaaaaa", {}, TWrapEnd::Hangs},
+    };
+    TWrapResult result;
+    for (const auto &c : cases) {
+        const std::vector<uint8_t> codes = Codes(c.text);
+        WrapScript(MetricsA(), codes.data(), codes.size(), c.width, result);
+        EXPECT_EQ(Texts(result), c.lines) << c.width << " " << c.text;
+        EXPECT_EQ(result.End, c.end) << c.width << " " << c.text;
+    }
+}
+
+// The general routine's boxes: their widths, line steps and limits.
+TEST(GameText, GeneralBoxes)
+{
+    TWrapResult result;
+    // Load/save shows only the first line.
+    const std::vector<uint8_t> city = Codes("Vault City, the Courtyard of the Vault");
+    FitBox(MetricsA(), *FindGameBox("loadsave"), TGame::Fallout2, city.data(), city.size(), result);
+    EXPECT_EQ(result.End, TWrapEnd::Cut);
+    EXPECT_EQ(Texts(result), std::vector<std::string>{"Vault City, the "});
+    EXPECT_EQ(result.Needed, 2);
+    // The death screen: colons and the byte before them become spaces, line
+    // feeds too, and a break after a hyphen moves back to the space before the word.
+    const std::vector<uint8_t> death = Codes(Repeat('a', 70) + " well-known\nend: x");
+    FitBox(MetricsA(), *FindGameBox("death"), TGame::Fallout2, death.data(), death.size(), result);
+    EXPECT_EQ(Texts(result), (std::vector<std::string>{Repeat('a', 70), "well-known en   x"}));
+    // End-game subtitles: centred in 540 without the trailing space.
+    const std::vector<uint8_t> end = Codes(Repeat('a', 70) + " " + Repeat('b', 10));
+    FitBox(MetricsA(), *FindGameBox("endgame"), TGame::Fallout2, end.data(), end.size(), result);
+    EXPECT_EQ(Widths(result), (std::vector<int64_t>{490, 70}));
+    EXPECT_EQ(result.Lines[0].X, 25);
+    EXPECT_EQ(result.Lines[1].X, 235);
+    // Quests take two rows a line.
+    const std::vector<uint8_t> quest = Codes(Repeat('a', 40) + " " + Repeat('b', 40));
+    FitBox(MetricsA(), *FindGameBox("quest"), TGame::Fallout2, quest.data(), quest.size(), result);
+    EXPECT_EQ(result.Lines.size(), 2u);
+    EXPECT_EQ(result.Lines[1].Y, 24);
+    EXPECT_EQ(result.BoxLines, 17);
+    // Every name in the table, and nothing else.
+    std::vector<std::string> names;
+    for (const TGameBox &box : GameBoxes())
+        names.push_back(box.Name);
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"reply", "option", "review", "monitor", "inventory",
+                                        "float", "quest", "card", "loadsave", "endgame", "death"}));
+    EXPECT_EQ(FindGameBox("dialog"), nullptr);
+}
+
+TEST(GameText, FreeWidthWithLines)
+{
+    TWrapResult result;
+    const std::vector<uint8_t> codes = Codes("aaa bbb ccc ddd");
+    FitWidth(MetricsA(), TWrapRule::General, 30, 2, codes.data(), codes.size(), result);
+    EXPECT_EQ(result.End, TWrapEnd::Cut);
+    EXPECT_EQ(Texts(result), (std::vector<std::string>{"aaa ", "bbb "}));
+    EXPECT_EQ(result.Needed, 4);
+    FitWidth(MetricsA(), TWrapRule::Dialog, 30, 0, codes.data(), codes.size(), result);
+    EXPECT_EQ(result.End, TWrapEnd::Fitted);
+    EXPECT_EQ(Texts(result), (std::vector<std::string>{"aaa", "bbb", "ccc", "ddd"}));
+    EXPECT_EQ(result.Lines[0].X, 0); // no indent without a box
+}
+
+// The dialog routine searches the widths when they only grow and walks them
+// otherwise: both give the same lines. With a negative gap the widths shrink,
+// and the walk stops at the first space that fails, as the game's loop does.
+TEST(GameText, DialogSearchAndWalkAgree)
+{
+    TGameMetrics walking = MetricsA();
+    walking.Growing = false;
+    const std::string texts[] = {"aaa bbb ccc",
+                                 "aaaa  bbbb",
+                                 "ab abcdefghijklmnop cd",
+                                 "well-known fact",
+                                 Repeat('a', 20) + " " + Repeat('b', 3) + "   " + Repeat('c', 9) +
+                                     " d e f g h",
+                                 "a b c d e f g h i j k l m n o p q r s t u v w x y z"};
+    TWrapResult searched, walked;
+    for (const std::string &text : texts)
+        for (const int64_t width : {14, 21, 35, 49, 56, 70}) {
+            const std::vector<uint8_t> codes = Codes(text);
+            WrapDialog(MetricsA(), codes.data(), codes.size(), width, {}, searched);
+            WrapDialog(walking, codes.data(), codes.size(), width, {}, walked);
+            EXPECT_EQ(Texts(searched), Texts(walked)) << text << " " << width;
+            EXPECT_EQ(searched.End, walked.End) << text << " " << width;
+        }
+    // A gap of -1 (65535 as stored): letters advance 5, a space 3, and code 0,
+    // with no width, -1.
+    auto narrow = FontA();
+    narrow->HGap = 65535;
+    narrow->Widths[0] = 0;
+    const TGameMetrics m = GameMetrics(*narrow);
+    EXPECT_FALSE(m.Growing);
+    EXPECT_EQ(m.Advance[uint8_t('a')], 5);
+    const std::vector<uint8_t> codes = Codes("aaa bbb ccc ddd");
+    TWrapResult result;
+    WrapDialog(m, codes.data(), codes.size(), 40, {}, result);
+    EXPECT_EQ(Texts(result), (std::vector<std::string>{"aaa bbb", "ccc ddd"}));
+}
