@@ -398,8 +398,10 @@ TLayoutResult LayOutText(const TAafFont &font, const TTextLines &lines, const TT
                                 item.Colors + std::size_t(r) * std::size_t(item.Width), item.Width);
         }
     };
-    auto blend = [&](TPen &pen, int offset) {
-        for (const TCharAt &at : chars) {
+    // Blends the characters [first, last) of `chars`.
+    auto blend = [&](TPen &pen, int offset, std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i) {
+            const TCharAt &at = chars[i];
             const TSprite &s = sprites.of(at.Code);
             if (s.Empty)
                 continue;
@@ -412,21 +414,31 @@ TLayoutResult LayOutText(const TAafFont &font, const TTextLines &lines, const TT
                         dst[x] = pen.over(levels[x], dst[x]);
         }
     };
-    if (style.Shadow && InksApart(font, lines, sprites, 1)) {
-        copy(TPen(style.Color, background, sprites, true), 0);
-    } else {
-        if (style.Shadow) {
-            TPen shadow(OpaqueBlack, background, sprites, false);
-            if (InksApart(font, lines, sprites, 0))
-                copy(shadow, 1);
-            else
-                blend(shadow, 1);
-        }
+    if (!style.Shadow) {
         TPen text(style.Color, background, sprites, false);
-        if (!style.Shadow && InksApart(font, lines, sprites, 0))
+        if (InksApart(font, lines, sprites, 0))
             copy(text, 0);
         else
-            blend(text, 0);
+            blend(text, 0, 0, chars.size());
+    } else if (InksApart(font, lines, sprites, 1)) {
+        copy(TPen(style.Color, background, sprites, true), 0);
+    } else {
+        // The game draws a line's shadow and then that line's text, line after
+        // line: where lines overlap, a later line's shadow covers an earlier
+        // line's text. Apart inks (each in its own line's band) need no such order.
+        TPen shadow(OpaqueBlack, background, sprites, false);
+        TPen text(style.Color, background, sprites, false);
+        if (InksApart(font, lines, sprites, 0)) {
+            copy(shadow, 1);
+            blend(text, 0, 0, chars.size());
+        } else {
+            std::size_t first = 0;
+            for (const auto &line : lines) {
+                blend(shadow, 1, first, first + line.size());
+                blend(text, 0, first, first + line.size());
+                first += line.size();
+            }
+        }
     }
 
     // Written field by field in place: a whole record built aside and copied
