@@ -34,6 +34,23 @@ void RecomputeOffsets(TAafFont &font)
     }
 }
 
+std::size_t PixelDataSize(const TAafFont &font)
+{
+    std::size_t size = 0;
+    for (int code = 0; code < 256; ++code)
+        size += std::size_t(font.Widths[code]) * font.Heights[code];
+    return size;
+}
+
+std::vector<int> OversizedGlyphs(const TAafFont &font)
+{
+    std::vector<int> codes;
+    for (int code = 0; code < 256; ++code)
+        if (font.Widths[code] > GlyphBlock || font.Heights[code] > GlyphBlock)
+            codes.push_back(code);
+    return codes;
+}
+
 TColor IntensityColor(int v)
 {
     if (v < 0 || v > 9)

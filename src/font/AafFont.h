@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // The side of the block each glyph keeps: 32 x 32 intensities.
 constexpr int GlyphBlock = 32;
@@ -20,6 +22,17 @@ struct TAafFont
     int32_t Offsets[256];
     uint8_t Pixels[256][32][32];
 };
+
+// The highest intensity the editor paints (its palette's last swatch).
+constexpr int TopIntensity = 9;
+
+// The intensity FON ink becomes: the game draws a FON font's ink in its plain
+// colour, which is what this level gives.
+constexpr int FonInkLevel = 7;
+
+// The highest intensity the game's colour tables hold a row for; above it the
+// game reads rows never filled (14, 15) or past the tables (16 and above).
+constexpr int GameTopLevel = 13;
 
 // The editor's own one-glyph clipboard, the same layout as one glyph's block.
 struct TGlyphClip
@@ -56,6 +69,12 @@ void RecomputeMaxHeight(TAafFont &font);
 
 // Offsets[k] := sum of Widths[j] * Heights[j] over all j < k.
 void RecomputeOffsets(TAafFont &font);
+
+// The bytes of pixel data a file of this font holds: the sum of Widths[k] * Heights[k].
+std::size_t PixelDataSize(const TAafFont &font);
+
+// The codes of the glyphs wider or higher than the 32 x 32 block, in code order.
+std::vector<int> OversizedGlyphs(const TAafFont &font);
 
 // v * 0x1C1C1C for 0..9, a grey with 28 * v on every channel; OverRangeColor above 9.
 TColor IntensityColor(int v);

@@ -107,12 +107,26 @@ QCommandLineOption encodingOptionDefinition()
             QStringLiteral("NAME")};
 }
 
-std::unique_ptr<TAafFont> loadOrFail(const QString &path)
+namespace {
+
+std::unique_ptr<TAafFont> loadOrFail(const QString &path, TFontReport *report)
 {
     auto font = std::make_unique<TAafFont>();
     std::memset(font.get(), 0, sizeof(TAafFont));
     QString reason;
-    switch (LoadFont(path, *font, &reason)) {
+    TLoadResult result = TLoadResult::CannotOpen;
+    if (report) {
+        std::vector<uint8_t> bytes;
+        std::size_t got = 0;
+        if (ReadFontBytes(path, bytes, got, &reason)) {
+            result = ParseFont(bytes.data(), got, *font);
+            if (result == TLoadResult::Loaded)
+                *report = InspectFont(bytes.data(), got, int64_t(got));
+        }
+    } else {
+        result = LoadFont(path, *font, &reason);
+    }
+    switch (result) {
     case TLoadResult::Loaded:
         return font;
     case TLoadResult::CannotOpen:
@@ -123,6 +137,18 @@ std::unique_ptr<TAafFont> loadOrFail(const QString &path)
         break;
     }
     throw TToolError{BadFormat, QStringLiteral("%1: bad format (the file ends early)").arg(path)};
+}
+
+} // namespace
+
+std::unique_ptr<TAafFont> loadOrFail(const QString &path)
+{
+    return loadOrFail(path, nullptr);
+}
+
+std::unique_ptr<TAafFont> loadOrFail(const QString &path, TFontReport &report)
+{
+    return loadOrFail(path, &report);
 }
 
 bool isStandardOutput(const QString &path)
@@ -161,10 +187,15 @@ void savePngOrFail(const QString &path, const QImage &picture)
     saveOrFail(path, png);
 }
 
+void warnAll(const std::vector<std::string> &warnings)
+{
+    for (const std::string &w : warnings)
+        std::fprintf(stderr, "warning: %s\n", w.c_str());
+}
+
 void warnAboutWrittenFont(const TAafFont &font)
 {
-    for (const std::string &w : FontWarnings(font))
-        std::fprintf(stderr, "warning: %s\n", w.c_str());
+    warnAll(FontWarnings(font));
 }
 
 QString outcomeName(TLoadResult result)

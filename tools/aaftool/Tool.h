@@ -5,6 +5,7 @@
 
 #include "AafFile.h"
 #include "Encoding.h"
+#include "FontReport.h"
 
 #include <memory>
 
@@ -61,12 +62,17 @@ bool isStandardOutput(const QString &path);
 // Loading and saving, each failure thrown with its status and a message with
 // the system's reason. An output path "-" writes to standard output.
 std::unique_ptr<TAafFont> loadOrFail(const QString &path);
+// The same, for a command that writes the font again: report receives what the
+// file holds as stored (InspectFont), from the same read.
+std::unique_ptr<TAafFont> loadOrFail(const QString &path, TFontReport &report);
 void saveOrFail(const QString &path, const QByteArray &bytes);
 void saveFontOrFail(const QString &path, TAafFont &font);
 void savePngOrFail(const QString &path, const QImage &picture);
 
 // Prints on standard error what the game would do wrongly with a font just written.
 void warnAboutWrittenFont(const TAafFont &font);
+// Prints each text on standard error as a warning.
+void warnAll(const std::vector<std::string> &warnings);
 
 QString outcomeName(TLoadResult result);
 int statusOf(TLoadResult result);
