@@ -4,8 +4,13 @@
 #include "EditorCommands.h"
 #include "FonFile.h"
 
-#include <cstring>
+#include "FontReport.h"
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+#include <QFileInfo>
 #include <QUndoStack>
 
 namespace {
@@ -93,11 +98,6 @@ void TEditorDocument::CopyGlyph()
 {
     FGlyphClip = Glyph(FCurChar);
     FHasClip = true;
-}
-
-void TEditorDocument::RecomputeMaxHeight()
-{
-    ::RecomputeMaxHeight(*FFontData);
 }
 
 bool TEditorDocument::ReplaceGlyph(int code, const TGlyph &glyph, const QString &stepName)
@@ -205,6 +205,7 @@ void TEditorDocument::ApplyGlyph(int code, const TGlyph &glyph, bool makeCurrent
     FFontData->Widths[code] = glyph.Width;
     FFontData->Heights[code] = glyph.Height;
     std::memcpy(FFontData->Pixels[code], glyph.Pixels, sizeof glyph.Pixels);
+    RecomputeMaxHeight(*FFontData);
     // A stroke still under way goes on from what is there now.
     if (FStroke)
         *FStroke = TStroke{FCurChar, Glyph(FCurChar)};
@@ -241,6 +242,7 @@ void TEditorDocument::NewFont()
     FFileName.clear();
     FFileFormat = TFontFormat::Aaf;
     ClearFont(*FFontData);
+    std::fill(std::begin(FTold), std::end(FTold), false);
     ResetHistory();
     Q_EMIT Changed(TDocumentChange::Font, -1);
 }
@@ -250,6 +252,8 @@ void TEditorDocument::OpenFont(const TAafFont &font, const QString &fileName, TF
     FFileName = fileName;
     FFileFormat = format;
     *FFontData = font;
+    RecomputeMaxHeight(*FFontData);
+    std::fill(std::begin(FTold), std::end(FTold), false);
     ResetHistory();
     Q_EMIT Changed(TDocumentChange::Font, -1);
 }
@@ -260,9 +264,6 @@ bool TEditorDocument::SaveTo(const QString &fileName, TFontFormat format)
     // The offsets are worked out on a copy: saving changes nothing in the
     // document, so that undo still finds the font byte for byte as it was.
     auto written = std::make_unique<TAafFont>(*FFontData);
-    // A FON file's line height is the maximum height, as the glyphs stand now.
-    if (format == TFontFormat::Fon)
-        ::RecomputeMaxHeight(*written);
     const bool saved =
         format == TFontFormat::Fon ? SaveFon(fileName, *written, 1) : SaveFont(fileName, *written);
     if (!saved)
@@ -270,4 +271,57 @@ bool TEditorDocument::SaveTo(const QString &fileName, TFontFormat format)
     FUndoStack->setClean();
     UpdateModified();
     return true;
+}
+
+TFontFormat TEditorDocument::FormatOf(const QString &fileName, bool fonFilterChosen)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == QStringLiteral("fon"))
+        return TFontFormat::Fon;
+    if (suffix == QStringLiteral("aaf"))
+        return TFontFormat::Aaf;
+    return fonFilterChosen ? TFontFormat::Fon : TFontFormat::Aaf;
+}
+
+TLoadResult TEditorDocument::ReadFontFile(const QString &fileName, TFontFormat format,
+                                          TAafFont &font) const
+{
+    font = *FFontData;
+    if (format == TFontFormat::Aaf)
+        return LoadFont(fileName, font);
+    TFonImport import;
+    const TLoadResult result = LoadFon(fileName, font, FonInkLevel, &import);
+    return result == TLoadResult::Loaded && import.SpacingUnfit ? TLoadResult::BadFormat : result;
+}
+
+std::vector<TSaveNote> TEditorDocument::SaveNotes(TFontFormat format, std::vector<int> *codes)
+{
+    const TAafFont &font = *FFontData;
+    std::vector<TSaveNote> notes;
+    auto note = [&](TSaveNote what, bool applies) {
+        bool &told = FTold[int(what)];
+        if (applies && !told) {
+            told = true;
+            notes.push_back(what);
+        }
+    };
+    if (format == TFontFormat::Fon && !FTold[int(TSaveNote::HalfTones)]) {
+        bool halfTones = false;
+        for (int code = 0; code < 256 && !halfTones; ++code)
+            for (int x = 0; x < std::min<int>(font.Widths[code], GlyphBlock); ++x)
+                for (int y = 0; y < std::min<int>(font.Heights[code], GlyphBlock); ++y) {
+                    const uint8_t v = font.Pixels[code][x][y];
+                    halfTones |= v != 0 && v != FonInkLevel && v != TopIntensity;
+                }
+        note(TSaveNote::HalfTones, halfTones);
+    }
+    if (!FTold[int(TSaveNote::AboveGame)]) {
+        const std::vector<int> above = GlyphsAboveLevel(font, GameTopLevel);
+        if (codes)
+            *codes = above;
+        note(TSaveNote::AboveGame, !above.empty());
+    }
+    if (!FTold[int(TSaveNote::NoPixelData)])
+        note(TSaveNote::NoPixelData, PixelDataSize(font) == 0);
+    return notes;
 }

@@ -414,7 +414,6 @@ void TTextPreview::DocumentChanged(TDocumentChange what, int code)
     // A change of a glyph the text does not use changes nothing here, unless
     // its height moves the line (the maximum height).
     if (what == TDocumentChange::Glyph) {
-        FDocument.RecomputeMaxHeight();
         const bool used = std::any_of(FLines.begin(), FLines.end(), [code](const auto &line) {
             return std::find(line.begin(), line.end(), uint8_t(code)) != line.end();
         });

@@ -324,7 +324,6 @@ void TForm1::FormPaint()
     // Steps 3, 4 and 9 may run a spin edit's change handler, whose repaint runs
     // this handler again before this run goes on; every step therefore reads
     // CurChar afresh, and each run only writes back what it has just shown.
-    Document->RecomputeMaxHeight();
     const TAafFont &FontData = Document->FontData();
     CharIndexLabel->setToolTip(tr("ASCII-код символа %1").arg(Document->CurChar()));
     WidthEdit->SetValue(FontData.Widths[Document->CurChar()]);
@@ -348,7 +347,6 @@ void TForm1::New1Click()
         return;
     TOwnEdit own(this);
     Document->NewFont();
-    FFonWarned = false;
     ImagePaint();
     Repaint();
 }

@@ -177,10 +177,9 @@ private:
     // Save and Save As; false when nothing was written.
     bool SaveDocument();
     bool SaveDocumentAs();
-    // Writes the document in the format given; before the first FON file of a
-    // font with half tones, says that they are lost.
+    // Writes the document in the format given, after telling what the
+    // document's save notes say.
     bool SaveDocumentTo(const QString &fileName, TFontFormat format);
-    bool FFonWarned = false;
     // Reactions to the document's signals, for changes the window did not make.
     void DocumentChanged(TDocumentChange what, int code);
     void UpdateUndoItems();

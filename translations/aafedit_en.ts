@@ -383,6 +383,14 @@
         <source>Символа «%1» (U+%2) нет в кодовой странице %3.</source>
         <translation>Code page %3 has no character “%1” (U+%2).</translation>
     </message>
+    <message>
+        <source>В символах %1 есть насыщенности выше 13: игра не умеет их рисовать.</source>
+        <translation>Glyphs %1 hold intensities above 13: the game cannot draw them.</translation>
+    </message>
+    <message>
+        <source>В шрифте нет ни одной точки: игра откажется загружать такой файл.</source>
+        <translation>The font has no pixel data at all: the game refuses to load such a file.</translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>
@@ -458,7 +466,7 @@
     </message>
     <message>
         <source>Цвет текста: цвета игры или любой другой</source>
-        <translation>Text colour: the game's colours or any other</translation>
+        <translation>Text colour: the game&apos;s colours or any other</translation>
     </message>
     <message>
         <source>Фон...</source>
@@ -494,7 +502,7 @@
     </message>
     <message>
         <source>Буквы какого языка проверить</source>
-        <translation>Which language's letters to check</translation>
+        <translation>Which language&apos;s letters to check</translation>
     </message>
     <message>
         <source>Щёлкните букву, чтобы выбрать её символ</source>

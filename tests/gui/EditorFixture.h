@@ -206,4 +206,6 @@ inline void FillGlyph(int code, int width, int height, uint8_t value)
     for (int x = 0; x < std::min(width, 32); ++x)
         for (int y = 0; y < std::min(height, 32); ++y)
             FontData().Pixels[code][x][y] = value;
+    // The document keeps the maximum height the largest height.
+    RecomputeMaxHeight(FontData());
 }
