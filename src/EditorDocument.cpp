@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include <QFileInfo>
+#include <QSettings>
 #include <QUndoStack>
 
 namespace {
@@ -27,6 +28,9 @@ QString SizeStep()
 {
     return TEditorDocument::tr("размер символа");
 }
+// Where the code page is kept between runs (the text preview's key, where it
+// was first kept).
+const QString CodePageKey = QStringLiteral("preview/encoding");
 } // namespace
 
 bool SameGlyph(const TGlyph &a, const TGlyph &b)
@@ -47,6 +51,7 @@ TEditorDocument::TEditorDocument(QObject *parent)
 {
     std::memset(FFontData.get(), 0, sizeof(TAafFont));
     FUndoStack->setUndoLimit(UndoLimit);
+    FCodePage = QSettings().value(CodePageKey, QStringLiteral("cp1251")).toString();
     connect(FUndoStack, &QUndoStack::cleanChanged, this, &TEditorDocument::UpdateModified);
 }
 
@@ -80,6 +85,15 @@ void TEditorDocument::SetCurChar(uint8_t code)
     if (FStroke)
         *FStroke = TStroke{code, Glyph(code)};
     Q_EMIT CurCharChanged(code);
+}
+
+void TEditorDocument::SetCodePage(const QString &name)
+{
+    if (name == FCodePage)
+        return;
+    FCodePage = name;
+    QSettings().setValue(CodePageKey, name);
+    Q_EMIT CodePageChanged(name);
 }
 
 void TEditorDocument::SetLeftIntensity(uint8_t value)

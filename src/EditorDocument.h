@@ -80,6 +80,12 @@ public:
     TSpacing Spacing() const;
     QUndoStack &UndoStack() { return *FUndoStack; }
 
+    // The code page in which the windows name the font's codes as characters
+    // (the text preview, "Перейти к символу..."): one setting, kept between
+    // runs; CodePageChanged tells every window of a change.
+    const QString &CodePage() const { return FCodePage; }
+    void SetCodePage(const QString &name);
+
     // ---- Editor state: none of these is a step.
     void SetCurChar(uint8_t code);
     void SetLeftIntensity(uint8_t value);
@@ -154,6 +160,7 @@ Q_SIGNALS:
     void CurCharChanged(int code);
     void IntensitiesChanged();
     void ModifiedChanged(bool modified);
+    void CodePageChanged(const QString &name);
 
 private:
     friend class TGlyphCommand;
@@ -182,6 +189,7 @@ private:
     TFontFormat FFileFormat = TFontFormat::Aaf;
     QUndoStack *FUndoStack;
     std::unique_ptr<TStroke> FStroke;
+    QString FCodePage;
     // The save notes told for this document.
     bool FTold[3] = {};
 };

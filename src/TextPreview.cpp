@@ -145,6 +145,12 @@ TTextPreview::TTextPreview(TEditorDocument &document, QWidget *parent)
     connect(&FDocument, &TEditorDocument::Changed, this, [this](TDocumentChange what, int code) {
         Guarded([&] { DocumentChanged(what, code); });
     });
+    // The code page is the document's setting: a change made elsewhere shows here.
+    connect(&FDocument, &TEditorDocument::CodePageChanged, this, [this](const QString &name) {
+        const int e = EncodingBox->findText(name);
+        if (e >= 0 && e != EncodingBox->currentIndex())
+            EncodingBox->setCurrentIndex(e);
+    });
     Refresh();
 }
 
@@ -286,9 +292,7 @@ void TTextPreview::LoadSettings()
     FLoading = true;
     QSettings settings;
     settings.beginGroup(QStringLiteral("preview"));
-    const QString encoding =
-        settings.value(QStringLiteral("encoding"), QStringLiteral("cp1251")).toString();
-    const int e = EncodingBox->findText(encoding);
+    const int e = EncodingBox->findText(FDocument.CodePage());
     EncodingBox->setCurrentIndex(e < 0 ? 0 : e);
     FEncoding = TEncoding(EncodingBox->currentText());
     TextEdit->setPlainText(
@@ -321,7 +325,6 @@ void TTextPreview::SaveSettings() const
 {
     QSettings settings;
     settings.beginGroup(QStringLiteral("preview"));
-    settings.setValue(QStringLiteral("encoding"), EncodingBox->currentText());
     settings.setValue(QStringLiteral("text"), TextEdit->toPlainText());
     settings.setValue(QStringLiteral("color"), uint(FColor.rgb()));
     settings.setValue(QStringLiteral("background"), uint(FBackground.rgb()));
@@ -360,6 +363,7 @@ void TTextPreview::EncodingChanged()
     // A default text follows the code page into its own language.
     const QString text = TextEdit->toPlainText();
     FEncoding = TEncoding(EncodingBox->currentText());
+    FDocument.SetCodePage(EncodingBox->currentText());
     FLoading = true;
     for (const QString &name : EncodingNames())
         if (text == DefaultText(name))

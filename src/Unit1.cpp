@@ -104,11 +104,24 @@ TForm1::TForm1() : Document(new TEditorDocument(this))
     for (auto signal : {&QUndoStack::undoTextChanged, &QUndoStack::redoTextChanged})
         connect(stack, signal, this, &TForm1::UpdateUndoItems);
     FormCreate();
+    // The picker and the parameters dialog, owned here, are handed the
+    // document they change and this window, which they hide while they are up.
+    Picker = new TForm2(*Document, this);
+    Parameters = new TForm3(*Document, this);
 }
 
 TForm1::~TForm1()
 {
     FormDestroy();
+    // The tool windows watch the document, so they go before it.
+    if (Form3 == Parameters)
+        Form3 = nullptr;
+    if (Form2 == Picker)
+        Form2 = nullptr;
+    delete Parameters;
+    delete Picker;
+    Parameters = nullptr;
+    Picker = nullptr;
     // The preview watches the document, so it goes before it.
     delete Preview;
     Preview = nullptr;
@@ -439,20 +452,17 @@ void TForm1::About1Click()
 
 void TForm1::SelectButClick()
 {
-    Form2->show();
-    Form2->raise();
-    Form2->activateWindow();
+    Picker->show();
+    Picker->raise();
+    Picker->activateWindow();
     setVisible(false);
 }
 
 void TForm1::PropButClick()
 {
-    const TSpacing spacing = Document->Spacing();
-    Form3->HGapEdit->SetValue(spacing.HGap);
-    Form3->VGapEdit->SetValue(spacing.VGap);
-    Form3->SpaceEdit->SetValue(spacing.SpaceWidth);
-    Form3->show();
-    Form3->raise();
-    Form3->activateWindow();
+    // The dialog reads the spacing values from the document as it opens.
+    Parameters->show();
+    Parameters->raise();
+    Parameters->activateWindow();
     setVisible(false);
 }

@@ -17,6 +17,8 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class TTextPreview;
+class TForm2;
+class TForm3;
 
 // The grid shows each cell of the glyph's block as a square of this side in pixels.
 constexpr int CellSize = 10;
@@ -158,6 +160,10 @@ public:
 
     // The text preview window, made when first opened; owned by the window.
     TTextPreview *Preview = nullptr;
+    // The character picker and the font parameters dialog (Form2 and Form3),
+    // made with the window and owned by it.
+    TForm2 *Picker = nullptr;
+    TForm3 *Parameters = nullptr;
 
     TFileDialog OpenDialog1;
     TFileDialog SaveDialog1;

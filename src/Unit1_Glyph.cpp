@@ -8,13 +8,8 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
-#include <QSettings>
 
 namespace {
-
-// The code page the text preview uses, and the one it starts with.
-const QString EncodingKey = QStringLiteral("preview/encoding");
-const QString DefaultEncoding = QStringLiteral("cp1251");
 
 // The shortcuts avoid every key a spin edit or a dialog takes: the spin edits
 // step with Up and Down, a line edit moves, selects and deletes with the arrow,
@@ -154,7 +149,7 @@ void TForm1::GoToChar1Click()
         Dialogs().ShowMessage(tr("Введите один символ, а не %1.").arg(chars.size()));
         return;
     }
-    const QString name = QSettings().value(EncodingKey, DefaultEncoding).toString();
+    const QString name = Document->CodePage();
     const TEncoding encoding(name);
     if (!encoding.IsValid()) {
         Dialogs().ShowMessage(tr("Кодовая страница «%1» неизвестна.").arg(name));

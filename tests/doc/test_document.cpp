@@ -5,7 +5,10 @@
 #include <cstring>
 #include <memory>
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
@@ -42,6 +45,14 @@ class TestDocument : public QObject
     std::unique_ptr<TEditorDocument> doc;
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // The code page is kept in the settings: a test's own, apart from the user's.
+        QStandardPaths::setTestModeEnabled(true);
+        QCoreApplication::setOrganizationName(QStringLiteral("aafedit-tests"));
+        QCoreApplication::setApplicationName(
+            QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    }
     void init()
     {
         doc = std::make_unique<TEditorDocument>();
@@ -299,6 +310,18 @@ private Q_SLOTS:
         QVERIFY(Same(doc->FontData(), *before));
         QCOMPARE(int(read->Pixels[65][0][0]), FonInkLevel);
         QCOMPARE(doc->ReadFontFile(fon, TFontFormat::Aaf, *read), TLoadResult::NotAFont);
+    }
+
+    void theCodePageIsOneSettingWithItsSignal()
+    {
+        QSignalSpy changed(doc.get(), &TEditorDocument::CodePageChanged);
+        doc->SetCodePage(QStringLiteral("cp866"));
+        doc->SetCodePage(QStringLiteral("cp866"));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(doc->CodePage(), QStringLiteral("cp866"));
+        // Kept between runs: a new document starts with it.
+        QCOMPARE(TEditorDocument().CodePage(), QStringLiteral("cp866"));
+        doc->SetCodePage(QStringLiteral("cp1251"));
     }
 
     void aSaveTellsEachNoteOncePerDocument()

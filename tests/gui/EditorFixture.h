@@ -86,15 +86,11 @@ public:
     {
         SetApplicationTitle(AppTitle());
         SetDialogs(&Fake);
-        new TForm1;
-        new TForm2(*Form1->Document, Form1);
-        new TForm3(*Form1->Document, Form1);
+        new TForm1; // with its picker (Form2) and parameters dialog (Form3)
         Form1->show();
     }
     ~TEditor()
     {
-        delete Form3;
-        delete Form2;
         delete Form1;
         SetDialogs(nullptr);
     }

@@ -306,7 +306,7 @@ private Q_SLOTS:
         QFETCH(int, code);
         QFETCH(QString, message);
         if (!encoding.isEmpty())
-            QSettings().setValue(QStringLiteral("preview/encoding"), encoding);
+            Doc().SetCodePage(encoding); // as the text preview's code page box sets it
         Form1->NumEdit->SetValue(50);
         editor->Fake.Inputs = {typed};
         Form1->GoToChar1->trigger();
