@@ -157,8 +157,8 @@ void TForm1::GoToChar1Click()
     }
     uint8_t code = 0;
     if (!encoding.Encode(char32_t(chars.constFirst()), code)) {
-        const QString hex =
-            QString::number(chars.constFirst(), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+        // The text keeps its own "U+" so that the translation does not change.
+        const QString hex = CodePointName(char32_t(chars.constFirst())).mid(2);
         Dialogs().ShowMessage(
             tr("Символа «%1» (U+%2) нет в кодовой странице %3.").arg(text, hex, name));
         return;

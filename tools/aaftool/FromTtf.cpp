@@ -45,12 +45,6 @@ bool isControl(char32_t ch)
     return ch < 0x20 || (ch >= 0x7F && ch <= 0x9F);
 }
 
-QString unicodeName(char32_t ch)
-{
-    return QStringLiteral("U+") +
-           QStringLiteral("%1").arg(uint(ch), 4, 16, QLatin1Char('0')).toUpper();
-}
-
 } // namespace
 
 TFromTtfResult MakeFontFromOutline(const QString &path, const TEncoding &encoding,
@@ -131,11 +125,11 @@ TFromTtfResult MakeFontFromOutline(const QString &path, const TEncoding &encodin
             continue;
         const FT_UInt index = FT_Get_Char_Index(face, FT_ULong(ch));
         if (index == 0) {
-            summary.Missing << unicodeName(ch);
+            summary.Missing << CodePointName(ch);
             continue;
         }
         if (FT_Load_Glyph(face, index, flags)) {
-            summary.Missing << unicodeName(ch);
+            summary.Missing << CodePointName(ch);
             continue;
         }
         const FT_GlyphSlot slot = face->glyph;
@@ -150,7 +144,7 @@ TFromTtfResult MakeFontFromOutline(const QString &path, const TEncoding &encodin
         int height = bitmap.rows > 0 ? top + descent : 0;
         int width = advance;
         if (width > 32 || height > 32)
-            tooLarge << QStringLiteral("%1 (%2)").arg(code).arg(unicodeName(ch));
+            tooLarge << QStringLiteral("%1 (%2)").arg(code).arg(CodePointName(ch));
         // Too tall: the top rows go, so that the glyph keeps its baseline.
         const int dropTop = std::max(0, height - 32);
         width = std::min(width, 32);

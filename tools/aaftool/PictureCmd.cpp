@@ -91,9 +91,8 @@ int cmdRender(const QStringList &args)
         }
         uint8_t code;
         if (!encoding.Encode(ch, code))
-            throw TToolError{Usage, QStringLiteral("the encoding has no character '%1' (U+%2)")
-                                        .arg(QString::fromUcs4(&ch, 1))
-                                        .arg(uint(ch), 4, 16, QLatin1Char('0'))};
+            throw TToolError{Usage, QStringLiteral("the encoding has no character '%1' (%2)")
+                                        .arg(QString::fromUcs4(&ch, 1), CodePointName(ch))};
         lines.back().push_back(code);
     }
     const TTextRect area = MeasureText(*font, lines, style.Shadow);
