@@ -322,8 +322,8 @@ std::vector<TSaveNote> TEditorDocument::SaveNotes(TFontFormat format, std::vecto
     if (format == TFontFormat::Fon && !FTold[int(TSaveNote::HalfTones)]) {
         bool halfTones = false;
         for (int code = 0; code < 256 && !halfTones; ++code)
-            for (int x = 0; x < std::min<int>(font.Widths[code], GlyphBlock); ++x)
-                for (int y = 0; y < std::min<int>(font.Heights[code], GlyphBlock); ++y) {
+            for (int x = 0; x < VisibleWidth(font, code); ++x)
+                for (int y = 0; y < VisibleHeight(font, code); ++y) {
                     const uint8_t v = font.Pixels[code][x][y];
                     halfTones |= v != 0 && v != FonInkLevel && v != TopIntensity;
                 }

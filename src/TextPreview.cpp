@@ -503,8 +503,8 @@ void TTextPreview::Redraw(int changedCode)
         oldOrigin == QPoint(FLayout.OriginX, FLayout.OriginY)) {
         // The glyph's whole block, and one pixel more for its shadow.
         const int64_t top = GameValue(font.MaxHeight) - font.Heights[changedCode];
-        const int w = std::min<int>(font.Widths[changedCode], 32) + 1;
-        const int h = std::min<int>(font.Heights[changedCode], 32) + 1;
+        const int w = VisibleWidth(font, changedCode) + 1;
+        const int h = VisibleHeight(font, changedCode) + 1;
         for (const TPlacedCode &place : FLayout.Places)
             if (place.Code == changedCode)
                 EnlargeArea(FLayout, scale, FScaled,

@@ -61,6 +61,25 @@ constexpr TColor ArgbToColor(uint32_t argb)
 // them) are shown: magenta, no grey, so they stand out.
 constexpr TColor OverRangeColor = 0xFF00FF;
 
+// The part of a glyph's rectangle that its block holds: the width and height,
+// at most GlyphBlock.
+inline int VisibleWidth(const TAafFont &font, int code)
+{
+    return font.Widths[code] < GlyphBlock ? font.Widths[code] : GlyphBlock;
+}
+inline int VisibleHeight(const TAafFont &font, int code)
+{
+    return font.Heights[code] < GlyphBlock ? font.Heights[code] : GlyphBlock;
+}
+inline int VisibleWidth(const TGlyphClip &glyph)
+{
+    return glyph.Width < GlyphBlock ? glyph.Width : GlyphBlock;
+}
+inline int VisibleHeight(const TGlyphClip &glyph)
+{
+    return glyph.Height < GlyphBlock ? glyph.Height : GlyphBlock;
+}
+
 // Zeroes the four font-wide values, every size and offset and every pixel.
 void ClearFont(TAafFont &font);
 

@@ -51,8 +51,8 @@ std::vector<int> GlyphsAboveLevel(const TAafFont &font, int level)
     std::vector<int> codes;
     for (int code = 0; code < 256; ++code) {
         bool above = false;
-        for (int x = 0; x < std::min<int>(font.Widths[code], GlyphBlock) && !above; ++x)
-            for (int y = 0; y < std::min<int>(font.Heights[code], GlyphBlock); ++y)
+        for (int x = 0; x < VisibleWidth(font, code) && !above; ++x)
+            for (int y = 0; y < VisibleHeight(font, code); ++y)
                 above |= font.Pixels[code][x][y] > level;
         if (above)
             codes.push_back(code);

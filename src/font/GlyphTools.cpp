@@ -14,15 +14,6 @@ int At(const TGlyphClip &g, int x, int y)
     return g.Pixels[x][y];
 }
 
-// The part of the rectangle that the block holds.
-int BlockWidth(const TGlyphClip &g)
-{
-    return std::min<int>(g.Width, 32);
-}
-int BlockHeight(const TGlyphClip &g)
-{
-    return std::min<int>(g.Height, 32);
-}
 
 // Each pixel (x, y) of the rectangle, within the block, takes the glyph's
 // pixel at the position that source(x, y) moves (x, y) to; the rest of the
@@ -30,8 +21,8 @@ int BlockHeight(const TGlyphClip &g)
 template <class F> TGlyphClip Remap(const TGlyphClip &g, F &&source)
 {
     TGlyphClip result = g;
-    for (int x = 0; x < BlockWidth(g); ++x)
-        for (int y = 0; y < BlockHeight(g); ++y) {
+    for (int x = 0; x < VisibleWidth(g); ++x)
+        for (int y = 0; y < VisibleHeight(g); ++y) {
             int sx = x, sy = y;
             source(sx, sy);
             result.Pixels[x][y] = uint8_t(At(g, sx, sy));
@@ -42,8 +33,8 @@ template <class F> TGlyphClip Remap(const TGlyphClip &g, F &&source)
 TGlyphClip Trim(const TGlyphClip &g)
 {
     int right = -1, top = 32;
-    for (int x = 0; x < BlockWidth(g); ++x)
-        for (int y = 0; y < BlockHeight(g); ++y)
+    for (int x = 0; x < VisibleWidth(g); ++x)
+        for (int y = 0; y < VisibleHeight(g); ++y)
             if (g.Pixels[x][y] != 0) {
                 right = std::max(right, x);
                 top = std::min(top, y);
@@ -112,8 +103,8 @@ TGlyphClip PasteOver(const TGlyphClip &glyph, const TGlyphClip &over)
     // Rows counted from the result's top: each glyph starts as far down as it
     // is shorter than the result.
     const int glyphTop = result.Height - glyph.Height, overTop = result.Height - over.Height;
-    for (int x = 0; x < BlockWidth(result); ++x)
-        for (int y = 0; y < BlockHeight(result); ++y)
+    for (int x = 0; x < VisibleWidth(result); ++x)
+        for (int y = 0; y < VisibleHeight(result); ++y)
             result.Pixels[x][y] =
                 uint8_t(std::max(At(glyph, x, y - glyphTop), At(over, x, y - overTop)));
     return result;

@@ -84,8 +84,7 @@ private:
     void make(const TAafFont &font, uint8_t code)
     {
         TSprite &s = FSprites[code];
-        const int w = std::min<int>(font.Widths[code], 32),
-                  h = std::min<int>(font.Heights[code], 32);
+        const int w = VisibleWidth(font, code), h = VisibleHeight(font, code);
         // Which columns and rows hold ink, without a branch per pixel.
         uint8_t columns[32] = {}, rows[32] = {};
         for (int x = 0; x < w; ++x)
