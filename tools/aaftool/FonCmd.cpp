@@ -18,20 +18,6 @@ void warn(const QString &text)
     std::fprintf(stderr, "warning: %s\n", text.toUtf8().constData());
 }
 
-int wholeOption(const QCommandLineParser &parser, const QString &name, int fallback, int low,
-                int high)
-{
-    if (!parser.isSet(name))
-        return fallback;
-    bool ok = false;
-    const int value = parser.value(name).toInt(&ok);
-    if (!ok || value < low || value > high)
-        throw TToolError{
-            Usage,
-            QStringLiteral("--%1 takes a whole number from %2 to %3").arg(name).arg(low).arg(high)};
-    return value;
-}
-
 } // namespace
 
 int cmdFromFon(const QStringList &args)

@@ -249,15 +249,23 @@ QRgb colourOption(const QCommandLineParser &parser, const QString &name, QRgb fa
     return qRgb(int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF));
 }
 
+int wholeOption(const QCommandLineParser &parser, const QString &name, int fallback, int low,
+                int high)
+{
+    if (!parser.isSet(name))
+        return fallback;
+    bool ok = false;
+    const int value = parser.value(name).toInt(&ok);
+    if (!ok || value < low || value > high)
+        throw TToolError{
+            Usage,
+            QStringLiteral("--%1 takes a whole number from %2 to %3").arg(name).arg(low).arg(high)};
+    return value;
+}
+
 int scaleOption(const QCommandLineParser &parser)
 {
-    if (!parser.isSet(QStringLiteral("scale")))
-        return 1;
-    bool ok = false;
-    const int scale = parser.value(QStringLiteral("scale")).toInt(&ok);
-    if (!ok || scale < 1 || scale > 64)
-        throw TToolError{Usage, QStringLiteral("--scale takes a whole number from 1 to 64")};
-    return scale;
+    return wholeOption(parser, QStringLiteral("scale"), 1, 1, 64);
 }
 
 TEncoding encodingOption(const QCommandLineParser &parser)

@@ -51,6 +51,11 @@ QString requiredOutput(const QCommandLineParser &parser, const QString &usage);
 QCommandLineOption scaleOptionDefinition();
 QCommandLineOption encodingOptionDefinition();
 
+// The whole number an option gives, from low to high; fallback when it is not
+// given; wrong usage ("--NAME takes a whole number from LOW to HIGH") otherwise.
+int wholeOption(const QCommandLineParser &parser, const QString &name, int fallback, int low,
+                int high);
+
 // The values of the options above; wrong usage for a bad value.
 QRgb colourOption(const QCommandLineParser &parser, const QString &name, QRgb fallback);
 int scaleOption(const QCommandLineParser &parser);
