@@ -210,9 +210,10 @@ TEST(TextLayout, ShadowsLineByLineAsTheGameDoes)
     // Each line's shadow is drawn just before its text: where lines overlap,
     // the second line's shadow covers the first line's text.
     auto font = NewFont();
-    font->Widths['A'] = 2;
-    font->Heights['A'] = 1;
-    font->Pixels['A'][0][0] = font->Pixels['A'][1][0] = 7;
+    const int a = 'A';
+    font->Widths[a] = 2;
+    font->Heights[a] = 1;
+    font->Pixels[a][0][0] = font->Pixels[a][1][0] = 7;
     const struct
     {
         const char *name;
