@@ -531,7 +531,7 @@ void TTextPreview::Redraw(int changedCode)
     bool seen[256] = {};
     for (const auto &line : FLines)
         for (uint8_t code : line) {
-            if (seen[code] || code == 32)
+            if (seen[code] || code == SpaceCode)
                 continue;
             seen[code] = true;
             if (GlyphIsBlank(font, code)) {

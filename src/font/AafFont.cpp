@@ -53,7 +53,7 @@ std::vector<int> OversizedGlyphs(const TAafFont &font)
 
 TColor IntensityColor(int v)
 {
-    if (v < 0 || v > 9)
+    if (v < 0 || v > TopIntensity)
         return OverRangeColor;
     return v * 0x1C1C1C;
 }
@@ -66,7 +66,7 @@ uint8_t ColorToIntensity(int32_t color)
     const int32_t r = color % 256;
     const int32_t mean = (r + g + b) / 3;
     int32_t intensity = mean / 28;
-    if (intensity > 9)
-        intensity = 9;
+    if (intensity > TopIntensity)
+        intensity = TopIntensity;
     return uint8_t(intensity);
 }

@@ -23,6 +23,9 @@ struct TAafFont
     uint8_t Pixels[256][32][32];
 };
 
+// The code of the space: the game advances it by the space width, not by its glyph's width.
+constexpr int SpaceCode = 32;
+
 // The highest intensity the editor paints (its palette's last swatch).
 constexpr int TopIntensity = 9;
 

@@ -119,7 +119,7 @@ TFonImport FonToAaf(const TFonFont &fon, int level, TAafFont &font)
                     ++report.DroppedInk;
             }
     }
-    font.SpaceWidth = font.Widths[32];
+    font.SpaceWidth = font.Widths[SpaceCode];
     return report;
 }
 
@@ -133,7 +133,7 @@ TFonFont AafToFon(const TAafFont &font, int threshold, TFonExport *report)
     int droppedRows = 0;
     for (int code = 0; code < FonMaxGlyphs; ++code) {
         const int width =
-            code == 32 ? std::clamp<int32_t>(font.SpaceWidth, 0, FonMaxSize) : font.Widths[code];
+            code == SpaceCode ? std::clamp<int32_t>(font.SpaceWidth, 0, FonMaxSize) : font.Widths[code];
         const int height = font.Heights[code];
         fon.Glyphs[std::size_t(code)] = {width, int32_t(fon.Data.size())};
         const std::size_t start = fon.Data.size();

@@ -123,9 +123,9 @@ TFontReport InspectFont(const uint8_t *data, std::size_t size, int64_t fileSize)
         const int w = report.Glyphs[code].Width % 256, h = report.Glyphs[code].Height % 256;
         bool has9 = false, has13 = false;
         for (int k = 0; k < w * h && at < size; ++k, ++at) {
-            has9 |= data[at] > 9;
-            has13 |= data[at] > 13;
-            spaceInked |= code == 32 && data[at] != 0;
+            has9 |= data[at] > TopIntensity;
+            has13 |= data[at] > GameTopLevel;
+            spaceInked |= code == SpaceCode && data[at] != 0;
         }
         if (has9)
             above9.push_back(code);

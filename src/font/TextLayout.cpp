@@ -13,7 +13,7 @@ int GameValue(int32_t stored)
 
 int64_t GlyphAdvance(const TAafFont &font, uint8_t code)
 {
-    return int64_t(code == 32 ? GameValue(font.SpaceWidth) : font.Widths[code]) +
+    return int64_t(code == SpaceCode ? GameValue(font.SpaceWidth) : font.Widths[code]) +
            GameValue(font.HGap);
 }
 
@@ -86,7 +86,7 @@ private:
         TSprite &s = FSprites[code];
         const int w = VisibleWidth(font, code), h = VisibleHeight(font, code);
         // Which columns and rows hold ink, without a branch per pixel.
-        uint8_t columns[32] = {}, rows[32] = {};
+        uint8_t columns[GlyphBlock] = {}, rows[GlyphBlock] = {};
         for (int x = 0; x < w; ++x)
             for (int y = 0; y < h; ++y) {
                 columns[x] |= font.Pixels[code][x][y];

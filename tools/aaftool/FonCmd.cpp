@@ -155,7 +155,7 @@ int infoFon(const QString &path, bool json)
         nonEmpty += g.Width > 0 && fon.LineHeight > 0;
         widest = std::max(widest, int(g.Width));
     }
-    const int spaceWidth = fon.Glyphs.size() > 32 ? fon.Glyphs[32].Width : 0;
+    const int spaceWidth = fon.Glyphs.size() > std::size_t(SpaceCode) ? fon.Glyphs[SpaceCode].Width : 0;
     const int64_t trailing = QFileInfo(path).size() - int64_t(FonHeaderSize) -
                              8 * int64_t(fon.Glyphs.size()) - int64_t(fon.Data.size());
     QStringList warnings;

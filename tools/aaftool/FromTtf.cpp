@@ -134,7 +134,7 @@ TFromTtfResult MakeFontFromOutline(const QString &path, const TEncoding &encodin
         }
         const FT_GlyphSlot slot = face->glyph;
         const int advance = std::max(0, pixels(slot->advance.x));
-        if (code == 32) { // the game spaces by SpaceWidth; glyph 32 stays empty
+        if (code == SpaceCode) { // the game spaces by SpaceWidth; glyph 32 stays empty
             spaceAdvance = advance;
             continue;
         }
