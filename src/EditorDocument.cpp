@@ -5,6 +5,7 @@
 #include "FonFile.h"
 
 #include "FontReport.h"
+#include "GlyphTools.h"
 
 #include <algorithm>
 #include <cstring>
@@ -64,11 +65,7 @@ bool TEditorDocument::IsModified() const
 
 TGlyph TEditorDocument::Glyph(int code) const
 {
-    TGlyph glyph;
-    glyph.Width = FFontData->Widths[code];
-    glyph.Height = FFontData->Heights[code];
-    std::memcpy(glyph.Pixels, FFontData->Pixels[code], sizeof glyph.Pixels);
-    return glyph;
+    return GlyphOf(*FFontData, uint8_t(code));
 }
 
 TSpacing TEditorDocument::Spacing() const
@@ -216,9 +213,7 @@ void TEditorDocument::ApplyGlyph(int code, const TGlyph &glyph, bool makeCurrent
         FCurChar = uint8_t(code);
         Q_EMIT CurCharChanged(code);
     }
-    FFontData->Widths[code] = glyph.Width;
-    FFontData->Heights[code] = glyph.Height;
-    std::memcpy(FFontData->Pixels[code], glyph.Pixels, sizeof glyph.Pixels);
+    SetGlyph(*FFontData, uint8_t(code), glyph);
     RecomputeMaxHeight(*FFontData);
     // A stroke still under way goes on from what is there now.
     if (FStroke)
