@@ -138,6 +138,9 @@ public:
     // the game's plain colour for it. The document is not changed: OpenFont
     // takes the result. A FON letter spacing no horizontal gap means is BadFormat.
     TLoadResult ReadFontFile(const QString &fileName, TFontFormat format, TAafFont &font) const;
+    // The glyphs wider or higher than the 32 x 32 block (only a file brings
+    // them): their parts beyond it are not kept when the font is saved.
+    std::vector<int> OversizedGlyphs() const { return ::OversizedGlyphs(*FFontData); }
     // What a save in the given format has to tell first, each note once for
     // this document; `codes` receives the glyphs of AboveGame. Asking marks
     // the notes returned as told.

@@ -10,9 +10,8 @@ namespace {
 
 // The warning for glyphs whose stored size exceeds the 32 x 32 block that the
 // editor keeps and saves; empty when there is none.
-QString oversizedGlyphsWarning(const TAafFont &font)
+QString oversizedGlyphsWarning(const std::vector<int> &oversized)
 {
-    const std::vector<int> oversized = OversizedGlyphs(font);
     if (oversized.empty())
         return {};
     QStringList codes;
@@ -107,7 +106,7 @@ void TForm1::OpenFile(const QString &fileName, TFontFormat format)
     ImagePaint();
     Repaint();
     if (result == TLoadResult::Loaded) {
-        const QString warning = oversizedGlyphsWarning(*loaded);
+        const QString warning = oversizedGlyphsWarning(Document->OversizedGlyphs());
         if (!warning.isEmpty())
             Dialogs().ShowMessage(warning);
     }

@@ -276,6 +276,10 @@ private Q_SLOTS:
         font->MaxHeight = 30;
         doc->OpenFont(*font, file);
         QCOMPARE(doc->FontData().MaxHeight, 20);
+        QVERIFY(doc->OversizedGlyphs().empty());
+        font->Widths[70] = 40; // only a file brings such a size
+        doc->OpenFont(*font, file);
+        QCOMPARE(doc->OversizedGlyphs(), std::vector<int>{70});
         doc->NewFont();
         QCOMPARE(doc->FontData().MaxHeight, 0);
     }
