@@ -71,5 +71,7 @@ int cmdFromSheet(const QStringList &args)
     // The maximum height is the tallest glyph's, as the editor keeps it.
     RecomputeMaxHeight(*font);
     saveFontOrFail(output, *font);
+    // What the game would do wrongly with the font, as resave says it.
+    warnAboutWrittenFont(*font);
     return Success;
 }
