@@ -4,8 +4,15 @@
 #include "EditorCommands.h"
 #include "FonFile.h"
 
-#include <cstring>
+#include "FontReport.h"
+#include "GlyphTools.h"
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+#include <QFileInfo>
+#include <QSettings>
 #include <QUndoStack>
 
 namespace {
@@ -22,6 +29,9 @@ QString SizeStep()
 {
     return TEditorDocument::tr("размер символа");
 }
+// Where the code page is kept between runs (the text preview's key, where it
+// was first kept).
+const QString CodePageKey = QStringLiteral("preview/encoding");
 } // namespace
 
 bool SameGlyph(const TGlyph &a, const TGlyph &b)
@@ -42,6 +52,7 @@ TEditorDocument::TEditorDocument(QObject *parent)
 {
     std::memset(FFontData.get(), 0, sizeof(TAafFont));
     FUndoStack->setUndoLimit(UndoLimit);
+    FCodePage = QSettings().value(CodePageKey, QStringLiteral("cp1251")).toString();
     connect(FUndoStack, &QUndoStack::cleanChanged, this, &TEditorDocument::UpdateModified);
 }
 
@@ -54,11 +65,7 @@ bool TEditorDocument::IsModified() const
 
 TGlyph TEditorDocument::Glyph(int code) const
 {
-    TGlyph glyph;
-    glyph.Width = FFontData->Widths[code];
-    glyph.Height = FFontData->Heights[code];
-    std::memcpy(glyph.Pixels, FFontData->Pixels[code], sizeof glyph.Pixels);
-    return glyph;
+    return GlyphOf(*FFontData, uint8_t(code));
 }
 
 TSpacing TEditorDocument::Spacing() const
@@ -77,6 +84,15 @@ void TEditorDocument::SetCurChar(uint8_t code)
     Q_EMIT CurCharChanged(code);
 }
 
+void TEditorDocument::SetCodePage(const QString &name)
+{
+    if (name == FCodePage)
+        return;
+    FCodePage = name;
+    QSettings().setValue(CodePageKey, name);
+    Q_EMIT CodePageChanged(name);
+}
+
 void TEditorDocument::SetLeftIntensity(uint8_t value)
 {
     FLeftIntensity = value;
@@ -93,11 +109,6 @@ void TEditorDocument::CopyGlyph()
 {
     FGlyphClip = Glyph(FCurChar);
     FHasClip = true;
-}
-
-void TEditorDocument::RecomputeMaxHeight()
-{
-    ::RecomputeMaxHeight(*FFontData);
 }
 
 bool TEditorDocument::ReplaceGlyph(int code, const TGlyph &glyph, const QString &stepName)
@@ -202,9 +213,8 @@ void TEditorDocument::ApplyGlyph(int code, const TGlyph &glyph, bool makeCurrent
         FCurChar = uint8_t(code);
         Q_EMIT CurCharChanged(code);
     }
-    FFontData->Widths[code] = glyph.Width;
-    FFontData->Heights[code] = glyph.Height;
-    std::memcpy(FFontData->Pixels[code], glyph.Pixels, sizeof glyph.Pixels);
+    SetGlyph(*FFontData, uint8_t(code), glyph);
+    RecomputeMaxHeight(*FFontData);
     // A stroke still under way goes on from what is there now.
     if (FStroke)
         *FStroke = TStroke{FCurChar, Glyph(FCurChar)};
@@ -241,6 +251,7 @@ void TEditorDocument::NewFont()
     FFileName.clear();
     FFileFormat = TFontFormat::Aaf;
     ClearFont(*FFontData);
+    std::fill(std::begin(FTold), std::end(FTold), false);
     ResetHistory();
     Q_EMIT Changed(TDocumentChange::Font, -1);
 }
@@ -250,6 +261,8 @@ void TEditorDocument::OpenFont(const TAafFont &font, const QString &fileName, TF
     FFileName = fileName;
     FFileFormat = format;
     *FFontData = font;
+    RecomputeMaxHeight(*FFontData);
+    std::fill(std::begin(FTold), std::end(FTold), false);
     ResetHistory();
     Q_EMIT Changed(TDocumentChange::Font, -1);
 }
@@ -260,9 +273,6 @@ bool TEditorDocument::SaveTo(const QString &fileName, TFontFormat format)
     // The offsets are worked out on a copy: saving changes nothing in the
     // document, so that undo still finds the font byte for byte as it was.
     auto written = std::make_unique<TAafFont>(*FFontData);
-    // A FON file's line height is the maximum height, as the glyphs stand now.
-    if (format == TFontFormat::Fon)
-        ::RecomputeMaxHeight(*written);
     const bool saved =
         format == TFontFormat::Fon ? SaveFon(fileName, *written, 1) : SaveFont(fileName, *written);
     if (!saved)
@@ -270,4 +280,57 @@ bool TEditorDocument::SaveTo(const QString &fileName, TFontFormat format)
     FUndoStack->setClean();
     UpdateModified();
     return true;
+}
+
+TFontFormat TEditorDocument::FormatOf(const QString &fileName, bool fonFilterChosen)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == QStringLiteral("fon"))
+        return TFontFormat::Fon;
+    if (suffix == QStringLiteral("aaf"))
+        return TFontFormat::Aaf;
+    return fonFilterChosen ? TFontFormat::Fon : TFontFormat::Aaf;
+}
+
+TLoadResult TEditorDocument::ReadFontFile(const QString &fileName, TFontFormat format,
+                                          TAafFont &font) const
+{
+    font = *FFontData;
+    if (format == TFontFormat::Aaf)
+        return LoadFont(fileName, font);
+    TFonImport import;
+    const TLoadResult result = LoadFon(fileName, font, FonInkLevel, &import);
+    return result == TLoadResult::Loaded && import.SpacingUnfit ? TLoadResult::BadFormat : result;
+}
+
+std::vector<TSaveNote> TEditorDocument::SaveNotes(TFontFormat format, std::vector<int> *codes)
+{
+    const TAafFont &font = *FFontData;
+    std::vector<TSaveNote> notes;
+    auto note = [&](TSaveNote what, bool applies) {
+        bool &told = FTold[int(what)];
+        if (applies && !told) {
+            told = true;
+            notes.push_back(what);
+        }
+    };
+    if (format == TFontFormat::Fon && !FTold[int(TSaveNote::HalfTones)]) {
+        bool halfTones = false;
+        for (int code = 0; code < 256 && !halfTones; ++code)
+            for (int x = 0; x < VisibleWidth(font, code); ++x)
+                for (int y = 0; y < VisibleHeight(font, code); ++y) {
+                    const uint8_t v = font.Pixels[code][x][y];
+                    halfTones |= v != 0 && v != FonInkLevel && v != TopIntensity;
+                }
+        note(TSaveNote::HalfTones, halfTones);
+    }
+    if (!FTold[int(TSaveNote::AboveGame)]) {
+        const std::vector<int> above = GlyphsAboveLevel(font, GameTopLevel);
+        if (codes)
+            *codes = above;
+        note(TSaveNote::AboveGame, !above.empty());
+    }
+    if (!FTold[int(TSaveNote::NoPixelData)])
+        note(TSaveNote::NoPixelData, PixelDataSize(font) == 0);
+    return notes;
 }

@@ -2,7 +2,10 @@
 
 #include "AafFont.h"
 
+#include "AafFile.h"
+
 #include <memory>
+#include <vector>
 
 #include <QObject>
 #include <QString>
@@ -27,6 +30,14 @@ bool SameGlyph(const TGlyph &a, const TGlyph &b);
 enum class TFontFormat {
     Aaf, // the game's AAF fonts, every intensity kept
     Fon  // the 1-bit FON fonts: a pixel is ink or not
+};
+
+// What a save tells before it writes, each at most once for a document (New
+// and Open start afresh).
+enum class TSaveNote {
+    HalfTones,   // a FON file keeps ink or none: intensities other than 0, 7 and 9 are lost
+    AboveGame,   // intensities above 13, which the game cannot draw (the glyphs are named)
+    NoPixelData, // every glyph is empty: the game refuses the file
 };
 
 // What a change touched, for the observers.
@@ -69,6 +80,12 @@ public:
     TSpacing Spacing() const;
     QUndoStack &UndoStack() { return *FUndoStack; }
 
+    // The code page in which the windows name the font's codes as characters
+    // (the text preview, "Перейти к символу..."): one setting, kept between
+    // runs; CodePageChanged tells every window of a change.
+    const QString &CodePage() const { return FCodePage; }
+    void SetCodePage(const QString &name);
+
     // ---- Editor state: none of these is a step.
     void SetCurChar(uint8_t code);
     void SetLeftIntensity(uint8_t value);
@@ -80,8 +97,6 @@ public:
     }
     // The current glyph into the clipboard.
     void CopyGlyph();
-    // MaxHeight := the largest height; a derived value, so no step either.
-    void RecomputeMaxHeight();
 
     // ---- Steps. Each is one step on the undo stack, made only when it changes
     // something (the return value says whether it did); undoing or redoing it
@@ -113,7 +128,26 @@ public:
     bool CanUndo() const;
     bool CanRedo() const;
 
-    // ---- Whole documents: a fresh history, nothing modified.
+    // ---- Files by format.
+    // The format a file name stands for: .fon is FON, .aaf AAF; a name with
+    // neither is FON only when the FON filter was chosen.
+    static TFontFormat FormatOf(const QString &fileName, bool fonFilterChosen = false);
+    // Reads a file of the given format into `font` with the reader of that
+    // format, over a copy of the document's font (an AAF file keeps the pixels
+    // outside its glyphs' rectangles); a FON file's ink becomes intensity 7,
+    // the game's plain colour for it. The document is not changed: OpenFont
+    // takes the result. A FON letter spacing no horizontal gap means is BadFormat.
+    TLoadResult ReadFontFile(const QString &fileName, TFontFormat format, TAafFont &font) const;
+    // The glyphs wider or higher than the 32 x 32 block (only a file brings
+    // them): their parts beyond it are not kept when the font is saved.
+    std::vector<int> OversizedGlyphs() const { return ::OversizedGlyphs(*FFontData); }
+    // What a save in the given format has to tell first, each note once for
+    // this document; `codes` receives the glyphs of AboveGame. Asking marks
+    // the notes returned as told.
+    std::vector<TSaveNote> SaveNotes(TFontFormat format, std::vector<int> *codes = nullptr);
+
+    // ---- Whole documents: a fresh history, nothing modified; the maximum
+    // height is the largest height here and after every step.
     // An empty font, no file name; the code, intensities and clipboard stay.
     void NewFont();
     // A font read from fileName, a file of the given format, replaces the one in the document.
@@ -129,6 +163,7 @@ Q_SIGNALS:
     void CurCharChanged(int code);
     void IntensitiesChanged();
     void ModifiedChanged(bool modified);
+    void CodePageChanged(const QString &name);
 
 private:
     friend class TGlyphCommand;
@@ -157,4 +192,7 @@ private:
     TFontFormat FFileFormat = TFontFormat::Aaf;
     QUndoStack *FUndoStack;
     std::unique_ptr<TStroke> FStroke;
+    QString FCodePage;
+    // The save notes told for this document.
+    bool FTold[3] = {};
 };

@@ -6,8 +6,6 @@
 #include <QTimer>
 
 #include "Unit1.h"
-#include "Unit2.h"
-#include "Unit3.h"
 #include "platform/Application.h"
 #include "platform/Translation.h"
 #include "Version.h"
@@ -34,9 +32,8 @@ int main(int argc, char *argv[])
     // Once installed, the desktop finds the editor's entry and icon by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral(AAF_APP_ID));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(AAF_APP_ID)));
+    // The main window makes and owns the picker and the parameters dialog.
     new TForm1;
-    new TForm2(*Form1->Document, Form1);
-    new TForm3(*Form1->Document, Form1);
     Form1->show();
     // The named file opens once the window is up, as Open would open it; the
     // messages of a bad file stand over the window.
@@ -46,8 +43,6 @@ int main(int argc, char *argv[])
         QTimer::singleShot(0, Form1, [fileName] { Guarded([&] { Form1->OpenFile(fileName); }); });
     }
     const int result = application.exec();
-    delete Form3;
-    delete Form2;
     delete Form1;
     return result;
 }

@@ -145,6 +145,12 @@ TTextPreview::TTextPreview(TEditorDocument &document, QWidget *parent)
     connect(&FDocument, &TEditorDocument::Changed, this, [this](TDocumentChange what, int code) {
         Guarded([&] { DocumentChanged(what, code); });
     });
+    // The code page is the document's setting: a change made elsewhere shows here.
+    connect(&FDocument, &TEditorDocument::CodePageChanged, this, [this](const QString &name) {
+        const int e = EncodingBox->findText(name);
+        if (e >= 0 && e != EncodingBox->currentIndex())
+            EncodingBox->setCurrentIndex(e);
+    });
     Refresh();
 }
 
@@ -303,9 +309,7 @@ void TTextPreview::LoadSettings()
     FLoading = true;
     QSettings settings;
     settings.beginGroup(QStringLiteral("preview"));
-    const QString encoding =
-        settings.value(QStringLiteral("encoding"), QStringLiteral("cp1251")).toString();
-    const int e = EncodingBox->findText(encoding);
+    const int e = EncodingBox->findText(FDocument.CodePage());
     EncodingBox->setCurrentIndex(e < 0 ? 0 : e);
     FEncoding = TEncoding(EncodingBox->currentText());
     TextEdit->setPlainText(
@@ -341,7 +345,6 @@ void TTextPreview::SaveSettings() const
 {
     QSettings settings;
     settings.beginGroup(QStringLiteral("preview"));
-    settings.setValue(QStringLiteral("encoding"), EncodingBox->currentText());
     settings.setValue(QStringLiteral("text"), TextEdit->toPlainText());
     settings.setValue(QStringLiteral("color"), uint(FColor.rgb()));
     settings.setValue(QStringLiteral("background"), uint(FBackground.rgb()));
@@ -456,6 +459,7 @@ void TTextPreview::EncodingChanged()
     // A default text follows the code page into its own language.
     const QString text = TextEdit->toPlainText();
     FEncoding = TEncoding(EncodingBox->currentText());
+    FDocument.SetCodePage(EncodingBox->currentText());
     FLoading = true;
     for (const QString &name : EncodingNames())
         if (text == DefaultText(name))
@@ -510,7 +514,6 @@ void TTextPreview::DocumentChanged(TDocumentChange what, int code)
     // A change of a glyph the text does not use changes nothing here, unless
     // its height moves the line (the maximum height).
     if (what == TDocumentChange::Glyph) {
-        FDocument.RecomputeMaxHeight();
         const bool used = std::any_of(FLines.begin(), FLines.end(), [code](const auto &line) {
             return std::find(line.begin(), line.end(), uint8_t(code)) != line.end();
         });
@@ -602,8 +605,8 @@ void TTextPreview::Redraw(int changedCode)
         oldOrigin == QPoint(FLayout.OriginX, FLayout.OriginY)) {
         // The glyph's whole block, and one pixel more for its shadow.
         const int64_t top = GameValue(font.MaxHeight) - font.Heights[changedCode];
-        const int w = std::min<int>(font.Widths[changedCode], 32) + 1;
-        const int h = std::min<int>(font.Heights[changedCode], 32) + 1;
+        const int w = VisibleWidth(font, changedCode) + 1;
+        const int h = VisibleHeight(font, changedCode) + 1;
         for (const TPlacedCode &place : FLayout.Places)
             if (place.Code == changedCode)
                 EnlargeArea(FLayout, scale, FScaled,
@@ -630,7 +633,7 @@ void TTextPreview::Redraw(int changedCode)
     bool seen[256] = {};
     for (const auto &line : FLines)
         for (uint8_t code : line) {
-            if (seen[code] || code == 32)
+            if (seen[code] || code == SpaceCode)
                 continue;
             seen[code] = true;
             if (GlyphIsBlank(font, code)) {

@@ -104,11 +104,24 @@ TForm1::TForm1() : Document(new TEditorDocument(this))
     for (auto signal : {&QUndoStack::undoTextChanged, &QUndoStack::redoTextChanged})
         connect(stack, signal, this, &TForm1::UpdateUndoItems);
     FormCreate();
+    // The picker and the parameters dialog, owned here, are handed the
+    // document they change and this window, which they hide while they are up.
+    Picker = new TForm2(*Document, this);
+    Parameters = new TForm3(*Document, this);
 }
 
 TForm1::~TForm1()
 {
     FormDestroy();
+    // The tool windows watch the document, so they go before it.
+    if (Form3 == Parameters)
+        Form3 = nullptr;
+    if (Form2 == Picker)
+        Form2 = nullptr;
+    delete Parameters;
+    delete Picker;
+    Parameters = nullptr;
+    Picker = nullptr;
     // The preview watches the document, so it goes before it.
     delete Preview;
     Preview = nullptr;
@@ -324,7 +337,6 @@ void TForm1::FormPaint()
     // Steps 3, 4 and 9 may run a spin edit's change handler, whose repaint runs
     // this handler again before this run goes on; every step therefore reads
     // CurChar afresh, and each run only writes back what it has just shown.
-    Document->RecomputeMaxHeight();
     const TAafFont &FontData = Document->FontData();
     CharIndexLabel->setToolTip(tr("ASCII-код символа %1").arg(Document->CurChar()));
     WidthEdit->SetValue(FontData.Widths[Document->CurChar()]);
@@ -348,7 +360,6 @@ void TForm1::New1Click()
         return;
     TOwnEdit own(this);
     Document->NewFont();
-    FFonWarned = false;
     ImagePaint();
     Repaint();
 }
@@ -441,20 +452,17 @@ void TForm1::About1Click()
 
 void TForm1::SelectButClick()
 {
-    Form2->show();
-    Form2->raise();
-    Form2->activateWindow();
+    Picker->show();
+    Picker->raise();
+    Picker->activateWindow();
     setVisible(false);
 }
 
 void TForm1::PropButClick()
 {
-    const TSpacing spacing = Document->Spacing();
-    Form3->HGapEdit->SetValue(spacing.HGap);
-    Form3->VGapEdit->SetValue(spacing.VGap);
-    Form3->SpaceEdit->SetValue(spacing.SpaceWidth);
-    Form3->show();
-    Form3->raise();
-    Form3->activateWindow();
+    // The dialog reads the spacing values from the document as it opens.
+    Parameters->show();
+    Parameters->raise();
+    Parameters->activateWindow();
     setVisible(false);
 }

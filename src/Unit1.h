@@ -17,6 +17,8 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class TTextPreview;
+class TForm2;
+class TForm3;
 
 // The grid shows each cell of the glyph's block as a square of this side in pixels.
 constexpr int CellSize = 10;
@@ -158,6 +160,10 @@ public:
 
     // The text preview window, made when first opened; owned by the window.
     TTextPreview *Preview = nullptr;
+    // The character picker and the font parameters dialog (Form2 and Form3),
+    // made with the window and owned by it.
+    TForm2 *Picker = nullptr;
+    TForm3 *Parameters = nullptr;
 
     TFileDialog OpenDialog1;
     TFileDialog SaveDialog1;
@@ -177,10 +183,9 @@ private:
     // Save and Save As; false when nothing was written.
     bool SaveDocument();
     bool SaveDocumentAs();
-    // Writes the document in the format given; before the first FON file of a
-    // font with half tones, says that they are lost.
+    // Writes the document in the format given, after telling what the
+    // document's save notes say.
     bool SaveDocumentTo(const QString &fileName, TFontFormat format);
-    bool FFonWarned = false;
     // Reactions to the document's signals, for changes the window did not make.
     void DocumentChanged(TDocumentChange what, int code);
     void UpdateUndoItems();

@@ -26,7 +26,7 @@ void TForm1::PalPaint()
     // The hover frame on the swatch's border, then the two dots at different
     // heights, so that all three show when they mark the same swatch. An
     // intensity above 9 (only a file brings one) has no swatch: no frame.
-    if (HoverIntensity <= 9) {
+    if (HoverIntensity <= TopIntensity) {
         const int h = HoverIntensity * SwatchWidth;
         traceBox(canvas, 0x22AA22, h, 0, h + SwatchWidth - 1, SwatchWidth - 1);
     }

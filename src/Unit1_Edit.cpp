@@ -31,8 +31,8 @@ void TForm1::Pastefromfile1Click()
         const int c = Document->CurChar();
         TGlyph glyph = Document->Glyph(c);
         // Never beyond the glyph's rectangle, nor beyond its block.
-        const int glyphW = std::min<int>(glyph.Width, GlyphBlock);
-        const int glyphH = std::min<int>(glyph.Height, GlyphBlock);
+        const int glyphW = VisibleWidth(glyph);
+        const int glyphH = VisibleHeight(glyph);
         for (int x = 0; x < glyphW; ++x) {
             for (int y = 0; y < glyphH; ++y) {
                 if (x < w && y < h)

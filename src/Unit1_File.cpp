@@ -1,30 +1,27 @@
 // The File menu: Open, Save and Save As.
 #include "Unit1.h"
 
-#include "AafFile.h"
-#include "FonFile.h"
+#include <algorithm>
 
 #include <QFileInfo>
+
+#include "AafFile.h"
+#include "FontReport.h"
 
 namespace {
 
 // The warning for glyphs whose stored size exceeds the 32 x 32 block that the
 // editor keeps and saves; empty when there is none.
-QString oversizedGlyphsWarning(const TAafFont &font)
+QString oversizedGlyphsWarning(const std::vector<int> &oversized)
 {
-    QStringList codes;
-    int count = 0;
-    for (int code = 0; code < 256; ++code) {
-        if (font.Widths[code] <= 32 && font.Heights[code] <= 32)
-            continue;
-        if (++count <= 10)
-            codes << QString::number(code);
-    }
-    if (count == 0)
+    if (oversized.empty())
         return {};
-    if (count > 10)
+    QStringList codes;
+    for (std::size_t i = 0; i < std::min<std::size_t>(oversized.size(), 10); ++i)
+        codes << QString::number(oversized[i]);
+    if (oversized.size() > 10)
         codes << QStringLiteral("…");
-    if (count == 1)
+    if (oversized.size() == 1)
         return TForm1::tr("Символ %1 шире или выше 32 точек: при сохранении его часть за "
                           "пределами 32 × 32 будет потеряна.")
             .arg(codes.constFirst());
@@ -33,28 +30,27 @@ QString oversizedGlyphsWarning(const TAafFont &font)
         .arg(codes.join(QStringLiteral(", ")));
 }
 
-// The format a name chosen in a dialog stands for: its extension, and for a
-// name with neither .aaf nor .fon, the filter chosen (FON is the second one).
+// The format a name chosen in a dialog stands for (FON is the second filter).
 TFontFormat formatOf(const TFileDialog &dialog)
 {
-    const QString suffix = QFileInfo(dialog.FileName).suffix().toLower();
-    if (suffix == QStringLiteral("fon"))
-        return TFontFormat::Fon;
-    if (suffix == QStringLiteral("aaf"))
-        return TFontFormat::Aaf;
-    return dialog.FilterIndex == 2 ? TFontFormat::Fon : TFontFormat::Aaf;
+    return TEditorDocument::FormatOf(dialog.FileName, dialog.FilterIndex == 2);
 }
 
-// Whether a glyph holds an intensity that a FON file cannot keep: anything
-// but 0 and the full level.
-bool hasHalfTones(const TAafFont &font)
+// The text of a note a save tells.
+QString saveNoteText(TSaveNote note, const std::vector<int> &codes)
 {
-    for (int code = 0; code < 256; ++code)
-        for (int x = 0; x < std::min<int>(font.Widths[code], GlyphBlock); ++x)
-            for (int y = 0; y < std::min<int>(font.Heights[code], GlyphBlock); ++y)
-                if (font.Pixels[code][x][y] != 0 && font.Pixels[code][x][y] != 9)
-                    return true;
-    return false;
+    switch (note) {
+    case TSaveNote::HalfTones:
+        return TForm1::tr("Файл FON хранит только два цвета: при сохранении каждая точка с "
+                          "ненулевой насыщенностью станет полной, остальные насыщенности не "
+                          "сохранятся.");
+    case TSaveNote::AboveGame:
+        return TForm1::tr("В символах %1 есть насыщенности выше 13: игра не умеет их рисовать.")
+            .arg(QString::fromStdString(CodeList(codes)));
+    case TSaveNote::NoPixelData:
+        return TForm1::tr("В шрифте нет ни одной точки: игра откажется загружать такой файл.");
+    }
+    return {};
 }
 
 } // namespace
@@ -87,11 +83,8 @@ void TForm1::OpenFile(const QString &fileName, TFontFormat format)
                 .arg(fileName));
         return;
     }
-    // Read over a copy: a file keeps the pixels outside its glyphs' rectangles.
-    auto loaded = std::make_unique<TAafFont>(Document->FontData());
-    // A FON file's ink becomes the full level.
-    const TLoadResult result =
-        format == TFontFormat::Fon ? LoadFon(fileName, *loaded, 9) : LoadFont(fileName, *loaded);
+    auto loaded = std::make_unique<TAafFont>();
+    const TLoadResult result = Document->ReadFontFile(fileName, format, *loaded);
 
     // Shown while a message is up; the final repaint replaces them.
     MaxHeightEdit->setText(QString::number(loaded->MaxHeight));
@@ -116,7 +109,6 @@ void TForm1::OpenFile(const QString &fileName, TFontFormat format)
         break;
     }
     TOwnEdit own(this);
-    FFonWarned = false;
     // A failed open leaves a fresh empty document.
     if (result == TLoadResult::Loaded)
         Document->OpenFont(*loaded, fileName, format);
@@ -125,7 +117,7 @@ void TForm1::OpenFile(const QString &fileName, TFontFormat format)
     ImagePaint();
     Repaint();
     if (result == TLoadResult::Loaded) {
-        const QString warning = oversizedGlyphsWarning(*loaded);
+        const QString warning = oversizedGlyphsWarning(Document->OversizedGlyphs());
         if (!warning.isEmpty())
             Dialogs().ShowMessage(warning);
     }
@@ -165,11 +157,8 @@ bool TForm1::SaveDocumentAs()
 
 bool TForm1::SaveDocumentTo(const QString &fileName, TFontFormat format)
 {
-    if (format == TFontFormat::Fon && !FFonWarned && hasHalfTones(Document->FontData())) {
-        FFonWarned = true;
-        Dialogs().ShowMessage(tr("Файл FON хранит только два цвета: при сохранении каждая точка "
-                                 "с ненулевой насыщенностью станет полной, остальные "
-                                 "насыщенности не сохранятся."));
-    }
+    std::vector<int> codes;
+    for (TSaveNote note : Document->SaveNotes(format, &codes))
+        Dialogs().ShowMessage(saveNoteText(note, codes));
     return Document->SaveTo(fileName, format);
 }

@@ -8,13 +8,8 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
-#include <QSettings>
 
 namespace {
-
-// The code page the text preview uses, and the one it starts with.
-const QString EncodingKey = QStringLiteral("preview/encoding");
-const QString DefaultEncoding = QStringLiteral("cp1251");
 
 // The shortcuts avoid every key a spin edit or a dialog takes: the spin edits
 // step with Up and Down, a line edit moves, selects and deletes with the arrow,
@@ -154,7 +149,7 @@ void TForm1::GoToChar1Click()
         Dialogs().ShowMessage(tr("Введите один символ, а не %1.").arg(chars.size()));
         return;
     }
-    const QString name = QSettings().value(EncodingKey, DefaultEncoding).toString();
+    const QString name = Document->CodePage();
     const TEncoding encoding(name);
     if (!encoding.IsValid()) {
         Dialogs().ShowMessage(tr("Кодовая страница «%1» неизвестна.").arg(name));
@@ -162,8 +157,8 @@ void TForm1::GoToChar1Click()
     }
     uint8_t code = 0;
     if (!encoding.Encode(char32_t(chars.constFirst()), code)) {
-        const QString hex =
-            QString::number(chars.constFirst(), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+        // The text keeps its own "U+" so that the translation does not change.
+        const QString hex = CodePointName(char32_t(chars.constFirst())).mid(2);
         Dialogs().ShowMessage(
             tr("Символа «%1» (U+%2) нет в кодовой странице %3.").arg(text, hex, name));
         return;

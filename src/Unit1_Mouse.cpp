@@ -58,9 +58,9 @@ void TForm1::PaletteMouseUp(TMouseButton button, int x, int)
 {
     TOwnEdit own(this);
     const int i = x / SwatchWidth;
-    if (button == mbLeft && i >= 0 && i <= 9)
+    if (button == mbLeft && i >= 0 && i <= TopIntensity)
         Document->SetLeftIntensity(uint8_t(i));
-    if (button == mbRight && i >= 0 && i <= 9)
+    if (button == mbRight && i >= 0 && i <= TopIntensity)
         Document->SetRightIntensity(uint8_t(i));
     PalPaint();
 }

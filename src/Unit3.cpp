@@ -46,6 +46,15 @@ TForm3::TForm3(TEditorDocument &document, QWidget *mainWindow)
     ConnectHandler(Button2, &QPushButton::clicked, this, &TForm3::Button2Click);
 }
 
+void TForm3::showEvent(QShowEvent *event)
+{
+    const TSpacing spacing = Document.Spacing();
+    HGapEdit->SetValue(spacing.HGap);
+    VGapEdit->SetValue(spacing.VGap);
+    SpaceEdit->SetValue(spacing.SpaceWidth);
+    TToolWindow::showEvent(event);
+}
+
 void TForm3::Button1Click()
 {
     // One step, and only when a value changed.

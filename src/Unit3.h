@@ -32,6 +32,8 @@ public:
     QWidget *MainWindow;
 
 protected:
+    // Shown, the dialog shows the document's spacing values.
+    void showEvent(QShowEvent *event) override;
     void FormClose() override;
 };
 

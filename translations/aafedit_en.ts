@@ -387,6 +387,14 @@
         <source>%1 — не обычный файл (канал или устройство): шрифт открывается только из обычного файла.</source>
         <translation>%1 is not a regular file (a pipe or a device): fonts open from regular files only.</translation>
     </message>
+    <message>
+        <source>В символах %1 есть насыщенности выше 13: игра не умеет их рисовать.</source>
+        <translation>Glyphs %1 hold intensities above 13: the game cannot draw them.</translation>
+    </message>
+    <message>
+        <source>В шрифте нет ни одной точки: игра откажется загружать такой файл.</source>
+        <translation>The font has no pixel data at all: the game refuses to load such a file.</translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>

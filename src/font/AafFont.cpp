@@ -34,9 +34,26 @@ void RecomputeOffsets(TAafFont &font)
     }
 }
 
+std::size_t PixelDataSize(const TAafFont &font)
+{
+    std::size_t size = 0;
+    for (int code = 0; code < 256; ++code)
+        size += std::size_t(font.Widths[code]) * font.Heights[code];
+    return size;
+}
+
+std::vector<int> OversizedGlyphs(const TAafFont &font)
+{
+    std::vector<int> codes;
+    for (int code = 0; code < 256; ++code)
+        if (font.Widths[code] > GlyphBlock || font.Heights[code] > GlyphBlock)
+            codes.push_back(code);
+    return codes;
+}
+
 TColor IntensityColor(int v)
 {
-    if (v < 0 || v > 9)
+    if (v < 0 || v > TopIntensity)
         return OverRangeColor;
     return v * 0x1C1C1C;
 }
@@ -49,7 +66,7 @@ uint8_t ColorToIntensity(int32_t color)
     const int32_t r = color % 256;
     const int32_t mean = (r + g + b) / 3;
     int32_t intensity = mean / 28;
-    if (intensity > 9)
-        intensity = 9;
+    if (intensity > TopIntensity)
+        intensity = TopIntensity;
     return uint8_t(intensity);
 }

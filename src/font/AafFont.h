@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // The side of the block each glyph keeps: 32 x 32 intensities.
 constexpr int GlyphBlock = 32;
@@ -20,6 +22,20 @@ struct TAafFont
     int32_t Offsets[256];
     uint8_t Pixels[256][32][32];
 };
+
+// The code of the space: the game advances it by the space width, not by its glyph's width.
+constexpr int SpaceCode = 32;
+
+// The highest intensity the editor paints (its palette's last swatch).
+constexpr int TopIntensity = 9;
+
+// The intensity FON ink becomes: the game draws a FON font's ink in its plain
+// colour, which is what this level gives.
+constexpr int FonInkLevel = 7;
+
+// The highest intensity the game's colour tables hold a row for; above it the
+// game reads rows never filled (14, 15) or past the tables (16 and above).
+constexpr int GameTopLevel = 13;
 
 // The editor's own one-glyph clipboard, the same layout as one glyph's block.
 struct TGlyphClip
@@ -48,6 +64,25 @@ constexpr TColor ArgbToColor(uint32_t argb)
 // them) are shown: magenta, no grey, so they stand out.
 constexpr TColor OverRangeColor = 0xFF00FF;
 
+// The part of a glyph's rectangle that its block holds: the width and height,
+// at most GlyphBlock.
+inline int VisibleWidth(const TAafFont &font, int code)
+{
+    return font.Widths[code] < GlyphBlock ? font.Widths[code] : GlyphBlock;
+}
+inline int VisibleHeight(const TAafFont &font, int code)
+{
+    return font.Heights[code] < GlyphBlock ? font.Heights[code] : GlyphBlock;
+}
+inline int VisibleWidth(const TGlyphClip &glyph)
+{
+    return glyph.Width < GlyphBlock ? glyph.Width : GlyphBlock;
+}
+inline int VisibleHeight(const TGlyphClip &glyph)
+{
+    return glyph.Height < GlyphBlock ? glyph.Height : GlyphBlock;
+}
+
 // Zeroes the four font-wide values, every size and offset and every pixel.
 void ClearFont(TAafFont &font);
 
@@ -56,6 +91,12 @@ void RecomputeMaxHeight(TAafFont &font);
 
 // Offsets[k] := sum of Widths[j] * Heights[j] over all j < k.
 void RecomputeOffsets(TAafFont &font);
+
+// The bytes of pixel data a file of this font holds: the sum of Widths[k] * Heights[k].
+std::size_t PixelDataSize(const TAafFont &font);
+
+// The codes of the glyphs wider or higher than the 32 x 32 block, in code order.
+std::vector<int> OversizedGlyphs(const TAafFont &font);
 
 // v * 0x1C1C1C for 0..9, a grey with 28 * v on every channel; OverRangeColor above 9.
 TColor IntensityColor(int v);

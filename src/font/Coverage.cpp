@@ -9,8 +9,8 @@
 
 bool GlyphIsBlank(const TAafFont &font, uint8_t code)
 {
-    const int width = std::min<int>(font.Widths[code], 32);
-    const int height = std::min<int>(font.Heights[code], 32);
+    const int width = VisibleWidth(font, code);
+    const int height = VisibleHeight(font, code);
     for (int x = 0; x < width; ++x)
         for (int y = 0; y < height; ++y)
             if (font.Pixels[code][x][y] != 0)

@@ -39,3 +39,9 @@ bool TEncoding::Encode(char32_t ch, uint8_t &code) const
         }
     return false;
 }
+
+QString CodePointName(char32_t ch)
+{
+    return QStringLiteral("U+") +
+           QString::number(uint(ch), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+}

@@ -1,5 +1,7 @@
 #include "FonFile.h"
 
+#include "TextLayout.h"
+
 #include <algorithm>
 #include <bitset>
 #include <cstring>
@@ -102,8 +104,10 @@ TFonImport FonToAaf(const TFonFont &fon, int level, TAafFont &font)
     TFonImport report;
     ClearFont(font);
     font.MaxHeight = fon.LineHeight;
-    font.HGap = std::clamp<int32_t>(fon.LetterSpacing, 0, 65535);
-    report.SpacingClamped = font.HGap != fon.LetterSpacing;
+    // The game reads the horizontal gap as a signed 16-bit number.
+    report.SpacingUnfit = fon.LetterSpacing < -32768 || fon.LetterSpacing > 32767;
+    report.SpacingNegative = fon.LetterSpacing < 0 && !report.SpacingUnfit;
+    font.HGap = report.SpacingUnfit ? 0 : int32_t(uint16_t(int16_t(fon.LetterSpacing)));
     const int count = int(std::min<std::size_t>(fon.Glyphs.size(), 256));
     for (int code = 0; code < count; ++code) {
         const int width = fon.Glyphs[std::size_t(code)].Width;
@@ -119,7 +123,7 @@ TFonImport FonToAaf(const TFonFont &fon, int level, TAafFont &font)
                     ++report.DroppedInk;
             }
     }
-    font.SpaceWidth = font.Widths[32];
+    font.SpaceWidth = font.Widths[SpaceCode];
     return report;
 }
 
@@ -127,13 +131,13 @@ TFonFont AafToFon(const TAafFont &font, int threshold, TFonExport *report)
 {
     TFonFont fon;
     fon.LineHeight = std::clamp<int32_t>(font.MaxHeight, 0, FonMaxSize);
-    fon.LetterSpacing = font.HGap;
+    fon.LetterSpacing = GameValue(font.HGap);
     fon.Glyphs.resize(FonMaxGlyphs);
     std::bitset<256> levels;
     int droppedRows = 0;
     for (int code = 0; code < FonMaxGlyphs; ++code) {
         const int width =
-            code == 32 ? std::clamp<int32_t>(font.SpaceWidth, 0, FonMaxSize) : font.Widths[code];
+            code == SpaceCode ? std::clamp<int32_t>(font.SpaceWidth, 0, FonMaxSize) : font.Widths[code];
         const int height = font.Heights[code];
         fon.Glyphs[std::size_t(code)] = {width, int32_t(fon.Data.size())};
         const std::size_t start = fon.Data.size();
@@ -158,8 +162,30 @@ TFonFont AafToFon(const TAafFont &font, int threshold, TFonExport *report)
     if (report) {
         report->Levels = int(levels.count());
         report->DroppedRows = droppedRows;
+        report->SpacingNegative = fon.LetterSpacing < 0;
     }
     return fon;
+}
+
+int64_t FonGameDataSize(const TFonFont &font)
+{
+    if (font.Glyphs.empty())
+        return 0;
+    const TFonGlyph &last = font.Glyphs.back();
+    return int64_t(last.Offset) + int64_t(glyphBytes(last.Width, font.LineHeight));
+}
+
+std::vector<int> FonGlyphsBeyondData(const TFonFont &font)
+{
+    const int64_t end = FonGameDataSize(font);
+    std::vector<int> codes;
+    for (std::size_t i = 0; i < font.Glyphs.size(); ++i) {
+        const TFonGlyph &g = font.Glyphs[i];
+        const std::size_t bytes = glyphBytes(g.Width, font.LineHeight);
+        if (bytes > 0 && int64_t(g.Offset) + int64_t(bytes) > end)
+            codes.push_back(int(i));
+    }
+    return codes;
 }
 
 namespace {

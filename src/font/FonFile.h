@@ -69,14 +69,20 @@ std::vector<uint8_t> SerializeFon(const TFonFont &font);
 // What a conversion from FON could not keep.
 struct TFonImport
 {
-    int DroppedInk = 0;          // inked pixels beyond the 32 x 32 block
-    bool SpacingClamped = false; // the letter spacing was outside 0..65535
+    int DroppedInk = 0; // inked pixels beyond the 32 x 32 block
+    // The letter spacing is negative: the horizontal gap holds the 16-bit value
+    // the game reads back as the same number (-1 is 65535).
+    bool SpacingNegative = false;
+    // The letter spacing is outside -32768..32767, which no horizontal gap
+    // means: the gap is 0 and the font should not be written.
+    bool SpacingUnfit = false;
 };
 
 // The FON font as an AAF font: ink becomes `level`, every glyph code < N gets
-// its width and the line height, the letter spacing the horizontal gap (held to
-// 0..65535), the line height the maximum height, glyph 32's width the space
-// width; the vertical gap is 0 and codes from N on are empty.
+// its width and the line height, the letter spacing the horizontal gap (as the
+// 16-bit value the game reads as the same number), the line height the maximum
+// height, glyph 32's width the space width; the vertical gap is 0 and codes from
+// N on are empty.
 TFonImport FonToAaf(const TFonFont &fon, int level, TAafFont &font);
 
 // What a conversion to FON could not keep.
@@ -84,14 +90,25 @@ struct TFonExport
 {
     int Levels = 0;      // distinct non-zero intensities inside the glyphs; above 1, some are lost
     int DroppedRows = 0; // glyphs taller than the line height lost their top rows
+    bool SpacingNegative = false; // the horizontal gap is one the game reads as negative
 };
 
 // The AAF font as a FON font of 256 glyphs: pixels at or above `threshold` are
 // ink; every glyph is the maximum height (held to FonMaxSize) high and stands on
 // the bottom line; glyph 32 is the space width wide (held to 0..FonMaxSize); the
-// horizontal gap becomes the letter spacing. Pixels beyond a glyph's 32 x 32
-// block are empty.
+// letter spacing is the horizontal gap as the game reads it (65535 is -1).
+// Pixels beyond a glyph's 32 x 32 block are empty. The glyphs' rows follow each
+// other in code order, so the last entry ends where the pixel data end: the
+// size the game takes for the data.
 TFonFont AafToFon(const TAafFont &font, int threshold, TFonExport *report = nullptr);
+
+// Where the game takes a FON font's pixel data to end: the table's last entry's
+// offset plus its rows. The game refuses a font where this is 0, and draws a
+// glyph whose rows lie beyond it from outside the data.
+int64_t FonGameDataSize(const TFonFont &font);
+
+// The codes of the glyphs whose rows lie beyond FonGameDataSize.
+std::vector<int> FonGlyphsBeyondData(const TFonFont &font);
 
 // Reads the named FON file, no more than its table announces, into an AAF font
 // (as FonToAaf with `level`). The outcomes of LoadFont, NotAFont excepted;

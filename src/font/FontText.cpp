@@ -20,7 +20,7 @@ std::string DumpFontText(const TAafFont &font)
         for (int y = 0; y < h && w > 0; ++y) {
             for (int x = 0; x < w; ++x) {
                 const int v = x < 32 && y < 32 ? font.Pixels[code][x][y] : 0;
-                out += v <= 9 ? std::string(1, char('0' + v)) : "{" + std::to_string(v) + "}";
+                out += v <= TopIntensity ? std::string(1, char('0' + v)) : "{" + std::to_string(v) + "}";
             }
             out += "\n";
         }
@@ -84,7 +84,12 @@ bool parseRow(std::string_view row, int width, uint8_t *values, std::string &wha
             const std::size_t close = row.find('}', i);
             if (close == std::string_view::npos || !parseInt(row.substr(i + 1, close - i - 1), v) ||
                 v < 0 || v > 255) {
-                what = "an escape must be {N} with N from 0 to 255";
+                what = "an escape must be {N} with N from 0 to 13";
+                return false;
+            }
+            if (v > GameTopLevel) {
+                what = "intensity " + std::to_string(v) +
+                       " is above 13: the game has no colour for it";
                 return false;
             }
             i = close + 1;

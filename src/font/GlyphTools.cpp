@@ -14,15 +14,6 @@ int At(const TGlyphClip &g, int x, int y)
     return g.Pixels[x][y];
 }
 
-// The part of the rectangle that the block holds.
-int BlockWidth(const TGlyphClip &g)
-{
-    return std::min<int>(g.Width, 32);
-}
-int BlockHeight(const TGlyphClip &g)
-{
-    return std::min<int>(g.Height, 32);
-}
 
 // Each pixel (x, y) of the rectangle, within the block, takes the glyph's
 // pixel at the position that source(x, y) moves (x, y) to; the rest of the
@@ -30,8 +21,8 @@ int BlockHeight(const TGlyphClip &g)
 template <class F> TGlyphClip Remap(const TGlyphClip &g, F &&source)
 {
     TGlyphClip result = g;
-    for (int x = 0; x < BlockWidth(g); ++x)
-        for (int y = 0; y < BlockHeight(g); ++y) {
+    for (int x = 0; x < VisibleWidth(g); ++x)
+        for (int y = 0; y < VisibleHeight(g); ++y) {
             int sx = x, sy = y;
             source(sx, sy);
             result.Pixels[x][y] = uint8_t(At(g, sx, sy));
@@ -42,8 +33,8 @@ template <class F> TGlyphClip Remap(const TGlyphClip &g, F &&source)
 TGlyphClip Trim(const TGlyphClip &g)
 {
     int right = -1, top = 32;
-    for (int x = 0; x < BlockWidth(g); ++x)
-        for (int y = 0; y < BlockHeight(g); ++y)
+    for (int x = 0; x < VisibleWidth(g); ++x)
+        for (int y = 0; y < VisibleHeight(g); ++y)
             if (g.Pixels[x][y] != 0) {
                 right = std::max(right, x);
                 top = std::min(top, y);
@@ -112,8 +103,8 @@ TGlyphClip PasteOver(const TGlyphClip &glyph, const TGlyphClip &over)
     // Rows counted from the result's top: each glyph starts as far down as it
     // is shorter than the result.
     const int glyphTop = result.Height - glyph.Height, overTop = result.Height - over.Height;
-    for (int x = 0; x < BlockWidth(result); ++x)
-        for (int y = 0; y < BlockHeight(result); ++y)
+    for (int x = 0; x < VisibleWidth(result); ++x)
+        for (int y = 0; y < VisibleHeight(result); ++y)
             result.Pixels[x][y] =
                 uint8_t(std::max(At(glyph, x, y - glyphTop), At(over, x, y - overTop)));
     return result;
@@ -136,7 +127,7 @@ TGlyphClip GrowTop(const TGlyphClip &g, int rows)
     TGlyphClip result = g;
     std::memset(result.Pixels, 0, sizeof result.Pixels);
     result.Height = uint8_t(height);
-    for (int x = 0; x < BlockWidth(g); ++x)
+    for (int x = 0; x < VisibleWidth(g); ++x)
         for (int y = 0; y < height; ++y)
             result.Pixels[x][y] = uint8_t(At(g, x, y - moved));
     return result;
@@ -145,8 +136,8 @@ TGlyphClip GrowTop(const TGlyphClip &g, int rows)
 TGlyphClip MapLevels(const TGlyphClip &g, const uint8_t (&map)[256])
 {
     TGlyphClip result = g;
-    for (int x = 0; x < BlockWidth(g); ++x)
-        for (int y = 0; y < BlockHeight(g); ++y)
+    for (int x = 0; x < VisibleWidth(g); ++x)
+        for (int y = 0; y < VisibleHeight(g); ++y)
             result.Pixels[x][y] = map[g.Pixels[x][y]];
     return result;
 }
@@ -160,8 +151,8 @@ TGlyphClip MoveOnBottomLine(const TGlyphClip &g, int rows, int *dropped)
     std::memset(result.Pixels, 0, sizeof result.Pixels);
     result.Height = uint8_t(height);
     int lost = 0;
-    for (int x = 0; x < BlockWidth(g); ++x)
-        for (int y = 0; y < BlockHeight(g); ++y) {
+    for (int x = 0; x < VisibleWidth(g); ++x)
+        for (int y = 0; y < VisibleHeight(g); ++y) {
             const int to = y - top;
             if (to >= 0 && to < height)
                 result.Pixels[x][to] = g.Pixels[x][y];
@@ -176,8 +167,8 @@ TGlyphClip MoveOnBottomLine(const TGlyphClip &g, int rows, int *dropped)
 TInkBox InkBox(const TGlyphClip &g)
 {
     TInkBox box{32, 32, -1, -1};
-    for (int x = 0; x < BlockWidth(g); ++x)
-        for (int y = 0; y < BlockHeight(g); ++y)
+    for (int x = 0; x < VisibleWidth(g); ++x)
+        for (int y = 0; y < VisibleHeight(g); ++y)
             if (g.Pixels[x][y] != 0) {
                 box.Left = std::min(box.Left, x);
                 box.Right = std::max(box.Right, x);

@@ -13,7 +13,7 @@ int GameValue(int32_t stored)
 
 int64_t GlyphAdvance(const TAafFont &font, uint8_t code)
 {
-    return int64_t(code == 32 ? GameValue(font.SpaceWidth) : font.Widths[code]) +
+    return int64_t(code == SpaceCode ? GameValue(font.SpaceWidth) : font.Widths[code]) +
            GameValue(font.HGap);
 }
 
@@ -84,10 +84,9 @@ private:
     void make(const TAafFont &font, uint8_t code)
     {
         TSprite &s = FSprites[code];
-        const int w = std::min<int>(font.Widths[code], 32),
-                  h = std::min<int>(font.Heights[code], 32);
+        const int w = VisibleWidth(font, code), h = VisibleHeight(font, code);
         // Which columns and rows hold ink, without a branch per pixel.
-        uint8_t columns[32] = {}, rows[32] = {};
+        uint8_t columns[GlyphBlock] = {}, rows[GlyphBlock] = {};
         for (int x = 0; x < w; ++x)
             for (int y = 0; y < h; ++y) {
                 columns[x] |= font.Pixels[code][x][y];
@@ -398,8 +397,10 @@ TLayoutResult LayOutText(const TAafFont &font, const TTextLines &lines, const TT
                                 item.Colors + std::size_t(r) * std::size_t(item.Width), item.Width);
         }
     };
-    auto blend = [&](TPen &pen, int offset) {
-        for (const TCharAt &at : chars) {
+    // Blends the characters [first, last) of `chars`.
+    auto blend = [&](TPen &pen, int offset, std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i) {
+            const TCharAt &at = chars[i];
             const TSprite &s = sprites.of(at.Code);
             if (s.Empty)
                 continue;
@@ -412,21 +413,31 @@ TLayoutResult LayOutText(const TAafFont &font, const TTextLines &lines, const TT
                         dst[x] = pen.over(levels[x], dst[x]);
         }
     };
-    if (style.Shadow && InksApart(font, lines, sprites, 1)) {
-        copy(TPen(style.Color, background, sprites, true), 0);
-    } else {
-        if (style.Shadow) {
-            TPen shadow(OpaqueBlack, background, sprites, false);
-            if (InksApart(font, lines, sprites, 0))
-                copy(shadow, 1);
-            else
-                blend(shadow, 1);
-        }
+    if (!style.Shadow) {
         TPen text(style.Color, background, sprites, false);
-        if (!style.Shadow && InksApart(font, lines, sprites, 0))
+        if (InksApart(font, lines, sprites, 0))
             copy(text, 0);
         else
-            blend(text, 0);
+            blend(text, 0, 0, chars.size());
+    } else if (InksApart(font, lines, sprites, 1)) {
+        copy(TPen(style.Color, background, sprites, true), 0);
+    } else {
+        // The game draws a line's shadow and then that line's text, line after
+        // line: where lines overlap, a later line's shadow covers an earlier
+        // line's text. Apart inks (each in its own line's band) need no such order.
+        TPen shadow(OpaqueBlack, background, sprites, false);
+        TPen text(style.Color, background, sprites, false);
+        if (InksApart(font, lines, sprites, 0)) {
+            copy(shadow, 1);
+            blend(text, 0, 0, chars.size());
+        } else {
+            std::size_t first = 0;
+            for (const auto &line : lines) {
+                blend(shadow, 1, first, first + line.size());
+                blend(text, 0, first, first + line.size());
+                first += line.size();
+            }
+        }
     }
 
     // Written field by field in place: a whole record built aside and copied

@@ -40,8 +40,9 @@ struct TTextStyle
 {
     uint32_t Color = 0xFFFFFFFFu;
     uint32_t Background = OpaqueBlack;
-    // The game's shadow: the same text in black one pixel right and one pixel
-    // down, drawn first, so the text lies over it.
+    // The game's shadow: each line's text in black one pixel right and one
+    // pixel down, drawn just before that line's text, so the text lies over
+    // it and a later line's shadow over an earlier line's text.
     bool Shadow = false;
 };
 

@@ -28,7 +28,7 @@ int main(int argc, char *argv[])
     FontData().HGap = 1;
     FontData().SpaceWidth = 5;
     FontData().VGap = 2;
-    Doc().RecomputeMaxHeight();
+    RecomputeMaxHeight(FontData());
 
     // 40 lines of 50 characters: Russian words.
     const QString words =

@@ -320,3 +320,73 @@ TEST(FonFormat, FilesLoadAndSave)
     EXPECT_EQ(read, bytes);
     EXPECT_EQ(LoadFon(path, *back, 7), TLoadResult::BadFormat);
 }
+
+TEST(FonFile, LetterSpacingIsTheValueTheGameReads)
+{
+    // FON to AAF: the gap the game reads back as the same number; none for a
+    // spacing outside 16 bits.
+    const struct
+    {
+        int32_t spacing;
+        int32_t gap;
+        bool negative, unfit;
+    } imports[] = {
+        {0, 0, false, false},          {2, 2, false, false},
+        {32767, 32767, false, false},  {-1, 65535, true, false},
+        {-2, 65534, true, false},      {-32768, 32768, true, false},
+        {32768, 0, false, true},       {65534, 0, false, true},
+        {-32769, 0, false, true},
+    };
+    for (const auto &c : imports) {
+        SCOPED_TRACE(c.spacing);
+        const std::vector<uint8_t> bytes = FonBytes(66, 1, c.spacing, {{65, {"#"}}});
+        TFonFont fon;
+        ASSERT_EQ(ParseFon(bytes.data(), bytes.size(), fon), TLoadResult::Loaded);
+        auto font = NewFont();
+        const TFonImport report = FonToAaf(fon, 7, *font);
+        EXPECT_EQ(font->HGap, c.gap);
+        EXPECT_EQ(report.SpacingNegative, c.negative);
+        EXPECT_EQ(report.SpacingUnfit, c.unfit);
+    }
+    // AAF to FON: the gap as the game reads it, so "AB" keeps its width.
+    const struct
+    {
+        int32_t gap;
+        int32_t spacing;
+    } exports[] = {{0, 0}, {5, 5}, {32767, 32767}, {32768, -32768}, {65534, -2}, {65535, -1}};
+    for (const auto &c : exports) {
+        SCOPED_TRACE(c.gap);
+        auto font = NewFont();
+        font->HGap = c.gap;
+        font->MaxHeight = font->Heights[65] = font->Widths[65] = 1;
+        TFonExport report;
+        const TFonFont fon = AafToFon(*font, 1, &report);
+        EXPECT_EQ(fon.LetterSpacing, c.spacing);
+        EXPECT_EQ(report.SpacingNegative, c.spacing < 0);
+    }
+}
+
+TEST(FonFile, TheGameTakesTheDataToEndAtTheLastEntry)
+{
+    // The last entry's offset plus its rows; glyphs beyond that are named.
+    const std::vector<uint8_t> bytes =
+        FonBytes(3, 2, 0, {{0, {"#", "#"}}, {1, {"#########", "#########"}}});
+    TFonFont fon;
+    ASSERT_EQ(ParseFon(bytes.data(), bytes.size(), fon), TLoadResult::Loaded);
+    EXPECT_EQ(FonGameDataSize(fon), 6); // glyph 2 is 0 wide at the end of the data
+    EXPECT_TRUE(FonGlyphsBeyondData(fon).empty());
+    fon.Glyphs[2].Offset = 2; // the last entry ends inside glyph 1
+    EXPECT_EQ(FonGameDataSize(fon), 2);
+    EXPECT_EQ(FonGlyphsBeyondData(fon), std::vector<int>{1});
+    fon.Glyphs[2].Offset = 0;
+    EXPECT_EQ(FonGameDataSize(fon), 0);
+
+    // The writer lays glyphs out in code order: the last entry ends the data,
+    // even when the last glyph is empty.
+    auto font = NewFont();
+    font->MaxHeight = font->Heights[65] = font->Widths[65] = 3;
+    const TFonFont written = AafToFon(*font, 1);
+    EXPECT_EQ(FonGameDataSize(written), int64_t(written.Data.size()));
+    EXPECT_GT(written.Data.size(), 0u);
+    EXPECT_TRUE(FonGlyphsBeyondData(written).empty());
+}

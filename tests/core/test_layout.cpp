@@ -205,6 +205,37 @@ TEST(TextLayout, ShadowBlendsTheTextOverIt)
     EXPECT_EQ(picture.Pixel(2, 3), 0xFF494949u); // the shadow's 10: black toward white by 2/7
 }
 
+TEST(TextLayout, ShadowsLineByLineAsTheGameDoes)
+{
+    // Each line's shadow is drawn just before its text: where lines overlap,
+    // the second line's shadow covers the first line's text.
+    auto font = NewFont();
+    const int a = 'A';
+    font->Widths[a] = 2;
+    font->Heights[a] = 1;
+    font->Pixels[a][0][0] = font->Pixels[a][1][0] = 7;
+    const struct
+    {
+        const char *name;
+        int32_t maxHeight, vgap;
+    } overlaps[] = {
+        {"a negative line gap", 1, 65534},       // the second line one row above the first
+        {"a glyph taller than the stored height", 0, 65535}, // the same, through the height
+    };
+    for (const auto &o : overlaps) {
+        SCOPED_TRACE(o.name);
+        font->MaxHeight = o.maxHeight;
+        font->VGap = o.vgap;
+        const TTextPicture picture = Draw(*font, Lines({"A", "A"}), true);
+        // The first line's text at row 0 of its line, the second's a row higher.
+        const int x = picture.OriginX, y = picture.OriginY + (o.maxHeight - 1);
+        EXPECT_EQ(picture.Pixel(x, y), Color);
+        EXPECT_EQ(picture.Pixel(x + 1, y), OpaqueBlack);
+        EXPECT_EQ(picture.Pixel(x, y - 1), Color);
+        EXPECT_EQ(picture.Pixel(x + 1, y - 1), Color);
+    }
+}
+
 TEST(TextLayout, MeasuresLinesAsTheGameDoes)
 {
     auto font = RenderFont();
@@ -320,13 +351,14 @@ TEST(TextLayout, RedrawsIntoTheSamePictureAsIntoANewOne)
 namespace {
 
 // The drawing rule written plainly, pixel by pixel, in layout coordinates:
-// the shadow's pass, then the text's, each level blended over what is there.
+// line after line, the line's shadow, then its text, each level blended over
+// what is there.
 std::map<std::pair<int64_t, int64_t>, uint32_t>
 Reference(const TAafFont &font, const TTextLines &lines, const TTextStyle &style)
 {
     std::map<std::pair<int64_t, int64_t>, uint32_t> drawn;
-    auto pass = [&](uint32_t color, int offset) {
-        for (std::size_t line = 0; line < lines.size(); ++line) {
+    auto pass = [&](uint32_t color, int offset, std::size_t line) {
+        {
             int64_t pen = 0;
             for (uint8_t code : lines[line]) {
                 const int64_t top =
@@ -345,9 +377,11 @@ Reference(const TAafFont &font, const TTextLines &lines, const TTextStyle &style
             }
         }
     };
-    if (style.Shadow)
-        pass(OpaqueBlack, 1);
-    pass(style.Color, 0);
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+        if (style.Shadow)
+            pass(OpaqueBlack, 1, line);
+        pass(style.Color, 0, line);
+    }
     return drawn;
 }
 

@@ -1,9 +1,14 @@
 #include "EditorDocument.h"
 
+#include "AafFile.h"
+
 #include <cstring>
 #include <memory>
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
@@ -40,6 +45,14 @@ class TestDocument : public QObject
     std::unique_ptr<TEditorDocument> doc;
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // The code page is kept in the settings: a test's own, apart from the user's.
+        QStandardPaths::setTestModeEnabled(true);
+        QCoreApplication::setOrganizationName(QStringLiteral("aafedit-tests"));
+        QCoreApplication::setApplicationName(
+            QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    }
     void init()
     {
         doc = std::make_unique<TEditorDocument>();
@@ -235,6 +248,108 @@ private Q_SLOTS:
         QVERIFY(!Same(*start, doc->FontData()));
         QCOMPARE(doc->FontData().Pixels[65][9][0], uint8_t(1));
         QCOMPARE(doc->FontData().Pixels[65][10][0], uint8_t(0));
+    }
+
+    void theMaximumHeightFollowsEveryStep()
+    {
+        // Sizes changed through the document alone, then saved: the file holds
+        // the largest height, with no window to recompute it.
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("m.aaf"));
+        QVERIFY(doc->SetGlyphSize(65, 3, 20));
+        QCOMPARE(doc->FontData().MaxHeight, 20);
+        QVERIFY(doc->ReplaceGlyph(66, MakeGlyph(2, 25, 1), QStringLiteral("x")));
+        QCOMPARE(doc->FontData().MaxHeight, 25);
+        doc->Undo();
+        QCOMPARE(doc->FontData().MaxHeight, 20);
+        QVERIFY(doc->SaveTo(file));
+        auto read = std::make_unique<TAafFont>();
+        QCOMPARE(LoadFont(file, *read), TLoadResult::Loaded);
+        QCOMPARE(read->MaxHeight, 20);
+        doc->Undo();
+        QCOMPARE(doc->FontData().MaxHeight, 0);
+        doc->Redo();
+        QCOMPARE(doc->FontData().MaxHeight, 20);
+
+        // Open takes the largest height, whatever the file stored; New has none.
+        auto font = std::make_unique<TAafFont>(doc->FontData());
+        font->MaxHeight = 30;
+        doc->OpenFont(*font, file);
+        QCOMPARE(doc->FontData().MaxHeight, 20);
+        QVERIFY(doc->OversizedGlyphs().empty());
+        font->Widths[70] = 40; // only a file brings such a size
+        doc->OpenFont(*font, file);
+        QCOMPARE(doc->OversizedGlyphs(), std::vector<int>{70});
+        doc->NewFont();
+        QCOMPARE(doc->FontData().MaxHeight, 0);
+    }
+
+    void filesAreReadAndWrittenByFormat()
+    {
+        const struct
+        {
+            const char *name;
+            bool fonFilter;
+            TFontFormat format;
+        } names[] = {
+            {"a.aaf", false, TFontFormat::Aaf}, {"a.AAF", true, TFontFormat::Aaf},
+            {"a.fon", false, TFontFormat::Fon}, {"A.FON", false, TFontFormat::Fon},
+            {"a", false, TFontFormat::Aaf},     {"a.bin", true, TFontFormat::Fon},
+        };
+        for (const auto &n : names)
+            QCOMPARE(TEditorDocument::FormatOf(QString::fromUtf8(n.name), n.fonFilter), n.format);
+
+        // A FON file's ink becomes the game's plain colour; reading changes
+        // nothing in the document until it opens what was read.
+        QTemporaryDir dir;
+        const QString fon = dir.filePath(QStringLiteral("f.fon"));
+        QVERIFY(doc->SetGlyphSize(65, 2, 2));
+        doc->BeginStroke();
+        doc->PaintCell(0, 0, 9);
+        doc->EndStroke();
+        QVERIFY(doc->SaveTo(fon, TFontFormat::Fon));
+        const auto before = Snapshot(*doc);
+        auto read = std::make_unique<TAafFont>();
+        QCOMPARE(doc->ReadFontFile(fon, TFontFormat::Fon, *read), TLoadResult::Loaded);
+        QVERIFY(Same(doc->FontData(), *before));
+        QCOMPARE(int(read->Pixels[65][0][0]), FonInkLevel);
+        QCOMPARE(doc->ReadFontFile(fon, TFontFormat::Aaf, *read), TLoadResult::NotAFont);
+    }
+
+    void theCodePageIsOneSettingWithItsSignal()
+    {
+        QSignalSpy changed(doc.get(), &TEditorDocument::CodePageChanged);
+        doc->SetCodePage(QStringLiteral("cp866"));
+        doc->SetCodePage(QStringLiteral("cp866"));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(doc->CodePage(), QStringLiteral("cp866"));
+        // Kept between runs: a new document starts with it.
+        QCOMPARE(TEditorDocument().CodePage(), QStringLiteral("cp866"));
+        doc->SetCodePage(QStringLiteral("cp1251"));
+    }
+
+    void aSaveTellsEachNoteOncePerDocument()
+    {
+        using Notes = std::vector<TSaveNote>;
+        // An empty font: the game refuses it.
+        QCOMPARE(doc->SaveNotes(TFontFormat::Aaf), Notes{TSaveNote::NoPixelData});
+        QCOMPARE(doc->SaveNotes(TFontFormat::Aaf), Notes{});
+        // FON ink at 7 or 9 loses nothing; a half tone or an intensity above 13 is told.
+        QVERIFY(doc->ReplaceGlyph(65, MakeGlyph(1, 1, FonInkLevel), QStringLiteral("x")));
+        QVERIFY(doc->ReplaceGlyph(66, MakeGlyph(1, 1, TopIntensity), QStringLiteral("x")));
+        QCOMPARE(doc->SaveNotes(TFontFormat::Fon), Notes{});
+        QVERIFY(doc->ReplaceGlyph(67, MakeGlyph(1, 1, 14), QStringLiteral("x")));
+        QVERIFY(doc->ReplaceGlyph(68, MakeGlyph(1, 1, 14), QStringLiteral("x")));
+        std::vector<int> codes;
+        QCOMPARE(doc->SaveNotes(TFontFormat::Aaf, &codes), Notes{TSaveNote::AboveGame});
+        QCOMPARE(codes, (std::vector<int>{67, 68}));
+        QCOMPARE(doc->SaveNotes(TFontFormat::Fon), Notes{TSaveNote::HalfTones});
+        QCOMPARE(doc->SaveNotes(TFontFormat::Fon), Notes{});
+        // A new document is told again.
+        const auto font = Snapshot(*doc);
+        doc->OpenFont(*font, QString());
+        QCOMPARE(doc->SaveNotes(TFontFormat::Fon),
+                 (Notes{TSaveNote::HalfTones, TSaveNote::AboveGame}));
     }
 };
 

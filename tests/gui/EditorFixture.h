@@ -86,15 +86,11 @@ public:
     {
         SetApplicationTitle(AppTitle());
         SetDialogs(&Fake);
-        new TForm1;
-        new TForm2(*Form1->Document, Form1);
-        new TForm3(*Form1->Document, Form1);
+        new TForm1; // with its picker (Form2) and parameters dialog (Form3)
         Form1->show();
     }
     ~TEditor()
     {
-        delete Form3;
-        delete Form2;
         delete Form1;
         SetDialogs(nullptr);
     }
@@ -206,4 +202,6 @@ inline void FillGlyph(int code, int width, int height, uint8_t value)
     for (int x = 0; x < std::min(width, 32); ++x)
         for (int y = 0; y < std::min(height, 32); ++y)
             FontData().Pixels[code][x][y] = value;
+    // The document keeps the maximum height the largest height.
+    RecomputeMaxHeight(FontData());
 }

@@ -354,7 +354,7 @@ private Q_SLOTS:
         QVERIFY(fake().Messages.isEmpty());
         QCOMPARE(Doc().FileFormat(), TFontFormat::Fon);
         QCOMPARE(int(FontData().Widths[65]), 3);
-        QCOMPARE(int(FontData().Pixels[65][1][1]), 9); // ink at the full level
+        QCOMPARE(int(FontData().Pixels[65][1][1]), 7); // ink at the game's plain colour
         QCOMPARE(FontData().HGap, 2);
         QCOMPARE(FontData().SpaceWidth, 5);
 
@@ -412,7 +412,7 @@ private Q_SLOTS:
             auto back = std::make_unique<TAafFont>();
             QCOMPARE(LoadFont(file, *back), TLoadResult::Loaded);
             QCOMPARE(int(back->Widths[65]), 3);
-            QCOMPARE(int(back->Pixels[65][0][0]), 9);
+            QCOMPARE(int(back->Pixels[65][0][0]), 7);
             QCOMPARE(back->SpaceWidth, 5);
         }
     }
@@ -449,6 +449,29 @@ private Q_SLOTS:
         fake().Answers = {path("d.fon")};
         Form1->SaveAs1->trigger();
         QCOMPARE(fake().Messages, QStringList{warning});
+    }
+
+    void saveSaysOnceWhatTheGameCannotDoAndStillSaves()
+    {
+        const QString empty =
+            QStringLiteral("В шрифте нет ни одной точки: игра откажется загружать такой файл.");
+        const QString above =
+            QStringLiteral("В символах 66 есть насыщенности выше 13: игра не умеет их рисовать.");
+        // An empty font: said once, and written all the same.
+        fake().Answers = {path("e.aaf"), path("f.aaf")};
+        Form1->SaveAs1->trigger();
+        Form1->SaveAs1->trigger();
+        QCOMPARE(fake().Messages, QStringList{empty});
+        QVERIFY(QFile::exists(path("e.aaf")));
+        QVERIFY(QFile::exists(path("f.aaf")));
+        // An intensity above 13 (only a file brings one): said once.
+        fake().Messages.clear();
+        FillGlyph(66, 1, 1, 14);
+        fake().Answers = {path("g.aaf"), path("h.aaf")};
+        Form1->SaveAs1->trigger();
+        Form1->SaveAs1->trigger();
+        QCOMPARE(fake().Messages, QStringList{above});
+        QVERIFY(QFile::exists(path("h.aaf")));
     }
 
     void badFonFilesGetTheBadFormatMessage()

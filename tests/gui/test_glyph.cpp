@@ -68,6 +68,8 @@ class TestGlyph : public QObject
     {
         for (int code = 0; code < 256; ++code)
             SetGlyph(FontData(), uint8_t(code), Pattern(code % 9, code % 7, code));
+        // The document keeps the maximum height the largest height.
+        RecomputeMaxHeight(FontData());
     }
 
 private Q_SLOTS:
@@ -149,6 +151,7 @@ private Q_SLOTS:
         fillFont();
         SetGlyph(FontData(), 70, glyph);
         SetGlyph(FontData(), 71, clip);
+        RecomputeMaxHeight(FontData());
         Form1->NumEdit->SetValue(71);
         Form1->Copyglyph1->trigger();
         Form1->NumEdit->SetValue(70);
@@ -164,6 +167,7 @@ private Q_SLOTS:
         // Nothing else changed: every other glyph and the spacing values.
         auto others = std::make_unique<TAafFont>(FontData());
         SetGlyph(*others, 70, glyph);
+        RecomputeMaxHeight(*others); // derived from the glyphs, as the document keeps it
         QVERIFY(SameFont(*others, *before));
         QCOMPARE(Doc().UndoStack().count(), changes ? 1 : 0);
         QCOMPARE(Doc().IsModified(), changes);
@@ -302,7 +306,7 @@ private Q_SLOTS:
         QFETCH(int, code);
         QFETCH(QString, message);
         if (!encoding.isEmpty())
-            QSettings().setValue(QStringLiteral("preview/encoding"), encoding);
+            Doc().SetCodePage(encoding); // as the text preview's code page box sets it
         Form1->NumEdit->SetValue(50);
         editor->Fake.Inputs = {typed};
         Form1->GoToChar1->trigger();

@@ -195,6 +195,7 @@ private Q_SLOTS:
         FontData().Widths[66] = 40;
         FontData().HGap = 1000;
         FontData().Heights[70] = 12;
+        RecomputeMaxHeight(FontData()); // the document keeps it so
         CurChar() = 66;
         Form1->Repaint();
         QCOMPARE(Form1->WidthEdit->text(), QStringLiteral("32"));
@@ -245,6 +246,30 @@ private Q_SLOTS:
             QCOMPARE(PreviewPixel(50, y), 0);
         QCOMPARE(PreviewPixel(50, 40), IntensityColor(6));
         QCOMPARE(PreviewPixel(50, 49), IntensityColor(6));
+    }
+
+    void previewFollowsTheNeighboursChanges_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("column"); // a column of the preview that the glyph covers
+        // The current glyph 65 is 7 wide at columns 47..53, the gap 0.
+        QTest::newRow("left neighbour") << 64 << 46;
+        QTest::newRow("right neighbour") << 66 << 54;
+    }
+
+    void previewFollowsTheNeighboursChanges()
+    {
+        // A neighbour changed by the document (as another window would change
+        // it) shows in the preview at once, the current code unchanged.
+        QFETCH(int, code);
+        QFETCH(int, column);
+        FillGlyph(65, 7, 10, 6);
+        Form1->ImagePaint();
+        QCOMPARE(PreviewPixel(column, 45), 0);
+        FillGlyph(code, 4, 10, 9);
+        Q_EMIT Doc().Changed(TDocumentChange::Glyph, code);
+        QCOMPARE(int(Doc().CurChar()), 65);
+        QCOMPARE(PreviewPixel(column, 45), IntensityColor(9));
     }
 
     void gridShowsTheGlyphRectangleOnly()

@@ -32,7 +32,7 @@ void SmallFont()
     FontData().HGap = 1;
     FontData().SpaceWidth = 4;
     FontData().VGap = 2;
-    Doc().RecomputeMaxHeight();
+    RecomputeMaxHeight(FontData());
 }
 
 TTextPreview *OpenPreview()

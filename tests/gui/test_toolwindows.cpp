@@ -184,6 +184,22 @@ private Q_SLOTS:
         QCOMPARE(FontData().VGap, 2);
     }
 
+    void parametersDialogReadsTheDocumentAsItOpens()
+    {
+        // Whoever opens it, it shows the document's values of that moment.
+        QVERIFY(Doc().SetSpacing({3, 4, 5}));
+        Form3->show();
+        QCOMPARE(Form3->HGapEdit->Value(), 3);
+        QCOMPARE(Form3->SpaceEdit->Value(), 4);
+        QCOMPARE(Form3->VGapEdit->Value(), 5);
+        Form3->close();
+        Doc().Undo();
+        QTest::mouseClick(Form1->PropBut, Qt::LeftButton);
+        QCOMPARE(Form3->HGapEdit->Value(), 0);
+        QCOMPARE(Form3->VGapEdit->Value(), 0);
+        QVERIFY(Form1->Parameters == Form3 && Form1->Picker == Form2);
+    }
+
     void parametersArrowsStayInRange()
     {
         FontData().HGap = 32;

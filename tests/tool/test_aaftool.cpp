@@ -3,6 +3,8 @@
 #include "../core/Fixtures.h"
 #include "FontText.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -223,6 +225,16 @@ TEST_F(AafTool, InfoWarnsOfWhatTheEditorAndTheGameWouldDoDifferently)
                  b[12 + 8 * c + 7] = 0;
          },
          QStringLiteral("no pixel data at all")},
+        {"no pixel data but trailing bytes",
+         [](std::vector<uint8_t> &b) {
+             b.resize(2062);
+             b[535] = 0;
+             b[5] = 0;
+             for (int c = 66; c < 256; ++c)
+                 b[12 + 8 * c + 7] = 0;
+         },
+         QStringLiteral("no pixel data, only 2 bytes after the descriptors: the game loads the "
+                        "file and draws no glyph")},
     };
     for (const auto &c : cases) {
         auto bytes = ExampleBytes();
@@ -287,7 +299,10 @@ TEST_F(AafTool, ResaveDoesWhatOpeningAndSavingInTheEditorDoes)
     bytes[5] = 30;       // stored MaxHeight
     bytes.push_back(7);  // trailing byte
     const QString in = write("odd.aaf", bytes);
-    ASSERT_EQ(RunTool({QStringLiteral("resave"), in, path("out.aaf")}).Status, 0);
+    ASSERT_EQ(RunTool({QStringLiteral("resave"), in, path("out.aaf")},
+                      TErr{QStringLiteral("(warning: [^\n]*\n){3}")})
+                  .Status,
+              0);
     EXPECT_EQ(ReadFile(path("out.aaf")), ExampleBytes());
 
     // A failed run leaves an existing OUT as it was.
@@ -298,20 +313,69 @@ TEST_F(AafTool, ResaveDoesWhatOpeningAndSavingInTheEditorDoes)
     EXPECT_EQ(ReadFile(keep), ExampleBytes());
 }
 
+TEST_F(AafTool, RewritesSayWhereTheGameWouldDrawTheWrittenFileDifferently)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(std::vector<uint8_t> &)> change;
+        QString resave; // the whole of resave's standard error
+        QString toFon;  // what to-fon says besides what it always says
+    } cases[] = {
+        {"size above 255", [](std::vector<uint8_t> &b) { b[532] = 0x01; },
+         QStringLiteral("warning: sizes above 255 in glyphs 65: the game uses all 16 bits, the "
+                        "written file keeps the low byte\n"),
+         QStringLiteral("sizes above 255 in glyphs 65")},
+        {"offset", [](std::vector<uint8_t> &b) { b[532 + 7] = 42; },
+         QStringLiteral("warning: stored offsets that are not the running sums in glyphs 65: the "
+                        "game drew these glyphs from other pixels, the written file has their "
+                        "own\n"),
+         QStringLiteral("stored offsets that are not the running sums in glyphs 65")},
+        {"max height", [](std::vector<uint8_t> &b) { b[5] = 5; },
+         QStringLiteral("warning: stored maximum height 5 is not the largest height 3: the "
+                        "written file stores the latter, so the game draws every glyph 2 rows "
+                        "higher and its lines closer together\n"),
+         QString()},
+        {"level above 13", [](std::vector<uint8_t> &b) { b[2061] = 14; },
+         QStringLiteral("warning: intensities above 13 in glyphs 65: the game has no colour for "
+                        "them (14 and 15 read colour rows never filled, 16 and above read past "
+                        "its tables and may crash it)\n"),
+         QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto bytes = ExampleBytes();
+        c.change(bytes);
+        const QString in = write("in.aaf", bytes);
+        const TRun run =
+            RunTool({QStringLiteral("resave"), in, path("out.aaf")}, Exactly(c.resave));
+        EXPECT_EQ(run.Status, 0);
+        EXPECT_EQ(run.Err, c.resave);
+        const TRun fon = RunTool({QStringLiteral("to-fon"), in, QStringLiteral("-o"),
+                                  path("out.fon")},
+                                 TErr{QStringLiteral("[\\s\\S]*")});
+        EXPECT_EQ(fon.Status, 0);
+        if (!c.toFon.isEmpty())
+            EXPECT_TRUE(fon.Err.contains(c.toFon)) << fon.Err.toStdString();
+        EXPECT_FALSE(fon.Err.contains(QStringLiteral("maximum height")));
+    }
+}
+
 TEST_F(AafTool, DumpAndBuildAreLossless)
 {
-    // Values above 9, a glyph wider than 32, glyphs with one size 0, large header values.
+    // Values above 9 (up to 13, the most the game draws), a glyph wider than 32,
+    // glyphs with one size 0, large header values.
     auto bytes = HeaderBytes(9, 100, 7, 65535);
     SetDescriptor(bytes, 0, 1, 1, 0);
     SetDescriptor(bytes, 65, 40, 3, 1);
     SetDescriptor(bytes, 66, 5, 0, 121);
     SetDescriptor(bytes, 67, 0, 4, 121);
     SetDescriptor(bytes, 255, 3, 9, 121);
-    bytes.push_back(255);
+    bytes.push_back(13);
     for (int i = 0; i < 120; ++i)
-        bytes.push_back(uint8_t(i % 3 == 0 ? 200 : i % 10));
+        bytes.push_back(uint8_t(i % 3 == 0 ? 12 : i % 10));
     for (int i = 0; i < 27; ++i)
-        bytes.push_back(uint8_t(i));
+        bytes.push_back(uint8_t(i % 14));
     const QString font = write("rich.aaf", bytes);
     const QString vgapWarning = QStringLiteral("warning: vertical gap 65535 is above 32767: the "
                                                "game reads it as -1, so lines go upwards\n");
@@ -323,7 +387,7 @@ TEST_F(AafTool, DumpAndBuildAreLossless)
               0);
     const TRun dump = RunTool({QStringLiteral("dump"), font});
     ASSERT_EQ(dump.Status, 0);
-    EXPECT_TRUE(dump.Out.contains(QStringLiteral("{200}")));
+    EXPECT_TRUE(dump.Out.contains(QStringLiteral("{12}")));
     EXPECT_TRUE(dump.Out.contains(QStringLiteral("glyph 66 5x0")));
     QFile text(path("rich.txt"));
     text.open(QIODevice::WriteOnly);
@@ -331,7 +395,10 @@ TEST_F(AafTool, DumpAndBuildAreLossless)
     text.close();
     ASSERT_EQ(RunTool({QStringLiteral("build"), path("rich.txt"), QStringLiteral("-o"),
                        path("built.aaf")},
-                      Exactly(vgapWarning))
+                      Exactly(QStringLiteral("warning: intensities 10 to 13 in glyphs 0, 65, 255: "
+                                             "the editor cannot paint them, and the game draws "
+                                             "them from the colour toward white\n") +
+                              vgapWarning))
                   .Status,
               0);
     EXPECT_EQ(ReadFile(path("built.aaf")), ReadFile(path("resaved.aaf")));
@@ -350,6 +417,8 @@ TEST_F(AafTool, BuildRejectsAMalformedTextWithItsLine)
         {"\n\nfoo 3\n", "line 3: expected hgap"},
         {"glyph 300 1x1\n1\n", "line 1: a code is from 0 to 255"},
         {"glyph 65 1x1\n{256}\n", "line 2: an escape"},
+        {"hgap 1\nglyph 65 2x1\n{13}{14}\n", "line 3: intensity 14 is above 13"},
+        {"glyph 65 1x1\n{255}\n", "line 2: intensity 255 is above 13"},
         {"glyph 65 1x1\na\n", "line 2: unexpected character 'a'"},
         {"glyph 65 1x1\n1\nglyph 65 1x1\n1\n", "line 3: glyph 65 is given twice"},
     };
@@ -981,7 +1050,7 @@ TEST_F(AafTool, WrittenFontsWarnOfWhatTheGameDoesWithThem)
         return writeText(name, TinyTrueType(spaceAdvance));
     };
     const QString big = write("big.aaf", [] {
-        auto b = HeaderBytes(3, 40000, 5, 2);
+        auto b = HeaderBytes(1, 40000, 5, 2);
         SetDescriptor(b, 65, 1, 1);
         b.push_back(4);
         return b;
@@ -1048,21 +1117,25 @@ TEST_F(AafTool, WrittenFontsWarnOfWhatTheGameDoesWithThem)
 
 TEST_F(AafTool, ResaveNamesTheGlyphsItCuts)
 {
-    auto bytes = HeaderBytes(0, 1, 2, 3);
-    std::vector<int> codes;
-    for (int c = 60; c < 72; ++c)
-        codes.push_back(c);
-    uint32_t offset = 0;
-    for (int c : codes) {
-        const int w = c % 2 ? 33 : 1, h = c % 2 ? 1 : 40;
-        SetDescriptor(bytes, c, w, h, offset);
-        offset += uint32_t(w * h);
-    }
-    SetDescriptor(bytes, 72, 32, 32, offset); // the largest size that keeps everything
-    offset += 1024;
-    for (int c = 73; c < 256; ++c)
-        SetDescriptor(bytes, c, 0, 0, offset);
-    bytes.resize(bytes.size() + offset, 1);
+    // Glyphs 60..71 alternately 33 x 1 and 1 x 40, but those made 1 x 1; the
+    // stored maximum height and the offsets as a rewrite stores them.
+    auto fontBytes = [](const std::vector<int> &small) {
+        auto bytes = HeaderBytes(40, 1, 2, 3);
+        uint32_t offset = 0;
+        for (int c = 60; c < 72; ++c) {
+            const bool one = std::find(small.begin(), small.end(), c) != small.end();
+            const int w = one ? 1 : c % 2 ? 33 : 1, h = one ? 1 : c % 2 ? 1 : 40;
+            SetDescriptor(bytes, c, w, h, offset);
+            offset += uint32_t(w * h);
+        }
+        SetDescriptor(bytes, 72, 32, 32, offset); // the largest size that keeps everything
+        offset += 1024;
+        for (int c = 73; c < 256; ++c)
+            SetDescriptor(bytes, c, 0, 0, offset);
+        bytes.resize(bytes.size() + offset, 1);
+        return bytes;
+    };
+    auto bytes = fontBytes({});
     const TRun run = RunTool({QStringLiteral("resave"), write("wide.aaf", bytes), path("out.aaf")},
                              TErr{QStringLiteral("[\\s\\S]*")});
     EXPECT_EQ(run.Status, 0);
@@ -1071,8 +1144,7 @@ TEST_F(AafTool, ResaveNamesTheGlyphsItCuts)
                              "65, 66, 67, 68, 69, …; their parts beyond 32 x 32 are "
                              "dropped\n"));
     // Exactly ten: no ellipsis.
-    SetDescriptor(bytes, 65, 1, 1);
-    SetDescriptor(bytes, 71, 1, 1);
+    bytes = fontBytes({65, 71});
     const TRun ten = RunTool({QStringLiteral("resave"), write("ten.aaf", bytes), path("out.aaf")},
                              TErr{QStringLiteral("[\\s\\S]*")});
     EXPECT_EQ(ten.Err,

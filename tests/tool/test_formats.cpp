@@ -3,6 +3,8 @@
 #include "../core/Fixtures.h"
 #include "FonFile.h"
 
+#include <functional>
+
 #include <QFile>
 #include <QImage>
 #include <QJsonDocument>
@@ -388,4 +390,179 @@ TEST_F(Formats, FromFontTakesCompressedPcf)
             }
     }
     EXPECT_GT(ink, 94 * 8);
+}
+
+namespace {
+
+// A FON file of the font as AafToFon makes it, with the changes given.
+void WriteFon(const QString &file, const std::function<void(TFonFont &)> &change)
+{
+    TFonFont fon = AafToFon(*OneBitFont(7), 1);
+    change(fon);
+    WriteFile(file, SerializeFon(fon));
+}
+
+} // namespace
+
+TEST_F(Formats, LetterSpacingCrossesFormatsAsTheGameReadsIt)
+{
+    // to-fon: the gap the game reads, with a warning when it is negative.
+    auto font = OneBitFont(7);
+    font->HGap = 65535;
+    ASSERT_TRUE(SaveFont(path("neg.aaf"), *font));
+    TRun run =
+        RunTool({QStringLiteral("to-fon"), path("neg.aaf"), QStringLiteral("-o"), path("neg.fon")});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_TRUE(run.Err.contains(QStringLiteral("the horizontal gap 65535 is read by the game as "
+                                                "-1; the letter spacing is -1")))
+        << run.Err.toStdString();
+    TFonFont fon;
+    std::vector<uint8_t> bytes = ReadFile(path("neg.fon"));
+    ASSERT_EQ(ParseFon(bytes.data(), bytes.size(), fon), TLoadResult::Loaded);
+    EXPECT_EQ(fon.LetterSpacing, -1);
+
+    // from-fon: a negative spacing is stored as the gap the game reads back as
+    // the same number; one that no 16-bit gap means is refused.
+    const struct
+    {
+        int32_t spacing;
+        int status;
+        int32_t gap;
+        const char *err;
+    } cases[] = {
+        {-2, 0, 65534, "horizontal gap 65534 is above 32767: the game reads it as -2"},
+        {3, 0, 3, nullptr},
+        {32768, 5, 0, "the letter spacing is outside -32768..32767"},
+        {-40000, 5, 0, "the letter spacing is outside -32768..32767"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.spacing);
+        WriteFon(path("s.fon"), [&](TFonFont &f) { f.LetterSpacing = c.spacing; });
+        QFile::remove(path("s.aaf"));
+        run = RunTool(
+            {QStringLiteral("from-fon"), path("s.fon"), QStringLiteral("-o"), path("s.aaf")});
+        EXPECT_EQ(run.Status, c.status) << run.Err.toStdString();
+        if (c.err)
+            EXPECT_TRUE(run.Err.contains(QString::fromUtf8(c.err))) << run.Err.toStdString();
+        else
+            EXPECT_EQ(run.Err, QString());
+        if (c.status == 0) {
+            auto back = NewFont();
+            ASSERT_EQ(LoadFont(path("s.aaf"), *back), TLoadResult::Loaded);
+            EXPECT_EQ(back->HGap, c.gap);
+        } else {
+            EXPECT_FALSE(QFile::exists(path("s.aaf")));
+        }
+    }
+}
+
+TEST_F(Formats, FonFilesTheGameRefusesOrMisdrawsAreNamed)
+{
+    // to-fon refuses a font whose pixel data would be empty; nothing is written.
+    const struct
+    {
+        const char *name;
+        std::function<void(TAafFont &)> change;
+    } empties[] = {
+        {"all widths 0",
+         [](TAafFont &f) {
+             for (int c = 0; c < 256; ++c)
+                 f.Widths[c] = 0;
+             f.SpaceWidth = 0;
+         }},
+        {"maximum height 0", [](TAafFont &f) { f.MaxHeight = 0; }},
+    };
+    for (const auto &e : empties) {
+        SCOPED_TRACE(e.name);
+        auto font = OneBitFont(7);
+        e.change(*font);
+        ASSERT_TRUE(SaveFont(path("e.aaf"), *font));
+        const TRun run =
+            RunTool({QStringLiteral("to-fon"), path("e.aaf"), QStringLiteral("-o"), path("e.fon")});
+        EXPECT_EQ(run.Status, 5);
+        EXPECT_TRUE(run.Err.contains(QStringLiteral("the game refuses a FON font without pixel "
+                                                    "data")))
+            << run.Err.toStdString();
+        EXPECT_FALSE(QFile::exists(path("e.fon")));
+    }
+
+    // info: a table whose last entry ends at 0, or before other glyphs' rows;
+    // fewer than 256 glyphs, below and above 128.
+    const struct
+    {
+        const char *name;
+        std::function<void(TFonFont &)> change;
+        const char *warning;
+    } files[] = {
+        {"last entry ends at 0", [](TFonFont &f) { f.Glyphs[255] = {0, 0}; },
+         "the last glyph's rows end at 0: the game takes the pixel data to be empty and refuses "
+         "to load the file"},
+        {"last entry ends early", [](TFonFont &f) { f.Glyphs[255] = {0, 9}; },
+         "rows beyond the end of the last glyph in glyphs 2, 3, 4"},
+        {"100 glyphs", [](TFonFont &f) { f.Glyphs.resize(100); },
+         "only 100 glyphs: the game skips codes 100 to 127 without moving on, and reads past the "
+         "table for codes 128 and above"},
+        {"200 glyphs", [](TFonFont &f) { f.Glyphs.resize(200); },
+         "only 200 glyphs: the game reads past the table for codes from 200 on"},
+    };
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.name);
+        TFonFont fon = AafToFon(*OneBitFont(7), 1);
+        f.change(fon);
+        std::vector<uint8_t> bytes = SerializeFon(fon);
+        if (fon.Glyphs.size() < 256) {
+            // SerializeFon pads the table to 256 entries: the header's count
+            // and a table of that many entries, then the data.
+            std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + 20 + 8 * fon.Glyphs.size());
+            cut[0] = uint8_t(fon.Glyphs.size());
+            cut[1] = 0;
+            cut.insert(cut.end(), bytes.begin() + 20 + 8 * 256, bytes.end());
+            bytes = cut;
+        }
+        WriteFile(path("w.fon"), bytes);
+        const TRun run = RunTool({QStringLiteral("info"), path("w.fon")});
+        EXPECT_EQ(run.Status, 0);
+        EXPECT_TRUE(run.Out.contains(QStringLiteral("warning: ") + QString::fromUtf8(f.warning)))
+            << run.Out.toStdString();
+    }
+
+    // from-fon says when the AAF font it writes has no pixel data.
+    WriteFon(path("blank.fon"), [](TFonFont &f) {
+        for (TFonGlyph &g : f.Glyphs)
+            g = {0, 0};
+        f.Data.clear();
+    });
+    const TRun run = RunTool(
+        {QStringLiteral("from-fon"), path("blank.fon"), QStringLiteral("-o"), path("blank.aaf")});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_TRUE(run.Err.contains(QStringLiteral("warning: no pixel data at all")))
+        << run.Err.toStdString();
+}
+
+TEST_F(Formats, ToFonSaysWhenItHoldsTheLineHeightOrSpaceWidth)
+{
+    const struct
+    {
+        const char *name;
+        int maxHeight, space;
+        bool warned;
+    } cases[] = {
+        {"both fit", 255, 255, false},
+        {"line height 300", 300, 5, true},
+        {"space width 256", 9, 256, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto font = OneBitFont(7);
+        font->MaxHeight = c.maxHeight;
+        font->SpaceWidth = c.space;
+        ASSERT_TRUE(SaveFont(path("h.aaf"), *font));
+        const TRun run =
+            RunTool({QStringLiteral("to-fon"), path("h.aaf"), QStringLiteral("-o"), path("h.fon")});
+        ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+        EXPECT_EQ(run.Err.contains(
+                      QStringLiteral("the line height and glyph 32's width are held to 0..255")),
+                  c.warned)
+            << run.Err.toStdString();
+    }
 }

@@ -93,12 +93,13 @@ TEST_F(Language, MergeFromAafFonAndOutlineFonts)
           QStringLiteral("--encoding"), Cp1251},
          {U'Ё', U'Ж'},
          "#.#.#|.###.|#.#.#|"},
-        // A FON glyph is the line high: Ж stands on the bottom line under empty rows.
+        // A FON glyph is the line high: Ж stands on the bottom line under empty
+        // rows, its ink at the level the game draws a FON's plain colour in (?).
         {"FON",
          {QStringLiteral("--from"), path(QStringLiteral("donor.fon")), QStringLiteral("--chars"),
           QStringLiteral("Ж"), QStringLiteral("--encoding"), Cp1251},
          {U'Ж'},
-         ".....|.....|.....|.....|#.#.#|.###.|#.#.#|"},
+         ".....|.....|.....|.....|?.?.?|.???.|?.?.?|"},
         {"--dy up",
          {QStringLiteral("--from"), path(QStringLiteral("donor.aaf")), QStringLiteral("--chars"),
           QStringLiteral("Ж"), QStringLiteral("--encoding"), Cp1251, QStringLiteral("--dy"),

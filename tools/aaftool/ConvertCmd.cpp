@@ -18,11 +18,11 @@ int cmdResave(const QStringList &args)
                                 "recomputed, sizes above 32 cut, trailing bytes "
                                 "dropped)."),
                  2);
-    auto font = loadOrFail(parser.positionalArguments()[0]);
+    TFontReport read;
+    auto font = loadOrFail(parser.positionalArguments()[0], read);
     QStringList oversized;
-    for (int code = 0; code < 256; ++code)
-        if (font->Widths[code] > 32 || font->Heights[code] > 32)
-            oversized << QString::number(code);
+    for (int code : OversizedGlyphs(*font))
+        oversized << QString::number(code);
     RecomputeMaxHeight(*font);
     saveFontOrFail(parser.positionalArguments()[1], *font);
     if (!oversized.isEmpty()) {
@@ -33,6 +33,7 @@ int cmdResave(const QStringList &args)
                      oversized.mid(0, 10).join(QStringLiteral(", ")).toUtf8().constData(),
                      more ? ", …" : "");
     }
+    warnAll(RewriteWarnings(read));
     warnAboutWrittenFont(*font);
     return Success;
 }
@@ -80,6 +81,10 @@ int cmdBuild(const QStringList &args)
     if (!ParseFontText(std::string_view(text.constData(), std::size_t(text.size())), *font, error))
         throw TToolError{BadFormat, path + QStringLiteral(": ") + QString::fromStdString(error)};
     saveFontOrFail(output, *font);
+    if (const std::vector<int> codes = GlyphsAboveLevel(*font, 9); !codes.empty())
+        warnAll({"intensities 10 to 13 in glyphs " + CodeList(codes) +
+                 ": the editor cannot paint them, and the game draws them from the colour "
+                 "toward white"});
     warnAboutWrittenFont(*font);
     return Success;
 }

@@ -18,20 +18,6 @@ void warn(const QString &text)
     std::fprintf(stderr, "warning: %s\n", text.toUtf8().constData());
 }
 
-int wholeOption(const QCommandLineParser &parser, const QString &name, int fallback, int low,
-                int high)
-{
-    if (!parser.isSet(name))
-        return fallback;
-    bool ok = false;
-    const int value = parser.value(name).toInt(&ok);
-    if (!ok || value < low || value > high)
-        throw TToolError{
-            Usage,
-            QStringLiteral("--%1 takes a whole number from %2 to %3").arg(name).arg(low).arg(high)};
-    return value;
-}
-
 } // namespace
 
 int cmdFromFon(const QStringList &args)
@@ -69,17 +55,21 @@ int cmdFromFon(const QStringList &args)
                                         "or pixel data do not agree with the file)")
                              .arg(input)};
     }
+    if (report.SpacingUnfit)
+        throw TToolError{BadFormat,
+                         QStringLiteral("%1: the letter spacing is outside -32768..32767, which "
+                                        "no horizontal gap of an AAF font means")
+                             .arg(input)};
     if (report.DroppedInk > 0)
         warn(QStringLiteral("%1 inked pixels beyond 32 x 32 were dropped").arg(report.DroppedInk));
-    if (report.SpacingClamped)
-        warn(QStringLiteral("the letter spacing does not fit a horizontal gap of 0..65535; it "
-                            "became %1")
-                 .arg(font->HGap));
+    // A negative letter spacing is stored as the gap the game reads as the
+    // same number, and warned about with the other spacing values.
     summariseThenSave(output, *font,
                       QStringLiteral("line height %1, horizontal gap %2, space width %3\n")
                           .arg(font->MaxHeight)
                           .arg(font->HGap)
                           .arg(font->SpaceWidth));
+    warnAboutWrittenFont(*font);
     return Success;
 }
 
@@ -100,9 +90,23 @@ int cmdToFon(const QStringList &args)
                  1);
     const QString output = requiredOutput(parser, QStringLiteral("to-fon needs -o FONT.fon"));
     const int threshold = wholeOption(parser, QStringLiteral("threshold"), 1, 1, 255);
-    auto font = loadOrFail(parser.positionalArguments()[0]);
+    TFontReport read;
+    auto font = loadOrFail(parser.positionalArguments()[0], read);
     TFonExport report;
     const TFonFont fon = AafToFon(*font, threshold, &report);
+    // The game refuses a FON font whose pixel data it takes to be empty.
+    if (FonGameDataSize(fon) == 0)
+        throw TToolError{BadFormat,
+                         QStringLiteral("%1: nothing to write: every glyph is empty (all widths "
+                                        "0, or a maximum height of 0), and the game refuses a "
+                                        "FON font without pixel data")
+                             .arg(parser.positionalArguments()[0])};
+    warnAll(RewriteWarnings(read, true));
+    if (report.SpacingNegative)
+        warn(QStringLiteral("the horizontal gap %1 is read by the game as %2; the letter spacing "
+                            "is %2")
+                 .arg(font->HGap)
+                 .arg(fon.LetterSpacing));
     if (report.Levels > 1)
         warn(QStringLiteral("the font holds %1 intensities; a FON file keeps ink (%2 and above) "
                             "or none")
@@ -149,14 +153,27 @@ int infoFon(const QString &path, const std::vector<uint8_t> &bytes, bool json)
         nonEmpty += g.Width > 0 && fon.LineHeight > 0;
         widest = std::max(widest, int(g.Width));
     }
-    const int spaceWidth = fon.Glyphs.size() > 32 ? fon.Glyphs[32].Width : 0;
+    const int spaceWidth = fon.Glyphs.size() > std::size_t(SpaceCode) ? fon.Glyphs[SpaceCode].Width : 0;
     const int64_t trailing = QFileInfo(path).size() - int64_t(FonHeaderSize) -
                              8 * int64_t(fon.Glyphs.size()) - int64_t(fon.Data.size());
     QStringList warnings;
-    if (fon.Glyphs.size() < std::size_t(FonMaxGlyphs))
+    const int count = int(fon.Glyphs.size());
+    if (count < 128)
+        warnings << QStringLiteral("only %1 glyphs: the game skips codes %1 to 127 without "
+                                   "moving on, and reads past the table for codes 128 and above")
+                        .arg(count);
+    else if (count < FonMaxGlyphs)
         warnings << QStringLiteral("only %1 glyphs: the game reads past the table for codes "
                                    "from %1 on")
-                        .arg(fon.Glyphs.size());
+                        .arg(count);
+    if (FonGameDataSize(fon) == 0)
+        warnings << QStringLiteral("the last glyph's rows end at 0: the game takes the pixel data "
+                                   "to be empty and refuses to load the file");
+    else if (const std::vector<int> beyond = FonGlyphsBeyondData(fon); !beyond.empty())
+        warnings << QStringLiteral("rows beyond the end of the last glyph in glyphs %1: the game "
+                                   "takes the pixel data to end there and draws these glyphs "
+                                   "from outside it")
+                        .arg(QString::fromStdString(CodeList(beyond)));
     if (widest > 32 || fon.LineHeight > 32)
         warnings << QStringLiteral("glyphs larger than 32 x 32: the AAF model keeps 32 x 32");
     if (trailing > 0)

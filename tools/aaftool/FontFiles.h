@@ -17,8 +17,9 @@ struct TReadFont
     TFontFormat Format = TFontFormat::Aaf;
 };
 
-// The ink level a FON font's pixels get when read, as in the editor.
-constexpr int FonReadLevel = 9;
+// The ink level a FON font's pixels get when read, as in the editor: the
+// level the game draws in the FON's plain colour.
+constexpr int FonReadLevel = FonInkLevel;
 
 // Reads an AAF font (by its signature) or else a FON font whose header, table
 // and pixel data hold together, at FonReadLevel. Failures are thrown with the

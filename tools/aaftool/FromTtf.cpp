@@ -51,12 +51,6 @@ bool isControl(char32_t ch)
     return ch < 0x20 || (ch >= 0x7F && ch <= 0x9F);
 }
 
-QString unicodeName(char32_t ch)
-{
-    return QStringLiteral("U+") +
-           QStringLiteral("%1").arg(uint(ch), 4, 16, QLatin1Char('0')).toUpper();
-}
-
 // The largest font file read, and the largest a compressed one may unpack to.
 constexpr qint64 InputLimit = 256 * 1024 * 1024;
 
@@ -207,16 +201,16 @@ TFromTtfResult MakeFontFromBytes(QByteArray bytes, const TEncoding &encoding,
             continue;
         const FT_UInt index = FT_Get_Char_Index(face, FT_ULong(ch));
         if (index == 0) {
-            summary.Missing << unicodeName(ch);
+            summary.Missing << CodePointName(ch);
             continue;
         }
         if (FT_Load_Glyph(face, index, flags)) {
-            summary.Missing << unicodeName(ch);
+            summary.Missing << CodePointName(ch);
             continue;
         }
         const FT_GlyphSlot slot = face->glyph;
         const int advance = std::max(0, pixels(slot->advance.x));
-        if (code == 32) { // the game spaces by SpaceWidth; glyph 32 stays empty
+        if (code == SpaceCode) { // the game spaces by SpaceWidth; glyph 32 stays empty
             spaceAdvance = advance;
             continue;
         }
@@ -226,7 +220,7 @@ TFromTtfResult MakeFontFromBytes(QByteArray bytes, const TEncoding &encoding,
         int height = bitmap.rows > 0 ? top + descent : 0;
         int width = advance;
         if (width > 32 || height > 32)
-            tooLarge << QStringLiteral("%1 (%2)").arg(code).arg(unicodeName(ch));
+            tooLarge << QStringLiteral("%1 (%2)").arg(code).arg(CodePointName(ch));
         // Too tall: the top rows go, so that the glyph keeps its baseline.
         const int dropTop = std::max(0, height - 32);
         width = std::min(width, 32);
@@ -267,7 +261,7 @@ TFromTtfResult MakeFontFromBytes(QByteArray bytes, const TEncoding &encoding,
         if (clippedPixels > clippedBefore)
             clipped << QStringLiteral("%1 (%2): %3")
                            .arg(code)
-                           .arg(unicodeName(ch))
+                           .arg(CodePointName(ch))
                            .arg(clippedPixels - clippedBefore);
     }
     if (!tooLarge.isEmpty())

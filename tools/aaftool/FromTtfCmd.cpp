@@ -35,11 +35,9 @@ int cmdFromTtf(const QStringList &args)
     if (!parser.isSet(QStringLiteral("size")))
         throw TToolError{Usage, usage};
     TFromTtfOptions options;
-    bool ok = false;
-    options.Size = parser.value(QStringLiteral("size")).toInt(&ok);
-    if (!ok || options.Size < 4 || options.Size > 32)
-        throw TToolError{Usage, QStringLiteral("--size takes a whole number from 4 to 32")};
+    options.Size = wholeOption(parser, QStringLiteral("size"), 0, 4, 32);
     if (parser.isSet(QStringLiteral("levels"))) {
+        bool ok = false;
         options.Levels = parser.value(QStringLiteral("levels")).toInt(&ok);
         if (!ok || (options.Levels != 7 && options.Levels != 9))
             throw TToolError{Usage, QStringLiteral("--levels takes 7 or 9")};
@@ -48,13 +46,8 @@ int cmdFromTtf(const QStringList &args)
     for (auto [name, target] : {std::pair{QStringLiteral("hgap"), &options.HGap},
                                 std::pair{QStringLiteral("space"), &options.SpaceWidth},
                                 std::pair{QStringLiteral("vgap"), &options.VGap}}) {
-        if (!parser.isSet(name))
-            continue;
-        const int value = parser.value(name).toInt(&ok);
-        if (!ok || value < 0 || value > 65535)
-            throw TToolError{Usage,
-                             QStringLiteral("--%1 takes a whole number from 0 to 65535").arg(name)};
-        *target = value;
+        if (parser.isSet(name))
+            *target = wholeOption(parser, name, 0, 0, 65535);
     }
     const TEncoding encoding = encodingOption(parser);
     auto font = std::make_unique<TAafFont>();

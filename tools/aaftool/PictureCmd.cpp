@@ -161,10 +161,9 @@ int cmdRender(const QStringList &args)
         if (!encoding.Encode(ch, code))
             throw TToolError{
                 Usage,
-                QStringLiteral("the encoding has no character '%1' (U+%2)%3")
-                    .arg(QString::fromUcs4(&ch, 1))
-                    .arg(uint(ch), 4, 16, QLatin1Char('0'))
-                    .arg(parser.isSet(QStringLiteral("encoding"))
+                QStringLiteral("the encoding has no character '%1' (%2)%3")
+                    .arg(QString::fromUcs4(&ch, 1), CodePointName(ch),
+                         parser.isSet(QStringLiteral("encoding"))
                              ? QString()
                              : QStringLiteral("; latin1 is the default: give --encoding with the "
                                               "font's code page (cp1251, cp1250, cp866 ...)"))};

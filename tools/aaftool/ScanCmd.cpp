@@ -309,7 +309,7 @@ int cmdScan(const QStringList &args)
             const QString shown =
                 ch > 32 && ch != 0x7F && !(ch >= 0x80 && ch < 0xA0)
                     ? letterText(ch)
-                    : QStringLiteral("U+%1").arg(uint(ch), 4, 16, QLatin1Char('0'));
+                    : CodePointName(ch);
             text += QStringLiteral("  code %1 %2: %3 time%4, first in %5 line %6, message %7\n")
                         .arg(code)
                         .arg(ch || code == 0 ? shown : QStringLiteral("(undefined)"))

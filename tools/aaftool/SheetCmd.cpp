@@ -32,16 +32,8 @@ int cmdFromSheet(const QStringList &args)
     const QString input = parser.positionalArguments()[0];
     int overrides[3] = {-1, -1, -1};
     const char *const names[3] = {"hgap", "space", "vgap"};
-    for (int i = 0; i < 3; ++i) {
-        const QString name = QString::fromLatin1(names[i]);
-        if (!parser.isSet(name))
-            continue;
-        bool ok = false;
-        overrides[i] = parser.value(name).toInt(&ok);
-        if (!ok || overrides[i] < 0 || overrides[i] > 65535)
-            throw TToolError{Usage,
-                             QStringLiteral("--%1 takes a whole number from 0 to 65535").arg(name)};
-    }
+    for (int i = 0; i < 3; ++i)
+        overrides[i] = wholeOption(parser, QString::fromLatin1(names[i]), -1, 0, 65535);
 
     QFile file(input);
     if (!file.open(QIODevice::ReadOnly))
@@ -87,5 +79,7 @@ int cmdFromSheet(const QStringList &args)
     // The maximum height is the tallest glyph's, as the editor keeps it.
     RecomputeMaxHeight(*font);
     saveFontOrFail(output, *font);
+    // What the game would do wrongly with the font, as resave says it.
+    warnAboutWrittenFont(*font);
     return Success;
 }

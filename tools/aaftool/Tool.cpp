@@ -108,12 +108,26 @@ QCommandLineOption encodingOptionDefinition()
             QStringLiteral("NAME")};
 }
 
-std::unique_ptr<TAafFont> loadOrFail(const QString &path)
+namespace {
+
+std::unique_ptr<TAafFont> loadOrFail(const QString &path, TFontReport *report)
 {
     auto font = std::make_unique<TAafFont>();
     std::memset(font.get(), 0, sizeof(TAafFont));
     QString reason;
-    switch (LoadFont(path, *font, &reason)) {
+    TLoadResult result = TLoadResult::CannotOpen;
+    if (report) {
+        std::vector<uint8_t> bytes;
+        std::size_t got = 0;
+        if (ReadFontBytes(path, bytes, got, &reason)) {
+            result = ParseFont(bytes.data(), got, *font);
+            if (result == TLoadResult::Loaded)
+                *report = InspectFont(bytes.data(), got, int64_t(got));
+        }
+    } else {
+        result = LoadFont(path, *font, &reason);
+    }
+    switch (result) {
     case TLoadResult::Loaded:
         return font;
     case TLoadResult::CannotOpen:
@@ -124,6 +138,18 @@ std::unique_ptr<TAafFont> loadOrFail(const QString &path)
         break;
     }
     throw TToolError{BadFormat, QStringLiteral("%1: bad format (the file ends early)").arg(path)};
+}
+
+} // namespace
+
+std::unique_ptr<TAafFont> loadOrFail(const QString &path)
+{
+    return loadOrFail(path, nullptr);
+}
+
+std::unique_ptr<TAafFont> loadOrFail(const QString &path, TFontReport &report)
+{
+    return loadOrFail(path, &report);
 }
 
 bool isStandardOutput(const QString &path)
@@ -179,10 +205,15 @@ void savePngOrFail(const QString &path, const QImage &picture)
     saveOrFail(path, png);
 }
 
+void warnAll(const std::vector<std::string> &warnings)
+{
+    for (const std::string &w : warnings)
+        std::fprintf(stderr, "warning: %s\n", w.c_str());
+}
+
 void warnAboutWrittenFont(const TAafFont &font)
 {
-    for (const std::string &w : FontWarnings(font))
-        std::fprintf(stderr, "warning: %s\n", w.c_str());
+    warnAll(FontWarnings(font));
 }
 
 QString outcomeName(TLoadResult result)
@@ -236,15 +267,23 @@ QRgb colourOption(const QCommandLineParser &parser, const QString &name, QRgb fa
     return qRgb(int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF));
 }
 
+int wholeOption(const QCommandLineParser &parser, const QString &name, int fallback, int low,
+                int high)
+{
+    if (!parser.isSet(name))
+        return fallback;
+    bool ok = false;
+    const int value = parser.value(name).toInt(&ok);
+    if (!ok || value < low || value > high)
+        throw TToolError{
+            Usage,
+            QStringLiteral("--%1 takes a whole number from %2 to %3").arg(name).arg(low).arg(high)};
+    return value;
+}
+
 int scaleOption(const QCommandLineParser &parser)
 {
-    if (!parser.isSet(QStringLiteral("scale")))
-        return 1;
-    bool ok = false;
-    const int scale = parser.value(QStringLiteral("scale")).toInt(&ok);
-    if (!ok || scale < 1 || scale > 64)
-        throw TToolError{Usage, QStringLiteral("--scale takes a whole number from 1 to 64")};
-    return scale;
+    return wholeOption(parser, QStringLiteral("scale"), 1, 1, 64);
 }
 
 TEncoding encodingOption(const QCommandLineParser &parser)

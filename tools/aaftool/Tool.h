@@ -5,6 +5,7 @@
 
 #include "AafFile.h"
 #include "Encoding.h"
+#include "FontReport.h"
 
 #include <memory>
 #include <vector>
@@ -51,6 +52,11 @@ QString requiredOutput(const QCommandLineParser &parser, const QString &usage);
 QCommandLineOption scaleOptionDefinition();
 QCommandLineOption encodingOptionDefinition();
 
+// The whole number an option gives, from low to high; fallback when it is not
+// given; wrong usage ("--NAME takes a whole number from LOW to HIGH") otherwise.
+int wholeOption(const QCommandLineParser &parser, const QString &name, int fallback, int low,
+                int high);
+
 // The values of the options above; wrong usage for a bad value.
 QRgb colourOption(const QCommandLineParser &parser, const QString &name, QRgb fallback);
 int scaleOption(const QCommandLineParser &parser);
@@ -62,6 +68,9 @@ bool isStandardOutput(const QString &path);
 // Loading and saving, each failure thrown with its status and a message with
 // the system's reason. An output path "-" writes to standard output.
 std::unique_ptr<TAafFont> loadOrFail(const QString &path);
+// The same, for a command that writes the font again: report receives what the
+// file holds as stored (InspectFont), from the same read.
+std::unique_ptr<TAafFont> loadOrFail(const QString &path, TFontReport &report);
 void saveOrFail(const QString &path, const QByteArray &bytes);
 void saveFontOrFail(const QString &path, TAafFont &font);
 // Prints a summary of a font about to be written (on standard error when the
@@ -72,6 +81,8 @@ void savePngOrFail(const QString &path, const QImage &picture);
 
 // Prints on standard error what the game would do wrongly with a font just written.
 void warnAboutWrittenFont(const TAafFont &font);
+// Prints each text on standard error as a warning.
+void warnAll(const std::vector<std::string> &warnings);
 
 QString outcomeName(TLoadResult result);
 int statusOf(TLoadResult result);
