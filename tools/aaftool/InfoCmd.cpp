@@ -86,3 +86,87 @@ int cmdInfo(const QStringList &args)
                      outcomeName(report.Result).toUtf8().constData());
     return statusOf(report.Result);
 }
+
+int infoFon(const QString &path, const std::vector<uint8_t> &bytes, bool json)
+{
+    TFonFont fon;
+    if (ParseFon(bytes.data(), bytes.size(), fon) != TLoadResult::Loaded) {
+        // Without a signature only the name tells a damaged FON file.
+        if (QFileInfo(path).suffix().compare(QStringLiteral("fon"), Qt::CaseInsensitive) != 0)
+            return -1;
+        if (json)
+            out(QString::fromUtf8(
+                QJsonDocument(
+                    QJsonObject{{QStringLiteral("file"), path},
+                                {QStringLiteral("format"), QStringLiteral("fon")},
+                                {QStringLiteral("outcome"), outcomeName(TLoadResult::BadFormat)}})
+                    .toJson(QJsonDocument::Indented)));
+        else
+            out(QStringLiteral("%1: FON font, bad format\n").arg(path));
+        std::fprintf(stderr,
+                     "aaftool: %s: bad format (no AAF signature, and the FON header, glyph table "
+                     "or pixel data do not agree with the file)\n",
+                     path.toUtf8().constData());
+        return BadFormat;
+    }
+    int nonEmpty = 0, widest = 0;
+    for (const TFonGlyph &g : fon.Glyphs) {
+        nonEmpty += g.Width > 0 && fon.LineHeight > 0;
+        widest = std::max(widest, int(g.Width));
+    }
+    const int spaceWidth = fon.Glyphs.size() > std::size_t(SpaceCode) ? fon.Glyphs[SpaceCode].Width : 0;
+    const int64_t trailing = QFileInfo(path).size() - int64_t(FonHeaderSize) -
+                             8 * int64_t(fon.Glyphs.size()) - int64_t(fon.Data.size());
+    QStringList warnings;
+    const int count = int(fon.Glyphs.size());
+    if (count < 128)
+        warnings << QStringLiteral("only %1 glyphs: the game skips codes %1 to 127 without "
+                                   "moving on, and reads past the table for codes 128 and above")
+                        .arg(count);
+    else if (count < FonMaxGlyphs)
+        warnings << QStringLiteral("only %1 glyphs: the game reads past the table for codes "
+                                   "from %1 on")
+                        .arg(count);
+    if (FonGameDataSize(fon) == 0)
+        warnings << QStringLiteral("the last glyph's rows end at 0: the game takes the pixel data "
+                                   "to be empty and refuses to load the file");
+    else if (const std::vector<int> beyond = FonGlyphsBeyondData(fon); !beyond.empty())
+        warnings << QStringLiteral("rows beyond the end of the last glyph in glyphs %1: the game "
+                                   "takes the pixel data to end there and draws these glyphs "
+                                   "from outside it")
+                        .arg(QString::fromStdString(CodeList(beyond)));
+    if (widest > 32 || fon.LineHeight > 32)
+        warnings << QStringLiteral("glyphs larger than 32 x 32: the AAF model keeps 32 x 32");
+    if (trailing > 0)
+        warnings << QStringLiteral("%1 bytes after the last glyph").arg(trailing);
+    if (json) {
+        QJsonArray glyphs;
+        for (std::size_t i = 0; i < fon.Glyphs.size(); ++i)
+            glyphs.append(QJsonObject{{QStringLiteral("code"), int(i)},
+                                      {QStringLiteral("width"), fon.Glyphs[i].Width},
+                                      {QStringLiteral("offset"), fon.Glyphs[i].Offset}});
+        QJsonObject o{{QStringLiteral("file"), path},
+                      {QStringLiteral("format"), QStringLiteral("fon")},
+                      {QStringLiteral("outcome"), outcomeName(TLoadResult::Loaded)},
+                      {QStringLiteral("glyphCount"), int(fon.Glyphs.size())},
+                      {QStringLiteral("lineHeight"), fon.LineHeight},
+                      {QStringLiteral("letterSpacing"), fon.LetterSpacing},
+                      {QStringLiteral("spaceWidth"), spaceWidth},
+                      {QStringLiteral("nonEmptyGlyphs"), nonEmpty},
+                      {QStringLiteral("largestWidth"), widest},
+                      {QStringLiteral("trailingBytes"), double(std::max<int64_t>(trailing, 0))},
+                      {QStringLiteral("glyphs"), glyphs},
+                      {QStringLiteral("warnings"), QJsonArray::fromStringList(warnings)}};
+        out(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented)));
+        return Success;
+    }
+    out(QStringLiteral("%1: FON font, %2 glyphs\n").arg(path).arg(fon.Glyphs.size()));
+    out(QStringLiteral("line height %1, letter spacing %2, space width %3 (glyph 32)\n")
+            .arg(fon.LineHeight)
+            .arg(fon.LetterSpacing)
+            .arg(spaceWidth));
+    out(QStringLiteral("%1 non-empty glyphs, largest width %2\n").arg(nonEmpty).arg(widest));
+    for (const QString &w : warnings)
+        out(QStringLiteral("warning: %1\n").arg(w));
+    return Success;
+}

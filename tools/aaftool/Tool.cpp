@@ -1,6 +1,7 @@
 #include "Tool.h"
 
 #include "FontReport.h"
+#include "TextLayout.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -299,4 +300,25 @@ TEncoding encodingOption(const QCommandLineParser &parser)
                                                "codes need one byte per character")
                                     .arg(name)};
     return encoding;
+}
+
+void checkPictureSize(int64_t width, int64_t height, int scale)
+{
+    // The PNG writer refuses a side longer than a million pixels.
+    constexpr int64_t MaxSide = 1000000;
+    if (width * scale > MaxSide || height * scale > MaxSide)
+        throw TToolError{Usage,
+                         QStringLiteral("the picture would be %1 x %2 pixels; a PNG picture's "
+                                        "side holds at most %3 pixels")
+                             .arg(width * scale)
+                             .arg(height * scale)
+                             .arg(MaxSide)};
+    const TTextRect rect{0, 0, width, height};
+    if (rect.Area() <= MaxPicturePixels / (int64_t(scale) * scale))
+        return;
+    throw TToolError{Usage, QStringLiteral("the picture would be %1 x %2 pixels, more than the "
+                                           "limit of %3 pixels")
+                                .arg(width * scale)
+                                .arg(height * scale)
+                                .arg(MaxPicturePixels)};
 }

@@ -79,6 +79,11 @@ void saveFontOrFail(const QString &path, TAafFont &font);
 void summariseThenSave(const QString &path, TAafFont &font, const QString &summary);
 void savePngOrFail(const QString &path, const QImage &picture);
 
+// Refuses (wrong usage, naming the size) a picture of width x height pixels at
+// scale 1 that, enlarged by `scale`, would be larger than the core ever draws
+// or than a PNG picture's side may be.
+void checkPictureSize(int64_t width, int64_t height, int scale);
+
 // Prints on standard error what the game would do wrongly with a font just written.
 void warnAboutWrittenFont(const TAafFont &font);
 // Prints each text on standard error as a warning.

@@ -1,4 +1,4 @@
-// aaftool render and sheet: text as the game draws it, and all glyphs at once.
+// aaftool render: text as the game draws it.
 #include "Render.h"
 #include "FontFiles.h"
 #include "Tool.h"
@@ -8,28 +8,6 @@
 
 namespace {
 
-// Refuses a picture of width x height pixels at scale 1 that, enlarged by
-// `scale`, would be larger than the core ever draws.
-void checkPictureSize(int64_t width, int64_t height, int scale)
-{
-    // The PNG writer refuses a side longer than a million pixels.
-    constexpr int64_t MaxSide = 1000000;
-    if (width * scale > MaxSide || height * scale > MaxSide)
-        throw TToolError{Usage,
-                         QStringLiteral("the picture would be %1 x %2 pixels; a PNG picture's "
-                                        "side holds at most %3 pixels")
-                             .arg(width * scale)
-                             .arg(height * scale)
-                             .arg(MaxSide)};
-    const TTextRect rect{0, 0, width, height};
-    if (rect.Area() <= MaxPicturePixels / (int64_t(scale) * scale))
-        return;
-    throw TToolError{Usage, QStringLiteral("the picture would be %1 x %2 pixels, more than the "
-                                           "limit of %3 pixels")
-                                .arg(width * scale)
-                                .arg(height * scale)
-                                .arg(MaxPicturePixels)};
-}
 
 // The text with the escapes \n (a new line) and \\ (a backslash) replaced;
 // any other backslash stays as it is.
@@ -180,29 +158,5 @@ int cmdRender(const QStringList &args)
     if (LayOutText(*font, lines, style, picture) != TLayoutResult::Drawn)
         throw TToolError{Usage, QStringLiteral("the text gives no picture")};
     savePngOrFail(output, Enlarge(picture, scale));
-    return Success;
-}
-
-int cmdSheet(const QStringList &args)
-{
-    QCommandLineParser parser;
-    parser.addPositionalArgument(QStringLiteral("FONT"), QStringLiteral("the AAF or FON file"));
-    parser.addOptions({
-        outputOption(QStringLiteral("The PNG to write."), QStringLiteral("OUT.png")),
-        scaleOptionDefinition(),
-    });
-    parseCommand(parser, args,
-                 QStringLiteral("All 256 glyphs in a 16 x 16 table of 32 x 32 "
-                                "cells; cells outside a glyph's rectangle are "
-                                "marked; the spacing values go in the PNG's text "
-                                "fields. 'aaftool from-sheet' reads it back. Pictures "
-                                "above %1 pixels are refused.")
-                     .arg(MaxPicturePixels),
-                 1);
-    const QString output = requiredOutput(parser, QStringLiteral("sheet needs -o OUT.png"));
-    const int scale = scaleOption(parser);
-    checkPictureSize(SheetSide, SheetSide, scale);
-    auto font = loadAnyFontOrFail(parser.positionalArguments()[0]).Font;
-    savePngOrFail(output, RenderSheet(*font, scale));
     return Success;
 }

@@ -1,0 +1,21 @@
+// aaftool dump: a font as text.
+#include "FontText.h"
+#include "FontFiles.h"
+#include "Tool.h"
+
+#include <cstdio>
+#include <string_view>
+
+int cmdDump(const QStringList &args)
+{
+    QCommandLineParser parser;
+    parser.addPositionalArgument(QStringLiteral("FONT"), QStringLiteral("the AAF or FON file"));
+    parseCommand(parser, args,
+                 QStringLiteral("Prints the font as text (see the README for the "
+                                "format); 'aaftool build' reads it back."),
+                 1);
+    auto font = loadAnyFontOrFail(parser.positionalArguments()[0]).Font;
+    const std::string text = DumpFontText(*font);
+    outBytes(QByteArray(text.data(), qsizetype(text.size())));
+    return Success;
+}
