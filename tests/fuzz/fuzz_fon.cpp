@@ -3,21 +3,9 @@
 // to the same bytes, and converts to the AAF model and back without harm.
 #include "FonFile.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include "FuzzCheck.h"
+
 #include <memory>
-
-namespace {
-
-#define check(condition)                                                                           \
-    do {                                                                                           \
-        if (!(condition)) {                                                                        \
-            std::fprintf(stderr, "check failed: %s (line %d)\n", #condition, __LINE__);            \
-            std::abort();                                                                          \
-        }                                                                                          \
-    } while (0)
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
 {

@@ -4,21 +4,9 @@
 // intensities no higher than the level asked for.
 #include "FromTtf.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include "FuzzCheck.h"
+
 #include <memory>
-
-namespace {
-
-#define check(condition)                                                                           \
-    do {                                                                                           \
-        if (!(condition)) {                                                                        \
-            std::fprintf(stderr, "check failed: %s (line %d)\n", #condition, __LINE__);            \
-            std::abort();                                                                          \
-        }                                                                                          \
-    } while (0)
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
 {

@@ -3,8 +3,8 @@
 // writes out and reads back to the same bytes.
 #include "AafFile.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include "FuzzCheck.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -16,14 +16,6 @@ void fill(TAafFont &font)
     for (std::size_t i = 0; i < sizeof font; ++i)
         bytes[i] = uint8_t(i * 13 + 5);
 }
-
-#define check(condition)                                                                           \
-    do {                                                                                           \
-        if (!(condition)) {                                                                        \
-            std::fprintf(stderr, "check failed: %s (line %d)\n", #condition, __LINE__);            \
-            std::abort();                                                                          \
-        }                                                                                          \
-    } while (0)
 
 } // namespace
 

@@ -9,15 +9,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace {
-
-void warn(const QString &text)
-{
-    std::fprintf(stderr, "warning: %s\n", text.toUtf8().constData());
-}
-
-} // namespace
-
 bool isFonFont(const QByteArray &bytes)
 {
     TFonFont fon;

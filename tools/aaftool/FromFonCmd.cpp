@@ -10,15 +10,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-namespace {
-
-void warn(const QString &text)
-{
-    std::fprintf(stderr, "warning: %s\n", text.toUtf8().constData());
-}
-
-} // namespace
-
 int cmdFromFon(const QStringList &args)
 {
     QCommandLineParser parser;

@@ -22,11 +22,6 @@ struct TDonor
     int Dy = 0;   // the rows --match-height moves the glyphs down to meet the base's baseline
 };
 
-void warn(const QString &text)
-{
-    std::fprintf(stderr, "warning: %s\n", text.toUtf8().constData());
-}
-
 // The first capital letter A..Z with ink in the font: its ink is the capital height.
 int referenceCapital(const TAafFont &font)
 {

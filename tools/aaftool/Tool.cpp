@@ -206,6 +206,11 @@ void savePngOrFail(const QString &path, const QImage &picture)
     saveOrFail(path, png);
 }
 
+void warn(const QString &text)
+{
+    std::fprintf(stderr, "warning: %s\n", text.toUtf8().constData());
+}
+
 void warnAll(const std::vector<std::string> &warnings)
 {
     for (const std::string &w : warnings)

@@ -86,6 +86,8 @@ void checkPictureSize(int64_t width, int64_t height, int scale);
 
 // Prints on standard error what the game would do wrongly with a font just written.
 void warnAboutWrittenFont(const TAafFont &font);
+// Prints "warning: TEXT" on standard error.
+void warn(const QString &text);
 // Prints each text on standard error as a warning.
 void warnAll(const std::vector<std::string> &warnings);
 
