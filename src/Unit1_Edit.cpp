@@ -46,3 +46,7 @@ void TForm1::Pastefromfile1Click()
     }
     ImagePaint();
 }
+
+void TForm1::ImportFont1Click()
+{
+}

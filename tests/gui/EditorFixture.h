@@ -15,6 +15,7 @@
 #include <optional>
 
 #include <QAction>
+#include <QClipboard>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -86,6 +87,9 @@ public:
     {
         SetApplicationTitle(AppTitle());
         SetDialogs(&Fake);
+        // An earlier test's glyphs on the system clipboard would be pasted as
+        // another editor's.
+        QGuiApplication::clipboard()->clear();
         new TForm1; // with its picker (Form2) and parameters dialog (Form3)
         Form1->show();
     }
