@@ -6,9 +6,15 @@
 #include "FontText.h"
 #include "GlyphOverview.h"
 #include "GlyphTools.h"
+#include "FonFile.h"
+#include "FromTtf.h"
+#include "ImportDialog.h"
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMenu>
 #include <QFileInfo>
 #include <QMimeData>
@@ -416,6 +422,156 @@ private Q_SLOTS:
                  qPrintable(message));
         QVERIFY(!InkBox(Doc().Glyph(168)).Empty());
         QCOMPARE(Doc().UndoStack().count(), 1);
+    }
+
+    // Glyphs from a FON font, moved a row up: one step, as the core's merge does it.
+    void importFromAFonFontWithAnOffset()
+    {
+        Doc().SetCodePage(QStringLiteral("cp1251"));
+        PatternFont();
+        auto donor = std::make_unique<TAafFont>();
+        ClearFont(*donor);
+        for (int code : {175, 191, 192})
+            SetGlyph(*donor, uint8_t(code), Pattern(4, 6, code));
+        SetGlyph(*donor, 65, Pattern(3, 3, 1));
+        FillGlyph(193, 0, 0, 0);
+        RecomputeMaxHeight(*donor);
+        const QString path = editor->Path("donor.fon");
+        QVERIFY(SaveFon(path, *donor, 1));
+        const auto before = std::make_unique<TAafFont>(FontData());
+        Doc().SetCurChar(175);
+        Doc().SetSelection(TCodes().set(175).set(191).set(193));
+
+        editor->Fake.Answers.push_back(path);
+        QString prefilled;
+        QImage beforePicture, afterPicture;
+        editor->Fake.DialogAnswers.push_back([&](QDialog &d) {
+            auto &dialog = static_cast<TImportDialog &>(d);
+            prefilled = dialog.CodesEdit->text();
+            if (dialog.Rendered() || dialog.SizeEdit->isEnabled())
+                return false;
+            dialog.CodesEdit->setText(QStringLiteral("Ї,ї,192-193"));
+            dialog.OffsetEdit->setValue(-1);
+            beforePicture = dialog.Before();
+            afterPicture = dialog.After();
+            return dialog.Buttons->button(QDialogButtonBox::Ok)->isEnabled();
+        });
+        Form1->ImportFont1->trigger();
+        QCOMPARE(prefilled, QStringLiteral("ЇїБ"));
+        QVERIFY(beforePicture != afterPicture);
+
+        auto read = std::make_unique<TAafFont>();
+        TFontKind kind;
+        QCOMPARE(LoadAnyFont(path, *read, FonInkLevel, &kind), TLoadResult::Loaded);
+        auto expected = std::make_unique<TAafFont>(*before);
+        TCodeSet codes;
+        codes.set(175).set(191).set(192).set(193);
+        const TMergeReport report = MergeGlyphs(*expected, *read, codes, -1);
+        QCOMPARE(report.Copied.size(), std::size_t(3));
+        QVERIFY(SameFont(FontData(), *expected));
+        QVERIFY(!SameFont(FontData(), *before));
+        QCOMPARE(Doc().UndoStack().count(), 1);
+        Form1->Undo1->trigger();
+        QVERIFY(SameFont(FontData(), *before));
+    }
+
+    // Glyphs rendered from a TrueType font at the size whose capital matches,
+    // on the font's baseline, then moved by the offset given.
+    void importFromATrueTypeFontWithAnOffset()
+    {
+        const QString dejavu = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+        if (!QFileInfo::exists(dejavu))
+            QSKIP("DejaVu Sans is not installed");
+        Doc().SetCodePage(QStringLiteral("cp1251"));
+        Doc().SetLanguage(QStringLiteral("uk"));
+        // H: 5 x 10, ink on rows 1..7, two rows below the baseline.
+        TGlyphClip h{};
+        h.Width = 5;
+        h.Height = 10;
+        for (int y = 1; y <= 7; ++y)
+            h.Pixels[0][y] = h.Pixels[4][y] = 9;
+        for (int x = 0; x < 5; ++x)
+            h.Pixels[x][4] = 9;
+        SetGlyph(FontData(), 'H', h);
+        RecomputeMaxHeight(FontData());
+        const auto before = std::make_unique<TAafFont>(FontData());
+
+        editor->Fake.Answers.push_back(dejavu);
+        int size = 0, dy = 0;
+        QString prefilled;
+        editor->Fake.DialogAnswers.push_back([&](QDialog &d) {
+            auto &dialog = static_cast<TImportDialog &>(d);
+            prefilled = dialog.CodesEdit->text();
+            size = dialog.SizeEdit->value();
+            dy = dialog.OffsetEdit->value();
+            dialog.CodesEdit->setText(QStringLiteral("ҐґЄєІіЇї"));
+            dialog.OffsetEdit->setValue(dy + 1);
+            return true;
+        });
+        Form1->ImportFont1->trigger();
+        // Prefilled with the letters of the language the font lacks.
+        QVERIFY2(prefilled.contains(QStringLiteral("Ґ")) && prefilled.contains(QStringLiteral("ї")),
+                 qPrintable(prefilled));
+        QVERIFY(!prefilled.contains(QLatin1Char('H')));
+        // The size gives an H as high as this font's (7 rows), on its baseline.
+        TFromTtfOptions options;
+        options.Size = size;
+        options.Levels = 9;
+        options.Codes.reset().set('H');
+        auto rendered = std::make_unique<TAafFont>();
+        TFromTtfSummary summary;
+        QCOMPARE(MakeFontFromOutline(dejavu, TEncoding(QStringLiteral("cp1251")), options,
+                                     *rendered, summary),
+                 TFromTtfResult::Made);
+        QVERIFY(std::abs(InkBox(GlyphOf(*rendered, 'H')).Height() - 7) <= 1);
+        QCOMPARE(dy, RowsBelowInk(GlyphOf(*rendered, 'H')) - 2);
+
+        TCodeSet codes;
+        for (const char32_t ch : std::u32string(U"ҐґЄєІіЇї")) {
+            uint8_t code = 0;
+            QVERIFY(TEncoding(QStringLiteral("cp1251")).Encode(ch, code));
+            codes.set(code);
+        }
+        options.Codes = codes;
+        QCOMPARE(MakeFontFromOutline(dejavu, TEncoding(QStringLiteral("cp1251")), options,
+                                     *rendered, summary),
+                 TFromTtfResult::Made);
+        auto expected = std::make_unique<TAafFont>(*before);
+        QCOMPARE(MergeGlyphs(*expected, *rendered, codes, dy + 1).Copied.size(), std::size_t(8));
+        QVERIFY(SameFont(FontData(), *expected));
+        QCOMPARE(Doc().UndoStack().count(), 1);
+        QVERIFY(editor->Fake.Messages.isEmpty());
+        // The overview no longer marks them as lacking.
+        TGlyphOverview *o = OpenOverview();
+        QVERIFY(!o->Lacking(0xAF)); // Ї
+    }
+
+    void importRefusesWhatIsNoFont()
+    {
+        const QString path = editor->Path("notes.txt");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("no font at all\n");
+        file.close();
+        editor->Fake.Answers.push_back(path);
+        Form1->ImportFont1->trigger();
+        QCOMPARE(editor->Fake.Messages.size(), 1);
+        QVERIFY2(editor->Fake.Messages.front().contains(QStringLiteral("notes.txt")),
+                 qPrintable(editor->Fake.Messages.front()));
+        QCOMPARE(Doc().UndoStack().count(), 0);
+        // A code the code page lacks keeps OK disabled.
+        auto donor = std::make_unique<TAafFont>();
+        ClearFont(*donor);
+        SetGlyph(*donor, 65, Pattern(3, 3, 1));
+        QVERIFY(SaveFont(editor->Path("d.aaf"), *donor));
+        TImportDialog dialog(Doc(), Form1);
+        QString error;
+        QVERIFY(dialog.Load(editor->Path("d.aaf"), error));
+        dialog.CodesEdit->setText(QStringLiteral("65,Ω"));
+        QVERIFY(!dialog.Buttons->button(QDialogButtonBox::Ok)->isEnabled());
+        QVERIFY(dialog.InfoLabel->text().contains(QStringLiteral("Ω")));
+        dialog.CodesEdit->setText(QStringLiteral("65"));
+        QVERIFY(dialog.Buttons->button(QDialogButtonBox::Ok)->isEnabled());
     }
 };
 
