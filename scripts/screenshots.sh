@@ -18,11 +18,11 @@ if [ -z "${AAF_SCREENSHOTS_DISPLAY:-}" ]; then
     aaf_configure
     cmake --build "$AAF_ROOT/build" --target aafedit aaftool
     # Again, on a screen of its own (the first free display number).
-    exec xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24 -nolisten tcp" \
+    exec xvfb-run --auto-servernum --server-args="-screen 0 1620x800x24 -nolisten tcp" \
         env AAF_SCREENSHOTS_DISPLAY=1 bash "$0" "$@"
 fi
 
-SHOTS=(picker main preview)
+SHOTS=(picker main preview overview)
 OUT=${1:-$AAF_ROOT/docs/screenshots}
 # The glyph shown: "Ж" in code page 866, the code page of the picker's table.
 ENCODING=cp866
@@ -113,6 +113,22 @@ shot_preview() {
     take preview root -crop 912x768+0+0
 }
 
+# The main window with the overview of all glyphs beside it (F3): the current
+# code framed, the Ukrainian letters the font lacks marked. The preview goes first.
+shot_overview() {
+    local preview
+    preview=$(window "$PREVIEW_TITLE")
+    xdotool windowunmap "$preview"
+    click "$main" 150 $((MENU_HEIGHT + 380))
+    keys F3
+    local overview
+    overview=$(window '^Все символы$')
+    xdotool windowmove "$overview" 645 0
+    xdotool windowsize "$overview" 970 795
+    settle 1
+    take overview root -crop 1620x800+0+0
+}
+
 # The preview's settings, as if a user had chosen them.
 mkdir -p "$work/.config/aafedit"
 cat >"$work/.config/aafedit/aafedit.conf" <<'CONF'
@@ -123,6 +139,8 @@ shadow=true
 limit=560
 language=uk
 text=Съешь же ещё этих мягких французских булок!\nЇжак і ґанок: 0123456789
+[overview]
+scale=1
 CONF
 
 "$AAF_ROOT/build/tools/aaftool" from-ttf /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf \

@@ -48,3 +48,19 @@ void TSpacingCommand::redo()
 {
     FDocument.ApplySpacing(FAfter);
 }
+
+TGlyphsCommand::TGlyphsCommand(TEditorDocument &document, TGlyphRange before, TGlyphRange after,
+                               const QString &name)
+    : QUndoCommand(name), FDocument(document), FBefore(std::move(before)), FAfter(std::move(after))
+{
+}
+
+void TGlyphsCommand::undo()
+{
+    FDocument.ApplyGlyphs(FBefore);
+}
+
+void TGlyphsCommand::redo()
+{
+    FDocument.ApplyGlyphs(FAfter);
+}

@@ -50,3 +50,21 @@ private:
     TSpacing FBefore;
     TSpacing FAfter;
 };
+
+// Several glyphs replaced at once: a tool over the selection, a paste of a
+// range, glyphs taken from another font, composed letters. Undo and redo make
+// the first glyph's code the current one.
+class TGlyphsCommand : public QUndoCommand
+{
+public:
+    // `before` and `after` hold the same codes in the same order.
+    TGlyphsCommand(TEditorDocument &document, TGlyphRange before, TGlyphRange after,
+                   const QString &name);
+    void undo() override;
+    void redo() override;
+
+private:
+    TEditorDocument &FDocument;
+    TGlyphRange FBefore;
+    TGlyphRange FAfter;
+};

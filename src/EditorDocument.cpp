@@ -5,13 +5,18 @@
 #include "FonFile.h"
 
 #include "FontReport.h"
+#include "FontText.h"
 #include "GlyphTools.h"
 
 #include <algorithm>
 #include <cstring>
 #include <iterator>
 
+#include <QClipboard>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QUndoStack>
 
@@ -32,7 +37,62 @@ QString SizeStep()
 // Where the code page is kept between runs (the text preview's key, where it
 // was first kept).
 const QString CodePageKey = QStringLiteral("preview/encoding");
+const QString LanguageKey = QStringLiteral("preview/language");
+// The line of the clipboard's text that names the codes of its glyphs.
+const QString CodesLine = QStringLiteral("# aafedit codes:");
+
+// The system clipboard, when the application has one.
+QClipboard *SystemClipboard()
+{
+    return qobject_cast<QGuiApplication *>(QCoreApplication::instance())
+               ? QGuiApplication::clipboard()
+               : nullptr;
+}
 } // namespace
+
+QString GlyphRangeText(const TGlyphRange &range)
+{
+    auto font = std::make_unique<TAafFont>();
+    ClearFont(*font);
+    QStringList codes;
+    for (const TCodedGlyph &g : range) {
+        SetGlyph(*font, g.Code, g.Glyph);
+        codes << QString::number(g.Code);
+    }
+    return CodesLine + QLatin1Char(' ') + codes.join(QLatin1Char(',')) + QLatin1Char('\n') +
+           QString::fromStdString(DumpFontText(*font));
+}
+
+bool ParseGlyphRangeText(const QString &text, TGlyphRange &range)
+{
+    auto font = std::make_unique<TAafFont>();
+    std::string error;
+    if (!ParseFontText(text.toStdString(), *font, error))
+        return false;
+    TCodes codes;
+    bool listed = false;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        if (!line.startsWith(CodesLine))
+            continue;
+        listed = true;
+        for (const QString &number : line.mid(CodesLine.size()).split(QLatin1Char(','))) {
+            bool ok = false;
+            const int code = number.trimmed().toInt(&ok);
+            if (ok && code >= 0 && code < 256)
+                codes.set(std::size_t(code));
+        }
+    }
+    if (!listed)
+        for (int code = 0; code < 256; ++code)
+            codes[std::size_t(code)] = font->Widths[code] != 0 || font->Heights[code] != 0;
+    if (codes.none())
+        return false;
+    range.clear();
+    for (int code = 0; code < 256; ++code)
+        if (codes[std::size_t(code)])
+            range.push_back({uint8_t(code), GlyphOf(*font, uint8_t(code))});
+    return true;
+}
 
 bool SameGlyph(const TGlyph &a, const TGlyph &b)
 {
@@ -53,6 +113,7 @@ TEditorDocument::TEditorDocument(QObject *parent)
     std::memset(FFontData.get(), 0, sizeof(TAafFont));
     FUndoStack->setUndoLimit(UndoLimit);
     FCodePage = QSettings().value(CodePageKey, QStringLiteral("cp1251")).toString();
+    FLanguage = QSettings().value(LanguageKey).toString();
     connect(FUndoStack, &QUndoStack::cleanChanged, this, &TEditorDocument::UpdateModified);
 }
 
@@ -82,6 +143,33 @@ void TEditorDocument::SetCurChar(uint8_t code)
     if (FStroke)
         *FStroke = TStroke{code, Glyph(code)};
     Q_EMIT CurCharChanged(code);
+    // Moving off the selection leaves it.
+    if (FSelection.any() && !FSelection[code])
+        SetSelection({});
+}
+
+void TEditorDocument::SetLanguage(const QString &language)
+{
+    if (language == FLanguage)
+        return;
+    FLanguage = language;
+    QSettings().setValue(LanguageKey, language);
+    Q_EMIT LanguageChanged(language);
+}
+
+void TEditorDocument::SetSelection(const TCodes &codes)
+{
+    if (codes == FSelection)
+        return;
+    FSelection = codes;
+    Q_EMIT SelectionChanged();
+}
+
+TCodes TEditorDocument::TargetCodes() const
+{
+    if (FSelection.count() > 1)
+        return FSelection;
+    return TCodes().set(FCurChar);
 }
 
 void TEditorDocument::SetCodePage(const QString &name)
@@ -107,8 +195,38 @@ void TEditorDocument::SetRightIntensity(uint8_t value)
 
 void TEditorDocument::CopyGlyph()
 {
-    FGlyphClip = Glyph(FCurChar);
+    const TCodes codes = TargetCodes();
+    FClipRange.clear();
+    for (int code = 0; code < 256; ++code)
+        if (codes[std::size_t(code)])
+            FClipRange.push_back({uint8_t(code), Glyph(code)});
+    FGlyphClip = FClipRange.size() == 1 ? FClipRange.front().Glyph : Glyph(FCurChar);
     FHasClip = true;
+    if (QClipboard *clipboard = SystemClipboard()) {
+        FClipText = GlyphRangeText(FClipRange);
+        auto *data = new QMimeData;
+        data->setData(QString::fromLatin1(GlyphMimeType), FClipText.toUtf8());
+        data->setText(FClipText);
+        clipboard->setMimeData(data);
+    }
+}
+
+bool TEditorDocument::CanPaste() const
+{
+    TGlyphRange range;
+    return FHasClip || ForeignClip(range);
+}
+
+bool TEditorDocument::ForeignClip(TGlyphRange &range) const
+{
+    const QClipboard *clipboard = SystemClipboard();
+    const QMimeData *data = clipboard ? clipboard->mimeData() : nullptr;
+    if (!data)
+        return false;
+    const QString mime = QString::fromLatin1(GlyphMimeType);
+    const QString text =
+        data->hasFormat(mime) ? QString::fromUtf8(data->data(mime)) : data->text();
+    return !text.isEmpty() && text != FClipText && ParseGlyphRangeText(text, range);
 }
 
 bool TEditorDocument::ReplaceGlyph(int code, const TGlyph &glyph, const QString &stepName)
@@ -123,7 +241,63 @@ bool TEditorDocument::ReplaceGlyph(int code, const TGlyph &glyph, const QString 
 
 bool TEditorDocument::PasteGlyph()
 {
-    return ReplaceGlyph(FCurChar, FGlyphClip, PasteStep());
+    TGlyphRange source;
+    if (ForeignClip(source)) {
+        // Taken as if copied here: the next paste takes it again from our own clipboard.
+        FClipRange = source;
+        FGlyphClip = source.front().Glyph;
+        FHasClip = true;
+        const QClipboard *clipboard = SystemClipboard();
+        const QMimeData *data = clipboard->mimeData();
+        const QString mime = QString::fromLatin1(GlyphMimeType);
+        FClipText = data->hasFormat(mime) ? QString::fromUtf8(data->data(mime)) : data->text();
+    } else if (FClipRange.size() > 1) {
+        source = FClipRange;
+    } else {
+        source = {{FCurChar, FGlyphClip}};
+    }
+    const TCodes targets = TargetCodes();
+    TGlyphRange glyphs;
+    if (source.size() == 1) {
+        for (int code = 0; code < 256; ++code)
+            if (targets[std::size_t(code)])
+                glyphs.push_back({uint8_t(code), source.front().Glyph});
+    } else {
+        const int shift = targets.count() > 1 ? 0 : FCurChar - source.front().Code;
+        for (const TCodedGlyph &g : source)
+            if (g.Code + shift >= 0 && g.Code + shift < 256)
+                glyphs.push_back({uint8_t(g.Code + shift), g.Glyph});
+    }
+    if (glyphs.size() == 1)
+        return ReplaceGlyph(glyphs.front().Code, glyphs.front().Glyph, PasteStep());
+    return ReplaceGlyphs(glyphs, PasteStep());
+}
+
+bool TEditorDocument::ReplaceGlyphs(const TGlyphRange &glyphs, const QString &stepName)
+{
+    FlushStroke();
+    TGlyphRange before, after;
+    for (const TCodedGlyph &g : glyphs) {
+        const TGlyph old = Glyph(g.Code);
+        if (SameGlyph(old, g.Glyph))
+            continue;
+        before.push_back({g.Code, old});
+        after.push_back(g);
+    }
+    if (after.empty())
+        return false;
+    if (after.size() == 1)
+        return ReplaceGlyph(after.front().Code, after.front().Glyph, stepName);
+    FUndoStack->push(new TGlyphsCommand(*this, std::move(before), std::move(after), stepName));
+    return true;
+}
+
+bool TEditorDocument::TakeGlyphs(const TAafFont &font, const QString &stepName)
+{
+    TGlyphRange glyphs;
+    for (int code = 0; code < 256; ++code)
+        glyphs.push_back({uint8_t(code), GlyphOf(font, uint8_t(code))});
+    return ReplaceGlyphs(glyphs, stepName);
 }
 
 bool TEditorDocument::SetGlyphSize(int code, int width, int height)
@@ -219,6 +393,21 @@ void TEditorDocument::ApplyGlyph(int code, const TGlyph &glyph, bool makeCurrent
     if (FStroke)
         *FStroke = TStroke{FCurChar, Glyph(FCurChar)};
     Q_EMIT Changed(TDocumentChange::Glyph, code);
+}
+
+void TEditorDocument::ApplyGlyphs(const TGlyphRange &glyphs)
+{
+    const int first = glyphs.front().Code;
+    if (first != FCurChar) {
+        FCurChar = uint8_t(first);
+        Q_EMIT CurCharChanged(first);
+    }
+    for (const TCodedGlyph &g : glyphs)
+        SetGlyph(*FFontData, g.Code, g.Glyph);
+    RecomputeMaxHeight(*FFontData);
+    if (FStroke)
+        *FStroke = TStroke{FCurChar, Glyph(FCurChar)};
+    Q_EMIT Changed(TDocumentChange::Glyphs, -1);
 }
 
 void TEditorDocument::ApplySpacing(const TSpacing &spacing)

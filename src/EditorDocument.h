@@ -4,6 +4,7 @@
 
 #include "AafFile.h"
 
+#include <bitset>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,27 @@ struct TSpacing
 using TGlyph = TGlyphClip;
 bool SameGlyph(const TGlyph &a, const TGlyph &b);
 
+// A set of codes (the selection).
+using TCodes = std::bitset<256>;
+
+// A glyph with the code it came from (the clipboard holds a range of them).
+struct TCodedGlyph
+{
+    uint8_t Code = 0;
+    TGlyph Glyph{};
+};
+using TGlyphRange = std::vector<TCodedGlyph>;
+
+// The clipboard's text on the system clipboard: the font text form (as
+// `aaftool dump` writes it) of the glyphs, with a comment line naming their
+// codes, so that empty glyphs of the range come back too. The type of our own
+// is offered beside plain text.
+inline constexpr char GlyphMimeType[] = "application/x-aafedit-glyphs";
+QString GlyphRangeText(const TGlyphRange &range);
+// Reads such a text; without the codes line, every glyph with a size is taken.
+// False (range untouched) for a text that is no font text or holds no glyph.
+bool ParseGlyphRangeText(const QString &text, TGlyphRange &range);
+
 // The file formats a document reads and writes.
 enum class TFontFormat {
     Aaf, // the game's AAF fonts, every intensity kept
@@ -43,6 +65,7 @@ enum class TSaveNote {
 // What a change touched, for the observers.
 enum class TDocumentChange {
     Glyph,   // the sizes or pixels of one glyph (the code is given)
+    Glyphs,  // several glyphs at once, in one step (the code is -1)
     Spacing, // the three spacing values
     Font     // everything: a new or an opened font
 };
@@ -71,6 +94,11 @@ public:
     uint8_t RightIntensity() const { return FRightIntensity; }
     const TGlyphClip &GlyphClip() const { return FGlyphClip; }
     bool HasClip() const { return FHasClip; }
+    // The glyphs copied last with their codes; one glyph is GlyphClip.
+    const TGlyphRange &ClipRange() const { return FClipRange; }
+    // Whether a paste has anything to paste: a copy made here, or glyphs on
+    // the system clipboard.
+    bool CanPaste() const;
     // The file that Save writes without asking; empty for none.
     const QString &FileName() const { return FFileName; }
     // The format of that file, which Save writes again.
@@ -85,6 +113,17 @@ public:
     // runs; CodePageChanged tells every window of a change.
     const QString &CodePage() const { return FCodePage; }
     void SetCodePage(const QString &name);
+    // The language whose letters the windows check the font for ("uk", "pl";
+    // empty for none): one setting, kept between runs, as the code page.
+    const QString &Language() const { return FLanguage; }
+    void SetLanguage(const QString &language);
+
+    // The selected codes (the overview's selection). The glyph tools, copy,
+    // paste and compose act on every selected code when more than one is
+    // selected, else on the current code: TargetCodes.
+    const TCodes &Selection() const { return FSelection; }
+    void SetSelection(const TCodes &codes);
+    TCodes TargetCodes() const;
 
     // ---- Editor state: none of these is a step.
     void SetCurChar(uint8_t code);
@@ -95,7 +134,9 @@ public:
         FFileName = fileName;
         FFileFormat = format;
     }
-    // The current glyph into the clipboard.
+    // The current glyph, or the selected glyphs with their codes, into the
+    // clipboard; also onto the system clipboard when there is one (a GUI
+    // application), in the form GlyphRangeText gives.
     void CopyGlyph();
 
     // ---- Steps. Each is one step on the undo stack, made only when it changes
@@ -105,8 +146,18 @@ public:
     // Replaces one glyph's sizes and block, named as the user knows the step
     // ("вставка", "импорт рисунка", a tool's name).
     bool ReplaceGlyph(int code, const TGlyph &glyph, const QString &stepName);
-    // The clipboard into the current glyph.
+    // The clipboard into the font as one step. The system clipboard's glyphs
+    // (as GlyphRangeText writes them) are taken when something else put them
+    // there since this document's last copy. One glyph goes into each target
+    // code; a range goes back to its own codes when several codes are
+    // selected, else it starts at the current code (codes beyond 255 dropped).
     bool PasteGlyph();
+    // Several glyphs replaced as one step (codes not changed are left out);
+    // undo and redo make the first code changed the current one.
+    bool ReplaceGlyphs(const TGlyphRange &glyphs, const QString &stepName);
+    // Every glyph that differs between the font and `font` taken from `font`
+    // as one step (the spacing values stay): what a core function did to a copy.
+    bool TakeGlyphs(const TAafFont &font, const QString &stepName);
     // A glyph's width and height. Consecutive size steps on the same glyph
     // merge into one step (the spin edits' arrows).
     bool SetGlyphSize(int code, int width, int height);
@@ -164,9 +215,12 @@ Q_SIGNALS:
     void IntensitiesChanged();
     void ModifiedChanged(bool modified);
     void CodePageChanged(const QString &name);
+    void LanguageChanged(const QString &language);
+    void SelectionChanged();
 
 private:
     friend class TGlyphCommand;
+    friend class TGlyphsCommand;
     friend class TSpacingCommand;
     friend struct TDocumentBackdoor; // tests set up a state directly, with no step or signal
 
@@ -174,6 +228,10 @@ private:
 
     // Used by the commands: write a glyph or the spacing values and tell the observers.
     void ApplyGlyph(int code, const TGlyph &glyph, bool makeCurrent);
+    // Several glyphs at once: one Changed(Glyphs) for all of them.
+    void ApplyGlyphs(const TGlyphRange &glyphs);
+    // The glyphs on the system clipboard when another copy than ours put them there.
+    bool ForeignClip(TGlyphRange &range) const;
     void ApplySpacing(const TSpacing &spacing);
     // Pushes the stroke painted so far as a step and goes on from here.
     void FlushStroke();
@@ -187,6 +245,10 @@ private:
     uint8_t FRightIntensity = 0;
     TGlyphClip FGlyphClip{};
     bool FHasClip = false;
+    TGlyphRange FClipRange;
+    QString FClipText; // what our last copy put on the system clipboard
+    TCodes FSelection;
+    QString FLanguage;
     bool FModified = false;
     QString FFileName;
     TFontFormat FFileFormat = TFontFormat::Aaf;

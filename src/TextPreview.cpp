@@ -151,6 +151,18 @@ TTextPreview::TTextPreview(TEditorDocument &document, QWidget *parent)
         if (e >= 0 && e != EncodingBox->currentIndex())
             EncodingBox->setCurrentIndex(e);
     });
+    connect(&FDocument, &TEditorDocument::LanguageChanged, this, [this](const QString &language) {
+        const int l = LanguageBox->findData(language);
+        if (l >= 0 && l != LanguageBox->currentIndex()) {
+            FLoading = true;
+            LanguageBox->setCurrentIndex(l);
+            FLoading = false;
+        }
+        Guarded([this] {
+            SaveSettings();
+            Refresh();
+        });
+    });
     Refresh();
 }
 
@@ -290,7 +302,11 @@ void TTextPreview::BuildControls()
     connect(ShadowBox, &QCheckBox::toggled, this, changed);
     connect(ScaleEdit, &QSpinBox::valueChanged, this, changed);
     connect(LimitEdit, &QSpinBox::valueChanged, this, changed);
-    connect(LanguageBox, &QComboBox::currentIndexChanged, this, changed);
+    // The language is the document's setting, which the overview shares.
+    connect(LanguageBox, &QComboBox::currentIndexChanged, this, [this] {
+        if (!FLoading)
+            Guarded([this] { FDocument.SetLanguage(LanguageBox->currentData().toString()); });
+    });
     connect(WrapBox, &QComboBox::currentIndexChanged, this, changed);
     connect(WrapWidthEdit, &QSpinBox::valueChanged, this, changed);
     connect(EncodingBox, &QComboBox::currentIndexChanged, this, [this] {
@@ -325,7 +341,7 @@ void TTextPreview::LoadSettings()
     ShadowBox->setChecked(settings.value(QStringLiteral("shadow"), true).toBool());
     ScaleEdit->setValue(settings.value(QStringLiteral("scale"), 2).toInt());
     LimitEdit->setValue(settings.value(QStringLiteral("limit"), 0).toInt());
-    const int l = LanguageBox->findData(settings.value(QStringLiteral("language")).toString());
+    const int l = LanguageBox->findData(FDocument.Language());
     LanguageBox->setCurrentIndex(l < 0 ? 0 : l);
     const int w = WrapBox->findData(settings.value(QStringLiteral("wrap")).toString());
     WrapBox->setCurrentIndex(w < 0 ? 0 : w);
@@ -351,7 +367,6 @@ void TTextPreview::SaveSettings() const
     settings.setValue(QStringLiteral("shadow"), ShadowBox->isChecked());
     settings.setValue(QStringLiteral("scale"), ScaleEdit->value());
     settings.setValue(QStringLiteral("limit"), LimitEdit->value());
-    settings.setValue(QStringLiteral("language"), LanguageBox->currentData().toString());
     settings.setValue(QStringLiteral("wrap"), WrapBox->currentData().toString());
     settings.setValue(QStringLiteral("wrapWidth"), WrapWidthEdit->value());
     if (isVisible())

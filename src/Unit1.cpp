@@ -2,12 +2,14 @@
 
 #include "Unit2.h"
 #include "Unit3.h"
+#include "GlyphOverview.h"
 #include "TextPreview.h"
 #include "platform/Application.h"
 #include "platform/Controls.h"
 #include "Version.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -108,6 +110,11 @@ TForm1::TForm1() : Document(new TEditorDocument(this))
     // document they change and this window, which they hide while they are up.
     Picker = new TForm2(*Document, this);
     Parameters = new TForm3(*Document, this);
+    // Glyphs that another editor put on the system clipboard can be pasted.
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+        Pasteglyph1->setEnabled(Document->CanPaste());
+        PasteOver1->setEnabled(Document->HasClip());
+    });
 }
 
 TForm1::~TForm1()
@@ -122,9 +129,11 @@ TForm1::~TForm1()
     delete Picker;
     Parameters = nullptr;
     Picker = nullptr;
-    // The preview watches the document, so it goes before it.
+    // The preview and the overview watch the document, so they go before it.
     delete Preview;
     Preview = nullptr;
+    delete Overview;
+    Overview = nullptr;
     // The document goes first, while this is still a TForm1: its undo stack
     // signals as it empties, and nothing here may hear it any more.
     QObject::disconnect(&Document->UndoStack(), nullptr, this, nullptr);
@@ -174,6 +183,14 @@ void TForm1::BuildMenu()
     TextPreview1 = View1->addAction(QCoreApplication::translate("TForm1", "Просмотр текста..."));
     TextPreview1->setShortcut(Qt::Key_F2);
     ConnectHandler(TextPreview1, &QAction::triggered, this, &TForm1::TextPreview1Click);
+    Overview1 = View1->addAction(tr("Все символы"));
+    Overview1->setShortcut(Qt::Key_F3);
+    ConnectHandler(Overview1, &QAction::triggered, this, &TForm1::Overview1Click);
+
+    Edit1->addSeparator();
+    ImportFont1 = Edit1->addAction(tr("Вставить символы из шрифта..."));
+    ImportFont1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
+    ConnectHandler(ImportFont1, &QAction::triggered, this, &TForm1::ImportFont1Click);
 
     OpenDialog1.Filter = QStringLiteral("Fallout font file (*.aaf)|*.aaf|Fallout FON font "
                                         "(*.fon)|*.fon|All files (*.*)|*.*");
@@ -194,6 +211,19 @@ void TForm1::TextPreview1Click()
     Preview->show();
     Preview->raise();
     Preview->activateWindow();
+}
+
+void TForm1::Overview1Click()
+{
+    if (!Overview) {
+        Overview = new TGlyphOverview(*Document, this);
+        // The menus' commands work from the overview too: they act on its selection.
+        for (QMenu *menu : {Edit1, Glyph1, View1})
+            Overview->addActions(menu->actions());
+    }
+    Overview->show();
+    Overview->raise();
+    Overview->activateWindow();
 }
 
 void TForm1::BuildControls()
@@ -402,7 +432,8 @@ void TForm1::DocumentChanged(TDocumentChange what, int code)
         return;
     // The grid and the preview show the current glyph and its two neighbours.
     const int c = Document->CurChar();
-    if (what == TDocumentChange::Glyph && (code < c - 1 || code > c + 1))
+    if (what == TDocumentChange::Glyph && (code < c - 1 || code > c + 1) &&
+        Document->FontData().MaxHeight == FGuideHeight)
         return;
     // The spacing values are shown in their fields; the preview takes up a
     // new gap at its next drawing.

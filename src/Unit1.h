@@ -16,6 +16,7 @@ class QLabel;
 class QMenu;
 class QMenuBar;
 class QPushButton;
+class TGlyphOverview;
 class TTextPreview;
 class TForm2;
 class TForm3;
@@ -24,6 +25,8 @@ class TForm3;
 constexpr int CellSize = 10;
 // The preview's baseline row and the column on which the current glyph is centred.
 constexpr int PreviewOrigin = 50;
+// The dotted guide of the font's bottom line across the grid (0x00BBGGRR).
+constexpr TColor BottomLineColor = 0x0080FF;
 // The palette shows each of the ten intensities as a swatch this wide.
 constexpr int SwatchWidth = 30;
 
@@ -90,6 +93,12 @@ public:
     void GoToChar1Click();
     void IntensityKey(bool right, uint8_t value);
     void TextPreview1Click();
+    void Overview1Click();
+    // Rows added at the top of the target glyphs (negative: removed), so that
+    // their ink keeps its place on the bottom line.
+    void GrowTopClick(int rows);
+    void Compose1Click();
+    void ImportFont1Click();
 
     // Drawing of the model into the palette, the preview and the grid.
     void ImagePaint();
@@ -138,6 +147,7 @@ public:
     QAction *Pastefromfile1;
     QAction *Undo1;
     QAction *Redo1;
+    QAction *ImportFont1;
     QMenu *Glyph1;
     QAction *PasteOver1;
     QAction *ShiftLeft1;
@@ -151,15 +161,21 @@ public:
     QAction *PrevChar1;
     QAction *NextChar1;
     QAction *GoToChar1;
+    QAction *AddTopRow1;
+    QAction *RemoveTopRow1;
+    QAction *Compose1;
     // Not in a menu: the keys 0 to 9 choose the left intensity, Ctrl with them the right one.
     QAction *LeftIntensity1[10];
     QAction *RightIntensity1[10];
     QMenu *View1;
     QAction *TextPreview1;
+    QAction *Overview1;
     QAction *About1;
 
     // The text preview window, made when first opened; owned by the window.
     TTextPreview *Preview = nullptr;
+    // The overview of all glyphs, made when first opened; owned by the window.
+    TGlyphOverview *Overview = nullptr;
     // The character picker and the font parameters dialog (Form2 and Form3),
     // made with the window and owned by it.
     TForm2 *Picker = nullptr;
@@ -168,6 +184,7 @@ public:
     TFileDialog OpenDialog1;
     TFileDialog SaveDialog1;
     TFileDialog OPictureDialog;
+    TFileDialog ImportFontDialog;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -196,6 +213,8 @@ private:
     // Sets the outer (frame) size of the window, which stays fixed.
     void SetOuterSize(int width, int height);
     QSize FOuterSize;
+    // The bottom line the grid shows (the maximum height it was drawn with).
+    int FGuideHeight = -1;
     // Above 0 while one of the window's own handlers changes the document.
     int FOwnEdits = 0;
     friend class TOwnEdit;

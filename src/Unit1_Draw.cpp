@@ -83,4 +83,14 @@ void TForm1::ImagePaint()
                                  IntensityColor(P[c + 1][x][y]));
         }
     }
+
+    // The font's bottom line (its maximum height) as a dotted guide on the
+    // edge between two rows of cells: every other pixel, so no cell is hidden.
+    FGuideHeight = FontData.MaxHeight;
+    const int line = std::min<int>(FontData.MaxHeight, GlyphBlock) * s - 1;
+    if (FontData.MaxHeight > 0 && line < Image1->Picture().height()) {
+        QRgb *row = reinterpret_cast<QRgb *>(Image1->Picture().scanLine(line));
+        for (int x = 0; x < Image1->Picture().width(); x += 2)
+            row[x] = ColorToArgb(BottomLineColor);
+    }
 }

@@ -1,6 +1,7 @@
 // The Edit menu: copy and paste a glyph, fill a glyph from a BMP picture.
 #include "Unit1.h"
 
+#include "ImportDialog.h"
 #include "platform/Bmp.h"
 
 void TForm1::Copyglyph1Click()
@@ -45,4 +46,25 @@ void TForm1::Pastefromfile1Click()
         Dialogs().ShowMessage(tr("Неправильный формат файла или файл повреждён."));
     }
     ImagePaint();
+}
+
+void TForm1::ImportFont1Click()
+{
+    ImportFontDialog.Filter = tr("Шрифты (*.aaf *.fon *.ttf *.otf *.ttc *.bdf *.pcf *.pcf.gz)|"
+                                 "*.aaf *.fon *.ttf *.otf *.ttc *.bdf *.pcf *.pcf.gz|"
+                                 "Все файлы (*.*)|*.*");
+    if (!Dialogs().Execute(ImportFontDialog))
+        return;
+    TImportDialog dialog(*Document, this);
+    QString error;
+    if (!dialog.Load(ImportFontDialog.FileName, error)) {
+        Dialogs().ShowMessage(error);
+        return;
+    }
+    if (!Dialogs().Run(dialog))
+        return;
+    TOwnEdit own(this);
+    Document->TakeGlyphs(dialog.Result(), tr("символы из шрифта"));
+    ImagePaint();
+    Repaint();
 }

@@ -2,8 +2,11 @@
 // through the codes, and the keys that choose the two intensities.
 #include "Unit1.h"
 
+#include "Compose.h"
 #include "Encoding.h"
 #include "platform/Application.h"
+
+#include <memory>
 
 #include <QAction>
 #include <QMenu>
@@ -83,6 +86,15 @@ void TForm1::BuildGlyphMenu()
     ConnectHandler(NextChar1, &QAction::triggered, this, &TForm1::NextChar1Click);
     ConnectHandler(GoToChar1, &QAction::triggered, this, &TForm1::GoToChar1Click);
 
+    Glyph1->addSeparator();
+    AddTopRow1 = item(tr("Добавить строку сверху"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U));
+    RemoveTopRow1 = item(tr("Убрать строку сверху"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
+    Compose1 = item(tr("Составить символ"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K));
+    connect(AddTopRow1, &QAction::triggered, this, [this] { Guarded([this] { GrowTopClick(1); }); });
+    connect(RemoveTopRow1, &QAction::triggered, this,
+            [this] { Guarded([this] { GrowTopClick(-1); }); });
+    ConnectHandler(Compose1, &QAction::triggered, this, &TForm1::Compose1Click);
+
     // The digits alone for the left intensity, with Ctrl for the right one. With
     // Shift the key would arrive as whatever the layout puts above the digit
     // (!, ", § ...); with Ctrl it stays the digit on the QWERTY, QWERTZ and
@@ -118,12 +130,115 @@ void TForm1::GlyphToolClick(TGlyphTool tool)
     for (const TToolItem &item : ToolItems) {
         if (item.Tool != tool)
             continue;
+        // Every selected code as one step, or the current one.
+        const TCodes codes = Document->TargetCodes();
+        TGlyphRange glyphs;
+        for (int code = 0; code < 256; ++code)
+            if (codes[std::size_t(code)])
+                glyphs.push_back({uint8_t(code), ApplyGlyphTool(Document->Glyph(code), tool)});
         TOwnEdit own(this);
-        const int c = Document->CurChar();
-        Document->ReplaceGlyph(c, ApplyGlyphTool(Document->Glyph(c), tool), tr(item.Step));
+        Document->ReplaceGlyphs(glyphs, tr(item.Step));
         ImagePaint();
         Repaint();
     }
+}
+
+void TForm1::GrowTopClick(int rows)
+{
+    const TCodes codes = Document->TargetCodes();
+    TGlyphRange glyphs;
+    for (int code = 0; code < 256; ++code)
+        if (codes[std::size_t(code)])
+            glyphs.push_back({uint8_t(code), GrowTop(Document->Glyph(code), rows)});
+    TOwnEdit own(this);
+    Document->ReplaceGlyphs(glyphs, rows > 0 ? tr("строка сверху") : tr("без строки сверху"));
+    ImagePaint();
+    Repaint();
+}
+
+namespace {
+
+QString Char(char32_t ch)
+{
+    return QString::fromUcs4(&ch, 1);
+}
+
+// What composing one letter came to, in the words of aaftool compose.
+QString ComposeOutcomeText(const TComposeResult &r)
+{
+    const QString mark = CodePointName(r.Mark);
+    switch (r.Outcome) {
+    case TComposeOutcome::Composed: {
+        QString text = r.SourceLetter != 0
+                           ? TForm1::tr("составлен: %1 + %2 (знак из %3)")
+                                 .arg(Char(r.Base), mark, Char(r.SourceLetter))
+                           : TForm1::tr("составлен: %1 + %2").arg(Char(r.Base), mark);
+        if (r.GrewRows > 0)
+            text += TForm1::tr(", на %1 строк выше, чем %2").arg(r.GrewRows).arg(Char(r.Base));
+        return text;
+    }
+    case TComposeOutcome::Present:
+        return TForm1::tr("уже есть, оставлен как есть");
+    case TComposeOutcome::NotInCodePage:
+        return TForm1::tr("нет в кодовой странице");
+    case TComposeOutcome::NoDecomposition:
+        return TForm1::tr("не составляется из частей: нарисуйте его");
+    case TComposeOutcome::BaseMissing:
+        return TForm1::tr("нет основы %1").arg(Char(r.Base));
+    case TComposeOutcome::MarkMissing:
+        return TForm1::tr("нет знака %1: нарисуйте его отдельным символом или в букве с ним")
+            .arg(mark);
+    case TComposeOutcome::NoRoom:
+        return TForm1::tr("нет места: буква была бы больше 32 x 32 или блока %1")
+            .arg(Char(r.Base));
+    }
+    return {};
+}
+
+} // namespace
+
+void TForm1::Compose1Click()
+{
+    const QString name = Document->CodePage();
+    const TEncoding encoding(name);
+    if (!encoding.IsValid()) {
+        Dialogs().ShowMessage(tr("Кодовая страница «%1» неизвестна.").arg(name));
+        return;
+    }
+    const TCodes codes = Document->TargetCodes();
+    std::vector<char32_t> letters;
+    for (int code = 0; code < 256; ++code)
+        if (codes[std::size_t(code)] && encoding.Decode(uint8_t(code)) != 0)
+            letters.push_back(encoding.Decode(uint8_t(code)));
+    auto font = std::make_unique<TAafFont>(Document->FontData());
+    const int oldMaxHeight = font->MaxHeight;
+    const std::vector<TComposeResult> results = ComposeLetters(*font, encoding, letters);
+    {
+        TOwnEdit own(this);
+        Document->TakeGlyphs(*font, tr("составление символа"));
+        ImagePaint();
+        Repaint();
+    }
+    // A letter composed says nothing; anything else is told, letter by letter.
+    const bool allComposed = std::all_of(results.begin(), results.end(), [](const auto &r) {
+        return r.Outcome == TComposeOutcome::Composed;
+    });
+    if (results.empty()) {
+        Dialogs().ShowMessage(tr("Код %1 не означает буквы в кодовой странице %2.")
+                                  .arg(Document->CurChar())
+                                  .arg(name));
+        return;
+    }
+    if (allComposed && font->MaxHeight <= oldMaxHeight)
+        return;
+    QStringList lines;
+    for (const TComposeResult &r : results)
+        lines << tr("%1 (%2): %3").arg(Char(r.Letter)).arg(r.Code).arg(ComposeOutcomeText(r));
+    if (font->MaxHeight > oldMaxHeight)
+        lines << tr("Максимальная высота выросла с %1 до %2, а с ней и высота строки в игре.")
+                     .arg(oldMaxHeight)
+                     .arg(font->MaxHeight);
+    Dialogs().ShowMessage(lines.join(QLatin1Char('\n')));
 }
 
 void TForm1::PrevChar1Click()

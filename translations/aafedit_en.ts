@@ -395,6 +395,94 @@
         <source>В шрифте нет ни одной точки: игра откажется загружать такой файл.</source>
         <translation>The font has no pixel data at all: the game refuses to load such a file.</translation>
     </message>
+    <message>
+        <source>Все символы</source>
+        <translation>All glyphs</translation>
+    </message>
+    <message>
+        <source>Вставить символы из шрифта...</source>
+        <translation>Insert glyphs from a font...</translation>
+    </message>
+    <message>
+        <source>Шрифты (*.aaf *.fon *.ttf *.otf *.ttc *.bdf *.pcf *.pcf.gz)|*.aaf *.fon *.ttf *.otf *.ttc *.bdf *.pcf *.pcf.gz|Все файлы (*.*)|*.*</source>
+        <translation>Fonts (*.aaf *.fon *.ttf *.otf *.ttc *.bdf *.pcf *.pcf.gz)|*.aaf *.fon *.ttf *.otf *.ttc *.bdf *.pcf *.pcf.gz|All files (*.*)|*.*</translation>
+    </message>
+    <message>
+        <source>символы из шрифта</source>
+        <translation>glyphs from a font</translation>
+    </message>
+    <message>
+        <source>Добавить строку сверху</source>
+        <translation>Add a row at the top</translation>
+    </message>
+    <message>
+        <source>Убрать строку сверху</source>
+        <translation>Remove a row at the top</translation>
+    </message>
+    <message>
+        <source>Составить символ</source>
+        <translation>Compose glyph</translation>
+    </message>
+    <message>
+        <source>строка сверху</source>
+        <translation>row at the top</translation>
+    </message>
+    <message>
+        <source>без строки сверху</source>
+        <translation>row at the top removed</translation>
+    </message>
+    <message>
+        <source>составлен: %1 + %2 (знак из %3)</source>
+        <translation>composed: %1 + %2 (the mark from %3)</translation>
+    </message>
+    <message>
+        <source>составлен: %1 + %2</source>
+        <translation>composed: %1 + %2</translation>
+    </message>
+    <message>
+        <source>, на %1 строк выше, чем %2</source>
+        <translation>, %1 rows higher than %2</translation>
+    </message>
+    <message>
+        <source>уже есть, оставлен как есть</source>
+        <translation>present already, left as it is</translation>
+    </message>
+    <message>
+        <source>нет в кодовой странице</source>
+        <translation>not in the code page</translation>
+    </message>
+    <message>
+        <source>не составляется из частей: нарисуйте его</source>
+        <translation>no decomposition: draw it by hand</translation>
+    </message>
+    <message>
+        <source>нет основы %1</source>
+        <translation>base %1 missing</translation>
+    </message>
+    <message>
+        <source>нет знака %1: нарисуйте его отдельным символом или в букве с ним</source>
+        <translation>mark %1 missing: draw it as a glyph of its own or in a letter that carries it</translation>
+    </message>
+    <message>
+        <source>нет места: буква была бы больше 32 x 32 или блока %1</source>
+        <translation>no room: the letter would be larger than 32 x 32 or than the box of %1</translation>
+    </message>
+    <message>
+        <source>составление символа</source>
+        <translation>compose glyph</translation>
+    </message>
+    <message>
+        <source>Код %1 не означает буквы в кодовой странице %2.</source>
+        <translation>Code %1 stands for no letter in code page %2.</translation>
+    </message>
+    <message>
+        <source>%1 (%2): %3</source>
+        <translation>%1 (%2): %3</translation>
+    </message>
+    <message>
+        <source>Максимальная высота выросла с %1 до %2, а с ней и высота строки в игре.</source>
+        <translation>The maximum height grew from %1 to %2, and the game&apos;s line height with it.</translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>
@@ -432,6 +520,144 @@
     <message>
         <source>Cancel</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>TGlyphOverview</name>
+    <message>
+        <source>Все символы</source>
+        <translation>All glyphs</translation>
+    </message>
+    <message>
+        <source>Кодовая страница, в которой игра получает текст</source>
+        <translation>The code page in which the game gets the text</translation>
+    </message>
+    <message>
+        <source>нет</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>Буквы какого языка проверить</source>
+        <translation>Which language&apos;s letters to check</translation>
+    </message>
+    <message>
+        <source>×</source>
+        <translation>×</translation>
+    </message>
+    <message>
+        <source>Увеличение</source>
+        <translation>Magnification</translation>
+    </message>
+    <message>
+        <source>Кодировка:</source>
+        <translation>Code page:</translation>
+    </message>
+    <message>
+        <source>Язык:</source>
+        <translation>Language:</translation>
+    </message>
+    <message>
+        <source>Масштаб:</source>
+        <translation>Scale:</translation>
+    </message>
+    <message>
+        <source>выбрано символов: %1</source>
+        <translation>glyphs selected: %1</translation>
+    </message>
+    <message>
+        <source>буквы языка без глифов: %1</source>
+        <translation>the language&apos;s letters without glyphs: %1</translation>
+    </message>
+</context>
+<context>
+    <name>TImportDialog</name>
+    <message>
+        <source>Вставить символы из шрифта</source>
+        <translation>Insert glyphs from a font</translation>
+    </message>
+    <message>
+        <source>Коды, диапазоны и символы через запятую: 168,184,192-255,ЁёЇї</source>
+        <translation>Codes, ranges and characters, separated by commas: 168,184,192-255,ЁёЇї</translation>
+    </message>
+    <message>
+        <source> пикс.</source>
+        <translation> px</translation>
+    </message>
+    <message>
+        <source>Размер векторного шрифта: пикселов на кегль</source>
+        <translation>The size of an outline font: pixels per em</translation>
+    </message>
+    <message>
+        <source>На сколько строк сдвинуть символы вниз (отрицательное — вверх)</source>
+        <translation>How many rows to move the glyphs down (negative: up)</translation>
+    </message>
+    <message>
+        <source>Коды или символы:</source>
+        <translation>Codes or characters:</translation>
+    </message>
+    <message>
+        <source>Размер:</source>
+        <translation>Size:</translation>
+    </message>
+    <message>
+        <source>Сдвиг вниз:</source>
+        <translation>Move down:</translation>
+    </message>
+    <message>
+        <source>До:</source>
+        <translation>Before:</translation>
+    </message>
+    <message>
+        <source>После:</source>
+        <translation>After:</translation>
+    </message>
+    <message>
+        <source>Кодовая страница «%1» неизвестна.</source>
+        <translation>Unknown code page “%1”.</translation>
+    </message>
+    <message>
+        <source>Не удалось открыть файл %1: %2</source>
+        <translation>Cannot open the file %1: %2</translation>
+    </message>
+    <message>
+        <source>Файл %1 повреждён.</source>
+        <translation>The file %1 is damaged.</translation>
+    </message>
+    <message>
+        <source>Файл %1 слишком велик для шрифта.</source>
+        <translation>The file %1 is too large for a font.</translation>
+    </message>
+    <message>
+        <source>Файл %1 не шрифт: ни AAF, ни FON, ни шрифт, который читает FreeType.</source>
+        <translation>The file %1 is no font: neither AAF, nor FON, nor a font FreeType reads.</translation>
+    </message>
+    <message>
+        <source>Вставить символы из шрифта %1</source>
+        <translation>Insert glyphs from the font %1</translation>
+    </message>
+    <message>
+        <source>«%1» — не код и не диапазон кодов от 0 до 255.</source>
+        <translation>“%1” is neither a code nor a range of codes from 0 to 255.</translation>
+    </message>
+    <message>
+        <source>Символа «%1» нет в кодовой странице %2.</source>
+        <translation>Code page %2 has no character “%1”.</translation>
+    </message>
+    <message>
+        <source>Будет взято символов: %1.</source>
+        <translation>Glyphs to take: %1.</translation>
+    </message>
+    <message>
+        <source>Пусты в шрифте, не берутся: %1.</source>
+        <translation>Empty in the font, not taken: %1.</translation>
+    </message>
+    <message>
+        <source>Теряют пикселы за нижней линией или выше 32 строк: %1.</source>
+        <translation>Glyphs losing pixels below the bottom line or above 32 rows: %1.</translation>
+    </message>
+    <message>
+        <source>Максимальная высота вырастет с %1 до %2.</source>
+        <translation>The maximum height grows from %1 to %2.</translation>
     </message>
 </context>
 <context>

@@ -112,6 +112,11 @@ void TDialogs::ShowError(const QString &text)
     box.exec();
 }
 
+bool TDialogs::Run(QDialog &dialog)
+{
+    return dialog.exec() == QDialog::Accepted;
+}
+
 bool TDialogs::InputText(const QString &prompt, QString &text)
 {
     QInputDialog box(QApplication::activeWindow());

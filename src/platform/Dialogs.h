@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QDialog;
 class QWidget;
 
 // The settings of one file dialog, kept by its owner between uses.
@@ -34,6 +35,9 @@ public:
     // A line of text typed by the user, asked with the prompt and titled with
     // the application title; false when the user cancels.
     virtual bool InputText(const QString &prompt, QString &text);
+    // Runs a dialog of the editor's own (set up by its owner) modally; true
+    // when it is accepted. Tests answer it by working its controls instead.
+    virtual bool Run(QDialog &dialog);
     // The default error box for failures that no handler expects.
     virtual void ShowError(const QString &text);
 };

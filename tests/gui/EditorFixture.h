@@ -15,6 +15,8 @@
 #include <optional>
 
 #include <QAction>
+#include <QDialog>
+#include <QClipboard>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -32,6 +34,9 @@ public:
     QStringList Questions;           // each question as asked
     std::deque<std::optional<QString>> Inputs; // typed texts; std::nullopt cancels
     QStringList Prompts;                       // each text input's prompt as asked
+    // Answers to the editor's own dialogs: each works the dialog's controls and
+    // says whether it is accepted.
+    std::deque<std::function<bool(QDialog &)>> DialogAnswers;
 
     bool Execute(TFileDialog &dialog) override
     {
@@ -63,6 +68,16 @@ public:
         Replies.pop_front();
         return answer;
     }
+    bool Run(QDialog &dialog) override
+    {
+        if (DialogAnswers.empty()) {
+            qWarning("a dialog was shown with no answer queued");
+            return false;
+        }
+        const auto answer = DialogAnswers.front();
+        DialogAnswers.pop_front();
+        return answer(dialog);
+    }
     bool InputText(const QString &prompt, QString &text) override
     {
         Prompts << prompt;
@@ -86,6 +101,9 @@ public:
     {
         SetApplicationTitle(AppTitle());
         SetDialogs(&Fake);
+        // An earlier test's glyphs on the system clipboard would be pasted as
+        // another editor's.
+        QGuiApplication::clipboard()->clear();
         new TForm1; // with its picker (Form2) and parameters dialog (Form3)
         Form1->show();
     }

@@ -113,13 +113,16 @@ private Q_SLOTS:
     }
     void cleanup() { editor.reset(); }
 
-    void undoItemsStandAtTheEndOfTheEditMenu()
+    void undoItemsStandAfterTheEditItems()
     {
+        // The import from another font follows them, after a separator.
         const QList<QAction *> items = Form1->Edit1->actions();
-        QCOMPARE(items.size(), 6);
+        QCOMPARE(items.size(), 8);
         QVERIFY(items[3]->isSeparator());
         QCOMPARE(items[4], Form1->Undo1);
         QCOMPARE(items[5], Form1->Redo1);
+        QVERIFY(items[6]->isSeparator());
+        QCOMPARE(items[7], Form1->ImportFont1);
         QCOMPARE(Form1->Undo1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
         QCOMPARE(Form1->Redo1->shortcuts(),
                  (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Y),

@@ -1,0 +1,339 @@
+#include "ImportDialog.h"
+
+#include <algorithm>
+
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "Coverage.h"
+#include "EditorDocument.h"
+#include "FonFile.h"
+#include "FromTtf.h"
+#include "platform/Application.h"
+
+namespace {
+
+// The largest font file read for rendering.
+constexpr qint64 MaxOutlineFile = 64 * 1024 * 1024;
+// The glyphs the pictures show at most, and their scale.
+constexpr int ShownGlyphs = 48;
+constexpr int PictureScale = 2;
+
+// The first capital with ink: its ink is the font's capital height.
+int ReferenceCapital(const TAafFont &font)
+{
+    for (const char ch : {'H', 'E', 'I', 'T', 'L', 'F', 'N', 'M'})
+        if (!InkBox(GlyphOf(font, uint8_t(ch))).Empty())
+            return ch;
+    return -1;
+}
+
+// The codes as the field shows them: printable characters together, other codes by number.
+QString CodesText(const TCodeSet &codes, const TEncoding &encoding)
+{
+    QString chars;
+    QStringList numbers;
+    for (int code = 0; code < 256; ++code) {
+        if (!codes[std::size_t(code)])
+            continue;
+        const char32_t ch = encoding.Decode(uint8_t(code));
+        const bool plain = ch > 0x20 && ch != 0x7F && !(ch >= 0x80 && ch < 0xA0) && ch != 0xA0 &&
+                           ch != 0xAD && ch != U',' && ch != U'-' && !(ch >= U'0' && ch <= U'9') &&
+                           !QChar::isSpace(ch);
+        if (plain)
+            chars += QString::fromUcs4(&ch, 1);
+        else
+            numbers << QString::number(code);
+    }
+    if (!chars.isEmpty())
+        numbers.prepend(chars);
+    return numbers.join(QLatin1Char(','));
+}
+
+// The glyphs of `codes` side by side on their bottom line, each in a slot of
+// the width given, enlarged.
+QImage GlyphStrip(const TAafFont &font, const std::vector<int> &codes,
+                  const std::vector<int> &widths, int rows)
+{
+    int width = 2;
+    for (int w : widths)
+        width += (w + 2) * PictureScale;
+    QImage image(std::max(width, 8), (rows + 2) * PictureScale, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    int left = 2 * PictureScale;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        const int code = codes[i];
+        const int top = (rows + 1 - VisibleHeight(font, code)) * PictureScale;
+        for (int x = 0; x < VisibleWidth(font, code); ++x)
+            for (int y = 0; y < VisibleHeight(font, code); ++y)
+                if (const uint8_t v = font.Pixels[code][x][y])
+                    painter.fillRect(left + x * PictureScale, top + y * PictureScale,
+                                     PictureScale, PictureScale,
+                                     QColor::fromRgb(ColorToArgb(IntensityColor(v))));
+        left += (widths[i] + 2) * PictureScale;
+    }
+    return image;
+}
+
+} // namespace
+
+TImportDialog::TImportDialog(TEditorDocument &document, QWidget *parent)
+    : QDialog(parent), FDocument(document), FEncoding(document.CodePage()),
+      FDonor(std::make_unique<TAafFont>()), FResult(std::make_unique<TAafFont>(document.FontData()))
+{
+    setWindowTitle(tr("Вставить символы из шрифта"));
+    CodesEdit = new QLineEdit(this);
+    CodesEdit->setToolTip(tr("Коды, диапазоны и символы через запятую: 168,184,192-255,ЁёЇї"));
+    SizeEdit = new QSpinBox(this);
+    SizeEdit->setRange(4, 32);
+    SizeEdit->setSuffix(tr(" пикс."));
+    SizeEdit->setToolTip(tr("Размер векторного шрифта: пикселов на кегль"));
+    OffsetEdit = new QSpinBox(this);
+    OffsetEdit->setRange(-32, 32);
+    OffsetEdit->setToolTip(tr("На сколько строк сдвинуть символы вниз (отрицательное — вверх)"));
+    BeforeLabel = new QLabel(this);
+    AfterLabel = new QLabel(this);
+    InfoLabel = new QLabel(this);
+    InfoLabel->setWordWrap(true);
+    Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+
+    auto *form = new QFormLayout;
+    form->addRow(tr("Коды или символы:"), CodesEdit);
+    form->addRow(tr("Размер:"), SizeEdit);
+    form->addRow(tr("Сдвиг вниз:"), OffsetEdit);
+    form->addRow(tr("До:"), BeforeLabel);
+    form->addRow(tr("После:"), AfterLabel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(InfoLabel);
+    layout->addWidget(Buttons);
+
+    connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto render = [this] {
+        if (!FLoading)
+            Guarded([this] { Render(); });
+    };
+    connect(CodesEdit, &QLineEdit::textChanged, this, render);
+    connect(SizeEdit, &QSpinBox::valueChanged, this, render);
+    connect(OffsetEdit, &QSpinBox::valueChanged, this, [this] {
+        if (!FLoading)
+            Guarded([this] { Update(); });
+    });
+}
+
+TImportDialog::~TImportDialog() = default;
+
+bool TImportDialog::RenderOutline(int size, const TCodeSet &codes, TAafFont &font) const
+{
+    TFromTtfOptions options;
+    const TAafFont &base = FDocument.FontData();
+    // The glyphs take the document's look: one bit for a FON font, else its highest level.
+    options.Mono = FDocument.FileFormat() == TFontFormat::Fon;
+    int highest = 0;
+    for (int c = 0; c < 256; ++c)
+        for (int x = 0; x < VisibleWidth(base, c); ++x)
+            for (int y = 0; y < VisibleHeight(base, c); ++y)
+                highest = std::max<int>(highest, base.Pixels[c][x][y]);
+    options.Levels = highest >= 9 || options.Mono ? 9 : 7;
+    options.Size = size;
+    options.Codes = codes;
+    TFromTtfSummary summary;
+    const TFromTtfResult result = MakeFontFromBytes(FBytes, FEncoding, options, font, summary);
+    return result == TFromTtfResult::Made || result == TFromTtfResult::ValueTooLarge;
+}
+
+bool TImportDialog::Load(const QString &path, QString &error)
+{
+    const QString name = QFileInfo(path).fileName();
+    if (!FEncoding.IsValid()) {
+        error = tr("Кодовая страница «%1» неизвестна.").arg(FDocument.CodePage());
+        return false;
+    }
+    QString reason;
+    TFontKind kind = TFontKind::Neither;
+    const TLoadResult loaded = LoadAnyFont(path, *FDonor, FonInkLevel, &kind, &reason);
+    if (loaded == TLoadResult::CannotOpen) {
+        error = tr("Не удалось открыть файл %1: %2").arg(name, reason);
+        return false;
+    }
+    if (loaded == TLoadResult::BadFormat) {
+        error = tr("Файл %1 повреждён.").arg(name);
+        return false;
+    }
+    FRendered = loaded != TLoadResult::Loaded;
+    if (FRendered) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            error = tr("Не удалось открыть файл %1: %2").arg(name, file.errorString());
+            return false;
+        }
+        FBytes = file.read(MaxOutlineFile + 1);
+        if (FBytes.size() > MaxOutlineFile) {
+            error = tr("Файл %1 слишком велик для шрифта.").arg(name);
+            return false;
+        }
+        TCodeSet none;
+        if (!RenderOutline(12, none, *FDonor)) {
+            error = tr("Файл %1 не шрифт: ни AAF, ни FON, ни шрифт, который читает FreeType.")
+                        .arg(name);
+            return false;
+        }
+    }
+
+    // The codes: the selection, else the letters the language lacks, else the current code.
+    TCodeSet codes;
+    const TCodes selection = FDocument.Selection();
+    std::vector<char32_t> letters;
+    if (selection.count() > 1) {
+        codes = selection;
+    } else if (!FDocument.Language().isEmpty() &&
+               LanguageLetters(FDocument.Language(), letters)) {
+        for (char32_t ch : SplitLetters(letters, FEncoding, FDocument.FontData()).Empty) {
+            uint8_t code = 0;
+            if (FEncoding.Encode(ch, code))
+                codes.set(code);
+        }
+    }
+    if (codes.none())
+        codes.set(FDocument.CurChar());
+
+    // An outline font at the size whose capital is as high as the document's,
+    // moved onto the document's baseline.
+    int size = 12, dy = 0;
+    const int reference = ReferenceCapital(FDocument.FontData());
+    if (FRendered && reference >= 0) {
+        const TGlyphClip capital = GlyphOf(FDocument.FontData(), uint8_t(reference));
+        const int target = InkBox(capital).Height();
+        int bestDiff = 1 << 30;
+        auto font = std::make_unique<TAafFont>();
+        for (int s = 4; s <= 32; ++s) {
+            if (!RenderOutline(s, TCodeSet().set(std::size_t(reference)), *font))
+                break;
+            const TGlyphClip glyph = GlyphOf(*font, uint8_t(reference));
+            const TInkBox ink = InkBox(glyph);
+            if (ink.Empty())
+                continue;
+            if (std::abs(ink.Height() - target) < bestDiff) {
+                bestDiff = std::abs(ink.Height() - target);
+                size = s;
+                dy = RowsBelowInk(glyph) - RowsBelowInk(capital);
+            }
+            if (ink.Height() > target)
+                break;
+        }
+    }
+    FLoading = true;
+    CodesEdit->setText(CodesText(codes, FEncoding));
+    SizeEdit->setValue(size);
+    SizeEdit->setEnabled(FRendered);
+    OffsetEdit->setValue(dy);
+    FLoading = false;
+    setWindowTitle(tr("Вставить символы из шрифта %1").arg(name));
+    Render();
+    return true;
+}
+
+bool TImportDialog::ChosenCodes(TCodeSet &codes, QString &error) const
+{
+    codes.reset();
+    for (const QString &raw : CodesEdit->text().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString item = raw.trimmed();
+        if (item.isEmpty())
+            continue;
+        // A code or a range of codes.
+        const qsizetype dash = item.indexOf(QLatin1Char('-'), 1);
+        bool okLow = false, okHigh = false;
+        const int low = (dash > 0 ? item.left(dash) : item).toInt(&okLow);
+        const int high = dash > 0 ? item.mid(dash + 1).toInt(&okHigh) : low;
+        if (okLow && (dash < 0 || okHigh)) {
+            if (low < 0 || high > 255 || low > high) {
+                error = tr("«%1» — не код и не диапазон кодов от 0 до 255.").arg(item);
+                return false;
+            }
+            for (int c = low; c <= high; ++c)
+                codes.set(std::size_t(c));
+            continue;
+        }
+        // Characters.
+        for (const uint ch : item.toUcs4()) {
+            if (QChar::isSpace(ch))
+                continue;
+            uint8_t code = 0;
+            if (!FEncoding.Encode(char32_t(ch), code)) {
+                const char32_t c = char32_t(ch);
+                error = tr("Символа «%1» нет в кодовой странице %2.")
+                            .arg(QString::fromUcs4(&c, 1), FDocument.CodePage());
+                return false;
+            }
+            codes.set(code);
+        }
+    }
+    return true;
+}
+
+void TImportDialog::Render()
+{
+    TCodeSet codes;
+    QString error;
+    if (FRendered && ChosenCodes(codes, error) && codes.any())
+        RenderOutline(SizeEdit->value(), codes, *FDonor);
+    Update();
+}
+
+void TImportDialog::Update()
+{
+    const TAafFont &base = FDocument.FontData();
+    *FResult = base;
+    FReport = {};
+    TCodeSet codes;
+    QString error;
+    const bool valid = ChosenCodes(codes, error);
+    if (valid)
+        FReport = MergeGlyphs(*FResult, *FDonor, codes, OffsetEdit->value());
+    Buttons->button(QDialogButtonBox::Ok)->setEnabled(valid && !FReport.Copied.empty());
+
+    std::vector<int> shown, widths;
+    int rows = 1;
+    for (int code = 0; code < 256 && int(shown.size()) < ShownGlyphs; ++code)
+        if (codes[std::size_t(code)]) {
+            shown.push_back(code);
+            widths.push_back(std::max(VisibleWidth(base, code), VisibleWidth(*FResult, code)));
+            rows = std::max({rows, VisibleHeight(base, code), VisibleHeight(*FResult, code)});
+        }
+    FBefore = GlyphStrip(base, shown, widths, rows);
+    FAfter = GlyphStrip(*FResult, shown, widths, rows);
+    BeforeLabel->setPixmap(QPixmap::fromImage(FBefore));
+    AfterLabel->setPixmap(QPixmap::fromImage(FAfter));
+
+    QStringList info;
+    if (!valid) {
+        info << error;
+    } else {
+        info << tr("Будет взято символов: %1.").arg(FReport.Copied.size());
+        if (!FReport.EmptyInDonor.empty()) {
+            TCodeSet empty;
+            for (uint8_t code : FReport.EmptyInDonor)
+                empty.set(code);
+            info << tr("Пусты в шрифте, не берутся: %1.").arg(CodesText(empty, FEncoding));
+        }
+        if (!FReport.Clipped.empty())
+            info << tr("Теряют пикселы за нижней линией или выше 32 строк: %1.")
+                        .arg(FReport.Clipped.size());
+        if (FResult->MaxHeight > base.MaxHeight)
+            info << tr("Максимальная высота вырастет с %1 до %2.")
+                        .arg(base.MaxHeight)
+                        .arg(FResult->MaxHeight);
+    }
+    InfoLabel->setText(info.join(QLatin1Char(' ')));
+}

@@ -1,0 +1,579 @@
+// The overview of all glyphs: its cells, the selection made with clicks, the
+// tools, copy and paste over a selection as one step, ranges through the
+// system clipboard between documents, composed letters and rows at the top.
+#include "EditorFixture.h"
+#include "Compose.h"
+#include "FontText.h"
+#include "GlyphOverview.h"
+#include "GlyphTools.h"
+#include "FonFile.h"
+#include "FromTtf.h"
+#include "ImportDialog.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QMenu>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QSettings>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QUndoStack>
+
+Q_DECLARE_METATYPE(std::function<TGlyphClip(const TGlyphClip &)>)
+
+namespace {
+
+using TGlyphChange = std::function<TGlyphClip(const TGlyphClip &)>;
+
+bool SameFont(const TAafFont &a, const TAafFont &b)
+{
+    return std::memcmp(&a, &b, sizeof(TAafFont)) == 0;
+}
+
+TGlyphClip Pattern(int width, int height, int seed)
+{
+    TGlyphClip glyph{};
+    glyph.Width = uint8_t(width);
+    glyph.Height = uint8_t(height);
+    for (int x = 0; x < std::min(width, 32); ++x)
+        for (int y = 0; y < std::min(height, 32); ++y)
+            glyph.Pixels[x][y] = uint8_t((x * 7 + y * 3 + seed) % 10);
+    return glyph;
+}
+
+// Every glyph a different pattern, so that a step touching the wrong code shows.
+void PatternFont()
+{
+    for (int code = 0; code < 256; ++code)
+        SetGlyph(FontData(), uint8_t(code), Pattern(code % 9 + 1, code % 7 + 1, code));
+    RecomputeMaxHeight(FontData());
+}
+
+TGlyphOverview *OpenOverview()
+{
+    Form1->Overview1->trigger();
+    return Form1->Overview;
+}
+
+// A click on the middle of a code's cell, with modifiers.
+void ClickCell(TGlyphOverview *o, int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::mouseClick(o->Canvas, Qt::LeftButton, modifiers, o->CellRect(code).center());
+}
+
+TCodes Codes(int first, int last)
+{
+    TCodes codes;
+    for (int c = first; c <= last; ++c)
+        codes.set(std::size_t(c));
+    return codes;
+}
+
+} // namespace
+
+class TestOverview : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TEditor> editor;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QCoreApplication::setOrganizationName(QStringLiteral("aafedit-test"));
+        QCoreApplication::setApplicationName(
+            QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    }
+    void init()
+    {
+        QSettings().clear();
+        editor = std::make_unique<TEditor>();
+    }
+    void cleanup() { editor.reset(); }
+
+    void menuItemsHaveTheirKeys()
+    {
+        QCOMPARE(Form1->Overview1->text(), QStringLiteral("Все символы"));
+        QCOMPARE(Form1->Overview1->shortcut(), QKeySequence(Qt::Key_F3));
+        QCOMPARE(Form1->View1->actions().last(), Form1->Overview1);
+        for (QAction *action : {Form1->ImportFont1, Form1->AddTopRow1, Form1->RemoveTopRow1,
+                                Form1->Compose1})
+            QVERIFY2(!action->shortcut().isEmpty(), qPrintable(action->text()));
+    }
+
+    // A small font: A 2 x 3 and B 3 x 2 at intensity 7, Z empty; scale 3.
+    void cellsShowEveryGlyphWithItsCodeAndMarks()
+    {
+        FillGlyph('A', 2, 3, 7);
+        FillGlyph('B', 3, 2, 7);
+        FontData().Pixels[65][1][0] = 0;
+        Doc().SetCodePage(QStringLiteral("cp1251"));
+        Doc().SetLanguage(QStringLiteral("uk"));
+        TGlyphOverview *o = OpenOverview();
+        QVERIFY(o->isVisible());
+        o->ScaleEdit->setValue(3);
+        const QImage &p = o->Picture();
+        const QRgb ink = ColorToArgb(IntensityColor(7)) | 0xFF000000u;
+        const QPoint a = o->GlyphOrigin('A');
+        for (int x = 0; x < 2; ++x)
+            for (int y = 0; y < 3; ++y)
+                for (const QPoint corner : {QPoint(0, 0), QPoint(2, 2)})
+                    QCOMPARE(p.pixel(a + QPoint(x * 3, y * 3) + corner),
+                             x == 1 && y == 0 ? TGlyphOverview::GlyphGround : ink);
+        // Both stand on one bottom line.
+        QCOMPARE(o->GlyphOrigin('B').y(), a.y() + 3);
+        QCOMPARE(p.pixel(o->GlyphOrigin('B')), ink);
+        // Codes and characters in the code page: 192 is А in cp1251, Ґ is 165.
+        QCOMPARE(o->CellLabel('A'), QStringLiteral("65 A"));
+        QCOMPARE(o->CellLabel(192), QStringLiteral("192 А"));
+        QCOMPARE(o->CellLabel(7), QStringLiteral("7"));
+        // Z is empty; Ґ, a Ukrainian letter the font lacks, is marked otherwise.
+        QCOMPARE(p.pixel(o->GlyphOrigin('Z') + QPoint(0, -1)), TGlyphOverview::EmptyColor);
+        QVERIFY(o->Lacking(165));
+        QVERIFY(!o->Lacking('Z'));
+        QCOMPARE(p.pixel(o->GlyphOrigin(165) + QPoint(0, -1)), TGlyphOverview::LackingColor);
+        // The current code (A, where the editor starts) is framed; B is not.
+        QCOMPARE(p.pixel(o->CellRect('A').topLeft()), TGlyphOverview::FrameColor);
+        QCOMPARE(p.pixel(o->CellRect('B').topLeft()), TGlyphOverview::CellColor);
+        // The code page is the document's: the preview's setting shows here.
+        Doc().SetCodePage(QStringLiteral("cp1252"));
+        QCOMPARE(o->EncodingBox->currentText(), QStringLiteral("cp1252"));
+        QCOMPARE(o->CellLabel(192), QStringLiteral("192 À"));
+        // It follows a change of the font at once, and of the current code.
+        Doc().ReplaceGlyph('Z', Pattern(1, 1, 9), QStringLiteral("x"));
+        QCOMPARE(o->Picture().pixel(o->GlyphOrigin('Z')),
+                 ColorToArgb(IntensityColor(9)) | 0xFF000000u);
+        Form1->NumEdit->SetValue('B');
+        QCOMPARE(o->Picture().pixel(o->CellRect('B').topLeft()), TGlyphOverview::FrameColor);
+        QCOMPARE(o->Picture().pixel(o->CellRect('A').topLeft()), TGlyphOverview::CellColor);
+        // The scale and the place are kept.
+        delete Form1->Overview;
+        Form1->Overview = nullptr;
+        QCOMPARE(OpenOverview()->Scale(), 3);
+    }
+
+    void clicksSelectACodeARangeAndASet()
+    {
+        TGlyphOverview *o = OpenOverview();
+        ClickCell(o, 70);
+        QCOMPARE(int(Doc().CurChar()), 70);
+        QCOMPARE(Form1->NumEdit->Value(), 70);
+        QCOMPARE(Doc().TargetCodes(), TCodes().set(70));
+        ClickCell(o, 75, Qt::ShiftModifier);
+        QCOMPARE(Doc().Selection(), Codes(70, 75));
+        QCOMPARE(int(Doc().CurChar()), 75);
+        ClickCell(o, 72, Qt::ControlModifier); // out
+        ClickCell(o, 90, Qt::ControlModifier); // in
+        TCodes expected = Codes(70, 75);
+        expected.reset(72).set(90);
+        QCOMPARE(Doc().Selection(), expected);
+        QCOMPARE(Doc().TargetCodes(), expected);
+        QCOMPARE(o->Picture().pixel(o->CellRect(90).topLeft() + QPoint(3, 3)),
+                 TGlyphOverview::SelectedColor);
+        QCOMPARE(o->Picture().pixel(o->CellRect(72).topLeft() + QPoint(3, 3)),
+                 TGlyphOverview::CellColor);
+        // Shift goes from the last code clicked with Ctrl.
+        ClickCell(o, 88, Qt::ShiftModifier);
+        QCOMPARE(Doc().Selection(), Codes(88, 90));
+        o->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(o));
+        QTest::keyClick(o, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(Doc().Selection().count(), std::size_t(256));
+        // A plain click, or moving off the selection in the main window, leaves it.
+        ClickCell(o, 3);
+        QCOMPARE(Doc().TargetCodes(), TCodes().set(3));
+        ClickCell(o, 5, Qt::ShiftModifier);
+        Form1->NumEdit->SetValue(100);
+        QVERIFY(Doc().Selection().none());
+    }
+
+    // Each tool of "Символ" over a selection: one step, undone byte for byte.
+    void toolsOverASelectionAreOneStep_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<TGlyphChange>("change");
+        const auto tool = [](TGlyphTool t) {
+            return TGlyphChange([t](const TGlyphClip &g) { return ApplyGlyphTool(g, t); });
+        };
+        QTest::newRow("shift left") << 0 << tool(TGlyphTool::ShiftLeft);
+        QTest::newRow("flip vertical") << 1 << tool(TGlyphTool::FlipVertical);
+        QTest::newRow("trim") << 2 << tool(TGlyphTool::Trim);
+        QTest::newRow("clear") << 3 << tool(TGlyphTool::Clear);
+        QTest::newRow("row at the top")
+            << 4 << TGlyphChange([](const TGlyphClip &g) { return GrowTop(g, 1); });
+        QTest::newRow("no row at the top")
+            << 5 << TGlyphChange([](const TGlyphClip &g) { return GrowTop(g, -1); });
+    }
+    void toolsOverASelectionAreOneStep()
+    {
+        QFETCH(int, which);
+        QFETCH(TGlyphChange, change);
+        QAction *actions[] = {Form1->ShiftLeft1, Form1->FlipVertical1, Form1->Trim1,
+                              Form1->Clear1,     Form1->AddTopRow1,    Form1->RemoveTopRow1};
+        PatternFont();
+        FillGlyph(66, 4, 4, 0); // a blank glyph in the set
+        RecomputeMaxHeight(FontData());
+        const auto before = std::make_unique<TAafFont>(FontData());
+        TGlyphOverview *o = OpenOverview();
+        ClickCell(o, 64);
+        ClickCell(o, 68, Qt::ShiftModifier);
+        ClickCell(o, 200, Qt::ControlModifier);
+        actions[which]->trigger();
+        auto expected = std::make_unique<TAafFont>(*before);
+        for (int code : {64, 65, 66, 67, 68, 200})
+            SetGlyph(*expected, uint8_t(code), change(GlyphOf(*before, uint8_t(code))));
+        RecomputeMaxHeight(*expected);
+        QVERIFY(SameFont(FontData(), *expected));
+        QCOMPARE(Doc().UndoStack().count(), 1);
+        Form1->Undo1->trigger();
+        QVERIFY(SameFont(FontData(), *before));
+        QVERIFY(!Doc().IsModified());
+        Form1->Redo1->trigger();
+        QVERIFY(SameFont(FontData(), *expected));
+    }
+
+    // Rows at the top keep the ink on its bottom line; the grid shows that line.
+    void rowsAtTheTopKeepTheBottomLine()
+    {
+        FillGlyph('A', 3, 4, 0);
+        FontData().Pixels[65][1][3] = 9; // ink on the bottom row
+        FillGlyph('B', 2, 6, 5);
+        Form1->ImagePaint();
+        const QImage &grid = Form1->Image1->Picture();
+        const auto guide = [&](int row) {
+            return grid.pixel(0, row * CellSize - 1) == (ColorToArgb(BottomLineColor) | 0xFF000000u) &&
+                   grid.pixel(1, row * CellSize - 1) != grid.pixel(0, row * CellSize - 1);
+        };
+        QVERIFY(guide(6));
+        Form1->AddTopRow1->trigger();
+        Form1->AddTopRow1->trigger();
+        QCOMPARE(int(FontData().Heights[65]), 6);
+        QCOMPARE(int(FontData().Pixels[65][1][5]), 9);
+        QCOMPARE(int(FontData().Pixels[65][1][0]), 0);
+        QCOMPARE(GridCell(1, 5), IntensityColor(9));
+        Form1->AddTopRow1->trigger();
+        // The font's bottom line moved down with the tallest glyph.
+        QCOMPARE(FontData().MaxHeight, 7);
+        QVERIFY(guide(7));
+        QVERIFY(!guide(6));
+        Form1->RemoveTopRow1->trigger();
+        QCOMPARE(int(FontData().Heights[65]), 6);
+        QCOMPARE(int(FontData().Pixels[65][1][5]), 9);
+        QVERIFY(guide(6));
+    }
+
+    // A range copied goes back to its codes, or starts at the current code,
+    // after New and Open too.
+    void rangesPasteAtTheirCodesOrAtTheCurrentOne()
+    {
+        PatternFont();
+        const auto source = std::make_unique<TAafFont>(FontData());
+        TGlyphOverview *o = OpenOverview();
+        ClickCell(o, 65);
+        ClickCell(o, 67, Qt::ShiftModifier);
+        Form1->Copyglyph1->trigger();
+        QCOMPARE(Doc().ClipRange().size(), std::size_t(3));
+
+        Form1->New1->trigger();
+        QVERIFY(Form1->Pasteglyph1->isEnabled());
+        Form1->NumEdit->SetValue(200);
+        Form1->Pasteglyph1->trigger();
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(SameGlyph(Doc().Glyph(200 + i), GlyphOf(*source, uint8_t(65 + i))));
+        QVERIFY(GlyphOf(FontData(), 203).Width == 0);
+        QCOMPARE(Doc().UndoStack().count(), 1);
+        // Near the end: the codes beyond 255 are dropped.
+        Form1->NumEdit->SetValue(254);
+        Form1->Pasteglyph1->trigger();
+        QVERIFY(SameGlyph(Doc().Glyph(255), GlyphOf(*source, 66)));
+
+        // Saved empty, opened again: with the selection the range goes back to its codes.
+        Form1->New1->trigger();
+        const QString path = editor->Path("empty.aaf");
+        QVERIFY(Doc().SaveTo(path));
+        Form1->OpenFile(path);
+        ClickCell(o, 10);
+        ClickCell(o, 12, Qt::ShiftModifier);
+        Form1->Pasteglyph1->trigger();
+        for (int code = 0; code < 256; ++code)
+            QCOMPARE(SameGlyph(Doc().Glyph(code), GlyphOf(*source, uint8_t(code))),
+                     code >= 65 && code <= 67);
+        // One glyph copied goes into every selected code.
+        ClickCell(o, 66);
+        Form1->Copyglyph1->trigger();
+        ClickCell(o, 100);
+        ClickCell(o, 102, Qt::ShiftModifier);
+        Form1->Pasteglyph1->trigger();
+        for (int code : {100, 101, 102})
+            QVERIFY(SameGlyph(Doc().Glyph(code), GlyphOf(*source, 66)));
+        Form1->Undo1->trigger();
+        QCOMPARE(Doc().Glyph(101).Width, uint8_t(0));
+    }
+
+    // The system clipboard carries a range between two documents, as font text.
+    void rangesGoThroughTheSystemClipboard()
+    {
+        PatternFont();
+        FillGlyph(68, 0, 0, 0); // an empty glyph in the range comes back empty
+        const auto source = std::make_unique<TAafFont>(FontData());
+        Doc().SetCurChar(66);
+        Doc().SetSelection(Codes(66, 68));
+        Form1->Copyglyph1->trigger();
+        const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(data->hasFormat(QString::fromLatin1(GlyphMimeType)));
+        // The text is a font text any reader of dumps takes.
+        auto parsed = std::make_unique<TAafFont>();
+        std::string error;
+        QVERIFY2(ParseFontText(data->text().toStdString(), *parsed, error), error.c_str());
+        QVERIFY(SameGlyph(GlyphOf(*parsed, 67), GlyphOf(*source, 67)));
+
+        TEditorDocument other;
+        auto otherFont = std::make_unique<TAafFont>();
+        ClearFont(*otherFont);
+        SetGlyph(*otherFont, 130, Pattern(3, 3, 1));
+        other.OpenFont(*otherFont, QString());
+        QVERIFY(other.CanPaste());
+        other.SetCurChar(128);
+        QVERIFY(other.PasteGlyph());
+        QVERIFY(SameGlyph(other.Glyph(128), GlyphOf(*source, 66)));
+        QVERIFY(SameGlyph(other.Glyph(129), GlyphOf(*source, 67)));
+        QCOMPARE(other.Glyph(130).Width, uint8_t(0));
+        QCOMPARE(other.UndoStack().count(), 1);
+        other.Undo();
+        QVERIFY(SameGlyph(other.Glyph(130), Pattern(3, 3, 1)));
+        other.Redo();
+
+        // And back: the other document's copy is pasted here.
+        other.SetSelection({});
+        other.SetCurChar(129);
+        other.CopyGlyph();
+        Doc().SetSelection({});
+        Doc().SetCurChar(10);
+        Form1->Pasteglyph1->trigger();
+        QVERIFY(SameGlyph(Doc().Glyph(10), GlyphOf(*source, 67)));
+
+        // Text put there by a text editor.
+        QGuiApplication::clipboard()->setText(QStringLiteral("glyph 40 2x1\n93\n"));
+        Doc().SetCurChar(41);
+        Form1->Pasteglyph1->trigger();
+        QCOMPARE(int(FontData().Widths[41]), 2);
+        QCOMPARE(int(FontData().Pixels[41][0][0]), 9);
+        // Any other text is no glyph: our own clipboard is pasted.
+        QGuiApplication::clipboard()->setText(QStringLiteral("hello"));
+        Doc().SetCurChar(42);
+        Form1->Pasteglyph1->trigger();
+        QCOMPARE(int(FontData().Widths[42]), 2);
+    }
+
+    // Ё from Е and the diaeresis of ё; what cannot be composed is told.
+    void composeBuildsALetterFromItsParts()
+    {
+        Doc().SetCodePage(QStringLiteral("cp1251"));
+        // Е (197) 4 x 6, е (229) 4 x 4 at the bottom, ё (184) the same with two dots above.
+        TGlyphClip capital{};
+        capital.Width = 4;
+        capital.Height = 6;
+        for (int y = 0; y < 6; ++y)
+            capital.Pixels[0][y] = 9;
+        for (int x = 0; x < 4; ++x)
+            capital.Pixels[x][0] = capital.Pixels[x][2] = capital.Pixels[x][5] = 9;
+        TGlyphClip small{};
+        small.Width = 4;
+        small.Height = 6;
+        for (int x = 0; x < 4; ++x)
+            small.Pixels[x][2] = small.Pixels[x][5] = 7;
+        small.Pixels[0][3] = small.Pixels[0][4] = 7;
+        TGlyphClip withDots = small;
+        withDots.Pixels[0][0] = withDots.Pixels[3][0] = 7;
+        SetGlyph(FontData(), 197, capital);
+        SetGlyph(FontData(), 229, small);
+        SetGlyph(FontData(), 184, withDots);
+        RecomputeMaxHeight(FontData());
+        const auto before = std::make_unique<TAafFont>(FontData());
+        auto expected = std::make_unique<TAafFont>(*before);
+        const auto results = ComposeLetters(*expected, TEncoding(QStringLiteral("cp1251")), {U'Ё'});
+        QCOMPARE(results.front().Outcome, TComposeOutcome::Composed);
+        QCOMPARE(results.front().SourceLetter, U'ё');
+
+        Form1->NumEdit->SetValue(168);
+        Form1->Compose1->trigger();
+        QVERIFY(SameFont(FontData(), *expected));
+        QVERIFY(!InkBox(Doc().Glyph(168)).Empty());
+        QCOMPARE(Doc().UndoStack().count(), 1);
+        // It grew above Е: the letter and the new maximum height are told.
+        QCOMPARE(editor->Fake.Messages.size(), results.front().GrewRows > 0 ? 1 : 0);
+        Form1->Undo1->trigger();
+        QVERIFY(SameFont(FontData(), *before));
+
+        // Ї lacks its base І; A has no parts; Ё is composed with them as one step.
+        editor->Fake.Messages.clear();
+        Doc().SetSelection(TCodes().set(168).set(175).set('A'));
+        Form1->Compose1->trigger();
+        QCOMPARE(editor->Fake.Messages.size(), 1);
+        const QString message = editor->Fake.Messages.front();
+        QVERIFY2(message.contains(QStringLiteral("Ї (175): нет основы І")), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("A (65): не составляется из частей")),
+                 qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("Ё (168): составлен: Е + U+0308 (знак из ё)")),
+                 qPrintable(message));
+        QVERIFY(!InkBox(Doc().Glyph(168)).Empty());
+        QCOMPARE(Doc().UndoStack().count(), 1);
+    }
+
+    // Glyphs from a FON font, moved a row up: one step, as the core's merge does it.
+    void importFromAFonFontWithAnOffset()
+    {
+        Doc().SetCodePage(QStringLiteral("cp1251"));
+        PatternFont();
+        auto donor = std::make_unique<TAafFont>();
+        ClearFont(*donor);
+        for (int code : {175, 191, 192})
+            SetGlyph(*donor, uint8_t(code), Pattern(4, 6, code));
+        SetGlyph(*donor, 65, Pattern(3, 3, 1));
+        FillGlyph(193, 0, 0, 0);
+        RecomputeMaxHeight(*donor);
+        const QString path = editor->Path("donor.fon");
+        QVERIFY(SaveFon(path, *donor, 1));
+        const auto before = std::make_unique<TAafFont>(FontData());
+        Doc().SetCurChar(175);
+        Doc().SetSelection(TCodes().set(175).set(191).set(193));
+
+        editor->Fake.Answers.push_back(path);
+        QString prefilled;
+        QImage beforePicture, afterPicture;
+        editor->Fake.DialogAnswers.push_back([&](QDialog &d) {
+            auto &dialog = static_cast<TImportDialog &>(d);
+            prefilled = dialog.CodesEdit->text();
+            if (dialog.Rendered() || dialog.SizeEdit->isEnabled())
+                return false;
+            dialog.CodesEdit->setText(QStringLiteral("Ї,ї,192-193"));
+            dialog.OffsetEdit->setValue(-1);
+            beforePicture = dialog.Before();
+            afterPicture = dialog.After();
+            return dialog.Buttons->button(QDialogButtonBox::Ok)->isEnabled();
+        });
+        Form1->ImportFont1->trigger();
+        QCOMPARE(prefilled, QStringLiteral("ЇїБ"));
+        QVERIFY(beforePicture != afterPicture);
+
+        auto read = std::make_unique<TAafFont>();
+        TFontKind kind;
+        QCOMPARE(LoadAnyFont(path, *read, FonInkLevel, &kind), TLoadResult::Loaded);
+        auto expected = std::make_unique<TAafFont>(*before);
+        TCodeSet codes;
+        codes.set(175).set(191).set(192).set(193);
+        const TMergeReport report = MergeGlyphs(*expected, *read, codes, -1);
+        QCOMPARE(report.Copied.size(), std::size_t(3));
+        QVERIFY(SameFont(FontData(), *expected));
+        QVERIFY(!SameFont(FontData(), *before));
+        QCOMPARE(Doc().UndoStack().count(), 1);
+        Form1->Undo1->trigger();
+        QVERIFY(SameFont(FontData(), *before));
+    }
+
+    // Glyphs rendered from a TrueType font at the size whose capital matches,
+    // on the font's baseline, then moved by the offset given.
+    void importFromATrueTypeFontWithAnOffset()
+    {
+        const QString dejavu = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+        if (!QFileInfo::exists(dejavu))
+            QSKIP("DejaVu Sans is not installed");
+        Doc().SetCodePage(QStringLiteral("cp1251"));
+        Doc().SetLanguage(QStringLiteral("uk"));
+        // H: 5 x 10, ink on rows 1..7, two rows below the baseline.
+        TGlyphClip h{};
+        h.Width = 5;
+        h.Height = 10;
+        for (int y = 1; y <= 7; ++y)
+            h.Pixels[0][y] = h.Pixels[4][y] = 9;
+        for (int x = 0; x < 5; ++x)
+            h.Pixels[x][4] = 9;
+        SetGlyph(FontData(), 'H', h);
+        RecomputeMaxHeight(FontData());
+        const auto before = std::make_unique<TAafFont>(FontData());
+
+        editor->Fake.Answers.push_back(dejavu);
+        int size = 0, dy = 0;
+        QString prefilled;
+        editor->Fake.DialogAnswers.push_back([&](QDialog &d) {
+            auto &dialog = static_cast<TImportDialog &>(d);
+            prefilled = dialog.CodesEdit->text();
+            size = dialog.SizeEdit->value();
+            dy = dialog.OffsetEdit->value();
+            dialog.CodesEdit->setText(QStringLiteral("ҐґЄєІіЇї"));
+            dialog.OffsetEdit->setValue(dy + 1);
+            return true;
+        });
+        Form1->ImportFont1->trigger();
+        // Prefilled with the letters of the language the font lacks.
+        QVERIFY2(prefilled.contains(QStringLiteral("Ґ")) && prefilled.contains(QStringLiteral("ї")),
+                 qPrintable(prefilled));
+        QVERIFY(!prefilled.contains(QLatin1Char('H')));
+        // The size gives an H as high as this font's (7 rows), on its baseline.
+        TFromTtfOptions options;
+        options.Size = size;
+        options.Levels = 9;
+        options.Codes.reset().set('H');
+        auto rendered = std::make_unique<TAafFont>();
+        TFromTtfSummary summary;
+        QCOMPARE(MakeFontFromOutline(dejavu, TEncoding(QStringLiteral("cp1251")), options,
+                                     *rendered, summary),
+                 TFromTtfResult::Made);
+        QVERIFY(std::abs(InkBox(GlyphOf(*rendered, 'H')).Height() - 7) <= 1);
+        QCOMPARE(dy, RowsBelowInk(GlyphOf(*rendered, 'H')) - 2);
+
+        TCodeSet codes;
+        for (const char32_t ch : std::u32string(U"ҐґЄєІіЇї")) {
+            uint8_t code = 0;
+            QVERIFY(TEncoding(QStringLiteral("cp1251")).Encode(ch, code));
+            codes.set(code);
+        }
+        options.Codes = codes;
+        QCOMPARE(MakeFontFromOutline(dejavu, TEncoding(QStringLiteral("cp1251")), options,
+                                     *rendered, summary),
+                 TFromTtfResult::Made);
+        auto expected = std::make_unique<TAafFont>(*before);
+        QCOMPARE(MergeGlyphs(*expected, *rendered, codes, dy + 1).Copied.size(), std::size_t(8));
+        QVERIFY(SameFont(FontData(), *expected));
+        QCOMPARE(Doc().UndoStack().count(), 1);
+        QVERIFY(editor->Fake.Messages.isEmpty());
+        // The overview no longer marks them as lacking.
+        TGlyphOverview *o = OpenOverview();
+        QVERIFY(!o->Lacking(0xAF)); // Ї
+    }
+
+    void importRefusesWhatIsNoFont()
+    {
+        const QString path = editor->Path("notes.txt");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("no font at all\n");
+        file.close();
+        editor->Fake.Answers.push_back(path);
+        Form1->ImportFont1->trigger();
+        QCOMPARE(editor->Fake.Messages.size(), 1);
+        QVERIFY2(editor->Fake.Messages.front().contains(QStringLiteral("notes.txt")),
+                 qPrintable(editor->Fake.Messages.front()));
+        QCOMPARE(Doc().UndoStack().count(), 0);
+        // A code the code page lacks keeps OK disabled.
+        auto donor = std::make_unique<TAafFont>();
+        ClearFont(*donor);
+        SetGlyph(*donor, 65, Pattern(3, 3, 1));
+        QVERIFY(SaveFont(editor->Path("d.aaf"), *donor));
+        TImportDialog dialog(Doc(), Form1);
+        QString error;
+        QVERIFY(dialog.Load(editor->Path("d.aaf"), error));
+        dialog.CodesEdit->setText(QStringLiteral("65,Ω"));
+        QVERIFY(!dialog.Buttons->button(QDialogButtonBox::Ok)->isEnabled());
+        QVERIFY(dialog.InfoLabel->text().contains(QStringLiteral("Ω")));
+        dialog.CodesEdit->setText(QStringLiteral("65"));
+        QVERIFY(dialog.Buttons->button(QDialogButtonBox::Ok)->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestOverview)
+#include "test_overview.moc"
