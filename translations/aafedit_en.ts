@@ -22,16 +22,16 @@
 <context>
     <name>TDialogs</name>
     <message>
-        <source>Да</source>
-        <translation>Yes</translation>
+        <source>&amp;Да</source>
+        <translation>&amp;Yes</translation>
     </message>
     <message>
-        <source>Нет</source>
-        <translation>No</translation>
+        <source>&amp;Нет</source>
+        <translation>&amp;No</translation>
     </message>
     <message>
-        <source>Отмена</source>
-        <translation>Cancel</translation>
+        <source>&amp;Отмена</source>
+        <translation>&amp;Cancel</translation>
     </message>
 </context>
 <context>
@@ -394,6 +394,26 @@
     <message>
         <source>В шрифте нет ни одной точки: игра откажется загружать такой файл.</source>
         <translation>The font has no pixel data at all: the game refuses to load such a file.</translation>
+    </message>
+    <message>
+        <source>Последние файлы</source>
+        <translation>Recent files</translation>
+    </message>
+    <message>
+        <source>Восстановить несохранённый шрифт?</source>
+        <translation>Restore the unsaved font?</translation>
+    </message>
+    <message>
+        <source>Копия шрифта повреждена и не может быть восстановлена.</source>
+        <translation>The copy of the font is damaged and cannot be restored.</translation>
+    </message>
+    <message>
+        <source>Файл %1 не найден; он убран из списка последних файлов.</source>
+        <translation>The file %1 was not found; it is removed from the recent files.</translation>
+    </message>
+    <message>
+        <source>Открывается только один файл: %1.</source>
+        <translation>Only one file opens: %1.</translation>
     </message>
 </context>
 <context>

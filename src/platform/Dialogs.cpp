@@ -119,7 +119,7 @@ bool TDialogs::Confirm(const QString &text)
 {
     QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), text,
                     QMessageBox::Ok | QMessageBox::Cancel, DialogParent());
-    box.button(QMessageBox::Cancel)->setText(QCoreApplication::translate("TDialogs", "Отмена"));
+    box.button(QMessageBox::Cancel)->setText(QCoreApplication::translate("TDialogs", "&Отмена"));
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Cancel);
     fitTitle(box);
