@@ -471,6 +471,19 @@ bool TEditorDocument::SaveTo(const QString &fileName, TFontFormat format)
     return true;
 }
 
+void TEditorDocument::MarkModified()
+{
+    FUndoStack->resetClean();
+    UpdateModified();
+}
+
+std::vector<uint8_t> TEditorDocument::AafBytes() const
+{
+    auto written = std::make_unique<TAafFont>(*FFontData);
+    RecomputeOffsets(*written);
+    return SerializeFont(*written);
+}
+
 TFontFormat TEditorDocument::FormatOf(const QString &fileName, bool fonFilterChosen)
 {
     const QString suffix = QFileInfo(fileName).suffix().toLower();
@@ -481,15 +494,31 @@ TFontFormat TEditorDocument::FormatOf(const QString &fileName, bool fonFilterCho
     return fonFilterChosen ? TFontFormat::Fon : TFontFormat::Aaf;
 }
 
-TLoadResult TEditorDocument::ReadFontFile(const QString &fileName, TFontFormat format,
-                                          TAafFont &font) const
+TLoadResult TEditorDocument::ReadFontFile(const QString &fileName, TAafFont &font,
+                                          TFontFormat &format, TFontFormat named) const
 {
     font = *FFontData;
-    if (format == TFontFormat::Aaf)
-        return LoadFont(fileName, font);
+    TFontKind kind = TFontKind::Neither;
     TFonImport import;
-    const TLoadResult result = LoadFon(fileName, font, FonInkLevel, &import);
-    return result == TLoadResult::Loaded && import.SpacingUnfit ? TLoadResult::BadFormat : result;
+    const TLoadResult result = LoadAnyFont(fileName, font, FonInkLevel, &kind, nullptr, &import);
+    switch (kind) {
+    case TFontKind::Aaf:
+        format = TFontFormat::Aaf;
+        return result;
+    case TFontKind::Fon:
+        format = TFontFormat::Fon;
+        return import.SpacingUnfit ? TLoadResult::BadFormat : result;
+    case TFontKind::Neither:
+        break;
+    }
+    format = named;
+    // Neither format: the AAF reader's outcome for a name that says AAF, the
+    // FON reader's (a bad format: it has no signature to miss) for one that says FON.
+    if (named == TFontFormat::Fon && result == TLoadResult::NotAFont) {
+        font = *FFontData;
+        return TLoadResult::BadFormat;
+    }
+    return result;
 }
 
 std::vector<TSaveNote> TEditorDocument::SaveNotes(TFontFormat format, std::vector<int> *codes)

@@ -183,12 +183,17 @@ public:
     // The format a file name stands for: .fon is FON, .aaf AAF; a name with
     // neither is FON only when the FON filter was chosen.
     static TFontFormat FormatOf(const QString &fileName, bool fonFilterChosen = false);
-    // Reads a file of the given format into `font` with the reader of that
-    // format, over a copy of the document's font (an AAF file keeps the pixels
-    // outside its glyphs' rectangles); a FON file's ink becomes intensity 7,
-    // the game's plain colour for it. The document is not changed: OpenFont
-    // takes the result. A FON letter spacing no horizontal gap means is BadFormat.
-    TLoadResult ReadFontFile(const QString &fileName, TFontFormat format, TAafFont &font) const;
+    // Reads a font file into `font` for what its bytes are, whatever its name:
+    // an AAF font by its signature, a FON font by a header, table and pixel
+    // data that agree (its ink becomes intensity 7, the game's plain colour
+    // for it); `format` receives what it was read as. A file that is neither
+    // is read as `named` (the format its name or dialog names), so that it
+    // gets that format's outcome. The read goes over a copy of the
+    // document's font (an AAF file keeps the pixels outside its glyphs'
+    // rectangles); the document is not changed: OpenFont takes the result. A
+    // FON letter spacing no horizontal gap means is BadFormat.
+    TLoadResult ReadFontFile(const QString &fileName, TAafFont &font, TFontFormat &format,
+                             TFontFormat named = TFontFormat::Aaf) const;
     // The glyphs wider or higher than the 32 x 32 block (only a file brings
     // them): their parts beyond it are not kept when the font is saved.
     std::vector<int> OversizedGlyphs() const { return ::OversizedGlyphs(*FFontData); }
@@ -207,6 +212,13 @@ public:
     // Writes the font to fileName in the given format (a FON file gets ink for
     // every pixel above 0); on success the document is no longer modified.
     bool SaveTo(const QString &fileName, TFontFormat format = TFontFormat::Aaf);
+    // Marks the document modified until its next save or a new font, whatever
+    // undo does (a font restored from a recovery copy).
+    void MarkModified();
+    // Tells the note again at the next save (the user cancelled the save it stood before).
+    void ForgetNote(TSaveNote note) { FTold[int(note)] = false; }
+    // The font as the bytes of an AAF file, offsets worked out (as SaveTo in AAF writes it).
+    std::vector<uint8_t> AafBytes() const;
 
 Q_SIGNALS:
     // The font changed: one glyph (code), the spacing values, or all of it.

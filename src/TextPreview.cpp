@@ -16,7 +16,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QSettings>
+#include <QUrl>
 #include <QSpinBox>
 #include <QTextBlock>
 #include <QVBoxLayout>
@@ -193,6 +196,7 @@ void TTextPreview::BuildControls()
     TextEdit = new QPlainTextEdit(this);
     TextEdit->setToolTip(tr("Текст для просмотра; каждая строка текста — строка в игре"));
     TextEdit->setMaximumHeight(72);
+    TextEdit->viewport()->installEventFilter(this);
 
     EncodingBox = new QComboBox(this);
     EncodingBox->addItems(EncodingNames());
@@ -738,4 +742,40 @@ void TTextPreview::LetterClicked(QListWidgetItem *item)
     const int code = item ? item->data(Qt::UserRole).toInt() : -1;
     if (code >= 0)
         FDocument.SetCurChar(uint8_t(code));
+}
+
+bool TTextPreview::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != TextEdit->viewport())
+        return QWidget::eventFilter(watched, event);
+    const auto localFiles = [](const QMimeData *data) {
+        if (!data || !data->hasUrls())
+            return false;
+        const QList<QUrl> urls = data->urls();
+        return std::any_of(urls.begin(), urls.end(), [](const QUrl &u) { return u.isLocalFile(); });
+    };
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *drag = static_cast<QDragMoveEvent *>(event);
+        if (!localFiles(drag->mimeData()))
+            break;
+        drag->acceptProposedAction();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        if (!localFiles(drop->mimeData()))
+            break;
+        drop->acceptProposedAction();
+        const QList<QUrl> urls = drop->mimeData()->urls();
+        // Handed on once the drop is over, so that a question does not keep the source waiting.
+        QMetaObject::invokeMethod(
+            this, [this, urls] { Q_EMIT FilesDropped(urls); }, Qt::QueuedConnection);
+        return true;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }

@@ -9,6 +9,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QUrl>
 #include <QWidget>
 
 class QCheckBox;
@@ -91,6 +92,16 @@ public:
     // text, as shown under the picture.
     QString WrapSummary() const;
 
+Q_SIGNALS:
+    // Local files were dropped on the text field (a font to open).
+    void FilesDropped(const QList<QUrl> &urls);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+public:
+
+    // The text to draw. Files dropped on it are no text: FilesDropped hands them on.
     QPlainTextEdit *TextEdit;
     QComboBox *EncodingBox;
     QComboBox *ColorBox;

@@ -3,6 +3,7 @@
 #include "Unit2.h"
 #include "Unit3.h"
 #include "GlyphOverview.h"
+#include "Recovery.h"
 #include "TextPreview.h"
 #include "platform/Application.h"
 #include "platform/Controls.h"
@@ -19,6 +20,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QUndoStack>
+#include <QUrl>
 #include <QWindow>
 
 TForm1 *Form1;
@@ -87,6 +89,8 @@ TForm1::TForm1() : Document(new TEditorDocument(this))
     move(9, 15);
     BuildMenu();
     BuildControls();
+    PassShortcutsThroughFields(this);
+    setAcceptDrops(true);
     SetOuterSize(635, 395 + MainMenu1->sizeHint().height());
     connect(Document, &TEditorDocument::Changed, this, [this](TDocumentChange what, int code) {
         Guarded([&] { DocumentChanged(what, code); });
@@ -129,11 +133,14 @@ TForm1::~TForm1()
     delete Picker;
     Parameters = nullptr;
     Picker = nullptr;
-    // The preview and the overview watch the document, so they go before it.
+    // The preview, the overview and the recovery copies watch the document, so
+    // they go before it.
     delete Preview;
     Preview = nullptr;
     delete Overview;
     Overview = nullptr;
+    delete Recovery;
+    Recovery = nullptr;
     // The document goes first, while this is still a TForm1: its undo stack
     // signals as it empties, and nothing here may hear it any more.
     QObject::disconnect(&Document->UndoStack(), nullptr, this, nullptr);
@@ -153,6 +160,8 @@ void TForm1::BuildMenu()
     SaveAs1 = F1->addAction(tr("Сохранить как..."));
     Load1 = F1->addAction(tr("Открыть..."));
     Exit1 = F1->addAction(tr("Выход"));
+    F1->addSeparator();
+    RecentFiles1 = F1->addMenu(tr("Последние файлы"));
     Edit1 = MainMenu1->addMenu(tr("Изменить"));
     Copyglyph1 = Edit1->addAction(tr("Скопировать символ в буфер"));
     Pasteglyph1 = Edit1->addAction(tr("Вставить символ из буфера"));
@@ -164,6 +173,14 @@ void TForm1::BuildMenu()
     Redo1->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     About1 = MainMenu1->addAction(tr("О программе"));
+    SetStandardKeys(New1, QKeySequence::New, Qt::CTRL | Qt::Key_N);
+    SetStandardKeys(Load1, QKeySequence::Open, Qt::CTRL | Qt::Key_O);
+    SetStandardKeys(Save1, QKeySequence::Save, Qt::CTRL | Qt::Key_S);
+    SetStandardKeys(SaveAs1, QKeySequence::SaveAs, Qt::CTRL | Qt::SHIFT | Qt::Key_S);
+    SetStandardKeys(Exit1, QKeySequence::Quit, Qt::CTRL | Qt::Key_Q);
+    SetStandardKeys(Copyglyph1, QKeySequence::Copy, Qt::CTRL | Qt::Key_C);
+    SetStandardKeys(Pasteglyph1, QKeySequence::Paste, Qt::CTRL | Qt::Key_V);
+    connect(RecentFiles1, &QMenu::aboutToShow, this, &TForm1::UpdateRecentFiles);
 
     ConnectHandler(New1, &QAction::triggered, this, &TForm1::New1Click);
     ConnectHandler(Save1, &QAction::triggered, this, &TForm1::Save1Click);
@@ -206,8 +223,11 @@ void TForm1::BuildMenu()
 void TForm1::TextPreview1Click()
 {
     // One window, made on first use; it stays beside the main window.
-    if (!Preview)
+    if (!Preview) {
         Preview = new TTextPreview(*Document, this);
+        connect(Preview, &TTextPreview::FilesDropped, this,
+                [this](const QList<QUrl> &urls) { Guarded([&] { OpenDroppedFiles(urls); }); });
+    }
     Preview->show();
     Preview->raise();
     Preview->activateWindow();
@@ -217,6 +237,17 @@ void TForm1::Overview1Click()
 {
     if (!Overview) {
         Overview = new TGlyphOverview(*Document, this);
+        // A font dropped on the overview opens as one dropped on this window,
+        // once the drop is over.
+        connect(
+            Overview, &TGlyphOverview::FilesDropped, this,
+            [this](const QStringList &paths) {
+                QList<QUrl> urls;
+                for (const QString &path : paths)
+                    urls << QUrl::fromLocalFile(path);
+                Guarded([&] { OpenDroppedFiles(urls); });
+            },
+            Qt::QueuedConnection);
         // The menus' commands work from the overview too: they act on its selection.
         for (QMenu *menu : {Edit1, Glyph1, View1})
             Overview->addActions(menu->actions());
@@ -408,6 +439,9 @@ void TForm1::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
+    // A normal exit: the changes were saved or given up.
+    if (Recovery)
+        Recovery->Discard();
     QApplication::quit();
 }
 
@@ -422,6 +456,33 @@ bool TForm1::QuerySave()
         return true;
     case TAnswer::Cancel:
         break;
+    }
+    return false;
+}
+
+bool TForm1::StartRecovery(const QString &folder)
+{
+    if (!Recovery)
+        Recovery = new TRecovery(*Document, folder, this);
+    for (const QString &copy : Recovery->OrphanCopies()) {
+        switch (Dialogs().Ask(tr("Восстановить несохранённый шрифт?"))) {
+        case TAnswer::Yes: {
+            TOwnEdit own(this);
+            if (!Recovery->Restore(copy)) {
+                Dialogs().ShowMessage(tr("Копия шрифта повреждена и не может быть восстановлена."));
+                Recovery->RemoveOrphan(copy);
+                continue;
+            }
+            ImagePaint();
+            Repaint();
+            return true;
+        }
+        case TAnswer::No:
+            Recovery->RemoveOrphan(copy);
+            break;
+        case TAnswer::Cancel: // kept for the next start
+            break;
+        }
     }
     return false;
 }

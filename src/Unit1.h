@@ -16,7 +16,9 @@ class QLabel;
 class QMenu;
 class QMenuBar;
 class QPushButton;
+class QUrl;
 class TGlyphOverview;
+class TRecovery;
 class TTextPreview;
 class TForm2;
 class TForm3;
@@ -67,8 +69,25 @@ public:
     // messages of a bad file, and a fresh empty document after a failed open.
     // Opens a font file as Open does, in the format its dialog chose or, by
     // default, the one its extension names (.fon: FON; anything else: AAF).
+    // Either way the content decides: an AAF font by its signature, a FON font
+    // by a table that holds together; only a file that is neither is read as
+    // the named format, for that format's messages.
     void OpenFile(const QString &fileName);
     void OpenFile(const QString &fileName, TFontFormat format);
+    // Opens a font dropped on the window (or on one of its tool windows) as
+    // Open does, after the question about unsaved changes; of several files
+    // the first, with a message that only one opens. URLs that are no local
+    // files are passed over; false when there was no local file.
+    bool OpenDroppedFiles(const QList<QUrl> &urls);
+    // One of "Последние файлы": opened as Open does; a file that is gone is
+    // removed from the list with a message.
+    void OpenRecentFile(const QString &fileName);
+    // Fills "Последние файлы" from the list kept in the settings.
+    void UpdateRecentFiles();
+    // Starts the recovery copies of this run (in `folder`, by default the
+    // user's data folder) and offers, one after the other, the copies left by
+    // runs that did not end normally; true when one was restored.
+    bool StartRecovery(const QString &folder = QString());
     void Save1Click();
     void SaveAs1Click();
     void Copyglyph1Click();
@@ -141,6 +160,7 @@ public:
     QAction *SaveAs1;
     QAction *Load1;
     QAction *Exit1;
+    QMenu *RecentFiles1;
     QMenu *Edit1;
     QAction *Copyglyph1;
     QAction *Pasteglyph1;
@@ -180,6 +200,8 @@ public:
     // made with the window and owned by it.
     TForm2 *Picker = nullptr;
     TForm3 *Parameters = nullptr;
+    // The recovery copies of the document, once StartRecovery ran; owned by the window.
+    TRecovery *Recovery = nullptr;
 
     TFileDialog OpenDialog1;
     TFileDialog SaveDialog1;
@@ -192,6 +214,10 @@ protected:
     // A window manager reports its frame after the window is shown, with a
     // move; the outer size is applied again then.
     void moveEvent(QMoveEvent *event) override;
+    // A font file dragged over the window is taken; dropped, it opens.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     // Asks whether to save a modified document first; false when the action
@@ -201,8 +227,11 @@ private:
     bool SaveDocument();
     bool SaveDocumentAs();
     // Writes the document in the format given, after telling what the
-    // document's save notes say.
-    bool SaveDocumentTo(const QString &fileName, TFontFormat format);
+    // document's save notes say; false when nothing was written, with
+    // `cancelled` set when the user cancelled at a note.
+    bool SaveDocumentTo(const QString &fileName, TFontFormat format, bool &cancelled);
+    // Where the Save As dialog starts: the folder of the open font, if any.
+    void StartDialogInFontFolder(TFileDialog &dialog) const;
     // Reactions to the document's signals, for changes the window did not make.
     void DocumentChanged(TDocumentChange what, int code);
     void UpdateUndoItems();

@@ -1,12 +1,20 @@
-// The File menu: Open, Save and Save As.
+// The File menu: Open, Save and Save As, the recent files, dropped files.
 #include "Unit1.h"
 
 #include <algorithm>
 
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
+#include <QMenu>
+#include <QMimeData>
+#include <QUrl>
 
 #include "AafFile.h"
 #include "FontReport.h"
+#include "RecentFiles.h"
+#include "platform/Application.h"
 
 namespace {
 
@@ -59,10 +67,20 @@ void TForm1::Load1Click()
 {
     if (!QuerySave())
         return;
+    // The open font's own name: the dialog starts in its folder.
     OpenDialog1.FileName = Document->FileName();
     if (!Dialogs().Execute(OpenDialog1))
         return;
     OpenFile(OpenDialog1.FileName, formatOf(OpenDialog1));
+}
+
+void TForm1::StartDialogInFontFolder(TFileDialog &dialog) const
+{
+    if (Document->FileName().isEmpty())
+        return;
+    // The name offered stays (the preset one, or the one last chosen).
+    const QString folder = QFileInfo(Document->FileName()).absolutePath();
+    dialog.FileName = QDir(folder).filePath(QFileInfo(dialog.FileName).fileName());
 }
 
 void TForm1::OpenFile(const QString &fileName)
@@ -84,7 +102,8 @@ void TForm1::OpenFile(const QString &fileName, TFontFormat format)
         return;
     }
     auto loaded = std::make_unique<TAafFont>();
-    const TLoadResult result = Document->ReadFontFile(fileName, format, *loaded);
+    const TFontFormat named = format;
+    const TLoadResult result = Document->ReadFontFile(fileName, *loaded, format, named);
 
     // Shown while a message is up; the final repaint replaces them.
     MaxHeightEdit->setText(QString::number(loaded->MaxHeight));
@@ -117,6 +136,7 @@ void TForm1::OpenFile(const QString &fileName, TFontFormat format)
     ImagePaint();
     Repaint();
     if (result == TLoadResult::Loaded) {
+        TRecentFiles::Add(fileName);
         const QString warning = oversizedGlyphsWarning(Document->OversizedGlyphs());
         if (!warning.isEmpty())
             Dialogs().ShowMessage(warning);
@@ -137,17 +157,23 @@ bool TForm1::SaveDocument()
 {
     if (Document->FileName().isEmpty())
         return SaveDocumentAs();
-    if (SaveDocumentTo(Document->FileName(), Document->FileFormat()))
+    bool cancelled = false;
+    if (SaveDocumentTo(Document->FileName(), Document->FileFormat(), cancelled))
         return true;
-    Dialogs().ShowMessage(tr("Ошибка записи файла."));
+    if (!cancelled)
+        Dialogs().ShowMessage(tr("Ошибка записи файла."));
     return false;
 }
 
 bool TForm1::SaveDocumentAs()
 {
+    StartDialogInFontFolder(SaveDialog1);
     if (!Dialogs().Execute(SaveDialog1))
         return false;
-    const bool saved = SaveDocumentTo(SaveDialog1.FileName, formatOf(SaveDialog1));
+    bool cancelled = false;
+    const bool saved = SaveDocumentTo(SaveDialog1.FileName, formatOf(SaveDialog1), cancelled);
+    if (cancelled)
+        return false;
     if (!saved)
         Dialogs().ShowMessage(tr("Ошибка записи файла."));
     // Save As never becomes the file that Save writes.
@@ -155,10 +181,110 @@ bool TForm1::SaveDocumentAs()
     return saved;
 }
 
-bool TForm1::SaveDocumentTo(const QString &fileName, TFontFormat format)
+bool TForm1::SaveDocumentTo(const QString &fileName, TFontFormat format, bool &cancelled)
 {
+    cancelled = false;
     std::vector<int> codes;
-    for (TSaveNote note : Document->SaveNotes(format, &codes))
-        Dialogs().ShowMessage(saveNoteText(note, codes));
-    return Document->SaveTo(fileName, format);
+    const std::vector<TSaveNote> notes = Document->SaveNotes(format, &codes);
+    for (TSaveNote note : notes) {
+        // What a FON file loses can still be kept by not saving.
+        if (note != TSaveNote::HalfTones) {
+            Dialogs().ShowMessage(saveNoteText(note, codes));
+        } else if (!Dialogs().Confirm(saveNoteText(note, codes))) {
+            for (TSaveNote told : notes)
+                Document->ForgetNote(told);
+            cancelled = true;
+            return false;
+        }
+    }
+    if (!Document->SaveTo(fileName, format))
+        return false;
+    TRecentFiles::Add(fileName);
+    return true;
+}
+
+void TForm1::UpdateRecentFiles()
+{
+    RecentFiles1->clear();
+    const QStringList files = TRecentFiles::Files();
+    for (int i = 0; i < files.size(); ++i) {
+        // The number is the item's key; a file's own & is no mnemonic.
+        const QString text = QStringLiteral("&%1 %2").arg(i + 1).arg(
+            QDir::toNativeSeparators(files[i]).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        QAction *item = RecentFiles1->addAction(text);
+        const QString file = files[i];
+        connect(item, &QAction::triggered, this,
+                [this, file] { Guarded([&] { OpenRecentFile(file); }); });
+    }
+    RecentFiles1->setEnabled(!files.isEmpty());
+}
+
+void TForm1::OpenRecentFile(const QString &fileName)
+{
+    if (!QFileInfo::exists(fileName)) {
+        TRecentFiles::Remove(fileName);
+        UpdateRecentFiles();
+        Dialogs().ShowMessage(
+            tr("Файл %1 не найден; он убран из списка последних файлов.").arg(fileName));
+        return;
+    }
+    if (!QuerySave())
+        return;
+    OpenFile(fileName);
+}
+
+namespace {
+
+QStringList localFiles(const QList<QUrl> &urls)
+{
+    QStringList files;
+    for (const QUrl &url : urls)
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    return files;
+}
+
+bool holdsLocalFiles(const QMimeData *data)
+{
+    return data && data->hasUrls() && !localFiles(data->urls()).isEmpty();
+}
+
+} // namespace
+
+bool TForm1::OpenDroppedFiles(const QList<QUrl> &urls)
+{
+    const QStringList files = localFiles(urls);
+    if (files.isEmpty())
+        return false;
+    if (!QuerySave())
+        return true;
+    if (files.size() > 1)
+        Dialogs().ShowMessage(
+            tr("Открывается только один файл: %1.").arg(QDir::toNativeSeparators(files.first())));
+    OpenFile(files.first());
+    return true;
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (holdsLocalFiles(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void TForm1::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (holdsLocalFiles(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent *event)
+{
+    if (!holdsLocalFiles(event->mimeData()))
+        return;
+    event->acceptProposedAction();
+    // The questions and messages wait until the drop is over: the program the
+    // file came from is not kept waiting for them.
+    const QList<QUrl> urls = event->mimeData()->urls();
+    QMetaObject::invokeMethod(
+        this, [this, urls] { Guarded([&] { OpenDroppedFiles(urls); }); }, Qt::QueuedConnection);
 }

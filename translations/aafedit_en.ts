@@ -22,16 +22,16 @@
 <context>
     <name>TDialogs</name>
     <message>
-        <source>Да</source>
-        <translation>Yes</translation>
+        <source>&amp;Да</source>
+        <translation>&amp;Yes</translation>
     </message>
     <message>
-        <source>Нет</source>
-        <translation>No</translation>
+        <source>&amp;Нет</source>
+        <translation>&amp;No</translation>
     </message>
     <message>
-        <source>Отмена</source>
-        <translation>Cancel</translation>
+        <source>&amp;Отмена</source>
+        <translation>&amp;Cancel</translation>
     </message>
 </context>
 <context>
@@ -482,6 +482,26 @@
     <message>
         <source>Максимальная высота выросла с %1 до %2, а с ней и высота строки в игре.</source>
         <translation>The maximum height grew from %1 to %2, and the game&apos;s line height with it.</translation>
+    </message>
+    <message>
+        <source>Последние файлы</source>
+        <translation>Recent files</translation>
+    </message>
+    <message>
+        <source>Восстановить несохранённый шрифт?</source>
+        <translation>Restore the unsaved font?</translation>
+    </message>
+    <message>
+        <source>Копия шрифта повреждена и не может быть восстановлена.</source>
+        <translation>The copy of the font is damaged and cannot be restored.</translation>
+    </message>
+    <message>
+        <source>Файл %1 не найден; он убран из списка последних файлов.</source>
+        <translation>The file %1 was not found; it is removed from the recent files.</translation>
+    </message>
+    <message>
+        <source>Открывается только один файл: %1.</source>
+        <translation>Only one file opens: %1.</translation>
     </message>
 </context>
 <context>

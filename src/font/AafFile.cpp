@@ -1,5 +1,11 @@
 #include "AafFile.h"
 
+#ifdef _WIN32
+#include <cstdio>
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include "Transpose.h"
 
 #include <algorithm>
@@ -373,6 +379,13 @@ QString FromNativePath(const std::filesystem::path &path)
     return QString::fromStdWString(path.native());
 #else
     return QFile::decodeName(QByteArray::fromStdString(path.native()));
+#endif
+}
+
+void SetBinaryStandardOutput()
+{
+#ifdef _WIN32
+    _setmode(_fileno(stdout), _O_BINARY);
 #endif
 }
 

@@ -81,6 +81,11 @@ QString FromNativePath(const std::filesystem::path &path);
 // reason when it cannot be told). Pipes, devices and sockets are not.
 bool IsRegularFile(const QString &path, QString *why = nullptr);
 
+// Makes standard output carry bytes as they are: on Windows, where it
+// translates line feeds by default, it is switched to binary; elsewhere it
+// is binary already. The one place for that platform's call.
+void SetBinaryStandardOutput();
+
 // Reads the named file into font; reads no more than the font needs. For
 // CannotOpen, error (when given) receives the reason in the system's words.
 TLoadResult LoadFont(const QString &fileName, TAafFont &font, QString *error = nullptr);

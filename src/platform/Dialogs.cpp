@@ -4,12 +4,41 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QInputDialog>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
+#include <QStyle>
 
 namespace {
 TDialogs *installed = nullptr;
+
+// A message box no narrower than its title needs on a window manager's title
+// bar (the title text, its buttons and margins), so that the title is not cut.
+void fitTitle(QMessageBox &box)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    const QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+    const int room = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) +
+                     4 * box.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    grid->addItem(new QSpacerItem(room, 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+} // namespace
+
+QWidget *DialogParent()
+{
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow *>(top) && top->isVisible())
+            return top;
+    return nullptr;
 }
 
 TDialogs &Dialogs()
@@ -40,7 +69,7 @@ QString QtFilter(const QString &filter)
 
 bool TDialogs::Execute(TFileDialog &dialog)
 {
-    QFileDialog box(QApplication::activeWindow());
+    QFileDialog box(DialogParent());
     box.setOption(QFileDialog::DontUseNativeDialog);
     box.setAcceptMode(dialog.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // A name of a file that does not exist can be confirmed; it fails later.
@@ -81,22 +110,37 @@ bool TDialogs::Execute(TFileDialog &dialog)
 void TDialogs::ShowMessage(const QString &text)
 {
     QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), text, QMessageBox::Ok,
-                    QApplication::activeWindow());
+                    DialogParent());
+    fitTitle(box);
     box.exec();
+}
+
+bool TDialogs::Confirm(const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), text,
+                    QMessageBox::Ok | QMessageBox::Cancel, DialogParent());
+    box.button(QMessageBox::Cancel)->setText(QCoreApplication::translate("TDialogs", "&Отмена"));
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Cancel);
+    fitTitle(box);
+    return box.exec() == QMessageBox::Ok;
 }
 
 TAnswer TDialogs::Ask(const QString &text)
 {
-    QMessageBox box(QMessageBox::Question, ApplicationTitle(), text, QMessageBox::NoButton,
-                    QApplication::activeWindow());
-    QPushButton *yes =
-        box.addButton(QCoreApplication::translate("TDialogs", "Да"), QMessageBox::YesRole);
-    QPushButton *no =
-        box.addButton(QCoreApplication::translate("TDialogs", "Нет"), QMessageBox::NoRole);
-    QPushButton *cancel =
-        box.addButton(QCoreApplication::translate("TDialogs", "Отмена"), QMessageBox::RejectRole);
-    box.setDefaultButton(yes);
+    // Qt's standard buttons, with the texts of this program: each answers the
+    // letter underlined in it (a message box takes it with or without Alt).
+    QMessageBox box(QMessageBox::Question, ApplicationTitle(), text,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, DialogParent());
+    QAbstractButton *yes = box.button(QMessageBox::Yes);
+    QAbstractButton *no = box.button(QMessageBox::No);
+    QAbstractButton *cancel = box.button(QMessageBox::Cancel);
+    yes->setText(QCoreApplication::translate("TDialogs", "&Да"));
+    no->setText(QCoreApplication::translate("TDialogs", "&Нет"));
+    cancel->setText(QCoreApplication::translate("TDialogs", "&Отмена"));
+    box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(cancel);
+    fitTitle(box);
     box.exec();
     if (box.clickedButton() == yes)
         return TAnswer::Yes;
@@ -108,7 +152,8 @@ TAnswer TDialogs::Ask(const QString &text)
 void TDialogs::ShowError(const QString &text)
 {
     QMessageBox box(QMessageBox::Critical, ApplicationTitle(), text, QMessageBox::Ok,
-                    QApplication::activeWindow());
+                    DialogParent());
+    fitTitle(box);
     box.exec();
 }
 
@@ -119,7 +164,7 @@ bool TDialogs::Run(QDialog &dialog)
 
 bool TDialogs::InputText(const QString &prompt, QString &text)
 {
-    QInputDialog box(QApplication::activeWindow());
+    QInputDialog box(DialogParent());
     box.setWindowTitle(ApplicationTitle());
     box.setLabelText(prompt);
     box.setTextValue(text);

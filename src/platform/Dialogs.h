@@ -29,8 +29,12 @@ public:
     virtual bool Execute(TFileDialog &dialog);
     // A plain message box with an OK button, titled with the application title.
     virtual void ShowMessage(const QString &text);
+    // A message with OK and Отмена, titled with the application title; false
+    // for Отмена, Escape and the close box.
+    virtual bool Confirm(const QString &text);
     // A question with the buttons Да, Нет and Отмена, titled with the
-    // application title; Escape and the close box answer Отмена.
+    // application title; their underlined letters answer them, Escape and
+    // the close box answer Отмена.
     virtual TAnswer Ask(const QString &text);
     // A line of text typed by the user, asked with the prompt and titled with
     // the application title; false when the user cancels.
@@ -45,6 +49,10 @@ public:
 // The dialogs in use: the real ones unless a test installed its own.
 TDialogs &Dialogs();
 void SetDialogs(TDialogs *dialogs);
+
+// The window a dialog belongs to and is centred on: the active window, or
+// else the visible main window; none when there is neither.
+QWidget *DialogParent();
 
 // "desc|pattern|desc|pattern" -> "desc (pattern);;desc (pattern)" for Qt's dialogs.
 QString QtFilter(const QString &filter);

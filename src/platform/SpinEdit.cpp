@@ -1,6 +1,9 @@
 #include "SpinEdit.h"
 
+#include <algorithm>
+
 #include <QKeyEvent>
+#include <QFontMetrics>
 #include <QLineEdit>
 
 TSpinEdit::TSpinEdit(QWidget *parent, int minValue, int maxValue, int value) : QSpinBox(parent)
@@ -24,4 +27,28 @@ void TSpinEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     QSpinBox::keyPressEvent(event);
+}
+
+void TSpinEdit::resizeEvent(QResizeEvent *event)
+{
+    QSpinBox::resizeEvent(event);
+    FitText();
+}
+
+void TSpinEdit::FitText()
+{
+    QLineEdit *edit = lineEdit();
+    edit->setTextMargins(0, 0, 0, 0);
+    const qsizetype digits =
+        std::max(QString::number(minimum()).size(), QString::number(maximum()).size());
+    const QString widest(digits, QLatin1Char('8'));
+    // QLineEdit keeps 2 pixels beside its text on each side, and one for the cursor.
+    const int room = edit->contentsRect().width() - 2 * 2 - 1;
+    QFont fitted = font();
+    if (fitted.pixelSize() < 0)
+        fitted.setPixelSize(QFontInfo(fitted).pixelSize());
+    while (QFontMetrics(fitted).horizontalAdvance(widest) > room && fitted.pixelSize() > 7)
+        fitted.setPixelSize(fitted.pixelSize() - 1);
+    if (edit->font() != fitted)
+        edit->setFont(fitted);
 }

@@ -7,6 +7,8 @@
 // handler) once, before SetValue returns, exactly when the shown number changes.
 // Every step is one: the Page Up and Page Down keys do nothing, and neither a
 // modifier key nor a wheel event carrying several notches steps further.
+// The widest value fits its field whole: the field has no text margins and,
+// where that is not enough, a smaller font.
 class TSpinEdit : public QSpinBox
 {
 public:
@@ -19,4 +21,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void FitText();
 };

@@ -1,13 +1,27 @@
 #include "Translation.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QLibraryInfo>
 #include <QTranslator>
 
 namespace {
 
 QTranslator *installed = nullptr;
+QTranslator *qtInstalled = nullptr;
 
 } // namespace
+
+QString QtTranslationFile(const QString &language)
+{
+    return QDir(QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+        .filePath(QStringLiteral("qtbase_%1.qm").arg(language));
+}
+
+bool QtTranslationInstalled()
+{
+    return qtInstalled != nullptr;
+}
 
 bool PrefersEnglish(const QStringList &uiLanguages)
 {
@@ -24,8 +38,16 @@ bool PrefersEnglish(const QStringList &uiLanguages)
 bool InstallTranslation(const QStringList &uiLanguages)
 {
     RemoveTranslation();
-    if (!PrefersEnglish(uiLanguages))
+    if (!PrefersEnglish(uiLanguages)) {
+        auto *qt = new QTranslator;
+        if (qt->load(QtTranslationFile(QStringLiteral("ru")))) {
+            QCoreApplication::installTranslator(qt);
+            qtInstalled = qt;
+        } else {
+            delete qt;
+        }
         return false;
+    }
     auto *translator = new QTranslator;
     if (!translator->load(QStringLiteral(":/i18n/aafedit_en.qm"))) {
         delete translator;
@@ -38,9 +60,11 @@ bool InstallTranslation(const QStringList &uiLanguages)
 
 void RemoveTranslation()
 {
-    if (!installed)
-        return;
-    QCoreApplication::removeTranslator(installed);
-    delete installed;
-    installed = nullptr;
+    for (QTranslator **translator : {&installed, &qtInstalled}) {
+        if (!*translator)
+            continue;
+        QCoreApplication::removeTranslator(*translator);
+        delete *translator;
+        *translator = nullptr;
+    }
 }

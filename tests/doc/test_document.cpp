@@ -310,10 +310,11 @@ private Q_SLOTS:
         QVERIFY(doc->SaveTo(fon, TFontFormat::Fon));
         const auto before = Snapshot(*doc);
         auto read = std::make_unique<TAafFont>();
-        QCOMPARE(doc->ReadFontFile(fon, TFontFormat::Fon, *read), TLoadResult::Loaded);
+        TFontFormat format = TFontFormat::Aaf;
+        QCOMPARE(doc->ReadFontFile(fon, *read, format), TLoadResult::Loaded);
         QVERIFY(Same(doc->FontData(), *before));
+        QCOMPARE(format, TFontFormat::Fon);
         QCOMPARE(int(read->Pixels[65][0][0]), FonInkLevel);
-        QCOMPARE(doc->ReadFontFile(fon, TFontFormat::Aaf, *read), TLoadResult::NotAFont);
     }
 
     void theCodePageIsOneSettingWithItsSignal()

@@ -19,6 +19,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -31,6 +32,7 @@ public:
     QStringList Errors;
     std::function<void()> OnMessage; // runs while a message is up
     std::deque<TAnswer> Replies;     // answers to the questions; Нет when none is queued
+    std::deque<bool> Confirmations;  // answers to the OK/Отмена messages; OK when none is queued
     QStringList Questions;           // each question as asked
     std::deque<std::optional<QString>> Inputs; // typed texts; std::nullopt cancels
     QStringList Prompts;                       // each text input's prompt as asked
@@ -57,6 +59,15 @@ public:
         Messages << text;
         if (OnMessage)
             OnMessage();
+    }
+    bool Confirm(const QString &text) override
+    {
+        ShowMessage(text);
+        if (Confirmations.empty())
+            return true;
+        const bool ok = Confirmations.front();
+        Confirmations.pop_front();
+        return ok;
     }
     void ShowError(const QString &text) override { Errors << text; }
     TAnswer Ask(const QString &text) override
@@ -99,6 +110,8 @@ class TEditor
 public:
     TEditor()
     {
+        // The settings (recent files among them) of a test are a test's own.
+        QStandardPaths::setTestModeEnabled(true);
         SetApplicationTitle(AppTitle());
         SetDialogs(&Fake);
         // An earlier test's glyphs on the system clipboard would be pasted as

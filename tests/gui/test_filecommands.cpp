@@ -451,6 +451,41 @@ private Q_SLOTS:
         QCOMPARE(fake().Messages, QStringList{warning});
     }
 
+    // Отмена at the half-tone message cancels the save: nothing written, no
+    // error, still modified, and the next save asks again.
+    void theHalfToneMessageCancelsTheSave()
+    {
+        WriteFile(path("a.fon"), fonBytes());
+        fake().Answers = {path("a.fon")};
+        Form1->Load1->trigger();
+        FillGlyph(66, 2, 2, 4);
+        Doc().MarkModified();
+        for (QAction *save : {Form1->Save1, Form1->SaveAs1}) {
+            fake().Messages.clear();
+            fake().Confirmations = {false};
+            fake().Answers = {path("b.fon")};
+            save->trigger();
+            QCOMPARE(fake().Messages.size(), 1);
+            QVERIFY(fake().Messages[0].startsWith(QStringLiteral("Файл FON хранит только")));
+            QCOMPARE(ReadFile(path("a.fon")), fonBytes());
+            QVERIFY(!QFile::exists(path("b.fon")));
+            QVERIFY(Doc().IsModified());
+        }
+        // A question before New: Да saves, Отмена at the message keeps the font.
+        fake().Messages.clear();
+        fake().Replies = {TAnswer::Yes};
+        fake().Confirmations = {false};
+        Form1->New1->trigger();
+        QCOMPARE(DocFileName(), path("a.fon"));
+        QCOMPARE(int(FontData().Widths[66]), 2);
+        // OK saves.
+        fake().Messages.clear();
+        Form1->Save1->trigger();
+        QCOMPARE(fake().Messages.size(), 1);
+        QVERIFY(ReadFile(path("a.fon")) != fonBytes());
+        QVERIFY(!Doc().IsModified());
+    }
+
     void saveSaysOnceWhatTheGameCannotDoAndStillSaves()
     {
         const QString empty =

@@ -5,6 +5,8 @@
 #include "platform/Image.h"
 #include "platform/SpinEdit.h"
 
+#include <QAbstractButton>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
@@ -199,6 +201,74 @@ private Q_SLOTS:
         QCOMPARE(box.Icon, icon);
         QVERIFY(box.Modal);
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    }
+
+    // The question's buttons answer their underlined letters, Escape answers
+    // Отмена; the OK/Отмена message answers false for Отмена. Each box stands
+    // centred on the window it belongs to, no narrower than its title.
+    void questionsAnswerTheirKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Д") << 0x0414 << int(TAnswer::Yes);
+        QTest::newRow("Н") << 0x041D << int(TAnswer::No);
+        QTest::newRow("О") << 0x041E << int(TAnswer::Cancel);
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << int(TAnswer::Cancel);
+        QTest::newRow("Enter: Да") << int(Qt::Key_Return) << int(TAnswer::Yes);
+    }
+
+    void questionsAnswerTheirKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, answer);
+        SetDialogs(nullptr);
+        const QString title = QStringLiteral("Редактор AAF-шрифтов для FALLOUT");
+        SetApplicationTitle(title);
+        QWidget owner;
+        owner.setGeometry(300, 200, 630, 450);
+        owner.show();
+        owner.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&owner));
+        QStringList buttons;
+        QPoint centre;
+        int width = 0;
+        QTimer finder;
+        finder.setInterval(0);
+        QObject::connect(&finder, &QTimer::timeout, [&] {
+            auto *shown = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            // Once for each box: the button's click follows a moment later.
+            if (!shown || !shown->isVisible() || !buttons.isEmpty())
+                return;
+            for (QAbstractButton *b : shown->buttons())
+                buttons << b->text();
+            centre = shown->geometry().center();
+            width = shown->width();
+            // Sent as a keyboard with the Russian layout sends the letter.
+            const QString text = key < 0x10000 ? QString(QChar(key)) : QString();
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+            QApplication::sendEvent(shown, &press);
+        });
+        finder.start();
+        const TAnswer got = Dialogs().Ask(QStringLiteral("Сохранить изменения в шрифте?"));
+        finder.stop();
+        QCOMPARE(int(got), answer);
+        buttons.sort();
+        QCOMPARE(buttons, (QStringList{QStringLiteral("&Да"), QStringLiteral("&Нет"),
+                                       QStringLiteral("&Отмена")}));
+        QVERIFY2((centre - owner.geometry().center()).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("%1,%2").arg(centre.x()).arg(centre.y())));
+        QVERIFY(width > QFontMetrics(QApplication::font("QMdiSubWindowTitleBar"))
+                            .horizontalAdvance(title));
+
+        // OK or Отмена.
+        buttons.clear();
+        key = 0x041E;
+        finder.start();
+        QVERIFY(!Dialogs().Confirm(QStringLiteral("Файл FON хранит только два цвета")));
+        buttons.clear();
+        key = Qt::Key_Return;
+        QVERIFY(Dialogs().Confirm(QStringLiteral("Файл FON хранит только два цвета")));
+        finder.stop();
     }
 };
 

@@ -5,6 +5,10 @@
 #include "Version.h"
 
 #include <QAbstractButton>
+#include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QMenuBar>
 #include <QRegularExpression>
@@ -135,6 +139,52 @@ private Q_SLOTS:
         QVERIFY2(Cyrillic(editor.Fake.Messages).isEmpty(),
                  qPrintable(Cyrillic(editor.Fake.Messages).join(u'|')));
         QCOMPARE(AppTitle(), QStringLiteral("AAF Font Editor for FALLOUT"));
+    }
+
+    // Qt's own dialogs speak the interface's language: the file dialog's
+    // buttons, the colour dialog's labels and the standard buttons come from
+    // Qt's Russian translation in Russian, and are Qt's English otherwise.
+    void qtsOwnDialogsSpeakTheInterfacesLanguage()
+    {
+        if (!QFile::exists(QtTranslationFile(QStringLiteral("ru"))))
+            QSKIP(qPrintable(QStringLiteral("Qt's Russian translation %1 is not installed "
+                                            "(Debian: qt6-translations-l10n)")
+                                 .arg(QtTranslationFile(QStringLiteral("ru")))));
+        const auto dialogTexts = [] {
+            QStringList texts;
+            QFileDialog files;
+            files.setOption(QFileDialog::DontUseNativeDialog);
+            files.setAcceptMode(QFileDialog::AcceptSave);
+            for (QAbstractButton *button : files.findChild<QDialogButtonBox *>()->buttons())
+                texts << button->text();
+            QColorDialog colours;
+            colours.setOption(QColorDialog::DontUseNativeDialog);
+            for (QLabel *label : colours.findChildren<QLabel *>())
+                if (!label->text().isEmpty() && label->text().contains(QLatin1Char('&')))
+                    texts << label->text();
+            QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+            for (QAbstractButton *button : box.buttons())
+                texts << button->text();
+            return texts;
+        };
+        InstallTranslation({QStringLiteral("ru")});
+        QVERIFY(QtTranslationInstalled());
+        const QStringList russian = dialogTexts();
+        QVERIFY(russian.size() >= 6);
+        // The file dialog's two buttons, then the colour dialog's labels ("&HTML:"
+        // stays) and the standard buttons ("OK" stays).
+        QVERIFY2(Cyrillic(russian.mid(0, 2)).size() == 2, qPrintable(russian.join(u'|')));
+        QVERIFY2(Cyrillic(russian).size() >= russian.size() - 2, qPrintable(russian.join(u'|')));
+        // The file dialog's Save button is Qt's own word, from Qt's translation.
+        QVERIFY(russian.contains(QCoreApplication::translate("QFileDialog", "&Save")));
+        QVERIFY(QCoreApplication::translate("QFileDialog", "&Save") != QStringLiteral("&Save"));
+
+        InstallTranslation({QStringLiteral("en")});
+        QVERIFY(!QtTranslationInstalled());
+        const QStringList english = dialogTexts();
+        QCOMPARE(english.size(), russian.size());
+        QVERIFY2(Cyrillic(english).isEmpty(), qPrintable(Cyrillic(english).join(u'|')));
+        QVERIFY(english.contains(QStringLiteral("&Save")));
     }
 
     void removingTheTranslationBringsRussianBack()

@@ -3,11 +3,12 @@
 # that every file the desktop needs is there and valid: the two programs, the
 # desktop file, the icons, the AppStream metadata, the font file types and the
 # manual pages. Nothing else may be installed.
-# Usage: check-install.sh BUILD_DIR VERSION APP_ID
+# Usage: check-install.sh BUILD_DIR VERSION APP_ID SOURCE_DIR
 set -euo pipefail
 build=$1
 version=$2
 id=$3
+source=$4
 prefix=/usr
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -29,6 +30,7 @@ expected=(
     share/icons/hicolor/scalable/apps/$id.svg
     share/man/man1/aafedit.1
     share/man/man1/aaftool.1
+    share/doc/aafedit/copyright
 )
 for s in $icon_sizes; do expected+=("share/icons/hicolor/${s}x$s/apps/$id.png"); done
 
@@ -64,6 +66,28 @@ grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$share/metai
     fail "the metadata does not launch $id.desktop"
 grep -q "<release version=\"$version\"" "$share/metainfo/$id.metainfo.xml" ||
     fail "the metadata has no release $version"
+
+# The licence: MIT in LICENSE, in the metadata and in the package's copyright
+# file (the text after its last "License: MIT"), which also carries the
+# notices of the libraries linked.
+metainfo=$share/metainfo/$id.metainfo.xml
+copyright=$share/doc/aafedit/copyright
+head -1 "$source/LICENSE" | grep -qx 'MIT License' || fail "LICENSE is not the MIT licence"
+grep -q '<project_license>MIT</project_license>' "$metainfo" || fail "the metadata's licence is not MIT"
+if [ -f "$copyright" ]; then
+    grep -qx 'License: MIT' "$copyright" || fail "the copyright file names no MIT licence"
+    diff <(sed -n '3,$p' "$source/LICENSE") \
+        <(awk '/^License: MIT$/ { text = ""; next } { text = text $0 "\n" } END { printf "%s", text }' \
+            "$copyright" | sed 's/^ //; s/^\.$//') >/dev/null ||
+        fail "the copyright file's MIT text differs from LICENSE"
+    for lib in 'Qt 6' FreeType ICU zlib; do
+        grep -q "^ $lib" "$copyright" || fail "the copyright file has no notice for $lib"
+    done
+fi
+# No invented address: no home page, no published screenshots, no contact.
+grep -Eq '<url |<screenshot|https?://' "$metainfo" && fail "the metadata names an address: $(grep -Eo '(<url [^>]*>[^<]*|https?://[^<"]*)' "$metainfo" | head -1)"
+grep -Eq 'example\.(org|com)|HOMEPAGE_URL "http' "$build/CPackConfig.cmake" &&
+    fail "the package names an invented address"
 
 # Each PNG icon has the size of the folder it stands in.
 for s in $icon_sizes; do

@@ -566,3 +566,55 @@ TEST_F(Formats, ToFonSaysWhenItHoldsTheLineHeightOrSpaceWidth)
             << run.Err.toStdString();
     }
 }
+
+// Every command tells the format by the content, whatever the name: an AAF
+// font named .fon and a FON font named .aaf.
+TEST_F(Formats, TheContentTellsTheFormatWhateverTheName)
+{
+    auto font = OneBitFont(7);
+    ASSERT_TRUE(SaveFon(path("fon.aaf"), *font, 1));
+    ASSERT_TRUE(SaveFont(path("aaf.fon"), *font));
+    const std::vector<uint8_t> fonBytes = ReadFile(path("fon.aaf"));
+    const std::vector<uint8_t> aafBytes = ReadFile(path("aaf.fon"));
+
+    // resave keeps the format it read, whatever either name says.
+    TRun run = RunTool({QStringLiteral("resave"), path("fon.aaf"), path("fon2.aaf")});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_EQ(ReadFile(path("fon2.aaf")), fonBytes);
+    run = RunTool({QStringLiteral("resave"), path("aaf.fon"), path("aaf2.fon")});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_EQ(ReadFile(path("aaf2.fon")), aafBytes);
+
+    // info describes each as what it is.
+    run = RunTool({QStringLiteral("info"), path("fon.aaf"), QStringLiteral("--json")});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(run.Out.toUtf8()).object().value(QStringLiteral("format")),
+              QStringLiteral("fon"));
+    run = RunTool({QStringLiteral("info"), path("aaf.fon")});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_TRUE(run.Out.startsWith(path("aaf.fon") + QStringLiteral(": "))) << run.Out.toStdString();
+
+    // to-fon takes a FON font (written anew, the same bytes), from-fon an AAF font (as read).
+    run = RunTool({QStringLiteral("to-fon"), path("fon.aaf"), QStringLiteral("-o"), path("t.fon")});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_EQ(ReadFile(path("t.fon")), fonBytes);
+    run = RunTool({QStringLiteral("to-fon"), path("aaf.fon"), QStringLiteral("-o"), path("u.fon")});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_EQ(ReadFile(path("u.fon")), fonBytes);
+    run = RunTool({QStringLiteral("from-fon"), path("fon.aaf"), QStringLiteral("-o"), path("f.aaf")});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_EQ(ReadFile(path("f.aaf")), aafBytes);
+    run = RunTool({QStringLiteral("from-fon"), path("aaf.fon"), QStringLiteral("-o"), path("g.aaf")});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_TRUE(run.Err.contains(QStringLiteral("is an AAF font already"))) << run.Err.toStdString();
+    EXPECT_EQ(ReadFile(path("g.aaf")), aafBytes);
+
+    // Neither: the message each command gave before.
+    WriteFile(path("text.fon"), {'h', 'e', 'l', 'l', 'o', '\n'});
+    EXPECT_EQ(RunTool({QStringLiteral("resave"), path("text.fon"), path("x.aaf")}).Status, 4);
+    EXPECT_EQ(RunTool({QStringLiteral("from-fon"), path("text.fon"), QStringLiteral("-o"),
+                       path("x.aaf")})
+                  .Status,
+              5);
+    EXPECT_FALSE(QFile::exists(path("x.aaf")));
+}

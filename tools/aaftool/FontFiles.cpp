@@ -19,18 +19,39 @@ bool isFonFont(const QByteArray &bytes)
 
 TReadFont loadAnyFontOrFail(const QString &path)
 {
+    return loadAnyFontOrFail(path, FonReadLevel, nullptr);
+}
+
+TReadFont loadAnyFontOrFail(const QString &path, int fonLevel, TFontReport *report,
+                            TFonImport *import)
+{
     TReadFont read;
     read.Font = std::make_unique<TAafFont>();
     std::memset(read.Font.get(), 0, sizeof(TAafFont));
     // Read once and told by content: a pipe carrying a FON font works too.
     QString reason;
-    TFontKind kind = TFontKind::Neither;
-    TFonImport import;
-    switch (LoadAnyFont(path, *read.Font, FonReadLevel, &kind, &reason, &import)) {
+    std::vector<uint8_t> bytes;
+    if (!ReadAnyFontBytes(path, bytes, &reason))
+        throw TToolError{CannotOpen, QStringLiteral("cannot open %1: %2").arg(path, reason)};
+    if (FontKindOf(bytes.data(), bytes.size()) == TFontKind::Fon) {
+        TFonFont fon;
+        ParseFon(bytes.data(), bytes.size(), fon);
+        const TFonImport imported = FonToAaf(fon, fonLevel, *read.Font);
+        if (import)
+            *import = imported;
+        if (imported.DroppedInk > 0)
+            warn(QStringLiteral("%1: %2 inked pixels beyond 32 x 32 were dropped")
+                     .arg(path)
+                     .arg(imported.DroppedInk));
+        read.Format = TFontFormat::Fon;
+        return read;
+    }
+    // An AAF font, or neither: the AAF reader names what is wrong.
+    switch (ParseFont(bytes.data(), bytes.size(), *read.Font)) {
     case TLoadResult::Loaded:
         break;
     case TLoadResult::CannotOpen:
-        throw TToolError{CannotOpen, QStringLiteral("cannot open %1: %2").arg(path, reason)};
+        throw TToolError{CannotOpen, QStringLiteral("cannot open %1").arg(path)};
     case TLoadResult::BadFormat:
         throw TToolError{BadFormat,
                          QStringLiteral("%1: bad format (the file ends early)").arg(path)};
@@ -40,13 +61,8 @@ TReadFont loadAnyFontOrFail(const QString &path)
                                         "font whose header, glyph table and pixel data agree)")
                              .arg(path)};
     }
-    if (kind == TFontKind::Fon) {
-        if (import.DroppedInk > 0)
-            warn(QStringLiteral("%1: %2 inked pixels beyond 32 x 32 were dropped")
-                     .arg(path)
-                     .arg(import.DroppedInk));
-        read.Format = TFontFormat::Fon;
-    }
+    if (report)
+        *report = InspectFont(bytes.data(), bytes.size(), int64_t(bytes.size()));
     return read;
 }
 

@@ -4,6 +4,8 @@
 // the lists of codes they work on; where several outputs go.
 
 #include "Encoding.h"
+#include "FonFile.h"
+#include "FontReport.h"
 #include "GlyphMerge.h"
 #include "Tool.h"
 
@@ -25,6 +27,11 @@ constexpr int FonReadLevel = FonInkLevel;
 // and pixel data hold together, at FonReadLevel. Failures are thrown with the
 // statuses of loadOrFail; a file that is neither is "not a font file" (4).
 TReadFont loadAnyFontOrFail(const QString &path);
+// The same with a FON font's ink at `fonLevel`; for an AAF font, `report`
+// (when given) receives what the file holds as stored (InspectFont), and for a
+// FON font `import` (when given) what the conversion met, from the same read.
+TReadFont loadAnyFontOrFail(const QString &path, int fonLevel, TFontReport *report,
+                            TFonImport *import = nullptr);
 
 // Whether the bytes hold a FON font that hold together (no AAF signature).
 bool isFonFont(const QByteArray &bytes);

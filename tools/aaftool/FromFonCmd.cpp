@@ -1,5 +1,6 @@
 // aaftool from-fon: an AAF font from one of the game's 1-bit FON fonts.
 #include "FonFile.h"
+#include "FontFiles.h"
 #include "Tool.h"
 
 #include <algorithm>
@@ -13,7 +14,8 @@
 int cmdFromFon(const QStringList &args)
 {
     QCommandLineParser parser;
-    parser.addPositionalArgument(QStringLiteral("FON"), QStringLiteral("the FON file"));
+    parser.addPositionalArgument(QStringLiteral("FON"),
+                                 QStringLiteral("the FON file (an AAF file is written as read)"));
     parser.addOptions({
         outputOption(QStringLiteral("The AAF file to write."), QStringLiteral("FONT.aaf")),
         {QStringLiteral("level"),
@@ -30,28 +32,28 @@ int cmdFromFon(const QStringList &args)
     if (level != 7 && level != 9)
         throw TToolError{Usage, QStringLiteral("--level takes 7 or 9")};
     const QString input = parser.positionalArguments()[0];
-    auto font = std::make_unique<TAafFont>();
     TFonImport report;
-    QString reason;
-    switch (LoadFon(input, *font, level, &report, &reason)) {
-    case TLoadResult::Loaded:
-        break;
-    case TLoadResult::CannotOpen:
-        throw TToolError{CannotOpen, QStringLiteral("cannot open %1: %2").arg(input, reason)};
-    case TLoadResult::NotAFont:
-    case TLoadResult::BadFormat:
+    // Told by content: an AAF font needs no conversion and is written as read.
+    TReadFont loaded;
+    try {
+        loaded = loadAnyFontOrFail(input, level, nullptr, &report);
+    } catch (const TToolError &error) {
+        // Neither format: what the FON reader says of a file it cannot read.
+        if (error.Status != NotAFont)
+            throw;
         throw TToolError{BadFormat,
                          QStringLiteral("%1: bad format (not a FON font: its header, glyph table "
                                         "or pixel data do not agree with the file)")
                              .arg(input)};
     }
+    TAafFont *font = loaded.Font.get();
+    if (loaded.Format == TFontFormat::Aaf)
+        warn(QStringLiteral("%1 is an AAF font already: written as read").arg(input));
     if (report.SpacingUnfit)
         throw TToolError{BadFormat,
                          QStringLiteral("%1: the letter spacing is outside -32768..32767, which "
                                         "no horizontal gap of an AAF font means")
                              .arg(input)};
-    if (report.DroppedInk > 0)
-        warn(QStringLiteral("%1 inked pixels beyond 32 x 32 were dropped").arg(report.DroppedInk));
     // A negative letter spacing is stored as the gap the game reads as the
     // same number, and warned about with the other spacing values.
     summariseThenSave(output, *font,

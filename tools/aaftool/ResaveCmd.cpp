@@ -9,22 +9,37 @@
 int cmdResave(const QStringList &args)
 {
     QCommandLineParser parser;
-    parser.addPositionalArgument(QStringLiteral("IN"), QStringLiteral("the AAF file to open"));
+    parser.addPositionalArgument(QStringLiteral("IN"),
+                                 QStringLiteral("the AAF or FON file to open"));
     parser.addPositionalArgument(QStringLiteral("OUT"),
-                                 QStringLiteral("the AAF file to write ('-': standard output)"));
+                                 QStringLiteral("the file to write ('-': standard output)"));
     parseCommand(parser, args,
                  QStringLiteral("Opens IN as the editor does and saves it to OUT "
                                 "with no edit (offsets and maximum height "
                                 "recomputed, sizes above 32 cut, trailing bytes "
-                                "dropped)."),
+                                "dropped). IN is an AAF or a FON font by its content, "
+                                "whatever its name, and OUT is written in the same "
+                                "format (to-fon and from-fon convert)."),
                  2);
+    const QString input = parser.positionalArguments()[0];
     TFontReport read;
-    auto font = loadOrFail(parser.positionalArguments()[0], read);
+    TFonImport import;
+    TReadFont font = loadAnyFontOrFail(input, FonReadLevel, &read, &import);
+    if (font.Format == TFontFormat::Fon && import.SpacingUnfit)
+        throw TToolError{BadFormat,
+                         QStringLiteral("%1: the letter spacing is outside -32768..32767, which "
+                                        "no horizontal gap of an AAF font means")
+                             .arg(input)};
     QStringList oversized;
-    for (int code : OversizedGlyphs(*font))
+    for (int code : OversizedGlyphs(*font.Font))
         oversized << QString::number(code);
-    RecomputeMaxHeight(*font);
-    saveFontOrFail(parser.positionalArguments()[1], *font);
+    RecomputeMaxHeight(*font.Font);
+    if (font.Format == TFontFormat::Fon) {
+        // The FON font as the editor saves it back.
+        saveAnyFontOrFail(parser.positionalArguments()[1], *font.Font, TFontFormat::Fon);
+        return Success;
+    }
+    saveFontOrFail(parser.positionalArguments()[1], *font.Font);
     if (!oversized.isEmpty()) {
         const bool more = oversized.size() > 10;
         std::fprintf(stderr,
@@ -34,6 +49,6 @@ int cmdResave(const QStringList &args)
                      more ? ", …" : "");
     }
     warnAll(RewriteWarnings(read));
-    warnAboutWrittenFont(*font);
+    warnAboutWrittenFont(*font.Font);
     return Success;
 }

@@ -1,5 +1,6 @@
 // aaftool to-fon: one of the game's 1-bit FON fonts from an AAF font.
 #include "FonFile.h"
+#include "FontFiles.h"
 #include "Tool.h"
 
 #include <algorithm>
@@ -13,7 +14,8 @@
 int cmdToFon(const QStringList &args)
 {
     QCommandLineParser parser;
-    parser.addPositionalArgument(QStringLiteral("FONT"), QStringLiteral("the AAF file"));
+    parser.addPositionalArgument(QStringLiteral("FONT"),
+                                 QStringLiteral("the AAF file (or a FON file, written anew)"));
     parser.addOptions({
         outputOption(QStringLiteral("The FON file to write."), QStringLiteral("FONT.fon")),
         {QStringLiteral("threshold"), QStringLiteral("Pixels at or above N are ink (default 1)."),
@@ -28,7 +30,9 @@ int cmdToFon(const QStringList &args)
     const QString output = requiredOutput(parser, QStringLiteral("to-fon needs -o FONT.fon"));
     const int threshold = wholeOption(parser, QStringLiteral("threshold"), 1, 1, 255);
     TFontReport read;
-    auto font = loadOrFail(parser.positionalArguments()[0], read);
+    // Told by content: a FON font is read with its ink at the full level and written anew.
+    TReadFont loaded = loadAnyFontOrFail(parser.positionalArguments()[0], TopIntensity, &read);
+    TAafFont *font = loaded.Font.get();
     TFonExport report;
     const TFonFont fon = AafToFon(*font, threshold, &report);
     // The game refuses a FON font whose pixel data it takes to be empty.
@@ -38,7 +42,8 @@ int cmdToFon(const QStringList &args)
                                         "0, or a maximum height of 0), and the game refuses a "
                                         "FON font without pixel data")
                              .arg(parser.positionalArguments()[0])};
-    warnAll(RewriteWarnings(read, true));
+    if (loaded.Format == TFontFormat::Aaf)
+        warnAll(RewriteWarnings(read, true));
     if (report.SpacingNegative)
         warn(QStringLiteral("the horizontal gap %1 is read by the game as %2; the letter spacing "
                             "is %2")

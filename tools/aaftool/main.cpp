@@ -1,5 +1,6 @@
 // aaftool: inspects, converts and renders AAF fonts from the command line,
 // on the same font core as the editor. Each command lives in its own file.
+#include "AafFile.h"
 #include "Tool.h"
 
 #include <cstdio>
@@ -46,6 +47,8 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral(AAF_VERSION));
     // Pictures are made with QImage alone: no display, no platform plugin.
     QCoreApplication app(argc, argv);
+    // Fonts and pictures go to standard output as bytes.
+    SetBinaryStandardOutput();
     QStringList args = app.arguments();
     args.removeFirst();
 

@@ -1,0 +1,164 @@
+#include "Recovery.h"
+
+#include <algorithm>
+
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include "AafFile.h"
+
+namespace {
+
+// A copy: this signature, then a QDataStream (Qt 6.0) of the file name, the
+// format (0 AAF, 1 FON) and the AAF bytes.
+const QByteArray Signature = QByteArrayLiteral("AAFEDIT RECOVERY 1\n");
+const QString CopySuffix = QStringLiteral(".aafrecovery");
+
+} // namespace
+
+TRecovery::TRecovery(TEditorDocument &document, const QString &folder, QObject *parent)
+    : QObject(parent), FDocument(document), FFolder(folder.isEmpty() ? DefaultFolder() : folder)
+{
+    QDir().mkpath(FFolder);
+    const QString id = QStringLiteral("%1-%2")
+                           .arg(QCoreApplication::applicationPid())
+                           .arg(QDateTime::currentMSecsSinceEpoch());
+    FCopyPath = QDir(FFolder).filePath(id + CopySuffix);
+    FLock = std::make_unique<QLockFile>(LockPathOf(FCopyPath));
+    FLock->setStaleLockTime(0);
+    FLock->tryLock(0);
+    FTimer.setSingleShot(true);
+    FTimer.setInterval(DelayMs);
+    connect(&FTimer, &QTimer::timeout, this, [this] {
+        if (FDocument.IsModified())
+            WriteCopy();
+    });
+    connect(&FDocument, &TEditorDocument::Changed, this, &TRecovery::DocumentChanged);
+    connect(&FDocument, &TEditorDocument::ModifiedChanged, this, &TRecovery::DocumentChanged);
+}
+
+TRecovery::~TRecovery()
+{
+    // The copy stays for the next run to offer: only Discard or a save drops it.
+    FLock->unlock();
+}
+
+QString TRecovery::DefaultFolder()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(QStringLiteral("recovery"));
+}
+
+QString TRecovery::LockPathOf(const QString &copyPath)
+{
+    return copyPath.chopped(CopySuffix.size()) + QStringLiteral(".lock");
+}
+
+void TRecovery::DocumentChanged()
+{
+    if (FDocument.IsModified()) {
+        FTimer.start(); // a few seconds after the last change
+    } else {
+        FTimer.stop();
+        RemoveCopy();
+    }
+}
+
+bool TRecovery::WriteCopy()
+{
+    const std::vector<uint8_t> font = FDocument.AafBytes();
+    QByteArray bytes = Signature;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly | QIODevice::Append);
+        out.setVersion(QDataStream::Qt_6_0);
+        out << FDocument.FileName() << quint8(FDocument.FileFormat() == TFontFormat::Fon ? 1 : 0)
+            << QByteArray(reinterpret_cast<const char *>(font.data()), qsizetype(font.size()));
+    }
+    QDir().mkpath(FFolder);
+    QSaveFile file(FCopyPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return false;
+    Q_EMIT CopyWritten();
+    return true;
+}
+
+void TRecovery::RemoveCopy()
+{
+    QFile::remove(FCopyPath);
+}
+
+void TRecovery::Discard()
+{
+    FTimer.stop();
+    RemoveCopy();
+}
+
+QStringList TRecovery::OrphanCopies() const
+{
+    QFileInfoList found = QDir(FFolder).entryInfoList({QStringLiteral("*") + CopySuffix},
+                                                       QDir::Files, QDir::Time);
+    QStringList orphans;
+    for (const QFileInfo &info : found) {
+        const QString path = info.absoluteFilePath();
+        if (path == QFileInfo(FCopyPath).absoluteFilePath())
+            continue;
+        // A lock that can be taken belongs to no running editor.
+        QLockFile lock(LockPathOf(path));
+        lock.setStaleLockTime(0);
+        if (lock.tryLock(0)) {
+            lock.unlock();
+            orphans << path;
+        }
+    }
+    return orphans;
+}
+
+bool TRecovery::ReadCopy(const QString &path, TRecoveryCopy &copy)
+{
+    QByteArray bytes;
+    const qint64 limit = qint64(Signature.size()) + 16 * 1024 + qint64(AafMaxFileSize);
+    if (!ReadFileAtMost(path, limit, bytes) || bytes.size() > limit ||
+        !bytes.startsWith(Signature))
+        return false;
+    QDataStream in(bytes.mid(Signature.size()));
+    in.setVersion(QDataStream::Qt_6_0);
+    quint8 format = 0;
+    in >> copy.FileName >> format >> copy.Font;
+    copy.Format = format == 1 ? TFontFormat::Fon : TFontFormat::Aaf;
+    return in.status() == QDataStream::Ok && format <= 1;
+}
+
+bool TRecovery::Restore(const QString &path)
+{
+    TRecoveryCopy copy;
+    if (!ReadCopy(path, copy))
+        return false;
+    auto font = std::make_unique<TAafFont>();
+    ClearFont(*font);
+    if (ParseFont(reinterpret_cast<const uint8_t *>(copy.Font.constData()),
+                  std::size_t(copy.Font.size()), *font) != TLoadResult::Loaded)
+        return false;
+    FDocument.OpenFont(*font, copy.FileName, copy.Format);
+    FDocument.MarkModified();
+    // The font has a copy of this run's now; the one it came from goes.
+    if (WriteCopy())
+        RemoveOrphan(path);
+    return true;
+}
+
+void TRecovery::RemoveOrphan(const QString &path)
+{
+    QLockFile lock(LockPathOf(path));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(0))
+        return; // its editor runs again: the copy is not an orphan
+    QFile::remove(path);
+    lock.unlock(); // removes the lock file
+}
