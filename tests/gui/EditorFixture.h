@@ -23,6 +23,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+// Whether two fonts are the same byte for byte (pixels beyond the glyphs included).
+inline bool SameFont(const TAafFont &a, const TAafFont &b)
+{
+    return std::memcmp(&a, &b, sizeof(TAafFont)) == 0;
+}
+
 class TFakeDialogs : public TDialogs
 {
 public:

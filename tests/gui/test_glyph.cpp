@@ -14,11 +14,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool SameFont(const TAafFont &a, const TAafFont &b)
-{
-    return std::memcmp(&a, &b, sizeof(TAafFont)) == 0;
-}
-
 // A glyph of the given size whose pixels follow a pattern with values up to 15
 // (above the palette's 9), so that every move and mirror shows.
 TGlyphClip Pattern(int width, int height, int seed)

@@ -29,11 +29,6 @@ namespace {
 
 using TGlyphChange = std::function<TGlyphClip(const TGlyphClip &)>;
 
-bool SameFont(const TAafFont &a, const TAafFont &b)
-{
-    return std::memcmp(&a, &b, sizeof(TAafFont)) == 0;
-}
-
 TGlyphClip Pattern(int width, int height, int seed)
 {
     TGlyphClip glyph{};

@@ -11,11 +11,6 @@
 
 namespace {
 
-bool SameFont(const TAafFont &a, const TAafFont &b)
-{
-    return std::memcmp(&a, &b, sizeof(TAafFont)) == 0;
-}
-
 // The caption as the window system shows it.
 QString Caption()
 {
