@@ -2,6 +2,7 @@
 
 #include "AafFile.h"
 #include "AafFont.h"
+#include "FonFile.h"
 #include "TextLayout.h"
 
 #include <cstring>
@@ -116,4 +117,18 @@ inline TTextLines Lines(std::initializer_list<const char *> texts)
     for (const char *text : texts)
         lines.emplace_back(text, text + std::strlen(text));
     return lines;
+}
+
+// A FON font's bytes: glyph 65 a 3 x 4 letter of ink, the space 5 wide, letter spacing 2.
+inline std::vector<uint8_t> FonExampleBytes()
+{
+    auto font = NewFont();
+    font->Widths[65] = 3;
+    font->Heights[65] = 4;
+    for (int y = 0; y < 4; ++y)
+        font->Pixels[65][y % 3][y] = 9;
+    font->SpaceWidth = 5;
+    font->HGap = 2;
+    RecomputeMaxHeight(*font);
+    return SerializeFon(AafToFon(*font, 1));
 }

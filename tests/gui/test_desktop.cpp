@@ -23,20 +23,6 @@
 
 namespace {
 
-// A FON font: glyph 65 a 3 x 4 letter of ink, the space 5 wide, letter spacing 2.
-std::vector<uint8_t> FonBytes()
-{
-    auto font = NewFont();
-    font->Widths[65] = 3;
-    font->Heights[65] = 4;
-    for (int y = 0; y < 4; ++y)
-        font->Pixels[65][y % 3][y] = 9;
-    font->SpaceWidth = 5;
-    font->HGap = 2;
-    RecomputeMaxHeight(*font);
-    return SerializeFon(AafToFon(*font, 1));
-}
-
 bool IsFon(const std::vector<uint8_t> &bytes)
 {
     TFonFont fon;
@@ -209,7 +195,7 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(bool, fon);
         const QString file = editor->Dir.filePath(name);
-        WriteFile(file, fon ? FonBytes() : ExampleBytes());
+        WriteFile(file, fon ? FonExampleBytes() : ExampleBytes());
         open(file);
         QCOMPARE(fake().Messages, QStringList());
         QCOMPARE(DocFileName(), file);
@@ -257,7 +243,7 @@ private Q_SLOTS:
         QVERIFY(!Form1->RecentFiles1->isEnabled());
         // Opened and saved fonts, newest first, each once.
         WriteFile(path("a.aaf"), ExampleBytes());
-        WriteFile(path("b.fon"), FonBytes());
+        WriteFile(path("b.fon"), FonExampleBytes());
         open(path("a.aaf"));
         open(path("b.fon"));
         fake().Answers = {path("c.aaf")};
@@ -320,7 +306,7 @@ private Q_SLOTS:
     void aDroppedFontOpensAfterTheQuestion()
     {
         WriteFile(path("a.aaf"), ExampleBytes());
-        WriteFile(path("b.fon"), FonBytes());
+        WriteFile(path("b.fon"), FonExampleBytes());
         QVERIFY(Drop(Form1, {path("a.aaf")}));
         QCOMPARE(DocFileName(), path("a.aaf"));
         QVERIFY(fake().Questions.isEmpty());
@@ -356,7 +342,7 @@ private Q_SLOTS:
 
     void aFontDroppedOnThePreviewsTextOpens()
     {
-        WriteFile(path("b.fon"), FonBytes());
+        WriteFile(path("b.fon"), FonExampleBytes());
         Form1->TextPreview1->trigger();
         QPlainTextEdit *field = Form1->Preview->TextEdit;
         const QString before = field->toPlainText();
@@ -367,7 +353,7 @@ private Q_SLOTS:
 
     void aFontDroppedOnTheOverviewOpens()
     {
-        WriteFile(path("b.fon"), FonBytes());
+        WriteFile(path("b.fon"), FonExampleBytes());
         Form1->Overview1->trigger();
         QVERIFY(Drop(Form1->Overview, {path("b.fon")}));
         QCOMPARE(DocFileName(), path("b.fon"));

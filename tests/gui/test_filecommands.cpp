@@ -319,19 +319,6 @@ private Q_SLOTS:
         QCOMPARE(GridCell(4, 4), IntensityColor(2));
     }
 
-    // A FON font's bytes: glyph 65 a 3 x 4 letter of ink, the space 5 wide, letter spacing 2.
-    static std::vector<uint8_t> fonBytes()
-    {
-        auto font = NewFont();
-        font->Widths[65] = 3;
-        font->Heights[65] = 4;
-        for (int y = 0; y < 4; ++y)
-            font->Pixels[65][y % 3][y] = 9;
-        font->SpaceWidth = 5;
-        font->HGap = 2;
-        RecomputeMaxHeight(*font);
-        return SerializeFon(AafToFon(*font, 1));
-    }
     static bool isFon(const std::vector<uint8_t> &bytes, TFonFont &fon)
     {
         return ParseFon(bytes.data(), bytes.size(), fon) == TLoadResult::Loaded;
@@ -348,7 +335,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         const QString file = editor->Dir.filePath(name);
-        WriteFile(file, fonBytes());
+        WriteFile(file, FonExampleBytes());
         fake().Answers = {file};
         Form1->Load1->trigger();
         QVERIFY(fake().Messages.isEmpty());
@@ -394,7 +381,7 @@ private Q_SLOTS:
         QFETCH(int, filter);
         QFETCH(bool, fon);
         // Opened from a FON file; Save As writes what the name and filter say.
-        WriteFile(path("a.fon"), fonBytes());
+        WriteFile(path("a.fon"), FonExampleBytes());
         fake().Answers = {path("a.fon")};
         Form1->Load1->trigger();
         const QString file = editor->Dir.filePath(name);
@@ -455,7 +442,7 @@ private Q_SLOTS:
     // error, still modified, and the next save asks again.
     void theHalfToneMessageCancelsTheSave()
     {
-        WriteFile(path("a.fon"), fonBytes());
+        WriteFile(path("a.fon"), FonExampleBytes());
         fake().Answers = {path("a.fon")};
         Form1->Load1->trigger();
         FillGlyph(66, 2, 2, 4);
@@ -467,7 +454,7 @@ private Q_SLOTS:
             save->trigger();
             QCOMPARE(fake().Messages.size(), 1);
             QVERIFY(fake().Messages[0].startsWith(QStringLiteral("Файл FON хранит только")));
-            QCOMPARE(ReadFile(path("a.fon")), fonBytes());
+            QCOMPARE(ReadFile(path("a.fon")), FonExampleBytes());
             QVERIFY(!QFile::exists(path("b.fon")));
             QVERIFY(Doc().IsModified());
         }
@@ -482,7 +469,7 @@ private Q_SLOTS:
         fake().Messages.clear();
         Form1->Save1->trigger();
         QCOMPARE(fake().Messages.size(), 1);
-        QVERIFY(ReadFile(path("a.fon")) != fonBytes());
+        QVERIFY(ReadFile(path("a.fon")) != FonExampleBytes());
         QVERIFY(!Doc().IsModified());
     }
 
@@ -511,7 +498,7 @@ private Q_SLOTS:
 
     void badFonFilesGetTheBadFormatMessage()
     {
-        const std::vector<uint8_t> good = fonBytes();
+        const std::vector<uint8_t> good = FonExampleBytes();
         for (const std::size_t size :
              {std::size_t(0), std::size_t(19), std::size_t(100), good.size() - 1}) {
             WriteFile(path("bad.fon"), std::vector<uint8_t>(good.begin(), good.begin() + size));

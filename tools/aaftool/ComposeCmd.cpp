@@ -118,14 +118,8 @@ QString outcomeKey(TComposeOutcome outcome)
 int cmdCompose(const QStringList &args)
 {
     QCommandLineParser parser;
-    parser.addPositionalArgument(QStringLiteral("FONT"),
-                                 QStringLiteral("AAF or FON fonts; each is written to its own "
-                                                "output"),
-                                 QStringLiteral("FONT..."));
+    addManyFontsArguments(parser);
     parser.addOptions({
-        outputOption(QStringLiteral("The font to write, or with several fonts the folder "
-                                    "where each goes under its own name."),
-                     QStringLiteral("OUT|DIR")),
         encodingOptionDefinition(),
         {QStringLiteral("chars"), QStringLiteral("The letters to compose, as \"ЁёЇїЙй\"."),
          QStringLiteral("CHARS")},

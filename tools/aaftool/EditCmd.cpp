@@ -94,14 +94,8 @@ TOperation levelsOperation(const QString &value)
 int cmdEdit(const QStringList &args)
 {
     QCommandLineParser parser;
-    parser.addPositionalArgument(QStringLiteral("FONT"),
-                                 QStringLiteral("AAF or FON fonts; each is written to its own "
-                                                "output"),
-                                 QStringLiteral("FONT..."));
+    addManyFontsArguments(parser);
     parser.addOptions({
-        outputOption(QStringLiteral("The font to write, or with several fonts the folder "
-                                    "where each goes under its own name."),
-                     QStringLiteral("OUT|DIR")),
         encodingOptionDefinition(),
         {QStringLiteral("codes"),
          QStringLiteral("The codes the operations change: 168,184,192-255,Ё."),

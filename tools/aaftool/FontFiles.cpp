@@ -186,3 +186,14 @@ QString charText(char32_t ch)
 {
     return ch == 0 ? QString() : QString::fromUcs4(&ch, 1);
 }
+
+void addManyFontsArguments(QCommandLineParser &parser)
+{
+    parser.addPositionalArgument(QStringLiteral("FONT"),
+                                 QStringLiteral("AAF or FON fonts; each is written to its own "
+                                                "output"),
+                                 QStringLiteral("FONT..."));
+    parser.addOption(outputOption(QStringLiteral("The font to write, or with several fonts the "
+                                                 "folder where each goes under its own name."),
+                                  QStringLiteral("OUT|DIR")));
+}

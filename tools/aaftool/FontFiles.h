@@ -59,3 +59,7 @@ QStringList outputPaths(const QString &output, const QStringList &inputs);
 
 // A character as text, for reports; "" for 0.
 QString charText(char32_t ch);
+
+// The arguments of the commands that take several fonts and write each to
+// its own output: FONT... and -o OUT|DIR.
+void addManyFontsArguments(QCommandLineParser &parser);
