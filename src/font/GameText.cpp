@@ -49,6 +49,7 @@ void SetText(const TGameMetrics &metrics, std::string_view prefix, const uint8_t
     }
     result.Codes.insert(result.Codes.end(), codes, codes + take);
     result.Lines.clear();
+    result.OmittedLines.clear();
     result.End = TWrapEnd::Fitted;
     result.Pages = 1;
     result.BoxLines = 0;
@@ -99,6 +100,7 @@ void AddLine(TWrapResult &text, std::size_t start, std::size_t length, std::size
 
 // The dialog routine over text.Codes from `start`, drawing at most `maxLines`
 // lines, `step` apart, on `page`; sets text.Resume and returns how it ended.
+// Each line is drawn clipped at the box's width from its own start.
 TWrapEnd DialogPass(TWrapResult &text, int64_t maxW, std::size_t start, int64_t maxLines,
                     int64_t firstX, int64_t step, int page)
 {
@@ -108,17 +110,24 @@ TWrapEnd DialogPass(TWrapResult &text, int64_t maxW, std::size_t start, int64_t 
     const auto width = [sums](std::size_t a, std::size_t b) { return sums[b] - sums[a]; };
     int64_t drawn = 0;
     std::size_t pos = start;
-    while (pos < n) {
-        // The room is checked before anything else of a line.
-        if (drawn >= maxLines) {
-            text.Resume = pos;
-            return TWrapEnd::Cut;
-        }
+    // Whether a line has room; when not, the next page starts with it.
+    const auto room = [&] {
+        if (drawn < maxLines)
+            return true;
+        text.Resume = pos;
+        return false;
+    };
+    const auto add = [&](std::size_t end) {
         // Only the line that starts the text is indented.
-        const int64_t x = pos == 0 ? firstX : 0;
-        const int64_t y = drawn * step;
+        AddLine(text, pos, ClipLength(text, pos, end, maxW), end - pos, pos == 0 ? firstX : 0,
+                drawn * step, page);
+        ++drawn;
+    };
+    while (pos < n) {
         if (width(pos, n) <= maxW) { // the last line, which may be as wide as the box
-            AddLine(text, pos, n - pos, n - pos, x, y, page);
+            if (!room())
+                return TWrapEnd::Cut;
+            add(n);
             text.Resume = 0;
             return TWrapEnd::Fitted;
         }
@@ -126,8 +135,10 @@ TWrapEnd DialogPass(TWrapResult &text, int64_t maxW, std::size_t start, int64_t 
         // which belongs to it whatever it is.
         const void *found = pos + 1 < n ? std::memchr(c + pos + 1, Space, n - pos - 1) : nullptr;
         const std::size_t first = found ? std::size_t(static_cast<const uint8_t *>(found) - c) : n;
-        if (first == n) { // a single word: drawn clipped, and the routine stops
-            AddLine(text, pos, ClipLength(text, pos, n, maxW), n - pos, x, y, page);
+        if (first == n) { // a single word: drawn clipped if it has room, and the routine stops
+            if (!room())
+                return TWrapEnd::Cut;
+            add(n);
             text.Resume = n; // past the end: the reply gets one more, blank page
             return TWrapEnd::Clipped;
         }
@@ -153,12 +164,15 @@ TWrapEnd DialogPass(TWrapResult &text, int64_t maxW, std::size_t start, int64_t 
                 end = q;
             }
         }
+        // A first word wider than the box ends everything, even when the box
+        // has no room left for it: the text then looks complete.
         if (end == first && width(pos, first) > maxW) {
-            text.Resume = 0; // the reply looks complete
+            text.Resume = 0;
             return TWrapEnd::WordTooLong;
         }
-        AddLine(text, pos, end - pos, end - pos, x, y, page);
-        ++drawn;
+        if (!room())
+            return TWrapEnd::Cut;
+        add(end);
         pos = end + 1; // exactly one space is used up
     }
     text.Resume = 0;
@@ -187,14 +201,31 @@ bool IsGeneralBreak(uint8_t b)
     return b == '-' || b == Space || (b >= 9 && b <= 13);
 }
 
-// The general routine over text.Codes: the lines at x 0, `step` apart, or
-// false when the routine refuses the text.
-bool GeneralPass(const TGameMetrics &metrics, TWrapResult &text, int64_t limit, int64_t step)
+// How the general routine ended with a text.
+enum class TGeneralEnd {
+    Refused, // nothing is drawn
+    Whole,   // narrower than the width as a whole: one line, ending at the text's end
+    Wrapped, // the main loop's lines; the last ends one past the text's end
+};
+
+// The general routine over text.Codes: the lines at x 0, `step` apart, each
+// drawn clipped at `limit` from its own start.
+TGeneralEnd GeneralPass(const TGameMetrics &metrics, TWrapResult &text, int64_t limit, int64_t step)
 {
     if (metrics.CellWidth > limit)
-        return false;
+        return TGeneralEnd::Refused;
     const uint8_t *c = text.Codes.data();
     const std::size_t n = text.Codes.size();
+    const auto add = [&](std::size_t pos, std::size_t next) {
+        AddLine(text, pos, ClipLength(text, pos, next, limit), next - pos, 0,
+                int64_t(text.Lines.size()) * step, 0);
+    };
+    // The whole text is looked at first: narrower than the width, it is one
+    // line, even when a part of it is wider (advances may be negative).
+    if (text.Sums.back() < limit) {
+        add(0, n);
+        return TGeneralEnd::Whole;
+    }
     std::size_t pos = 0;
     while (pos < n) {
         int64_t sum = 0;
@@ -214,24 +245,27 @@ bool GeneralPass(const TGameMetrics &metrics, TWrapResult &text, int64_t limit, 
         else if (i > pos)
             next = i; // a word wider than the limit is cut where it overflows
         else
-            return false; // one code wider than the limit: the same empty line until the table is
-                          // full
-        AddLine(text, pos, next - pos, next - pos, 0, int64_t(text.Lines.size()) * step, 0);
+            return TGeneralEnd::Refused; // one code wider than the limit: the same empty line
+                                         // until the table is full
+        add(pos, next);
         if (text.Lines.size() > MaxGeneralLines)
-            return false;
+            return TGeneralEnd::Refused;
         pos = next;
     }
-    return true;
+    return TGeneralEnd::Wrapped;
 }
 
 // The general routine as a box calls it; Failed clears the lines.
-void GeneralWithLimit(const TGameMetrics &metrics, TWrapResult &text, int64_t limit, int64_t step)
+TGeneralEnd GeneralWithLimit(const TGameMetrics &metrics, TWrapResult &text, int64_t limit,
+                             int64_t step)
 {
-    if (!GeneralPass(metrics, text, limit, step)) {
+    const TGeneralEnd end = GeneralPass(metrics, text, limit, step);
+    if (end == TGeneralEnd::Refused) {
         text.Lines.clear();
         text.End = TWrapEnd::Failed;
     }
     text.Needed = int(text.Lines.size());
+    return end;
 }
 
 // The message window's lines over text.Codes, in pages of the visible lines.
@@ -253,6 +287,23 @@ void MonitorPass(const TGameMetrics &metrics, TWrapResult &text, int64_t boxWidt
         AddLine(text, from, drawn, stored, row, row * h, visible > 0 ? int(index / visible) : 0);
     };
     text.End = TWrapEnd::Fitted;
+    // The game cuts a line at its last space until what is left fits: the
+    // line ends before the last space q from its start with
+    // sums[q] < sums[start] + limit. Found as the last space whose prefix
+    // width is below a bound by the minima of those widths over the spaces from
+    // each one on, which never decrease.
+    std::vector<std::size_t> &spaces = text.Spaces;
+    std::vector<int64_t> &minima = text.Minima;
+    spaces.clear();
+    for (const uint8_t *q = c;
+         (q = static_cast<const uint8_t *>(std::memchr(q, Space, std::size_t(c + n - q)))) !=
+         nullptr;
+         ++q)
+        spaces.push_back(std::size_t(q - c));
+    minima.resize(spaces.size());
+    for (std::size_t j = spaces.size(); j-- > 0;)
+        minima[j] =
+            j + 1 < spaces.size() ? std::min(sums[spaces[j]], minima[j + 1]) : sums[spaces[j]];
     std::size_t pos = 0;
     while (pos < n) {
         if (width(pos, n) < limit) {
@@ -260,13 +311,11 @@ void MonitorPass(const TGameMetrics &metrics, TWrapResult &text, int64_t boxWidt
             break;
         }
         std::size_t best = NoPosition;
-        for (std::size_t q = pos; q < n; ++q) {
-            if (c[q] != Space)
-                continue;
-            if (width(pos, q) >= limit)
-                break;
-            best = q;
-        }
+        const int64_t bound = sums[pos] + limit;
+        const std::size_t below =
+            std::size_t(std::lower_bound(minima.begin(), minima.end(), bound) - minima.begin());
+        if (below > 0 && spaces[below - 1] >= pos)
+            best = spaces[below - 1];
         if (best == NoPosition) { // a word wider than the limit is kept, the rest thrown away
             std::size_t end = pos;
             while (end < n && c[end] != Space)
@@ -280,6 +329,8 @@ void MonitorPass(const TGameMetrics &metrics, TWrapResult &text, int64_t boxWidt
         }
         add(pos, best - pos);
         pos = best + 1; // the break space is dropped
+        if (pos == n)   // after a space that ends the message, its empty rest is a line too
+            add(pos, 0);
     }
     text.Needed = int(text.Lines.size());
     text.BoxLines = int(visible);
@@ -288,21 +339,38 @@ void MonitorPass(const TGameMetrics &metrics, TWrapResult &text, int64_t boxWidt
         text.End = TWrapEnd::Paged;
 }
 
-// One trailing space (code 32 only) is left out of each line's measure, and
-// the line is centred in `boxWidth` (or, at 0, in the widest line).
-void CentreLines(TWrapResult &text, int64_t boxWidth)
+// A line's last code is left out of its measure when it is a space (code 32
+// only), and the line is centred in `boxWidth` (or, at 0, in the widest
+// line) and clipped at that width. The code looked at is the one before the
+// next line's start: for the last line of a text the general routine wrapped
+// that is the text's terminating zero, so its trailing space stays; a text
+// that was one line as a whole (`whole`) loses it.
+void CentreLines(TWrapResult &text, int64_t boxWidth, bool whole)
 {
+    // How many codes of line i are measured.
+    const auto measured = [&](std::size_t i) {
+        const TWrapLine &line = text.Lines[i];
+        const bool last = i + 1 == text.Lines.size();
+        return line.Stored > 0 && (!last || whole) &&
+                       text.Codes[line.Start + line.Stored - 1] == Space
+                   ? line.Stored - 1
+                   : line.Stored;
+    };
+    const auto widthOf = [&](std::size_t from, std::size_t count) {
+        return text.Sums[from + count] - text.Sums[from];
+    };
     int64_t widest = 0;
-    for (TWrapLine &line : text.Lines) {
-        if (line.Length > 0 && text.Codes[line.Start + line.Length - 1] == Space)
-            --line.Length;
-        line.Width = text.Sums[line.Start + line.Length] - text.Sums[line.Start];
-        widest = std::max(widest, line.Width);
-    }
+    for (std::size_t i = 0; i < text.Lines.size(); ++i)
+        widest = std::max(widest, widthOf(text.Lines[i].Start, measured(i)));
     if (boxWidth == 0)
         boxWidth = widest;
-    for (TWrapLine &line : text.Lines)
-        line.X = FloorHalf(boxWidth - line.Width);
+    for (std::size_t i = 0; i < text.Lines.size(); ++i) {
+        TWrapLine &line = text.Lines[i];
+        const uint32_t count = measured(i);
+        line.X = FloorHalf(boxWidth - widthOf(line.Start, count));
+        line.Length = uint32_t(ClipLength(text, line.Start, line.Start + count, boxWidth));
+        line.Width = widthOf(line.Start, line.Length);
+    }
     text.BoxWidth = boxWidth;
 }
 
@@ -360,6 +428,7 @@ void OptionPass(TWrapResult &text, TGame game, int64_t top, int64_t h)
         const int64_t width = text.Sums.back();
         const int64_t estimate = width <= 0 ? 0 : (width + OptionWidth - 1) / OptionWidth;
         if (!(estimate * h + top + 2 < OptionsBottom)) {
+            text.OmittedLines.swap(text.Lines);
             text.Lines.clear();
             text.End = TWrapEnd::LeftOut;
         }
@@ -496,11 +565,20 @@ void WrapScript(const TGameMetrics &metrics, const uint8_t *codes, std::size_t c
                     int64_t(result.Lines.size()) * result.LineStep, 0);
             break;
         }
-        // Back over the overflowing code, and further while the codes kept,
-        // each with its gap, are still too wide; then back to a space.
-        std::size_t end = i;
-        while (end > pos && sums[end] - sums[pos] > width)
+        // Back over the overflowing code, and further while the total is
+        // still too wide; stepping back takes off a code's width but not its
+        // gap, so the total keeps a gap for every code up to the overflowing
+        // one (a code narrower than the gap can take it back to the line's
+        // start).
+        int64_t total = sums[i + 1] - sums[pos] - metrics.Gap; // the codes' gaps between them
+        std::size_t end = i + 1;
+        do {
             --end;
+            total -= metrics.Advance[c[end]] - metrics.Gap;
+        } while (total > width && end > pos);
+        // The last space before where the walk stopped ends the line; the
+        // spaces before it in its run stay on the line, those after it are
+        // skipped.
         std::size_t space = end;
         while (space > pos && c[space - 1] != Space)
             --space;
@@ -508,12 +586,10 @@ void WrapScript(const TGameMetrics &metrics, const uint8_t *codes, std::size_t c
             result.End = TWrapEnd::Hangs;
             break;
         }
-        std::size_t lineEnd = space - 1, next = space;
-        while (lineEnd > pos && c[lineEnd - 1] == Space)
-            --lineEnd;
+        std::size_t next = space;
         while (next < n && c[next] == Space)
             ++next;
-        AddLine(result, pos, lineEnd - pos, lineEnd - pos, 0,
+        AddLine(result, pos, space - 1 - pos, space - 1 - pos, 0,
                 int64_t(result.Lines.size()) * result.LineStep, 0);
         pos = next;
     }
@@ -573,7 +649,12 @@ int BoxLines(const TGameBox &box, const TGameMetrics &metrics)
         return h > 0 ? clamp(480 / h - 1) : 0;
     case TGameBoxId::Death:
         return h > 0 ? clamp((480 - 8) / h) : 0;
-    case TGameBoxId::Review:
+    case TGameBoxId::Review: {
+        // The first entry's text starts a line and two pixels below the
+        // window's first entry, at 76.
+        const int64_t lines = RoomLines(76 + h + 2, 418, h);
+        return lines >= Unlimited ? 0 : clamp(lines);
+    }
     case TGameBoxId::Float:
     case TGameBoxId::Card:
         break;
@@ -587,17 +668,16 @@ void FitBox(const TGameMetrics &metrics, const TGameBox &box, TGame game, const 
     const bool dialog = box.Id == TGameBoxId::Reply || box.Id == TGameBoxId::Option;
     SetText(metrics, box.Prefix, codes, count, dialog ? DialogTextBytes : 0, result);
     if (box.Id == TGameBoxId::Death) {
-        // The file's line feeds become spaces, and so do each colon and the
-        // byte before it.
+        // The file's line feeds become spaces; then, from the first colon on,
+        // each colon and the byte before it, until a colon is the text's first
+        // byte: that one and every later colon stay.
         std::vector<uint8_t> &c = result.Codes;
-        for (std::size_t i = 0; i < c.size(); ++i) {
-            if (c[i] == '\n')
-                c[i] = Space;
-            if (c[i] == ':') {
-                c[i] = Space;
-                if (i > 0)
-                    c[i - 1] = Space;
-            }
+        std::replace(c.begin(), c.end(), uint8_t('\n'), Space);
+        for (auto colon = std::find(c.begin(), c.end(), uint8_t(':'));
+             colon != c.end() && colon != c.begin();
+             colon = std::find(colon, c.end(), uint8_t(':'))) {
+            *colon = Space;
+            *(colon - 1) = Space;
         }
     }
     ComputeSums(metrics, result);
@@ -634,7 +714,8 @@ void FitBox(const TGameMetrics &metrics, const TGameBox &box, TGame game, const 
         OptionPass(result, game, OptionsTop, h);
         break;
     case TGameBoxId::Review:
-        DialogWithLimit(result, box.Width, Unlimited, 10, h);
+        // An entry cannot scroll: what does not fit in the window is cut.
+        DialogWithLimit(result, box.Width, RoomLines(76 + h + 2, 418, h), 10, h);
         break;
     case TGameBoxId::Inventory:
         DialogWithLimit(result, box.Width, result.BoxLines, 0, h);
@@ -642,11 +723,12 @@ void FitBox(const TGameMetrics &metrics, const TGameBox &box, TGame game, const 
     case TGameBoxId::Monitor:
         MonitorPass(metrics, result, box.Width);
         break;
-    case TGameBoxId::Float:
+    case TGameBoxId::Float: {
         result.LineStep = h + 1;
-        GeneralWithLimit(metrics, result, box.Width, result.LineStep);
-        CentreLines(result, 0);
+        const TGeneralEnd end = GeneralWithLimit(metrics, result, box.Width, result.LineStep);
+        CentreLines(result, 0, end == TGeneralEnd::Whole);
         break;
+    }
     case TGameBoxId::Quest:
         result.LineStep = 2 * h;
         GeneralWithLimit(metrics, result, box.Width, result.LineStep);
@@ -658,10 +740,11 @@ void FitBox(const TGameMetrics &metrics, const TGameBox &box, TGame game, const 
     case TGameBoxId::Card:
         GeneralWithLimit(metrics, result, box.Width, h);
         break;
-    case TGameBoxId::EndGame:
-        GeneralWithLimit(metrics, result, box.Width, h);
-        CentreLines(result, box.Width);
+    case TGameBoxId::EndGame: {
+        const TGeneralEnd end = GeneralWithLimit(metrics, result, box.Width, h);
+        CentreLines(result, box.Width, end == TGeneralEnd::Whole);
         break;
+    }
     case TGameBoxId::Death:
         GeneralWithLimit(metrics, result, box.Width, h);
         MoveBreaksToSpaces(result, box.Width);

@@ -77,6 +77,9 @@ struct TWrapResult
     // game's buffer and changed as the box changes it (the death screen).
     std::vector<uint8_t> Codes;
     std::vector<TWrapLine> Lines; // the lines the game draws, page after page
+    // The lines of a text the game leaves out (LeftOut), where they would
+    // have been drawn; empty otherwise.
+    std::vector<TWrapLine> OmittedLines;
     TWrapEnd End = TWrapEnd::Fitted;
     int Pages = 1;          // pages of a paged box, a blank last page included
     int BoxLines = 0;       // how many lines the box shows (a page's); 0 when it has no limit
@@ -87,14 +90,19 @@ struct TWrapResult
     // Whether a routine stopped early, and where (a code in Codes) the next
     // page starts; 0 when the text is done.
     std::size_t Resume = 0;
-    std::vector<int64_t> Sums; // scratch: the widths of the text's prefixes
-    bool Growing = true;       // scratch: the metrics' Growing
+    std::vector<int64_t> Sums;       // scratch: the widths of the text's prefixes
+    std::vector<std::size_t> Spaces; // scratch: where the spaces are
+    std::vector<int64_t> Minima;     // scratch: the least prefix width at a space from each on
+    bool Growing = true;             // scratch: the metrics' Growing
 };
 
-// The general routine: breaks after the last space, tab, line feed (any C
-// white space) or hyphen that fits, or in the middle of a word with no such
-// byte; the width includes the break's byte, which stays at the line's end.
-// Fitted, or Failed (width below the monospace cell, more than 63 lines).
+// The general routine: a text narrower than the width as a whole is one line
+// (even when a part of it is wider, with negative advances); otherwise it
+// breaks after the last space, tab, line feed (any C white space) or hyphen
+// that fits, or in the middle of a word with no such byte; the width includes
+// the break's byte, which stays at the line's end. Each line is drawn clipped
+// at the width. Fitted, or Failed (width below the monospace cell, more than
+// 63 lines).
 void WrapGeneral(const TGameMetrics &metrics, const uint8_t *codes, std::size_t count,
                  int64_t width, TWrapResult &result);
 
@@ -110,9 +118,10 @@ struct TDialogRoom
 };
 // The dialog routine: only spaces break, one space is used up at each break,
 // a line that is not the last must be narrower than the width and the last
-// may equal it; a first word wider than the width stops everything
-// (WordTooLong), a single last word is drawn clipped (Clipped, Resume past the
-// end); Cut with Resume at the first line that had no room.
+// may equal it; each line is drawn clipped at the width. A first word wider
+// than the width stops everything (WordTooLong), even when no room is left
+// for it; a single last word is drawn clipped (Clipped, Resume past the end);
+// Cut with Resume at the first line that had no room.
 void WrapDialog(const TGameMetrics &metrics, const uint8_t *codes, std::size_t count, int64_t width,
                 const TDialogRoom &room, TWrapResult &result);
 
@@ -124,7 +133,8 @@ void WrapInventory(const TGameMetrics &metrics, const uint8_t *codes, std::size_
 // The message window's routine for a box `width` wide (167 in the game): the
 // limit is the width less the visible lines; each line is the longest part
 // ending before a space (or the whole rest) that is narrower than the limit,
-// the bullet included on the first line; the break space is dropped. A word
+// the bullet included on the first line; the break space is dropped, and
+// when it is the message's last byte the empty rest is one more line. A word
 // wider than the limit is kept alone and the rest is thrown away (Dropped).
 // With `bullet`, codes[0] is the bullet and starts the first line.
 void WrapMonitor(const TGameMetrics &metrics, const uint8_t *codes, std::size_t count,
@@ -132,9 +142,13 @@ void WrapMonitor(const TGameMetrics &metrics, const uint8_t *codes, std::size_t 
 
 // The script window's and movie subtitles' routine: a line fits while its
 // pixels, without the gap after its last code, stay within the width; on
-// overflow it walks back to the last space before the overflowing code and
-// skips every space there. Hangs when no such space is found, or at a line
-// feed, as the game's routine loops for ever there.
+// overflow it steps back over the overflowing code and over more codes while
+// the total, which keeps the gaps of the codes stepped over, is still too
+// wide, then ends the line before the last space before that point (the
+// spaces before it stay on the line) and skips the spaces after it. Hangs when
+// no such space is found (a code narrower than the gap can make the walk reach
+// the line's start), or at a line feed, as the game's routine loops for ever
+// there.
 void WrapScript(const TGameMetrics &metrics, const uint8_t *codes, std::size_t count, int64_t width,
                 TWrapResult &result);
 

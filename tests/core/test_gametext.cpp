@@ -4,6 +4,7 @@
 #include "Fixtures.h"
 #include "GameText.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -88,7 +89,10 @@ TEST(GameText, GeneralAndDialogWorkedExamples)
         std::vector<std::string> general;
         std::vector<std::string> dialog;
         TWrapEnd dialogEnd;
-        std::vector<int64_t> dialogWidths; // checked when given
+        std::vector<int64_t> dialogWidths;           // checked when given
+        int lines = 0;                               // the lines the place shows; 0 for no limit
+        std::function<void(TAafFont &)> change = {}; // of font A
+        TWrapEnd generalEnd = TWrapEnd::Fitted;
     } cases[] = {
         {"E1",
          49,
@@ -173,6 +177,31 @@ TEST(GameText, GeneralAndDialogWorkedExamples)
          {}},
         // Hyphens, tabs and line feeds break only in the general routine.
         {"hyphens", 40, "aa-bb-cc-dd", {"aa-", "bb-", "cc-dd"}, {"aaaaa"}, TWrapEnd::Clipped, {}},
+        // One line of room, then a word too long: the dialog routine ends with
+        // the word, which it tests before the room; the general routine is cut.
+        {"word too long after the room",
+         100,
+         "aaa bbb cccccccccccccccccccc dd",
+         {"aaa bbb "},
+         {"aaa bbb"},
+         TWrapEnd::WordTooLong,
+         {47},
+         1,
+         {},
+         TWrapEnd::Cut},
+        // A space width of -20 (65516 as stored): the letters reach 42, the
+        // spaces bring the whole text back to 4. Narrower than the width as a
+        // whole, it is one line for both routines, drawn up to the first code
+        // that would end past the width.
+        {"negative space",
+         30,
+         "aaaaaa  ",
+         {"aaaa"},
+         {"aaaa"},
+         TWrapEnd::Fitted,
+         {28},
+         0,
+         [](TAafFont &f) { f.SpaceWidth = 65516; }},
     };
     TWrapResult result;
     for (const auto &c : cases) {
@@ -188,12 +217,24 @@ TEST(GameText, GeneralAndDialogWorkedExamples)
             continue;
         }
         const std::vector<uint8_t> codes = Codes(c.text);
-        WrapGeneral(MetricsA(), codes.data(), codes.size(), c.width, result);
+        auto font = FontA();
+        if (c.change)
+            c.change(*font);
+        const TGameMetrics metrics = GameMetrics(*font);
+        if (c.lines > 0)
+            FitWidth(metrics, TWrapRule::General, c.width, c.lines, codes.data(), codes.size(),
+                     result);
+        else
+            WrapGeneral(metrics, codes.data(), codes.size(), c.width, result);
         EXPECT_EQ(Texts(result), c.general);
-        EXPECT_EQ(result.End, TWrapEnd::Fitted);
+        EXPECT_EQ(result.End, c.generalEnd);
         for (const TWrapLine &line : result.Lines)
             EXPECT_LE(line.Width, c.width);
-        WrapDialog(MetricsA(), codes.data(), codes.size(), c.width, {}, result);
+        if (c.lines > 0)
+            FitWidth(metrics, TWrapRule::Dialog, c.width, c.lines, codes.data(), codes.size(),
+                     result);
+        else
+            WrapDialog(metrics, codes.data(), codes.size(), c.width, {}, result);
         EXPECT_EQ(Texts(result), c.dialog);
         EXPECT_EQ(result.End, c.dialogEnd);
         if (!c.dialogWidths.empty())
@@ -271,15 +312,17 @@ TEST(GameText, ReplyPages)
     EXPECT_EQ(result.Pages, 2);
     ASSERT_EQ(result.Lines.size(), 2u);
     EXPECT_EQ(result.Lines[1].Width, 364); // 52 letters of 7
-    // A word too wide after a full page: the reply ends with the first page.
+    // A word too wide after a full page: the reply ends with the first page
+    // (the word is tested before the room), and no second page follows.
     const std::vector<uint8_t> tooLong =
         Codes(Repeat('a', 50) + " b " + Repeat('c', 50) + " d " + Repeat('e', 50) + " f " +
               Repeat('g', 50) + " h " + Repeat('z', 60) + " end");
     FitBox(MetricsA(), *FindGameBox("reply"), TGame::Fallout2, tooLong.data(), tooLong.size(),
            result);
     EXPECT_EQ(result.End, TWrapEnd::WordTooLong);
-    EXPECT_EQ(result.Pages, 2);
+    EXPECT_EQ(result.Pages, 1);
     EXPECT_EQ(result.Lines.size(), 4u);
+    EXPECT_EQ(result.Resume, 0u);
     // Only the game's 899 bytes of a reply are kept.
     const std::vector<uint8_t> huge = Codes(Repeat('a', 10) + Repeat(' ', 1000));
     FitBox(MetricsA(), *FindGameBox("reply"), TGame::Fallout2, huge.data(), huge.size(), result);
@@ -338,17 +381,27 @@ TEST(GameText, OptionsFallout2EstimateAgainstFallout1)
         const std::vector<uint8_t> &text;
         TWrapEnd end;
         std::size_t lines;
+        std::size_t omitted; // the lines a left-out option would have had
     } cases[] = {
-        {TGame::Fallout2, three, TWrapEnd::Cut, 2},
-        {TGame::Fallout1, three, TWrapEnd::Cut, 2},
-        {TGame::Fallout2, four, TWrapEnd::LeftOut, 0},
-        {TGame::Fallout1, four, TWrapEnd::Cut, 2},
+        {TGame::Fallout2, three, TWrapEnd::Cut, 2, 0},
+        {TGame::Fallout1, three, TWrapEnd::Cut, 2, 0},
+        {TGame::Fallout2, four, TWrapEnd::LeftOut, 0, 2},
+        {TGame::Fallout1, four, TWrapEnd::Cut, 2, 0},
     };
-    TWrapResult result;
+    TWrapResult result, fallout1;
     for (const auto &c : cases) {
         FitOption(MetricsA(), c.game, c.text.data(), c.text.size(), 77, result);
         EXPECT_EQ(result.End, c.end);
         EXPECT_EQ(result.Lines.size(), c.lines);
+        ASSERT_EQ(result.OmittedLines.size(), c.omitted);
+        // Where Fallout 1 draws them.
+        FitOption(MetricsA(), TGame::Fallout1, c.text.data(), c.text.size(), 77, fallout1);
+        for (std::size_t i = 0; i < c.omitted; ++i) {
+            EXPECT_EQ(result.OmittedLines[i].Start, fallout1.Lines[i].Start);
+            EXPECT_EQ(result.OmittedLines[i].Length, fallout1.Lines[i].Length);
+            EXPECT_EQ(result.OmittedLines[i].X, fallout1.Lines[i].X);
+            EXPECT_EQ(result.OmittedLines[i].Y, fallout1.Lines[i].Y);
+        }
         EXPECT_EQ(result.Needed, int(c.text.size() / 30));
     }
     // The first option's box: eight lines from the top.
@@ -365,6 +418,7 @@ TEST(GameText, MonitorWorkedExamples)
         std::vector<std::string> lines;
         std::vector<int64_t> widths;
         TWrapEnd end;
+        std::function<void(TAafFont &)> change = {}; // of font A
     } cases[] = {
         {"E15",
          "You see a small rock. It looks like an ordinary rock.",
@@ -408,13 +462,31 @@ TEST(GameText, MonitorWorkedExamples)
           Repeat('e', 20), Repeat('f', 20)},
          {147, 140, 140, 140, 140, 140},
          TWrapEnd::Paged},
+        // A break at the message's last byte: the empty rest is a line of its own.
+        {"space last",
+         Repeat('a', 22) + " ",
+         {"\x95" + Repeat('a', 22), ""},
+         {161, 0},
+         TWrapEnd::Fitted},
+        // A space width of -20: the line is cut at spaces from the right until
+        // it fits, so it ends before the last space (125 wide) although the
+        // part before the first one is too wide (175); drawn clipped at 167.
+        {"negative space",
+         Repeat('a', 24) + "   b " + Repeat('c', 30),
+         {"\x95" + Repeat('a', 22), Repeat('c', 23)},
+         {161, 161},
+         TWrapEnd::Clipped,
+         [](TAafFont &f) { f.SpaceWidth = 65516; }},
     };
     const TGameBox &monitor = *FindGameBox("monitor");
     TWrapResult result;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<uint8_t> codes = Codes(c.text);
-        FitBox(MetricsA(), monitor, TGame::Fallout2, codes.data(), codes.size(), result);
+        auto font = FontA();
+        if (c.change)
+            c.change(*font);
+        FitBox(GameMetrics(*font), monitor, TGame::Fallout2, codes.data(), codes.size(), result);
         EXPECT_EQ(Texts(result), c.lines);
         EXPECT_EQ(Widths(result), c.widths);
         EXPECT_EQ(result.End, c.end);
@@ -495,6 +567,118 @@ TEST(GameText, FloatingTextCentred)
     EXPECT_EQ(result.End, TWrapEnd::Fitted);
 }
 
+// The boxes as the game lays a text out in them: the lines drawn, where each
+// starts, how the box ended, and the lines needed against the box's.
+TEST(GameText, BoxWorkedExamples)
+{
+    const std::string mutant = "Get out of my way, you dirty stinking mutant!";
+    const auto lineHeight20 = [](TAafFont &f) { f.MaxHeight = 18; }; // with the line gap of 2
+    const std::string word10 = Repeat('a', 10);
+    const std::string line4 = word10 + " " + word10 + " " + word10 + " " + word10;
+    std::string entry; // 819 bytes: 74 words of ten letters and "bbbbb", 19 lines in the review
+    for (int i = 0; i < 74; ++i)
+        entry += word10 + " ";
+    entry += "bbbbb";
+    const struct
+    {
+        const char *name;
+        const char *box;
+        std::string text;
+        std::vector<std::string> lines;
+        std::vector<int64_t> xs;
+        TWrapEnd end;
+        int needed, boxLines, pages;
+        std::function<void(TAafFont &)> change = {}; // of font A
+    } cases[] = {
+        {"E19",
+         "float",
+         mutant,
+         {"Get out of my way, you dirty", "stinking mutant!"},
+         {0, 37},
+         TWrapEnd::Fitted,
+         2,
+         0,
+         1},
+        // A wrapped text's last line keeps its trailing space in its measure
+        // (the byte tested is the text's end), so it is centred further left.
+        {"float, wrapped, trailing space",
+         "float",
+         mutant + " ",
+         {"Get out of my way, you dirty", "stinking mutant! "},
+         {0, 34},
+         TWrapEnd::Fitted,
+         2,
+         0,
+         1},
+        // A text narrower than the width as a whole loses it.
+        {"float, one line, trailing space",
+         "float",
+         "mutant! ",
+         {"mutant!"},
+         {0},
+         TWrapEnd::Fitted,
+         1,
+         0,
+         1},
+        {"endgame, wrapped, trailing space",
+         "endgame",
+         Repeat('a', 70) + " " + Repeat('b', 10) + " ",
+         {Repeat('a', 70), Repeat('b', 10) + " "},
+         {25, 232},
+         TWrapEnd::Fitted,
+         2,
+         39,
+         1},
+        // A line height of 20: the entry's text starts at 76 + 20 + 2 and a
+        // line needs its top at 398 or above: 16 of its 19 lines are drawn.
+        {"review, cut",
+         "review",
+         entry,
+         std::vector<std::string>(16, line4),
+         {10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         TWrapEnd::Cut,
+         19,
+         16,
+         1,
+         lineHeight20},
+        {"review, fits", "review", "aaa bbb", {"aaa bbb"}, {10}, TWrapEnd::Fitted, 1, 27, 1},
+        // A full page, then a word too long: the reply ends there, no second page.
+        {"reply, word too long after a full page",
+         "reply",
+         Repeat('a', 50) + " b " + Repeat('c', 50) + " d " + Repeat('e', 50) + " f " +
+             Repeat('g', 50) + " h " + Repeat('z', 60) + " end",
+         {Repeat('a', 50) + " b", Repeat('c', 50) + " d", Repeat('e', 50) + " f",
+          Repeat('g', 50) + " h"},
+         {10, 0, 0, 0},
+         TWrapEnd::WordTooLong,
+         4,
+         4,
+         1},
+        // A colon as the text's first byte stops the colons' replacement.
+        {"death, colon first", "death", ":ab: cd", {":ab: cd"}, {0}, TWrapEnd::Fitted, 1, 39, 1},
+        {"death, colon later", "death", "ab: cd:e", {"a   c  e"}, {0}, TWrapEnd::Fitted, 1, 39, 1},
+    };
+    TWrapResult result;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto font = FontA();
+        if (c.change)
+            c.change(*font);
+        const std::vector<uint8_t> codes = Codes(c.text);
+        FitBox(GameMetrics(*font), *FindGameBox(c.box), TGame::Fallout2, codes.data(), codes.size(),
+               result);
+        EXPECT_EQ(Texts(result), c.lines);
+        std::vector<int64_t> xs;
+        for (const TWrapLine &line : result.Lines)
+            xs.push_back(line.X);
+        EXPECT_EQ(xs, c.xs);
+        EXPECT_EQ(result.End, c.end);
+        EXPECT_EQ(result.Needed, c.needed);
+        EXPECT_EQ(result.BoxLines, c.boxLines);
+        EXPECT_EQ(result.Pages, c.pages);
+    }
+}
+
 // E20: the script window's routine, which leaves the last gap out and can loop for ever.
 TEST(GameText, ScriptWindowWorkedExamples)
 {
@@ -504,6 +688,7 @@ TEST(GameText, ScriptWindowWorkedExamples)
         std::string text;
         std::vector<std::string> lines;
         TWrapEnd end;
+        std::function<void(TAafFont &)> change = {}; // of font A
     } cases[] = {
         {56, "aa  bb cc", {"aa  bb cc"}, TWrapEnd::Fitted},
         {55, "aa  bb cc", {"aa  bb", "cc"}, TWrapEnd::Fitted},
@@ -511,11 +696,33 @@ TEST(GameText, ScriptWindowWorkedExamples)
         {24, "aaa bbb", {}, TWrapEnd::Hangs},
         {100, "aaa\nbbb", {}, TWrapEnd::Hangs},
         {40, "aaaaaaaaaaaa", {}, TWrapEnd::Hangs},
+        // "aaa  b" fits (37), the next "b" does not: the break is the space
+        // nearest the overflow, and the space before it stays on the line.
+        {40, "aaa  bbb cc", {"aaa ", "bbb cc"}, TWrapEnd::Fitted},
+        // A gap of 3 and an "i" 2 wide: "a a i" fits (34), "a a ia" does
+        // not; stepping back over "a", "i" and the space keeps their gaps
+        // (37, 35, 31): the walk goes back past the second space, and the line
+        // breaks at the first.
+        {34,
+         "a a ia",
+         {"a", "a ia"},
+         TWrapEnd::Fitted,
+         [](TAafFont &f) {
+             f.HGap = 3;
+             f.Widths[uint8_t('i')] = 2;
+         }},
+        // "." has no width, narrower than the gap: stepping back over the dots
+        // leaves the total above the width until the space is passed, and no
+        // space is left before it: the game loops for ever.
+        {20, "aa ...", {}, TWrapEnd::Hangs, [](TAafFont &f) { f.Widths[uint8_t('.')] = 0; }},
     };
     TWrapResult result;
     for (const auto &c : cases) {
         const std::vector<uint8_t> codes = Codes(c.text);
-        WrapScript(MetricsA(), codes.data(), codes.size(), c.width, result);
+        auto font = FontA();
+        if (c.change)
+            c.change(*font);
+        WrapScript(GameMetrics(*font), codes.data(), codes.size(), c.width, result);
         EXPECT_EQ(Texts(result), c.lines) << c.width << " " << c.text;
         EXPECT_EQ(result.End, c.end) << c.width << " " << c.text;
     }

@@ -744,3 +744,25 @@ TEST_F(ScanTool, BoxesEncodingsAndPoFiles)
                             v.toObject().value(QStringLiteral("line")).toInt() == 2);
     EXPECT_TRUE(listed) << bad.Out.toStdString();
 }
+
+// An entry taller than the review window is cut there (it cannot scroll): with
+// a line height of 40 the window has room for 7 of an entry's lines, and the
+// words of LitFont go 14 to a line.
+TEST_F(ScanTool, ReviewEntryTallerThanTheWindowIsCut)
+{
+    const TEncoding cp1251(QStringLiteral("cp1251"));
+    auto f = LitFont(cp1251, "", false);
+    f->VGap = 38;
+    ASSERT_TRUE(SaveFont(font, *f));
+    write("text/review.msg", "{1}{}{" + Words(99) + "}\n{2}{}{" + Words(98) + "}\n");
+    const QString root = dir.filePath(QStringLiteral("text"));
+    const TRun run = scan({root, QStringLiteral("--box"), QStringLiteral("review"),
+                           QStringLiteral("--fail-on"), QStringLiteral("overflow")});
+    EXPECT_EQ(run.Status, 1) << run.Err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(run.Out).contains(QStringLiteral("texts that do not fit: 1\n")))
+        << run.Out.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(run.Out).contains(
+        QStringLiteral("review.msg line 1, message 1, review: 8 lines of "
+                       "7: the lines past the box are not drawn\n")))
+        << run.Out.toStdString();
+}

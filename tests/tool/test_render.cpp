@@ -312,3 +312,116 @@ TEST_F(Render, WrapOptions)
         EXPECT_FALSE(QFile::exists(path("bad.png")));
     }
 }
+
+// What the game does with a text in a box, as render reports it on standard
+// error, and how many lines high the picture is.
+TEST_F(Render, BoxesEndAsTheGameEndsThem)
+{
+    const QString ten(10, QLatin1Char('A'));
+    QStringList page; // eight lines of three words of ten "A" (each 9 wide): a reply's page
+    for (int i = 0; i < 24; ++i)
+        page << ten;
+    std::string entry; // 819 bytes: 19 lines in the review box with the letters of 7
+    for (int i = 0; i < 74; ++i)
+        entry += "aaaaaaaaaa ";
+    entry += "bbbbb";
+    // "a" to "d" advance 7 and a space 5, as in the game's worked examples.
+    const auto letters7 = [](TAafFont &f) {
+        for (const char c : {'a', 'b', 'c', 'd'})
+            f.Widths[uint8_t(c)] = 6;
+        f.SpaceWidth = 4;
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void(TAafFont &)> change;
+        QString text;
+        QStringList options;
+        const char *err;
+        int height;
+    } cases[] = {
+        // A full page, then a word wider than the box: the reply ends there,
+        // with no further page.
+        {"reply",
+         [](TAafFont &f) { f.Widths[65] = 8; },
+         page.join(QLatin1Char(' ')) + QLatin1Char(' ') + QString(42, QLatin1Char('A')) +
+             QStringLiteral(" AAA"),
+         {QStringLiteral("--box"), QStringLiteral("reply")},
+         "reply: 8 line(s) of 8: nothing drawn after a word too long\n",
+         48},
+        // One line of room, then a word too long: "word too long", not "cut".
+        {"dialog rule",
+         letters7,
+         QStringLiteral("aaa bbb cccccccccccccccccccc dd"),
+         {QStringLiteral("--wrap"), QStringLiteral("100"), QStringLiteral("--rule"),
+          QStringLiteral("dialog"), QStringLiteral("--lines"), QStringLiteral("1")},
+         "wrap 100 dialog: 1 line(s) of 1: nothing drawn after a word too long\n",
+         6},
+        // A line height of 20: the review window has room for 16 lines of an entry.
+        {"review",
+         [&](TAafFont &f) {
+             letters7(f);
+             f.MaxHeight = 18;
+         },
+         QString::fromStdString(entry),
+         {QStringLiteral("--box"), QStringLiteral("review")},
+         "review: 19 line(s) of 16: the lines past the box are not drawn\n",
+         16 * 20},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        font = ToolFont();
+        c.change(*font);
+        const QString file = saveFont("box.aaf");
+        QFile::remove(path("box.png"));
+        const TRun run =
+            RunTool(QStringList{RenderCmd, file, c.text, QStringLiteral("-o"), path("box.png")} +
+                    c.options);
+        ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+        EXPECT_EQ(run.Err.toStdString(), c.err);
+        EXPECT_EQ(QImage(path("box.png")).height(), c.height);
+    }
+}
+
+// An option Fallout 2 leaves out is drawn where it would have gone (where
+// Fallout 1 draws it), in the colour three eighths of the way from the
+// background to the text's, with the outline when asked for; standard error
+// still says that the game leaves it out.
+TEST_F(Render, LeftOutOptionIsDrawnDimmed)
+{
+    font->Widths[65] = 8;
+    const QString file = saveFont();
+    QStringList words; // 75 words of ten "A": 7,201 pixels with the bullet, 19 estimated lines
+    for (int i = 0; i < 75; ++i)
+        words << QString(10, QLatin1Char('A'));
+    const QString text = words.join(QLatin1Char(' '));
+    for (const bool outline : {false, true}) {
+        SCOPED_TRACE(outline ? "outline" : "no outline");
+        QStringList common{RenderCmd, file, text, QStringLiteral("--box"),
+                           QStringLiteral("option")};
+        if (outline)
+            common << QStringLiteral("--outline");
+        const TRun left = RunTool(common + QStringList{QStringLiteral("-o"), path("left.png")});
+        ASSERT_EQ(left.Status, 0) << left.Err.toStdString();
+        EXPECT_TRUE(left.Err.endsWith(QStringLiteral(": option left out: no text and no button\n")))
+            << left.Err.toStdString();
+        const TRun drawn =
+            RunTool(common + QStringList{QStringLiteral("--game"), QStringLiteral("1"),
+                                         QStringLiteral("--color"), QStringLiteral("5F5F5F"),
+                                         QStringLiteral("-o"), path("fo1.png")});
+        ASSERT_EQ(drawn.Status, 0) << drawn.Err.toStdString();
+        EXPECT_TRUE(drawn.Err.endsWith(QStringLiteral(": the lines past the box are not drawn\n")))
+            << drawn.Err.toStdString();
+        const QImage leftOut(path("left.png")), fallout1(path("fo1.png"));
+        ASSERT_EQ(leftOut.size(), fallout1.size());
+        int wrong = 0, dimmed = 0;
+        for (int y = 0; y < leftOut.height(); ++y)
+            for (int x = 0; x < leftOut.width(); ++x) {
+                wrong +=
+                    (leftOut.pixel(x, y) | 0xFF000000u) != (fallout1.pixel(x, y) | 0xFF000000u);
+                dimmed += (leftOut.pixel(x, y) | 0xFF000000u) == 0xFF5F5F5Fu;
+            }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_GT(dimmed, 0);
+    }
+}

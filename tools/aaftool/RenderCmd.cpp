@@ -8,7 +8,6 @@
 
 namespace {
 
-
 // The text with the escapes \n (a new line) and \\ (a backslash) replaced;
 // any other backslash stays as it is.
 QString expandEscapes(const QString &text)
@@ -32,6 +31,17 @@ QString expandEscapes(const QString &text)
     return result;
 }
 
+// The colour three eighths of the way from the background to `colour`.
+uint32_t dimmedColour(uint32_t colour, uint32_t background)
+{
+    uint32_t result = OpaqueBlack;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int from = int((background >> shift) & 0xFF), to = int((colour >> shift) & 0xFF);
+        result |= uint32_t(from + (to - from) * 3 / 8) << shift;
+    }
+    return result;
+}
+
 // The text as one message (its line feeds as codes), wrapped and drawn as the
 // game does in the chosen box; how it ended goes to standard error.
 int renderWrapped(const TAafFont &font, const TTextLines &lines, const TWrapChoice &choice,
@@ -49,8 +59,14 @@ int renderWrapped(const TAafFont &font, const TTextLines &lines, const TWrapChoi
     TWrapStyle wrapStyle;
     wrapStyle.Outline = outline;
     wrapStyle.PageGap = std::max<int64_t>(metrics.LineHeight, 4);
+    // A text the game leaves out is drawn where it would have gone, dimmed.
+    TTextStyle drawn = style;
+    if (wrap.End == TWrapEnd::LeftOut && !wrap.OmittedLines.empty()) {
+        wrap.Lines.swap(wrap.OmittedLines);
+        drawn.Color = dimmedColour(style.Color, style.Background);
+    }
     TTextPicture picture;
-    switch (LayOutWrapped(font, wrap, style, wrapStyle, picture)) {
+    switch (LayOutWrapped(font, wrap, drawn, wrapStyle, picture)) {
     case TLayoutResult::Drawn:
         break;
     case TLayoutResult::Empty:
@@ -109,7 +125,8 @@ int cmdRender(const QStringList &args)
                                 "--wrap, TEXT is one message, wrapped as the game wraps it: the "
                                 "first line indented where the box indents it, the pages of a "
                                 "paged box one under the other; how it ended goes to standard "
-                                "error. Pictures above %1 pixels are refused.")
+                                "error (an option the game leaves out is drawn dimmed where it "
+                                "would have gone). Pictures above %1 pixels are refused.")
                      .arg(MaxPicturePixels),
                  2);
     const QString output = requiredOutput(parser, QStringLiteral("render needs -o OUT.png"));
