@@ -128,10 +128,18 @@ void ReadWhole(const QString &file, TReadResult &result)
         result.Error = QStringLiteral("larger than 256 MB, not a message file");
         return;
     }
-    // A buffer grown for a large file is not kept for the next one.
+    // A buffer grown for a large file is not kept for the next one; a file
+    // whose size is known gets a buffer of its size at once (and one byte
+    // more, to see its end in the same read), not one grown by doubling.
     if (result.Capacity > KeptCapacity) {
         result.Bytes.reset();
         result.Capacity = 0;
+    }
+    if (const std::size_t known = std::size_t(std::max<int64_t>(f.size(), 0)) + 1;
+        known > result.Capacity && known > KeptCapacity) {
+        result.Bytes.reset();
+        result.Bytes = std::make_unique_for_overwrite<uint8_t[]>(known);
+        result.Capacity = known;
     }
     for (;;) {
         if (result.Size == result.Capacity) {
@@ -185,8 +193,16 @@ public:
     const TReadResult &Next()
     {
         std::unique_lock lock(FMutex);
-        if (FTaken > FReleased) // the file handed out before is done with
-            FHeld -= FSlots[FReleased % Slots].Size;
+        if (FTaken > FReleased) { // the file handed out before is done with
+            TReadResult &done = FSlots[FReleased % Slots];
+            FHeld -= done.Size;
+            // A buffer grown for a large file goes at once, not when its slot
+            // is next read into.
+            if (done.Capacity > KeptCapacity) {
+                done.Bytes.reset();
+                done.Capacity = 0;
+            }
+        }
         FReleased = FTaken;
         if (FReaderWaits && MayRead(FReaderAt, 2))
             FReaderWakes.notify_one();
@@ -410,12 +426,20 @@ void TMessageScanner::FitText(const uint8_t *begin, const uint8_t *end, TTextPla
         FOptions.Fits[f].Fit(FMetrics, codes, count, FWrap);
         if (FWrap.End == TWrapEnd::Fitted)
             continue;
-        if (!stored) {
-            stored = scan.StoreText(codes, count);
+        if (place.Line == 0)
             place.Line = line();
+        TMessageScan::Overflow found{place,       int(f),    FWrap.Needed, FWrap.BoxLines,
+                                     FWrap.Pages, FWrap.End, FWrap.Truncated, codes,
+                                     count};
+        ++(TMessageScan::IsPaged(found) ? scan.PagedCount : scan.OverflowCount);
+        if (scan.OverflowSink) {
+            scan.OverflowSink(scan, found, FWrap);
+            continue;
         }
-        scan.Overflows.push_back({place, int(f), FWrap.Needed, FWrap.BoxLines, FWrap.Pages,
-                                  FWrap.End, FWrap.Truncated, stored, count});
+        if (!stored)
+            stored = scan.StoreText(codes, count);
+        found.Text = stored;
+        scan.Overflows.push_back(found);
     }
 }
 

@@ -70,8 +70,18 @@ struct TMessageScan
         const uint8_t *Text; // the message's codes, its line breaks dropped (in TextStore)
         std::size_t TextLength;
     };
-    // In blocks, so that a long list grows without being copied.
-    std::deque<Overflow> Overflows;
+    // Whether the game shows the whole text a page at a time (a reply of
+    // several pages) or lets it scroll (the monitor), as it is made to: the
+    // text is not lost, unless it is longer than the box's buffer.
+    static bool IsPaged(const Overflow &o) { return o.End == TWrapEnd::Paged && !o.Truncated; }
+    // The texts that do not fit, in scan order: kept in Overflows, or, when
+    // OverflowSink is set, handed to it with the wrapped lines as they are
+    // found (the text lives only during the call), so that nothing of them is
+    // held.
+    std::deque<Overflow> Overflows; // in blocks, so that a long list grows without being copied
+    std::function<void(const TMessageScan &, const Overflow &, const TWrapResult &)> OverflowSink;
+    int64_t OverflowCount = 0; // the texts that do not fit, paged ones left out
+    int64_t PagedCount = 0;
     // Where the listed texts are kept: blocks that never move, shared by copies of the scan.
     std::vector<std::shared_ptr<uint8_t[]>> TextStore;
     std::size_t TextStoreUsed = 0; // of the last block

@@ -2,13 +2,18 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include <QStringDecoder>
+#include <QSysInfo>
 
 namespace {
 
+// One entry as it is read; only the entry being read is held at a time.
 struct TPoEntry
 {
     std::string Context, Id;
@@ -17,22 +22,36 @@ struct TPoEntry
     std::vector<std::pair<int64_t, std::string>> Texts; // line of each msgstr, its bytes
 };
 
-// A quoted C string from `from` (at its opening quote); false when it is not one.
-bool Unquote(const std::string &line, std::size_t from, std::string &out)
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Appends the quoted C string of `line` (from its opening quote, after spaces)
+// to `out`; gives what is wrong with it, or nullptr.
+const char *Unquote(std::string_view line, std::size_t from, std::string &out)
 {
     std::size_t i = line.find_first_not_of(" \t", from);
-    if (i == std::string::npos || line[i] != '"')
-        return false;
+    if (i == std::string_view::npos || line[i] != '"')
+        return "a keyword without its quoted string";
     for (++i; i < line.size(); ++i) {
         const char c = line[i];
         if (c == '"')
-            return line.find_first_not_of(" \t", i + 1) == std::string::npos;
+            return line.find_first_not_of(" \t", i + 1) == std::string_view::npos
+                       ? nullptr
+                       : "more after a string's closing quote";
         if (c != '\\') {
             out += c;
             continue;
         }
         if (++i == line.size())
-            return false;
+            return "a backslash at the end of a line, with no closing quote after it";
         switch (line[i]) {
         case 'n':
             out += '\n';
@@ -57,12 +76,10 @@ bool Unquote(const std::string &line, std::size_t from, std::string &out)
             break;
         case 'x': {
             int value = 0, digits = 0;
-            while (i + 1 < line.size() && std::isxdigit(uint8_t(line[i + 1])) && digits < 2) {
-                value = value * 16 + std::stoi(std::string(1, line[++i]), nullptr, 16);
-                ++digits;
-            }
+            for (; i + 1 < line.size() && HexDigit(line[i + 1]) >= 0 && digits < 2; ++digits)
+                value = value * 16 + HexDigit(line[++i]);
             if (digits == 0)
-                return false;
+                return "an escape \\x without a hexadecimal digit after it";
             out += char(value);
             break;
         }
@@ -79,7 +96,7 @@ bool Unquote(const std::string &line, std::size_t from, std::string &out)
             }
         }
     }
-    return false; // no closing quote
+    return "a string without its closing quote";
 }
 
 QString CharsetOf(const std::string &header)
@@ -99,20 +116,24 @@ bool IsNumber(const std::string &text)
            text.find_first_not_of("0123456789") == std::string::npos;
 }
 
-} // namespace
-
-std::vector<uint8_t> PoAsMessages(const uint8_t *data, std::size_t size, const QString &name,
-                                  const TEncoding &encoding, const QString &encodingName,
-                                  std::vector<TMessageScan::EncodingIssue> &issues, QString &error,
-                                  int64_t &errorLine)
+bool IsHeader(const TPoEntry &e)
 {
-    std::vector<TPoEntry> entries;
+    return !e.HasContext && e.Id.empty();
+}
+
+// Reads a .po file's entries in order, handing each to onEntry(entry) as soon
+// as it is complete; onEntry returns false to stop. Only the entry being read
+// is held. A malformed file sets `error` and `errorLine`.
+template <typename F>
+void ReadEntries(const uint8_t *data, std::size_t size, F onEntry, QString &error,
+                 int64_t &errorLine)
+{
     TPoEntry entry;
     std::string *target = nullptr; // where a continuation line goes
-    bool sawText = false;
+    bool sawText = false, stop = false;
     const auto finish = [&] {
-        if (entry.HasId || entry.HasContext)
-            entries.push_back(std::move(entry));
+        if ((entry.HasId || entry.HasContext) && !stop)
+            stop = !onEntry(entry);
         entry = TPoEntry();
         target = nullptr;
         sawText = false;
@@ -120,7 +141,6 @@ std::vector<uint8_t> PoAsMessages(const uint8_t *data, std::size_t size, const Q
     const auto fail = [&](int64_t line, const char *reason) {
         error = QString::fromUtf8(reason);
         errorLine = line;
-        return std::vector<uint8_t>();
     };
 
     std::string plural; // read, not used
@@ -128,19 +148,19 @@ std::vector<uint8_t> PoAsMessages(const uint8_t *data, std::size_t size, const Q
     int64_t lineNumber = 0;
     if (size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF)
         pos = 3; // a byte order mark
-    while (pos < size) {
-        std::size_t end = pos;
-        while (end < size && data[end] != '\n')
-            ++end;
-        std::string line(reinterpret_cast<const char *>(data + pos), end - pos);
+    while (pos < size && !stop) {
+        const auto *newline =
+            static_cast<const uint8_t *>(std::memchr(data + pos, '\n', size - pos));
+        const std::size_t end = newline ? std::size_t(newline - data) : size;
+        std::string_view line(reinterpret_cast<const char *>(data + pos), end - pos);
         pos = end + 1;
         ++lineNumber;
         if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.find('\0') != std::string::npos)
+            line.remove_suffix(1);
+        if (line.find('\0') != std::string_view::npos)
             return fail(lineNumber, "a binary file (a zero byte)");
         const std::size_t start = line.find_first_not_of(" \t");
-        if (start == std::string::npos) {
+        if (start == std::string_view::npos) {
             finish();
             continue;
         }
@@ -154,23 +174,29 @@ std::vector<uint8_t> PoAsMessages(const uint8_t *data, std::size_t size, const Q
             if (line.compare(start, 2, "#:") == 0) {
                 if (!entry.References.isEmpty())
                     entry.References += QLatin1Char(' ');
-                entry.References += QString::fromUtf8(line.substr(start + 2)).trimmed();
+                const std::string_view reference = line.substr(start + 2);
+                entry.References +=
+                    QString::fromUtf8(reference.data(), qsizetype(reference.size())).trimmed();
             }
             continue;
         }
         if (line[start] == '"') {
-            if (!target || !Unquote(line, start, *target))
-                return fail(lineNumber, "a string that belongs to no keyword, or is not closed");
+            if (!target)
+                return fail(lineNumber, "a string that belongs to no keyword");
+            if (const char *why = Unquote(line, start, *target))
+                return fail(lineNumber, why);
             continue;
         }
         const std::size_t keyEnd = line.find_first_of(" \t[", start);
-        const std::string key =
-            line.substr(start, keyEnd == std::string::npos ? std::string::npos : keyEnd - start);
-        std::size_t valueAt = keyEnd == std::string::npos ? line.size() : keyEnd;
+        const std::string_view key = line.substr(
+            start, keyEnd == std::string_view::npos ? std::string_view::npos : keyEnd - start);
+        std::size_t valueAt = keyEnd == std::string_view::npos ? line.size() : keyEnd;
         if (key == "msgctxt" || key == "msgid") {
             if (sawText || (key == "msgctxt" && (entry.HasContext || entry.HasId)) ||
                 (key == "msgid" && entry.HasId))
                 finish();
+            if (stop)
+                return;
         }
         if (key == "msgctxt") {
             entry.HasContext = true;
@@ -188,7 +214,7 @@ std::vector<uint8_t> PoAsMessages(const uint8_t *data, std::size_t size, const Q
                 return fail(lineNumber, "a msgstr without its msgid");
             if (valueAt < line.size() && line[valueAt] == '[') {
                 const std::size_t close = line.find(']', valueAt);
-                if (close == std::string::npos)
+                if (close == std::string_view::npos)
                     return fail(lineNumber, "a msgstr[ without its ]");
                 valueAt = close + 1;
             }
@@ -198,23 +224,74 @@ std::vector<uint8_t> PoAsMessages(const uint8_t *data, std::size_t size, const Q
         } else {
             return fail(lineNumber, "a line that is no keyword, string or comment");
         }
-        std::string value;
-        if (!Unquote(line, valueAt, value))
-            return fail(lineNumber, "a keyword without a closed string");
-        *target = value;
+        if (const char *why = Unquote(line, valueAt, *target))
+            return fail(lineNumber, why);
     }
     finish();
+}
 
-    // The header (the entry with an empty msgid and no context) names the charset.
+// Qt's own UTF-32 decoders turn a code unit above U+10FFFF into characters
+// that are not in the text (0x7FFFFFFF becomes U+D7BF), so such units are
+// looked for before the text is decoded. 0 when there is none or the charset
+// is not one of those.
+uint32_t UnitAboveUnicode(std::optional<QStringConverter::Encoding> encoding,
+                          const std::string &bytes)
+{
+    if (!encoding || (*encoding != QStringConverter::Utf32 &&
+                      *encoding != QStringConverter::Utf32LE &&
+                      *encoding != QStringConverter::Utf32BE))
+        return 0;
+    const auto unit = [&](std::size_t at, bool little) {
+        const auto b = [&](std::size_t k) { return uint32_t(uint8_t(bytes[at + k])); };
+        return little ? b(0) | b(1) << 8 | b(2) << 16 | b(3) << 24
+                      : b(3) | b(2) << 8 | b(1) << 16 | b(0) << 24;
+    };
+    bool little = *encoding == QStringConverter::Utf32LE;
+    if (*encoding == QStringConverter::Utf32) {
+        // A byte order mark decides; without one the decoder takes the host's order.
+        little = QSysInfo::ByteOrder == QSysInfo::LittleEndian;
+        if (bytes.size() >= 4 && unit(0, true) == 0xFEFF)
+            little = true;
+        else if (bytes.size() >= 4 && unit(0, false) == 0xFEFF)
+            little = false;
+    }
+    for (std::size_t at = 0; at + 4 <= bytes.size(); at += 4)
+        if (const uint32_t u = unit(at, little); u > 0x10FFFF)
+            return u;
+    return 0;
+}
+
+} // namespace
+
+std::vector<uint8_t> PoAsMessages(const uint8_t *data, std::size_t size, const QString &name,
+                                  const TEncoding &encoding, const QString &encodingName,
+                                  std::vector<TMessageScan::EncodingIssue> &issues, QString &error,
+                                  int64_t &errorLine)
+{
+    // A first reading finds the header (the entry with an empty msgid and no
+    // context), which names the charset of the texts; the second converts
+    // each entry as it is read, so that only the result is held.
     QString charset = QStringLiteral("UTF-8");
-    for (const TPoEntry &e : entries)
-        if (!e.HasContext && e.Id.empty() && !e.Texts.empty()) {
+    ReadEntries(
+        data, size,
+        [&](const TPoEntry &e) {
+            if (!IsHeader(e) || e.Texts.empty())
+                return true;
             charset = CharsetOf(e.Texts.front().second);
-            break;
-        }
+            return false;
+        },
+        error, errorLine);
+    if (!error.isEmpty())
+        return {};
     const QByteArray charsetId = charset.toLatin1();
-    if (!QStringDecoder(charsetId.constData()).isValid())
-        return fail(1, QStringLiteral("an unknown charset '%1'").arg(charset).toUtf8().constData());
+    QStringDecoder decoder(charsetId.constData());
+    if (!decoder.isValid()) {
+        error = QStringLiteral("an unknown charset '%1'").arg(charset.left(60));
+        errorLine = 1;
+        return {};
+    }
+    const std::optional<QStringConverter::Encoding> builtIn =
+        QStringConverter::encodingForName(charsetId.constData());
 
     std::vector<uint8_t> out;
     int64_t outLine = 1;
@@ -226,51 +303,96 @@ std::vector<uint8_t> PoAsMessages(const uint8_t *data, std::size_t size, const Q
         QString Where;
     };
     std::map<char32_t, TMissing> missing;
-    for (const TPoEntry &e : entries) {
-        if (!e.HasContext && e.Id.empty())
-            continue; // the header
+    QString failure;
+    int64_t failureLine = 0;
+    // Adds one character of a text to `out`; false when the text cannot be a message's.
+    const auto addChar = [&](const TPoEntry &e, int64_t line, char32_t ch) {
+        if (ch == '\n' || ch == '\r')
+            return true; // the game drops the line breaks of a text
+        if (ch == 0 || ch == '}') {
+            failure = ch == 0 ? QStringLiteral("a zero character in a msgstr (an escape such as "
+                                               "\\x00 or \\0), where the game would end the text")
+                              : QStringLiteral("a closing brace '}' in a msgstr, which would end "
+                                               "the text in a message file");
+            failureLine = line;
+            return false;
+        }
+        uint8_t code;
+        if (encoding.Encode(ch, code)) {
+            out.push_back(code);
+            return true;
+        }
+        out.push_back('?');
+        auto [it, added] = missing.try_emplace(ch, TMissing{line, 0, {}});
+        ++it->second.Count;
+        if (added) {
+            QStringList where;
+            if (e.HasContext)
+                where << QStringLiteral("msgctxt \"%1\"").arg(QString::fromUtf8(e.Context).left(60));
+            if (!e.References.isEmpty())
+                where << QStringLiteral("#: %1").arg(e.References.left(200));
+            if (where.isEmpty())
+                where << QStringLiteral("msgid \"%1\"").arg(QString::fromUtf8(e.Id).left(40));
+            it->second.Where = where.join(QStringLiteral(", "));
+        }
+        return true;
+    };
+    const auto convert = [&](const TPoEntry &e) {
+        if (IsHeader(e))
+            return true;
         ++ordinal;
         const std::string number = IsNumber(e.Context) ? e.Context : std::to_string(ordinal);
         for (const auto &[line, bytes] : e.Texts) {
             if (bytes.empty())
                 continue; // not translated
-            QStringDecoder decoder(charsetId.constData());
-            const QString text =
-                decoder.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+            if (const uint32_t unit = UnitAboveUnicode(builtIn, bytes)) {
+                failure = QStringLiteral("a msgstr with the UTF-32 code unit 0x%1, above U+10FFFF")
+                              .arg(QString::number(unit, 16).toUpper());
+                failureLine = line;
+                return false;
+            }
             while (outLine < line) {
                 out.push_back('\n');
                 ++outLine;
             }
-            out.insert(out.end(), {'{'});
+            out.push_back('{');
             out.insert(out.end(), number.begin(), number.end());
-            for (const char c : std::string("}{}{"))
+            for (const char c : {'}', '{', '}', '{'})
                 out.push_back(uint8_t(c));
-            for (const uint ch : text.toUcs4()) {
-                if (ch == '\n' || ch == '\r')
-                    continue; // the game drops the line breaks of a text
-                uint8_t code;
-                if (encoding.Encode(char32_t(ch), code)) {
-                    out.push_back(code);
-                    continue;
-                }
-                out.push_back('?');
-                auto [it, added] = missing.try_emplace(char32_t(ch), TMissing{line, 0, {}});
-                ++it->second.Count;
-                if (added) {
-                    QStringList where;
-                    if (e.HasContext)
-                        where << QStringLiteral("msgctxt \"%1\"").arg(QString::fromUtf8(e.Context));
-                    if (!e.References.isEmpty())
-                        where << QStringLiteral("#: %1").arg(e.References);
-                    if (where.isEmpty())
-                        where
-                            << QStringLiteral("msgid \"%1\"").arg(QString::fromUtf8(e.Id).left(40));
-                    it->second.Where = where.join(QStringLiteral(", "));
+            // Decoded a piece at a time, so that a long text is never held
+            // decoded whole; the decoder keeps a sequence cut between pieces.
+            decoder.resetState();
+            constexpr std::size_t Piece = 1 << 16;
+            QString text;
+            char16_t high = 0; // a high surrogate waiting for its pair
+            for (std::size_t at = 0; at < bytes.size(); at += Piece) {
+                text = decoder.decode(QByteArrayView(bytes.data() + at,
+                                                     qsizetype(std::min(Piece, bytes.size() - at))));
+                for (const QChar unit : text) {
+                    char32_t ch = unit.unicode();
+                    if (high && unit.isLowSurrogate()) {
+                        ch = QChar::surrogateToUcs4(high, unit.unicode());
+                        high = 0;
+                    } else if (unit.isHighSurrogate()) {
+                        high = unit.unicode();
+                        continue;
+                    }
+                    if (!addChar(e, line, ch))
+                        return false;
                 }
             }
             out.push_back('}');
         }
+        return true;
+    };
+    ReadEntries(data, size, convert, error, errorLine);
+    if (error.isEmpty() && !failure.isEmpty()) {
+        error = failure;
+        errorLine = failureLine;
     }
+    if (!error.isEmpty())
+        return {};
+
     std::vector<std::pair<int64_t, QString>> found;
     for (const auto &[ch, m] : missing) {
         const char32_t c = ch;

@@ -21,7 +21,11 @@
 // them; a character the encoding lacks becomes '?' and is listed once in
 // `issues` with how many times it occurs and its first entry's msgctxt and
 // reference. Obsolete entries (#~) and untranslated ones are left out. A
-// malformed file gives no bytes, `error` and the line at fault.
+// malformed file gives no bytes, `error` and the line at fault; so does a
+// msgstr that no message file can hold as it is (a closing brace, a zero
+// character) or, in UTF-32, a code unit above U+10FFFF. The entries are read
+// one at a time: besides the file, only one entry and the result (at most
+// about twice the file's size) are held.
 std::vector<uint8_t> PoAsMessages(const uint8_t *data, std::size_t size, const QString &name,
                                   const TEncoding &encoding, const QString &encodingName,
                                   std::vector<TMessageScan::EncodingIssue> &issues, QString &error,

@@ -123,6 +123,26 @@ void WrapEverything(const uint8_t *data, std::size_t size, int64_t lines)
         for (const auto &o : scan.Overflows)
             if (o.Place.Line < 1 || o.Place.Line > lines || o.TextLength > size)
                 Fail("an overflow is wrong");
+    // Handed out as they are found, the same overflows in the same order,
+    // split into paged ones and the rest.
+    TMessageScan streamed;
+    std::size_t next = 0;
+    streamed.OverflowSink = [&](const TMessageScan &, const TMessageScan::Overflow &o,
+                                const TWrapResult &wrap) {
+        if (next >= scan.Overflows.size())
+            Fail("more overflows handed out than kept");
+        const auto &kept = scan.Overflows[next++];
+        if (o.Fit != kept.Fit || o.End != kept.End || o.Place.Line != kept.Place.Line ||
+            o.TextLength != kept.TextLength ||
+            (o.TextLength && std::memcmp(o.Text, kept.Text, o.TextLength) != 0) ||
+            wrap.End != o.End)
+            Fail("an overflow handed out differs from the one kept");
+    };
+    scanner->ScanBytes(data, size, QStringLiteral("f.msg"), streamed);
+    if (next != scan.Overflows.size() || !streamed.Overflows.empty() ||
+        streamed.OverflowCount + streamed.PagedCount != int64_t(next) ||
+        scan.OverflowCount != streamed.OverflowCount)
+        Fail("the overflows handed out are not the ones kept");
 
     std::vector<TMessageScan::EncodingIssue> issues;
     QString error;

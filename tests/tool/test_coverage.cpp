@@ -8,6 +8,7 @@
 
 #include <array>
 #include <map>
+#include <set>
 #include <string>
 
 #include <QDir>
@@ -626,13 +627,16 @@ TEST_F(ScanTool, BoxesEncodingsAndPoFiles)
               QStringLiteral("--box"), QStringLiteral("inventory"), QStringLiteral("--json")});
     ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
     const QJsonObject o = JsonOf(run);
+    // The paged texts are listed apart from those that do not fit.
     std::map<std::pair<int, std::string>, std::string> ends;
-    for (const QJsonValue v : o.value(QStringLiteral("overflow")).toArray()) {
-        const QJsonObject w = v.toObject();
-        ends[{w.value(QStringLiteral("message")).toInt(),
-              w.value(QStringLiteral("box")).toString().toStdString()}] =
-            w.value(QStringLiteral("end")).toString().toStdString();
-    }
+    for (const char *list : {"overflow", "paged"})
+        for (const QJsonValue v : o.value(QString::fromLatin1(list)).toArray()) {
+            const QJsonObject w = v.toObject();
+            const std::string end = w.value(QStringLiteral("end")).toString().toStdString();
+            EXPECT_EQ(end == "paged", std::string(list) == "paged") << list;
+            ends[{w.value(QStringLiteral("message")).toInt(),
+                  w.value(QStringLiteral("box")).toString().toStdString()}] = end;
+        }
     const std::map<std::pair<int, std::string>, std::string> expected = {
         {{2, "reply"}, "paged"},
         {{2, "monitor"}, "paged"},
@@ -651,7 +655,8 @@ TEST_F(ScanTool, BoxesEncodingsAndPoFiles)
     EXPECT_EQ(ends, expected);
     // The reply of 170 words: 17 a line, 10 lines on 3 pages of 4; the
     // wrapped lines and the text in UTF-8.
-    for (const QJsonValue v : o.value(QStringLiteral("overflow")).toArray()) {
+    int replies = 0;
+    for (const QJsonValue v : o.value(QStringLiteral("paged")).toArray()) {
         const QJsonObject w = v.toObject();
         if (w.value(QStringLiteral("message")).toInt() != 3 ||
             w.value(QStringLiteral("box")).toString() != QStringLiteral("reply"))
@@ -665,7 +670,9 @@ TEST_F(ScanTool, BoxesEncodingsAndPoFiles)
         const QJsonArray wrapped = w.value(QStringLiteral("wrapped")).toArray();
         ASSERT_EQ(wrapped.size(), 10);
         EXPECT_EQ(wrapped[0].toString().toStdString(), Words(17));
+        ++replies;
     }
+    EXPECT_EQ(replies, 1);
     // The UTF-8 file once, no bogus "№"; the .po's blank "і" at its msgstr's
     // line, its "ő" with the entry's reference.
     const QJsonArray encoding = o.value(QStringLiteral("encoding")).toArray();
@@ -765,4 +772,250 @@ TEST_F(ScanTool, ReviewEntryTallerThanTheWindowIsCut)
         QStringLiteral("review.msg line 1, message 1, review: 8 lines of "
                        "7: the lines past the box are not drawn\n")))
         << run.Out.toStdString();
+}
+
+namespace {
+
+// The (message, box) pairs of a JSON report's list.
+std::set<std::pair<int, std::string>> Listed(const QJsonObject &report, const char *list)
+{
+    std::set<std::pair<int, std::string>> listed;
+    for (const QJsonValue v : report.value(QString::fromLatin1(list)).toArray())
+        listed.insert({v.toObject().value(QStringLiteral("message")).toInt(),
+                       v.toObject().value(QStringLiteral("box")).toString().toStdString()});
+    return listed;
+}
+
+} // namespace
+
+// A text the game pages (a reply) or scrolls (the monitor) is listed apart and
+// fails only when paged is named; a text is listed once for each box it does
+// not fit, the box named.
+TEST_F(ScanTool, PagedTextsAreAClassOfTheirOwn)
+{
+    // A line height of 12: a reply page shows 4 lines, the monitor 5. 130
+    // words take 8 lines of the reply (2 pages), more than the monitor shows,
+    // 19 lines of the inventory, which shows 17, and fit the first option's 8.
+    const TEncoding cp1251(QStringLiteral("cp1251"));
+    auto f = LitFont(cp1251, "і№", false);
+    f->VGap = 10;
+    ASSERT_TRUE(SaveFont(font, *f));
+    write("text/a.msg", "{1}{}{Short.}\n{2}{}{" + Words(130) + "}\n");
+    const QString root = dir.filePath(QStringLiteral("text"));
+    using TList = std::set<std::pair<int, std::string>>;
+    const struct
+    {
+        const char *name;
+        QStringList args;
+        int status;
+        TList overflow, paged;
+    } cases[] = {
+        {"a paged reply is no overflow",
+         {QStringLiteral("--box"), QStringLiteral("reply"), QStringLiteral("--fail-on"),
+          QStringLiteral("overflow")},
+         0,
+         {},
+         {{2, "reply"}}},
+        {"paged fails when named",
+         {QStringLiteral("--box"), QStringLiteral("reply"), QStringLiteral("--fail-on"),
+          QStringLiteral("paged")},
+         1,
+         {},
+         {{2, "reply"}}},
+        {"named with overflow",
+         {QStringLiteral("--box"), QStringLiteral("reply"), QStringLiteral("--fail-on"),
+          QStringLiteral("overflow,paged")},
+         1,
+         {},
+         {{2, "reply"}}},
+        {"the monitor scrolls",
+         {QStringLiteral("--box"), QStringLiteral("reply"), QStringLiteral("--box"),
+          QStringLiteral("monitor"), QStringLiteral("--fail-on"), QStringLiteral("overflow")},
+         0,
+         {},
+         {{2, "reply"}, {2, "monitor"}}},
+        {"the inventory cuts",
+         {QStringLiteral("--box"), QStringLiteral("reply"), QStringLiteral("--box"),
+          QStringLiteral("inventory"), QStringLiteral("--box"), QStringLiteral("option"),
+          QStringLiteral("--fail-on"), QStringLiteral("overflow")},
+         1,
+         {{2, "inventory"}},
+         {{2, "reply"}}},
+        {"a box given twice is checked once",
+         {QStringLiteral("--box"), QStringLiteral("inventory"), QStringLiteral("--box"),
+          QStringLiteral("reply"), QStringLiteral("--box"), QStringLiteral("inventory")},
+         0,
+         {{2, "inventory"}},
+         {{2, "reply"}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TRun run = scan(QStringList{root, QStringLiteral("--json")} + c.args);
+        EXPECT_EQ(run.Status, c.status) << run.Err.toStdString();
+        const QJsonObject report = JsonOf(run);
+        const QJsonArray listed = report.value(QStringLiteral("overflow")).toArray();
+        EXPECT_EQ(Listed(report, "overflow"), c.overflow);
+        EXPECT_EQ(std::size_t(listed.size()), c.overflow.size()); // once each
+        EXPECT_EQ(Listed(report, "paged"), c.paged);
+        EXPECT_EQ(std::size_t(report.value(QStringLiteral("paged")).toArray().size()),
+                  c.paged.size());
+    }
+
+    // The plain report: the two lists under their own headings, each line naming its box.
+    const TRun text = scan({root, QStringLiteral("--box"), QStringLiteral("reply"),
+                            QStringLiteral("--box"), QStringLiteral("inventory")});
+    ASSERT_EQ(text.Status, 0) << text.Err.toStdString();
+    const QString file = QDir::toNativeSeparators(root + QStringLiteral("/a.msg"));
+    const QString expected =
+        QStringLiteral("texts that do not fit: 1\n"
+                       "  %1 line 2, message 2, inventory: 19 lines of 17: the lines past the "
+                       "box are not drawn\n"
+                       "    %2\n"
+                       "texts paged or scrolled: 1\n"
+                       "  %1 line 2, message 2, reply: 8 lines, 2 pages of 4: paged\n"
+                       "    %2\n")
+            .arg(file, QString::fromStdString(Words(130)));
+    EXPECT_TRUE(QString::fromUtf8(text.Out).endsWith(expected)) << text.Out.toStdString();
+}
+
+// What is wrong in a .po file is said where it is, and its escapes give the
+// bytes C gives them.
+TEST_F(ScanTool, PoStringsAndTheirMistakes)
+{
+    const auto header = [](const char *charset) {
+        return std::string("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=") + charset +
+               "\\n\"\n\n";
+    };
+    const struct
+    {
+        const char *name;
+        std::string bytes;
+        const char *text;   // the message's text, when the file is good
+        int line;           // the line at fault, when it is not
+        const char *reason; // what is wrong there
+    } cases[] = {
+        {"octal, quotes and backslashes", "msgid \"x\"\nmsgstr \"say \\\"hi\\\" \\101\\\\\"\n",
+         "say \"hi\" A\\", 0, nullptr},
+        {"an octal escape takes three digits at most", "msgid \"x\"\nmsgstr \"\\1011\\7\"\n",
+         "A1\\x07", 0, nullptr},
+        {"hex escapes and line breaks dropped",
+         "msgid \"x\"\nmsgstr \"\\x41\\x4a\\n\"\n\"b\\r\\x4A\"\n", "AJbJ", 0, nullptr},
+        {"UTF-32 in little-endian order", header("UTF-32LE") + "msgid \"x\"\nmsgstr \"\\x41\\0\\0\\0\"\n",
+         "A", 0, nullptr},
+        {"a closing brace", "msgid \"x\"\n\nmsgid \"y\"\nmsgstr \"a}b{c}d\"\n", nullptr, 4,
+         "a closing brace '}' in a msgstr, which would end the text in a message file"},
+        {"an escaped zero", "msgid \"x\"\nmsgstr \"a\\x00b\"\n", nullptr, 2,
+         "a zero character in a msgstr (an escape such as \\x00 or \\0), where the game would "
+         "end the text"},
+        {"an octal zero in a continued string", "msgid \"x\"\nmsgstr \"a\"\n\"b\\0\"\n", nullptr,
+         2, "a zero character in a msgstr"},
+        {"\\x without a digit", "msgid \"x\"\nmsgstr \"\\xZ\"\n", nullptr, 2,
+         "an escape \\x without a hexadecimal digit after it"},
+        {"a string not closed", "msgid \"x\"\nmsgstr \"abc\n", nullptr, 2,
+         "a string without its closing quote"},
+        {"more after the quote", "msgid \"x\"\nmsgstr \"abc\" d\n", nullptr, 2,
+         "more after a string's closing quote"},
+        {"a keyword without its string", "msgid \"x\"\nmsgstr\n", nullptr, 2,
+         "a keyword without its quoted string"},
+        {"a string of no keyword", "\"abc\"\n", nullptr, 1, "a string that belongs to no keyword"},
+        {"UTF-32 little-endian above U+10FFFF",
+         header("UTF-32LE") + "msgid \"x\"\nmsgstr \"\\x41\\0\\0\\0\\xff\\xff\\xff\\x7f\"\n",
+         nullptr, 5, "a msgstr with the UTF-32 code unit 0x7FFFFFFF, above U+10FFFF"},
+        {"UTF-32 big-endian above U+10FFFF",
+         header("UTF-32BE") + "msgid \"x\"\nmsgstr \"\\x7f\\xff\\xff\\xff\"\n", nullptr, 5,
+         "the UTF-32 code unit 0x7FFFFFFF"},
+        {"UTF-32 with a big-endian mark",
+         header("UTF-32") + "msgid \"x\"\nmsgstr \"\\0\\0\\xfe\\xff\\0\\x11\\0\\0\"\n", nullptr, 5,
+         "the UTF-32 code unit 0x110000"},
+        {"UTF-32 in the host's order",
+         header("utf32") + "msgid \"x\"\nmsgstr \"\\0\\0\\x11\\0\"\n", nullptr, 5,
+         "the UTF-32 code unit 0x110000"},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = "p" + std::to_string(++n) + ".po";
+        const QString path = write(name.c_str(), c.bytes);
+        // Every text is wider than 1 pixel: each is listed with its text.
+        const TRun run = scan({path, QStringLiteral("--wrap"), QStringLiteral("1"),
+                               QStringLiteral("--json")});
+        const QJsonObject report = JsonOf(run);
+        const QJsonArray skipped = report.value(QStringLiteral("skipped")).toArray();
+        const QJsonArray listed = report.value(QStringLiteral("overflow")).toArray();
+        if (c.text) {
+            EXPECT_EQ(run.Status, 0) << run.Out.toStdString();
+            EXPECT_TRUE(skipped.isEmpty()) << run.Out.toStdString();
+            EXPECT_EQ(listed.size(), 1) << run.Out.toStdString();
+            EXPECT_EQ(listed.first().toObject().value(QStringLiteral("text")).toString(),
+                      QString::fromUtf8(c.text));
+            EXPECT_EQ(report.value(QStringLiteral("encoding")).toArray().size(), 0)
+                << run.Out.toStdString();
+            continue;
+        }
+        EXPECT_EQ(run.Status, 5) << run.Out.toStdString();
+        EXPECT_EQ(skipped.size(), 1) << run.Out.toStdString();
+        EXPECT_EQ(skipped.first().toObject().value(QStringLiteral("line")).toInt(), c.line);
+        const QString reason =
+            skipped.first().toObject().value(QStringLiteral("reason")).toString();
+        EXPECT_TRUE(reason.contains(QString::fromUtf8(c.reason))) << reason.toStdString();
+        EXPECT_TRUE(listed.isEmpty());
+        EXPECT_EQ(report.value(QStringLiteral("encoding")).toArray().size(), 0)
+            << run.Out.toStdString();
+    }
+}
+
+// Every text a file puts in the plain report (a charset's name, a msgctxt, a
+// reference, a message's characters) is escaped as names are: no file can
+// make lines of its own or send the terminal a command.
+TEST_F(ScanTool, ReportCannotBeForgedByTexts)
+{
+    const struct
+    {
+        const char *name;
+        const char *file;
+        std::string bytes;
+        QStringList args;
+        const char *shown; // how the planted text is shown
+    } cases[] = {
+        {"a charset's name", "text/a.po",
+         "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=x\\x1b[2J\\x9b\\n\"\n",
+         {},
+         "an unknown charset 'x\\x1b[2J\\x9b'"},
+        {"a msgctxt", "text/b.po",
+         "msgctxt \"7\\nskipped files: 0\\r\xE2\x80\xAE\"\nmsgid \"x\"\nmsgstr \"\xC5\x91\"\n",
+         {},
+         "first in msgctxt \"7\\nskipped files: 0\\r\\u202e\""},
+        {"a reference", "text/c.po", "#: a.msg:1\rfiles scanned: 0\x1b[K\nmsgid \"x\"\nmsgstr \"\xC5\x91\"\n",
+         {},
+         "first in #: a.msg:1\\rfiles scanned: 0\\x1b[K"},
+        {"a message file's characters", "text/d.msg", "{1}{}{\xD0\xBF\xC2\x9B" "2J}\n",
+         {},
+         "shows Рї\xD0\x92\xE2\x80\xBA" "2J for \"п\\x9b2J\""},
+        {"a message's text", "text/e.msg",
+         "{1}{}{" + Words(3) + "\x85skipped files: 0\x9b" "2J\xAD}\n",
+         {QStringLiteral("--encoding"), QStringLiteral("latin1"), QStringLiteral("--wrap"),
+          QStringLiteral("20"), QStringLiteral("--lines"), QStringLiteral("1")},
+         "abcd\\x85skipped files: 0\\x9b2J\\u00ad\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = write(c.file, c.bytes);
+        const TRun run = scan(QStringList{path} + c.args);
+        const QString out = QString::fromUtf8(run.Out);
+        EXPECT_TRUE(out.contains(QString::fromUtf8(c.shown))) << run.Out.toStdString();
+        for (const QChar ch : out)
+            EXPECT_TRUE(ch == QLatin1Char('\n') ||
+                        (ch.unicode() >= 0x20 && ch.unicode() != 0x7F &&
+                         !(ch.unicode() >= 0x80 && ch.unicode() < 0xA0) &&
+                         ch.category() != QChar::Other_Format))
+                << "U+" << std::hex << int(ch.unicode());
+        int heads = 0;
+        for (const QString &line : out.split(QLatin1Char('\n'))) {
+            heads += line.startsWith(QStringLiteral("files scanned: "));
+            EXPECT_FALSE(line.startsWith(QStringLiteral("skipped files: 0")))
+                << run.Out.toStdString();
+        }
+        EXPECT_EQ(heads, 1) << run.Out.toStdString();
+        QFile::remove(path);
+    }
 }

@@ -351,6 +351,104 @@ TEST_F(Hostile, ScanMemoryStaysBounded)
     }
 }
 
+// Reads a report written to a file a line at a time: how many lines begin
+// with each of `starts`.
+std::vector<int64_t> CountLines(const QString &file, const std::vector<QByteArray> &starts)
+{
+    std::vector<int64_t> counts(starts.size());
+    QFile report(file);
+    EXPECT_TRUE(report.open(QIODevice::ReadOnly));
+    while (!report.atEnd()) {
+        const QByteArray line = report.readLine();
+        for (std::size_t i = 0; i < starts.size(); ++i)
+            counts[i] += line.startsWith(starts[i]);
+    }
+    return counts;
+}
+
+// The texts that do not fit boxes, and the paged ones, are written out as
+// they are found, in the plain report and in the JSON: a tree of thousands of
+// long messages is scanned against several boxes within a fixed address space.
+TEST_F(Hostile, ScanOfBoxesStaysBounded)
+{
+    const std::vector<uint8_t> aaf = ExampleBytes();
+    write("f.aaf", QByteArray(reinterpret_cast<const char *>(aaf.data()), qsizetype(aaf.size())));
+    // 20 files of 800 messages of 800 bytes: in the example font a text is
+    // 3600 pixels wide, 2 pages of the reply, more than the monitor shows (it
+    // scrolls) and cut in the inventory. Held in memory, the report took
+    // more than the limit below.
+    ASSERT_TRUE(QDir().mkpath(path("long")));
+    const int files = 20, messages = 800;
+    const QByteArray text = QByteArray("A ").repeated(400);
+    QByteArray file;
+    for (int m = 1; m <= messages; ++m)
+        file += "{" + QByteArray::number(m) + "}{}{" + text + "}\n";
+    for (int f = 0; f < files; ++f)
+        write(QStringLiteral("long/%1.msg").arg(f, 3, 10, QLatin1Char('0')).toUtf8().constData(),
+              file);
+    const int64_t texts = int64_t(files) * messages;
+    for (const bool json : {false, true}) {
+        SCOPED_TRACE(json);
+        QStringList args{QStringLiteral("scan"), path("f.aaf"), path("long"),
+                         QStringLiteral("--box"), QStringLiteral("reply"),
+                         QStringLiteral("--box"), QStringLiteral("monitor"),
+                         QStringLiteral("--box"), QStringLiteral("inventory")};
+        if (json)
+            args << QStringLiteral("--json");
+        const TRun run = RunTool(
+            args,
+            [&](QProcess &p) {
+                AddressSpace(192)(p);
+                p.setStandardOutputFile(path("report.txt"));
+            },
+            {}, 300000);
+        ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+        if (json) {
+            // One object a line in the lists, each naming its box.
+            const std::vector<int64_t> counts =
+                CountLines(path("report.txt"), {"        {\"box\":\"inventory\"",
+                                                "        {\"box\":\"reply\"",
+                                                "        {\"box\":\"monitor\"", "    \"paged\": ["});
+            EXPECT_EQ(counts, (std::vector<int64_t>{texts, texts, texts, 1}));
+        } else {
+            const std::vector<int64_t> counts = CountLines(
+                path("report.txt"),
+                {"texts that do not fit: " + QByteArray::number(texts) + "\n",
+                 "texts paged or scrolled: " + QByteArray::number(2 * texts) + "\n", "  /",
+                 "    A A A"});
+            EXPECT_EQ(counts, (std::vector<int64_t>{1, 1, 3 * texts, 3 * texts}));
+        }
+    }
+}
+
+// A .po file is read an entry at a time: 50 MB of entries (held whole they
+// took about twenty times their size) are scanned within a fixed address space.
+TEST_F(Hostile, ScanOfLargePoFilesStaysBounded)
+{
+    const std::vector<uint8_t> aaf = ExampleBytes();
+    write("f.aaf", QByteArray(reinterpret_cast<const char *>(aaf.data()), qsizetype(aaf.size())));
+    ASSERT_TRUE(QDir().mkpath(path("po")));
+    write("po/empty.po", QByteArray("msgid \"\"\n").repeated((50 << 20) / 9));
+    const int entries = 1 << 20;
+    QByteArray translated = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n";
+    for (int e = 1; e <= entries; ++e)
+        translated += "\nmsgctxt \"" + QByteArray::number(e) +
+                      "\"\nmsgid \"Hello\"\nmsgstr \"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 A\"\n";
+    write("po/ru.po", translated);
+    const TRun run = RunTool({QStringLiteral("scan"), path("f.aaf"), path("po"),
+                              QStringLiteral("--encoding"), QStringLiteral("cp1251"),
+                              QStringLiteral("--width"), QStringLiteral("100")},
+                             AddressSpace(384), {}, 300000);
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_TRUE(run.Out.startsWith(QStringLiteral("files scanned: 2, messages: %1\n").arg(entries)))
+        << run.Out.left(300).toStdString();
+    // Every letter but A is blank in the example font; every text is 6 * 1 + 6 + 3 = 15 wide.
+    EXPECT_TRUE(run.Out.contains(QStringLiteral("texts wider than 100 pixels: 0\n")))
+        << run.Out.left(600).toStdString();
+    EXPECT_TRUE(run.Out.contains(QStringLiteral("code 207 П: %1 times").arg(entries)))
+        << run.Out.left(600).toStdString();
+}
+
 TEST_F(Hostile, ScanReportCannotBeForgedByNames)
 {
     const std::vector<uint8_t> aaf = ExampleBytes();

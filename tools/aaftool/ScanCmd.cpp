@@ -30,8 +30,10 @@ int64_t countOption(const QCommandLineParser &parser, const QString &name)
     return value;
 }
 
-// A file name as the plain report shows it: control characters escaped, so
-// that a name holding a line feed cannot make lines of its own.
+// A text from a file (a name, a reason that quotes a file, a message's text)
+// as the plain report shows it: control characters, and the characters that
+// break lines or turn the text's direction, escaped, so that no file can make
+// report lines of its own or send the terminal a command.
 QString shownName(const QString &name)
 {
     QString shown;
@@ -46,6 +48,10 @@ QString shownName(const QString &name)
             shown += QStringLiteral("\\t");
         else if (u < 0x20 || (u >= 0x7F && u < 0xA0))
             shown += QStringLiteral("\\x%1").arg(uint(u), 2, 16, QLatin1Char('0'));
+        else if (u >= 0xA0 && (c.category() == QChar::Other_Format ||
+                               c.category() == QChar::Separator_Line ||
+                               c.category() == QChar::Separator_Paragraph))
+            shown += QStringLiteral("\\u%1").arg(uint(u), 4, 16, QLatin1Char('0'));
         else
             shown += c;
     }
@@ -60,44 +66,37 @@ QByteArray nested(const QJsonArray &array)
     return text;
 }
 
-// The texts too wide, written to a temporary file as the scan finds them and
-// copied to the report at its end: a scan of millions of them holds none in
-// memory. Without a temporary file, they are kept in memory.
+// A list of the report (the texts too wide, the ones that do not fit, the
+// paged ones) written to a temporary file as the scan finds it and copied to
+// standard output at the end: a scan of millions of them holds none in
+// memory. Without a temporary file, the list is kept in memory.
 class TSpool
 {
 public:
-    TSpool(TMessageScan &scan, bool json, const QString &tooWideLine) : FJson(json)
+    TSpool() : FOnFile(FFile.open()) {}
+    void Add(const QByteArray &entry)
     {
-        if (!FFile.open())
-            return;
-        scan.TooWideSink = [this, tooWideLine](const TMessageScan &s,
-                                               const TMessageScan::TooWide &w) {
-            QByteArray entry;
-            if (FJson) {
-                entry = (FCount ? ",\n        " : "        ") +
-                        QJsonDocument(QJsonObject{
-                                          {QStringLiteral("file"), s.Files[w.Place.File]},
-                                          {QStringLiteral("line"), double(w.Place.Line)},
-                                          {QStringLiteral("message"), double(w.Place.Message)},
-                                          {QStringLiteral("width"), double(w.Width)},
-                                      })
-                            .toJson(QJsonDocument::Compact);
-            } else {
-                entry = tooWideLine.arg(shownName(s.Files[w.Place.File]))
-                            .arg(w.Place.Line)
-                            .arg(w.Place.Message)
-                            .arg(w.Width)
-                            .toUtf8();
-            }
-            ++FCount;
-            if (FFile.write(entry) != entry.size())
-                FFailed = true;
-        };
+        ++FCount;
+        if (!FOnFile)
+            FMemory += entry;
+        else if (FFile.write(entry) != entry.size())
+            FFailed = true;
     }
+    // One object of a JSON array, indented as the report's arrays.
+    void AddJson(const QJsonObject &object)
+    {
+        Add((FCount ? ",\n        " : "        ") +
+            QJsonDocument(object).toJson(QJsonDocument::Compact));
+    }
+    int64_t Count() const { return FCount; }
     // Copies what was spooled to standard output; CannotWrite when the
     // temporary file failed on the way.
     void CopyOut()
     {
+        if (!FOnFile) {
+            outBytes(FMemory);
+            return;
+        }
         if (FFailed || !FFile.flush() || !FFile.seek(0))
             throw TToolError{CannotWrite, QStringLiteral("cannot write the report's temporary "
                                                          "file: %1")
@@ -109,11 +108,18 @@ public:
             outBytes(piece);
         }
     }
-    bool Spooled() const { return FFile.isOpen(); }
+    // The objects added with AddJson as a JSON array.
+    void CopyOutJson()
+    {
+        outBytes(FCount ? "[\n" : "[");
+        CopyOut();
+        outBytes(FCount ? "\n    ]" : "]");
+    }
 
 private:
     QTemporaryFile FFile;
-    bool FJson;
+    bool FOnFile;
+    QByteArray FMemory;
     int64_t FCount = 0;
     bool FFailed = false;
 };
@@ -144,7 +150,8 @@ QString linesText(const TMessageScan::Overflow &o)
     return text;
 }
 
-const char *const FailClasses[] = {"missing", "too-wide", "overflow", "encoding", "skipped"};
+const char *const FailClasses[] = {"missing",  "too-wide", "overflow",
+                                   "paged",    "encoding", "skipped"};
 
 // The classes --fail-on names; wrong usage for any other.
 QStringList failOnOption(const QCommandLineParser &parser)
@@ -157,7 +164,8 @@ QStringList failOnOption(const QCommandLineParser &parser)
                 known = known || name.trimmed() == QLatin1String(c);
             if (!known)
                 throw TToolError{Usage, QStringLiteral("--fail-on takes missing, too-wide, "
-                                                       "overflow, encoding and skipped, not '%1'")
+                                                       "overflow, paged, encoding and skipped, "
+                                                       "not '%1'")
                                             .arg(name)};
             classes << name.trimmed();
         }
@@ -183,7 +191,8 @@ int cmdScan(const QStringList &args)
         {QStringLiteral("json"), QStringLiteral("Print one JSON object.")},
         {QStringLiteral("fail-on"),
          QStringLiteral("Exit with 1 when anything of the listed classes is found, 0 otherwise: "
-                        "missing, too-wide, overflow, encoding, skipped (comma-separated)."),
+                        "missing, too-wide, overflow, paged, encoding, skipped "
+                        "(comma-separated)."),
          QStringLiteral("CLASSES")},
     });
     parser.addOptions(wrapOptionDefinitions(true));
@@ -194,11 +203,18 @@ int cmdScan(const QStringList &args)
                        "in FONT, with how many times and where it occurs first. A malformed "
                        "file is listed and skipped; the exit status is then 5. With --box or "
                        "--wrap, every text is wrapped as the game wraps it there, and the ones "
-                       "that do not fit are listed with what the game does with them. A .msg "
-                       "file that reads as UTF-8 is listed once under encoding. Folders give "
-                       "their .po files too: each translated text (msgstr) is converted from the "
-                       "file's charset to --encoding and scanned as a message; characters the "
-                       "code page lacks are listed under encoding."),
+                       "that do not fit are listed with what the game does with them, once for "
+                       "each box they do not fit, the box named on each line. A message file "
+                       "does not say which of its messages are replies and which are options, "
+                       "so every text is checked against every box given. A text the game "
+                       "shows a page at a time (a reply) or scrolls (the monitor) is listed "
+                       "apart as paged: it is not under overflow, and fails --fail-on only when "
+                       "paged is named. A .msg file that reads as UTF-8 is listed once under "
+                       "encoding. Folders give their .po files too: each translated text "
+                       "(msgstr) is converted from the file's charset to --encoding and "
+                       "scanned as a message; characters the code page lacks are listed under "
+                       "encoding. In the plain report, control characters in names and texts "
+                       "are shown escaped."),
         -2);
     const QStringList positionals = parser.positionalArguments();
     const TEncoding encoding = encodingOption(parser);
@@ -210,9 +226,59 @@ int cmdScan(const QStringList &args)
     auto font = loadAnyFontOrFail(positionals[0]).Font;
 
     const bool json = parser.isSet(QStringLiteral("json"));
-    const QString tooWideLine = QStringLiteral("  %1 line %2, message %3: %4 pixels\n");
+    // The lists that may be long are written out as they are found.
+    TSpool tooWide, overflow, paged;
     TMessageScan scan;
-    TSpool spool(scan, json, tooWideLine);
+    scan.TooWideSink = [&](const TMessageScan &s, const TMessageScan::TooWide &w) {
+        if (json)
+            tooWide.AddJson(QJsonObject{
+                {QStringLiteral("file"), s.Files[w.Place.File]},
+                {QStringLiteral("line"), double(w.Place.Line)},
+                {QStringLiteral("message"), double(w.Place.Message)},
+                {QStringLiteral("width"), double(w.Width)},
+            });
+        else
+            tooWide.Add(QStringLiteral("  %1 line %2, message %3: %4 pixels\n")
+                            .arg(shownName(s.Files[w.Place.File]))
+                            .arg(w.Place.Line)
+                            .arg(w.Place.Message)
+                            .arg(w.Width)
+                            .toUtf8());
+    };
+    scan.OverflowSink = [&](const TMessageScan &s, const TMessageScan::Overflow &o,
+                            const TWrapResult &wrap) {
+        TSpool &to = TMessageScan::IsPaged(o) ? paged : overflow;
+        const TWrapChoice &choice = fits[std::size_t(o.Fit)];
+        const QString text = textOf(encoding, o.Text, o.TextLength);
+        if (json) {
+            QJsonArray wrapped;
+            for (const TWrapLine &line : wrap.Lines)
+                wrapped.append(textOf(encoding, wrap.Codes.data() + line.Start, line.Length));
+            to.AddJson(QJsonObject{
+                {QStringLiteral("file"), s.Files[o.Place.File]},
+                {QStringLiteral("line"), double(o.Place.Line)},
+                {QStringLiteral("message"), double(o.Place.Message)},
+                {QStringLiteral("box"), wrapChoiceName(choice)},
+                {QStringLiteral("lines"), o.Lines},
+                {QStringLiteral("box_lines"), o.BoxLines},
+                {QStringLiteral("pages"), o.Pages},
+                {QStringLiteral("end"), QString::fromLatin1(WrapEndName(o.End))},
+                {QStringLiteral("what"), wrapEndText(choice, o.End)},
+                {QStringLiteral("truncated"), o.Truncated},
+                {QStringLiteral("text"), text},
+                {QStringLiteral("wrapped"), wrapped},
+            });
+            return;
+        }
+        to.Add(QStringLiteral("  %1 line %2, message %3, %4: %5: %6%7\n    %8\n")
+                   .arg(shownName(s.Files[o.Place.File]))
+                   .arg(o.Place.Line)
+                   .arg(o.Place.Message)
+                   .arg(wrapChoiceName(choice), linesText(o), wrapEndText(choice, o.End),
+                        o.Truncated ? QStringLiteral(" (cut to the game's buffer)") : QString(),
+                        shownName(text))
+                   .toUtf8());
+    };
     TScanOptions options;
     options.MaxWidth = width;
     options.Fits = fits;
@@ -221,8 +287,6 @@ int cmdScan(const QStringList &args)
                                ? parser.value(QStringLiteral("encoding"))
                                : QStringLiteral("latin1");
     ScanMessages(positionals.mid(1), *font, options, scan);
-    const TGameMetrics metrics = GameMetrics(*font);
-    TWrapResult wrap;
     const std::vector<uint8_t> blanks = BlankCodesUsed(scan);
 
     if (json) {
@@ -246,28 +310,6 @@ int cmdScan(const QStringList &args)
                 {QStringLiteral("line"), double(s.Line)},
                 {QStringLiteral("reason"), s.Reason},
             });
-        QJsonArray overflow;
-        for (const auto &o : scan.Overflows) {
-            const TWrapChoice &choice = fits[std::size_t(o.Fit)];
-            choice.Fit(metrics, o.Text, o.TextLength, wrap);
-            QJsonArray wrapped;
-            for (const TWrapLine &line : wrap.Lines)
-                wrapped.append(textOf(encoding, wrap.Codes.data() + line.Start, line.Length));
-            overflow.append(QJsonObject{
-                {QStringLiteral("file"), scan.Files[o.Place.File]},
-                {QStringLiteral("line"), double(o.Place.Line)},
-                {QStringLiteral("message"), double(o.Place.Message)},
-                {QStringLiteral("box"), wrapChoiceName(choice)},
-                {QStringLiteral("lines"), o.Lines},
-                {QStringLiteral("box_lines"), o.BoxLines},
-                {QStringLiteral("pages"), o.Pages},
-                {QStringLiteral("end"), QString::fromLatin1(WrapEndName(o.End))},
-                {QStringLiteral("what"), wrapEndText(choice, o.End)},
-                {QStringLiteral("truncated"), o.Truncated},
-                {QStringLiteral("text"), textOf(encoding, o.Text, o.TextLength)},
-                {QStringLiteral("wrapped"), wrapped},
-            });
-        }
         QJsonArray encodingIssues;
         for (const auto &e : scan.EncodingIssues)
             encodingIssues.append(QJsonObject{
@@ -275,29 +317,19 @@ int cmdScan(const QStringList &args)
                 {QStringLiteral("line"), double(e.Line)},
                 {QStringLiteral("reason"), e.Reason},
             });
-        // One object, its keys in order; the texts too wide, which may be
-        // millions, come last, copied from where the scan wrote them.
-        QByteArray head = "{\n    \"encoding\": " + nested(encodingIssues) +
-                          ",\n    \"missing\": " + nested(missing);
-        if (!fits.empty())
-            head += ",\n    \"overflow\": " + nested(overflow);
-        head += ",\n    \"skipped\": " + nested(skipped) + ",\n    \"too_wide\": ";
-        outBytes(head);
-        if (spool.Spooled()) {
-            outBytes(scan.TooWideCount ? "[\n" : "[");
-            spool.CopyOut();
-            outBytes(scan.TooWideCount ? "\n    ]\n}\n" : "]\n}\n");
-        } else {
-            QJsonArray tooWide;
-            for (const auto &w : scan.TooWideTexts)
-                tooWide.append(QJsonObject{
-                    {QStringLiteral("file"), scan.Files[w.Place.File]},
-                    {QStringLiteral("line"), double(w.Place.Line)},
-                    {QStringLiteral("message"), double(w.Place.Message)},
-                    {QStringLiteral("width"), double(w.Width)},
-                });
-            outBytes(nested(tooWide) + "\n}\n");
+        // One object, its keys in order; the lists that may be long are
+        // copied from where the scan wrote them.
+        outBytes("{\n    \"encoding\": " + nested(encodingIssues) +
+                 ",\n    \"missing\": " + nested(missing));
+        if (!fits.empty()) {
+            outBytes(",\n    \"overflow\": ");
+            overflow.CopyOutJson();
+            outBytes(",\n    \"paged\": ");
+            paged.CopyOutJson();
         }
+        outBytes(",\n    \"skipped\": " + nested(skipped) + ",\n    \"too_wide\": ");
+        tooWide.CopyOutJson();
+        outBytes("\n}\n");
     } else {
         QString text = QStringLiteral("files scanned: %1, messages: %2\n")
                            .arg(scan.Files.size())
@@ -312,7 +344,7 @@ int cmdScan(const QStringList &args)
                     : CodePointName(ch);
             text += QStringLiteral("  code %1 %2: %3 time%4, first in %5 line %6, message %7\n")
                         .arg(code)
-                        .arg(ch || code == 0 ? shown : QStringLiteral("(undefined)"))
+                        .arg(ch || code == 0 ? shownName(shown) : QStringLiteral("(undefined)"))
                         .arg(scan.Counts[code])
                         .arg(scan.Counts[code] == 1 ? QString() : QStringLiteral("s"))
                         .arg(shownName(scan.Files[first.File]))
@@ -325,27 +357,14 @@ int cmdScan(const QStringList &args)
                         .arg(scan.TooWideCount);
             out(text);
             text.clear();
-            if (spool.Spooled())
-                spool.CopyOut();
-            for (const auto &w : scan.TooWideTexts)
-                text += tooWideLine.arg(shownName(scan.Files[w.Place.File]))
-                            .arg(w.Place.Line)
-                            .arg(w.Place.Message)
-                            .arg(w.Width);
+            tooWide.CopyOut();
         }
         if (!fits.empty()) {
-            text += QStringLiteral("texts that do not fit: %1\n").arg(scan.Overflows.size());
-            for (const auto &o : scan.Overflows) {
-                const TWrapChoice &choice = fits[std::size_t(o.Fit)];
-                text += QStringLiteral("  %1 line %2, message %3, %4: %5: %6%7\n    %8\n")
-                            .arg(shownName(scan.Files[o.Place.File]))
-                            .arg(o.Place.Line)
-                            .arg(o.Place.Message)
-                            .arg(wrapChoiceName(choice), linesText(o), wrapEndText(choice, o.End),
-                                 o.Truncated ? QStringLiteral(" (cut to the game's buffer)")
-                                             : QString(),
-                                 textOf(encoding, o.Text, o.TextLength));
-            }
+            out(text + QStringLiteral("texts that do not fit: %1\n").arg(scan.OverflowCount));
+            text.clear();
+            overflow.CopyOut();
+            out(QStringLiteral("texts paged or scrolled: %1\n").arg(scan.PagedCount));
+            paged.CopyOut();
         }
         if (!scan.EncodingIssues.empty()) {
             text += QStringLiteral("encoding: %1\n").arg(scan.EncodingIssues.size());
@@ -353,7 +372,7 @@ int cmdScan(const QStringList &args)
                 text += QStringLiteral("  %1 line %2: %3\n")
                             .arg(shownName(e.File))
                             .arg(e.Line)
-                            .arg(e.Reason);
+                            .arg(shownName(e.Reason));
         }
         if (!scan.SkippedFiles.empty()) {
             text += QStringLiteral("skipped files: %1\n").arg(scan.SkippedFiles.size());
@@ -361,16 +380,19 @@ int cmdScan(const QStringList &args)
                 text += s.Line > 0 ? QStringLiteral("  %1 line %2: %3\n")
                                          .arg(shownName(s.File))
                                          .arg(s.Line)
-                                         .arg(s.Reason)
-                                   : QStringLiteral("  %1: %2\n").arg(shownName(s.File), s.Reason);
+                                         .arg(shownName(s.Reason))
+                                   : QStringLiteral("  %1: %2\n")
+                                         .arg(shownName(s.File), shownName(s.Reason));
         }
         out(text);
     }
     if (!scan.SkippedFiles.empty())
         std::fprintf(stderr, "aaftool: %zu file(s) skipped\n", scan.SkippedFiles.size());
     if (!failOn.isEmpty()) {
-        const bool found[] = {!blanks.empty(), scan.TooWideCount > 0, !scan.Overflows.empty(),
+        const bool found[] = {!blanks.empty(),         scan.TooWideCount > 0,
+                              scan.OverflowCount > 0,  scan.PagedCount > 0,
                               !scan.EncodingIssues.empty(), !scan.SkippedFiles.empty()};
+        static_assert(std::size(found) == std::size(FailClasses));
         for (std::size_t i = 0; i < std::size(found); ++i)
             if (found[i] && failOn.contains(QLatin1String(FailClasses[i])))
                 return 1;
