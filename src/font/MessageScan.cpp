@@ -689,6 +689,35 @@ void listMessageFiles(const std::filesystem::path &folder, bool po, QStringList 
 
 } // namespace
 
+QStringList MessageFilesOf(const QStringList &paths, bool po,
+                           std::vector<TMessageScan::Skipped> &skipped)
+{
+    QStringList files;
+    for (const QString &path : paths) {
+        std::error_code error;
+        if (!std::filesystem::is_directory(NativePath(path), error)) {
+            files.append(path); // a file named on its own is read whatever its name
+            continue;
+        }
+        QStringList found;
+        listMessageFiles(NativePath(path), po, found, skipped);
+        found.sort();
+        files += found;
+    }
+    return files;
+}
+
+bool ReadMessageFile(const QString &file, std::vector<uint8_t> &bytes, QString &error)
+{
+    TReadResult read;
+    ReadWhole(file, read);
+    error = read.Error;
+    if (!error.isEmpty())
+        return false;
+    bytes.assign(read.Bytes.get(), read.Bytes.get() + read.Size);
+    return true;
+}
+
 void ScanMessages(const QStringList &paths, const TAafFont &font, int64_t maxWidth,
                   TMessageScan &scan)
 {
@@ -701,18 +730,7 @@ void ScanMessages(const QStringList &paths, const TAafFont &font, const TScanOpt
     const auto isPo = [&options](const QString &file) {
         return options.Encoding && file.endsWith(QStringLiteral(".po"), Qt::CaseInsensitive);
     };
-    QStringList files;
-    for (const QString &path : paths) {
-        std::error_code error;
-        if (!std::filesystem::is_directory(NativePath(path), error)) {
-            files.append(path); // a file named on its own is read whatever its name
-            continue;
-        }
-        QStringList found;
-        listMessageFiles(NativePath(path), options.Encoding != nullptr, found, scan.SkippedFiles);
-        found.sort();
-        files += found;
-    }
+    const QStringList files = MessageFilesOf(paths, options.Encoding != nullptr, scan.SkippedFiles);
 
     const TMessageScanner scanner(font, options);
     TReadAhead reader(files);

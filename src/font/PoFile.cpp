@@ -104,7 +104,7 @@ bool IsNumber(const std::string &text)
 std::vector<uint8_t> PoAsMessages(const uint8_t *data, std::size_t size, const QString &name,
                                   const TEncoding &encoding, const QString &encodingName,
                                   std::vector<TMessageScan::EncodingIssue> &issues, QString &error,
-                                  int64_t &errorLine)
+                                  int64_t &errorLine, const TTextMap *map, TMapTally *tally)
 {
     std::vector<TPoEntry> entries;
     TPoEntry entry;
@@ -226,6 +226,9 @@ std::vector<uint8_t> PoAsMessages(const uint8_t *data, std::size_t size, const Q
         QString Where;
     };
     std::map<char32_t, TMissing> missing;
+    const TTextMap noMap;
+    TMapTally ownTally;
+    std::vector<TLostAt> lost;
     for (const TPoEntry &e : entries) {
         if (!e.HasContext && e.Id.empty())
             continue; // the header
@@ -245,16 +248,15 @@ std::vector<uint8_t> PoAsMessages(const uint8_t *data, std::size_t size, const Q
             out.insert(out.end(), number.begin(), number.end());
             for (const char c : std::string("}{}{"))
                 out.push_back(uint8_t(c));
-            for (const uint ch : text.toUcs4()) {
-                if (ch == '\n' || ch == '\r')
-                    continue; // the game drops the line breaks of a text
-                uint8_t code;
-                if (encoding.Encode(char32_t(ch), code)) {
-                    out.push_back(code);
-                    continue;
-                }
-                out.push_back('?');
-                auto [it, added] = missing.try_emplace(char32_t(ch), TMissing{line, 0, {}});
+            // The game drops the line breaks of a text.
+            QString clean = text;
+            clean.remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
+            lost.clear();
+            const QByteArray codes =
+                EncodeMapped(clean, encoding, map ? *map : noMap, tally ? *tally : ownTally, &lost);
+            out.insert(out.end(), codes.begin(), codes.end());
+            for (const TLostAt &at : lost) {
+                auto [it, added] = missing.try_emplace(at.Char, TMissing{line, 0, {}});
                 ++it->second.Count;
                 if (added) {
                     QStringList where;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Encoding.h"
+#include "MessageCheck.h"
 #include "MessageScan.h"
 
 #include <cstddef>
@@ -20,9 +21,11 @@
 // place in the file, counted from 1. Line breaks are dropped as the game drops
 // them; a character the encoding lacks becomes '?' and is listed once in
 // `issues` with how many times it occurs and its first entry's msgctxt and
-// reference. Obsolete entries (#~) and untranslated ones are left out. A
+// reference. With `map`, characters are first replaced through it, and what it
+// replaced is counted in `tally`. Obsolete entries (#~) and untranslated ones are left out. A
 // malformed file gives no bytes, `error` and the line at fault.
 std::vector<uint8_t> PoAsMessages(const uint8_t *data, std::size_t size, const QString &name,
                                   const TEncoding &encoding, const QString &encodingName,
                                   std::vector<TMessageScan::EncodingIssue> &issues, QString &error,
-                                  int64_t &errorLine);
+                                  int64_t &errorLine, const TTextMap *map = nullptr,
+                                  TMapTally *tally = nullptr);
