@@ -560,6 +560,13 @@ bool isUtf8Text(const std::vector<uint8_t> &bytes)
     return !decoder.hasError();
 }
 
+// A file's path under a folder it was found in, with '/'.
+QString relativePath(const QString &folder, const QString &file)
+{
+    return QDir(QFileInfo(folder).absoluteFilePath())
+        .relativeFilePath(QFileInfo(file).absoluteFilePath());
+}
+
 struct TCheckFile
 {
     QString Path;
@@ -644,14 +651,13 @@ TMessageCheck CheckMessages(const QStringList &paths, const TCheckOptions &optio
         std::error_code error;
         const bool folder = std::filesystem::is_directory(NativePath(path), error);
         for (const QString &file : MessageFilesOf({path}, converts, skipped))
-            files.push_back({file, folder ? QDir(path).relativeFilePath(file)
-                                          : QFileInfo(file).fileName()});
+            files.push_back({file, folder ? relativePath(path, file) : QFileInfo(file).fileName()});
     }
     // The reference tree by path in lower case.
     std::map<QString, QString> reference;
     if (!options.Against.isEmpty())
         for (const QString &file : MessageFilesOf({options.Against}, false, skipped))
-            reference.emplace(pairKey(QDir(options.Against).relativeFilePath(file)), file);
+            reference.emplace(pairKey(relativePath(options.Against, file)), file);
     std::set<QString> referenced;
     // The translation's own numbers by path, for the female variants, which
     // are checked once every file is read.

@@ -329,7 +329,7 @@ std::vector<uint8_t> BlankCodesUsed(const TMessageScan &scan)
 }
 
 TMessageScanner::TMessageScanner(const TAafFont &font, int64_t maxWidth)
-    : TMessageScanner(font, TScanOptions{maxWidth, {}, nullptr, {}})
+    : TMessageScanner(font, TScanOptions{maxWidth, {}, nullptr, {}, nullptr})
 {
 }
 
@@ -721,7 +721,7 @@ bool ReadMessageFile(const QString &file, std::vector<uint8_t> &bytes, QString &
 void ScanMessages(const QStringList &paths, const TAafFont &font, int64_t maxWidth,
                   TMessageScan &scan)
 {
-    ScanMessages(paths, font, TScanOptions{maxWidth, {}, nullptr, {}}, scan);
+    ScanMessages(paths, font, TScanOptions{maxWidth, {}, nullptr, {}, nullptr}, scan);
 }
 
 void ScanMessages(const QStringList &paths, const TAafFont &font, const TScanOptions &options,
@@ -746,7 +746,7 @@ void ScanMessages(const QStringList &paths, const TAafFont &font, const TScanOpt
             std::vector<TMessageScan::EncodingIssue> issues;
             const std::vector<uint8_t> messages =
                 PoAsMessages(read.Bytes.get(), read.Size, file, *options.Encoding,
-                             options.EncodingName, issues, error, line);
+                             options.EncodingName, issues, error, line, options.Map);
             if (!error.isEmpty()) {
                 scan.SkippedFiles.push_back({file, line, error});
                 continue;

@@ -4,6 +4,7 @@
 #include "AafFont.h"
 #include "Encoding.h"
 #include "GameText.h"
+#include "MessageCheck.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -97,6 +98,8 @@ struct TScanOptions
     // that reads as UTF-8 is listed instead of scanned. Without it neither is done.
     const TEncoding *Encoding = nullptr;
     QString EncodingName;
+    // Characters replaced on the way from a .po into the code page; none without it.
+    const TTextMap *Map = nullptr;
 };
 
 // The codes a scan found blank, in code order.
