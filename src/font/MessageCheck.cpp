@@ -5,6 +5,7 @@
 #include "PoFile.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <unordered_map>
@@ -59,6 +60,28 @@ bool parseNumber(const uint8_t *p, const uint8_t *end, int64_t &number)
     }
     number = negative ? -value : value;
     return digits;
+}
+
+// How many times a byte occurs: line breaks are rare in a field, so each is
+// found by memchr.
+int64_t countOf(const uint8_t *begin, const uint8_t *end, uint8_t byte)
+{
+    int64_t count = 0;
+    for (const uint8_t *q = begin;
+         (q = static_cast<const uint8_t *>(std::memchr(q, byte, std::size_t(end - q)))); ++q)
+        ++count;
+    return count;
+}
+
+// Whether a carriage return between begin and close is not followed by a line feed.
+bool hasLoneReturn(const uint8_t *begin, const uint8_t *close, const uint8_t *end)
+{
+    for (const uint8_t *q = begin;
+         (q = static_cast<const uint8_t *>(std::memchr(q, '\r', std::size_t(close - q))));
+         ++q)
+        if (q + 1 >= end || q[1] != '\n')
+            return true;
+    return false;
 }
 
 QByteArray excerpt(const uint8_t *p, const uint8_t *end)
@@ -136,28 +159,39 @@ private:
         if (!FFields.empty() && FFields.back().CloseLine != openLine)
             CloseMessage();
         const bool text = FFields.size() % 3 == 2;
-        bool zero = false;
-        int64_t length = 0;
-        std::size_t p = open + 1;
-        for (; p < FSize && FData[p] != '}'; ++p) {
-            const uint8_t b = FData[p];
-            if (b == '\n') {
-                ++line;
-                continue;
-            }
-            if (b == '\r') {
-                if (text && (p + 1 >= FSize || FData[p + 1] != '\n'))
-                    Add(finding(TLintKind::LineEndKept, line));
-                continue;
-            }
-            ++length;
-            if (b == '{')
-                Add(finding(TLintKind::OpenInField, line));
-            if (b == 0 && !zero) {
-                Add(finding(TLintKind::ZeroByte, line));
-                zero = true;
+        const uint8_t *const begin = FData + open + 1;
+        const uint8_t *const end = FData + FSize;
+        const uint8_t *close =
+            static_cast<const uint8_t *>(std::memchr(begin, '}', std::size_t(end - begin)));
+        if (!close)
+            close = end;
+        const std::size_t span = std::size_t(close - begin);
+        const int64_t feeds = countOf(begin, close, '\n');
+        const int64_t returns = countOf(begin, close, '\r');
+        const int64_t length = int64_t(span) - feeds - returns;
+        // The bytes worth a finding are rare: the field is walked byte by byte
+        // only when one is there.
+        if ((returns > 0 && text && hasLoneReturn(begin, close, end)) ||
+            std::memchr(begin, '{', span) || std::memchr(begin, 0, span)) {
+            bool zero = false;
+            int64_t at = line;
+            for (const uint8_t *q = begin; q < close; ++q) {
+                const uint8_t b = *q;
+                if (b == '\n') {
+                    ++at;
+                } else if (b == '\r') {
+                    if (text && (q + 1 >= end || q[1] != '\n'))
+                        Add(finding(TLintKind::LineEndKept, at));
+                } else if (b == '{') {
+                    Add(finding(TLintKind::OpenInField, at));
+                } else if (b == 0 && !zero) {
+                    Add(finding(TLintKind::ZeroByte, at));
+                    zero = true;
+                }
             }
         }
+        line += feeds;
+        std::size_t p = std::size_t(close - FData);
         if (p == FSize) {
             TLintFinding finding = ::finding(TLintKind::Unclosed, openLine);
             finding.Excerpt = excerpt(FData + open, FData + FSize);
@@ -666,8 +700,8 @@ TMessageCheck CheckMessages(const QStringList &paths, const TCheckOptions &optio
 
     const TTextMap noMap;
     const TTextMap &map = options.Map ? *options.Map : noMap;
+    std::vector<uint8_t> bytes, refBytes; // kept from file to file
     for (const TCheckFile &file : files) {
-        std::vector<uint8_t> bytes;
         QString error;
         if (!ReadMessageFile(file.Path, bytes, error)) {
             result.Skipped.push_back({file.Path, 0, error});
@@ -724,7 +758,6 @@ TMessageCheck CheckMessages(const QStringList &paths, const TCheckOptions &optio
                 result.FilesExtra.append(file.Path);
             } else {
                 referenced.insert(key);
-                std::vector<uint8_t> refBytes;
                 if (!ReadMessageFile(it->second, refBytes, error)) {
                     result.Skipped.push_back({it->second, 0, error});
                 } else {

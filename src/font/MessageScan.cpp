@@ -709,7 +709,7 @@ QStringList MessageFilesOf(const QStringList &paths, bool po,
 
 bool ReadMessageFile(const QString &file, std::vector<uint8_t> &bytes, QString &error)
 {
-    TReadResult read;
+    thread_local TReadResult read; // its buffer kept from file to file
     ReadWhole(file, read);
     error = read.Error;
     if (!error.isEmpty())
