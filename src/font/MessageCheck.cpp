@@ -36,32 +36,6 @@ bool isBlank(uint8_t b)
     return b == ' ' || b == '\t' || b == '\n' || b == '\r' || b == '\f' || b == '\v';
 }
 
-// The number field as the game reads it: an optional sign, then digits only;
-// the line breaks inside are dropped.
-bool parseNumber(const uint8_t *p, const uint8_t *end, int64_t &number)
-{
-    bool negative = false, digits = false;
-    int64_t value = 0;
-    for (bool first = true; p < end; ++p) {
-        const uint8_t b = *p;
-        if (b == '\n' || b == '\r')
-            continue;
-        if (first && (b == '+' || b == '-')) {
-            negative = b == '-';
-        } else if (b >= '0' && b <= '9') {
-            if (value > (INT64_MAX - 9) / 10)
-                return false;
-            value = value * 10 + (b - '0');
-            digits = true;
-        } else {
-            return false;
-        }
-        first = false;
-    }
-    number = negative ? -value : value;
-    return digits;
-}
-
 // How many times a byte occurs: line breaks are rare in a field, so each is
 // found by memchr.
 int64_t countOf(const uint8_t *begin, const uint8_t *end, uint8_t byte)
@@ -215,7 +189,7 @@ private:
             TLintFinding finding = ::finding(TLintKind::FieldCount, FFields[0].OpenLine);
             finding.Count = int64_t(count);
             int64_t number = 0;
-            if (parseNumber(FData + FFields[0].Begin, FData + FFields[0].End, number)) {
+            if (ParseMessageNumber(FData + FFields[0].Begin, FData + FFields[0].End, number)) {
                 finding.HasNumber = true;
                 finding.Message = number;
             }
@@ -234,7 +208,7 @@ private:
         const TField &numberField = FFields[first];
         int64_t number = 0;
         const bool numbered =
-            parseNumber(FData + numberField.Begin, FData + numberField.End, number);
+            ParseMessageNumber(FData + numberField.Begin, FData + numberField.End, number);
         const auto place = [&](TLintKind kind, int64_t lineOf) {
             TLintFinding f = finding(kind, lineOf);
             f.HasNumber = numbered;
@@ -296,6 +270,32 @@ QString quoted(const QByteArray &bytes, const TEncoding &encoding)
 }
 
 } // namespace
+
+// The number field as the game reads it: an optional sign, then digits only;
+// the line breaks inside are dropped.
+bool ParseMessageNumber(const uint8_t *p, const uint8_t *end, int64_t &number)
+{
+    bool negative = false, digits = false;
+    int64_t value = 0;
+    for (bool first = true; p < end; ++p) {
+        const uint8_t b = *p;
+        if (b == '\n' || b == '\r')
+            continue;
+        if (first && (b == '+' || b == '-')) {
+            negative = b == '-';
+        } else if (b >= '0' && b <= '9') {
+            if (value > (INT64_MAX - 9) / 10)
+                return false;
+            value = value * 10 + (b - '0');
+            digits = true;
+        } else {
+            return false;
+        }
+        first = false;
+    }
+    number = negative ? -value : value;
+    return digits;
+}
 
 TMessageLint LintMessageFile(const uint8_t *data, std::size_t size)
 {

@@ -63,6 +63,10 @@ struct TMessageLint
     bool GameStops = false;              // the game stops reading before the file's end
 };
 
+// The number field as the game reads it: an optional sign, then digits only;
+// the line breaks inside are dropped. False for anything else (or too large).
+bool ParseMessageNumber(const uint8_t *p, const uint8_t *end, int64_t &number);
+
 // Reads a message file as the game reads it and lists what it would trip on.
 // A message is the fields that start on the line where its first field starts
 // or right after the previous field's closing brace on the same line; a line

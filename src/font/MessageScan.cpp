@@ -65,32 +65,6 @@ struct TText
     std::size_t Start; // of the message's first field
 };
 
-// The number field as the game reads it: an optional sign, then digits only;
-// the line breaks inside are dropped.
-bool ParseNumber(const uint8_t *p, const uint8_t *end, int64_t &number)
-{
-    bool negative = false, digits = false;
-    int64_t value = 0;
-    for (bool first = true; p < end; ++p) {
-        const uint8_t b = *p;
-        if (b == '\n' || b == '\r')
-            continue;
-        if (first && (b == '+' || b == '-')) {
-            negative = b == '-';
-        } else if (b >= '0' && b <= '9') {
-            if (value > (INT64_MAX - 9) / 10)
-                return false;
-            value = value * 10 + (b - '0');
-            digits = true;
-        } else {
-            return false;
-        }
-        first = false;
-    }
-    number = negative ? -value : value;
-    return digits;
-}
-
 std::size_t FieldLength(const uint8_t *p, const uint8_t *end)
 {
     return std::size_t(end - p) - std::size_t(std::count(p, end, uint8_t('\n'))) -
@@ -380,7 +354,7 @@ void forEachText(const uint8_t *data, std::size_t size, F fn)
             static_cast<const uint8_t *>(std::memchr(begin, '}', std::size_t(end - begin)));
         if (field == 0) {
             messageStart = std::size_t(p - data);
-            ParseNumber(begin, close, number);
+            ParseMessageNumber(begin, close, number);
         } else if (field == 2 && !fn(begin, close, number, messageStart)) {
             return;
         }
@@ -477,7 +451,7 @@ bool TMessageScanner::ScanBytes(const uint8_t *data, std::size_t size, const QSt
 
         if (field == 0) {
             messageStart = open;
-            if (!ParseNumber(begin, close, number))
+            if (!ParseMessageNumber(begin, close, number))
                 return skip(open, "a message number that is not a number");
         } else if (field == 1) {
             if (std::memchr(begin, 0, std::size_t(close - begin)))
