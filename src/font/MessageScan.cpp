@@ -65,32 +65,6 @@ struct TText
     std::size_t Start; // of the message's first field
 };
 
-// The number field as the game reads it: an optional sign, then digits only;
-// the line breaks inside are dropped.
-bool ParseNumber(const uint8_t *p, const uint8_t *end, int64_t &number)
-{
-    bool negative = false, digits = false;
-    int64_t value = 0;
-    for (bool first = true; p < end; ++p) {
-        const uint8_t b = *p;
-        if (b == '\n' || b == '\r')
-            continue;
-        if (first && (b == '+' || b == '-')) {
-            negative = b == '-';
-        } else if (b >= '0' && b <= '9') {
-            if (value > (INT64_MAX - 9) / 10)
-                return false;
-            value = value * 10 + (b - '0');
-            digits = true;
-        } else {
-            return false;
-        }
-        first = false;
-    }
-    number = negative ? -value : value;
-    return digits;
-}
-
 std::size_t FieldLength(const uint8_t *p, const uint8_t *end)
 {
     return std::size_t(end - p) - std::size_t(std::count(p, end, uint8_t('\n'))) -
@@ -345,7 +319,7 @@ std::vector<uint8_t> BlankCodesUsed(const TMessageScan &scan)
 }
 
 TMessageScanner::TMessageScanner(const TAafFont &font, int64_t maxWidth)
-    : TMessageScanner(font, TScanOptions{maxWidth, {}, nullptr, {}})
+    : TMessageScanner(font, TScanOptions{maxWidth, {}, nullptr, {}, nullptr})
 {
 }
 
@@ -396,7 +370,7 @@ void forEachText(const uint8_t *data, std::size_t size, F fn)
             static_cast<const uint8_t *>(std::memchr(begin, '}', std::size_t(end - begin)));
         if (field == 0) {
             messageStart = std::size_t(p - data);
-            ParseNumber(begin, close, number);
+            ParseMessageNumber(begin, close, number);
         } else if (field == 2 && !fn(begin, close, number, messageStart)) {
             return;
         }
@@ -501,7 +475,7 @@ bool TMessageScanner::ScanBytes(const uint8_t *data, std::size_t size, const QSt
 
         if (field == 0) {
             messageStart = open;
-            if (!ParseNumber(begin, close, number))
+            if (!ParseMessageNumber(begin, close, number))
                 return skip(open, "a message number that is not a number");
         } else if (field == 1) {
             if (std::memchr(begin, 0, std::size_t(close - begin)))
@@ -713,18 +687,9 @@ void listMessageFiles(const std::filesystem::path &folder, bool po, QStringList 
 
 } // namespace
 
-void ScanMessages(const QStringList &paths, const TAafFont &font, int64_t maxWidth,
-                  TMessageScan &scan)
+QStringList MessageFilesOf(const QStringList &paths, bool po,
+                           std::vector<TMessageScan::Skipped> &skipped)
 {
-    ScanMessages(paths, font, TScanOptions{maxWidth, {}, nullptr, {}}, scan);
-}
-
-void ScanMessages(const QStringList &paths, const TAafFont &font, const TScanOptions &options,
-                  TMessageScan &scan)
-{
-    const auto isPo = [&options](const QString &file) {
-        return options.Encoding && file.endsWith(QStringLiteral(".po"), Qt::CaseInsensitive);
-    };
     QStringList files;
     for (const QString &path : paths) {
         std::error_code error;
@@ -733,10 +698,37 @@ void ScanMessages(const QStringList &paths, const TAafFont &font, const TScanOpt
             continue;
         }
         QStringList found;
-        listMessageFiles(NativePath(path), options.Encoding != nullptr, found, scan.SkippedFiles);
+        listMessageFiles(NativePath(path), po, found, skipped);
         found.sort();
         files += found;
     }
+    return files;
+}
+
+bool ReadMessageFile(const QString &file, std::vector<uint8_t> &bytes, QString &error)
+{
+    thread_local TReadResult read; // its buffer kept from file to file
+    ReadWhole(file, read);
+    error = read.Error;
+    if (!error.isEmpty())
+        return false;
+    bytes.assign(read.Bytes.get(), read.Bytes.get() + read.Size);
+    return true;
+}
+
+void ScanMessages(const QStringList &paths, const TAafFont &font, int64_t maxWidth,
+                  TMessageScan &scan)
+{
+    ScanMessages(paths, font, TScanOptions{maxWidth, {}, nullptr, {}, nullptr}, scan);
+}
+
+void ScanMessages(const QStringList &paths, const TAafFont &font, const TScanOptions &options,
+                  TMessageScan &scan)
+{
+    const auto isPo = [&options](const QString &file) {
+        return options.Encoding && file.endsWith(QStringLiteral(".po"), Qt::CaseInsensitive);
+    };
+    const QStringList files = MessageFilesOf(paths, options.Encoding != nullptr, scan.SkippedFiles);
 
     const TMessageScanner scanner(font, options);
     TReadAhead reader(files);
@@ -752,7 +744,7 @@ void ScanMessages(const QStringList &paths, const TAafFont &font, const TScanOpt
             std::vector<TMessageScan::EncodingIssue> issues;
             const std::vector<uint8_t> messages =
                 PoAsMessages(read.Bytes.get(), read.Size, file, *options.Encoding,
-                             options.EncodingName, issues, error, line);
+                             options.EncodingName, issues, error, line, options.Map);
             if (!error.isEmpty()) {
                 scan.SkippedFiles.push_back({file, line, error});
                 continue;

@@ -4,6 +4,7 @@
 #include "AafFont.h"
 #include "Encoding.h"
 #include "GameText.h"
+#include "MessageCheck.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -107,6 +108,8 @@ struct TScanOptions
     // that reads as UTF-8 is listed instead of scanned. Without it neither is done.
     const TEncoding *Encoding = nullptr;
     QString EncodingName;
+    // Characters replaced on the way from a .po into the code page; none without it.
+    const TTextMap *Map = nullptr;
 };
 
 // The codes a scan found blank, in code order.
@@ -164,3 +167,13 @@ TMessageScan ScanMessages(const QStringList &paths, const TAafFont &font,
                           const TScanOptions &options);
 void ScanMessages(const QStringList &paths, const TAafFont &font, const TScanOptions &options,
                   TMessageScan &scan);
+
+// The files a scan of `paths` reads, in its order: a file named on its own
+// whatever its name, and the .msg files (with `po`, the .po files too) of a
+// folder and its subfolders in path order; folders that cannot be listed go
+// to `skipped`.
+QStringList MessageFilesOf(const QStringList &paths, bool po,
+                           std::vector<TMessageScan::Skipped> &skipped);
+// Reads a file whole as a scan reads it: a regular file of at most 256 MB.
+// False with `error` saying why not.
+bool ReadMessageFile(const QString &file, std::vector<uint8_t> &bytes, QString &error);

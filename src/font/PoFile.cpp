@@ -266,7 +266,7 @@ uint32_t UnitAboveUnicode(std::optional<QStringConverter::Encoding> encoding,
 std::vector<uint8_t> PoAsMessages(const uint8_t *data, std::size_t size, const QString &name,
                                   const TEncoding &encoding, const QString &encodingName,
                                   std::vector<TMessageScan::EncodingIssue> &issues, QString &error,
-                                  int64_t &errorLine)
+                                  int64_t &errorLine, const TTextMap *map, TMapTally *tally)
 {
     // A first reading finds the header (the entry with an empty msgid and no
     // context), which names the charset of the texts; the second converts
@@ -305,23 +305,15 @@ std::vector<uint8_t> PoAsMessages(const uint8_t *data, std::size_t size, const Q
     std::map<char32_t, TMissing> missing;
     QString failure;
     int64_t failureLine = 0;
-    // Adds one character of a text to `out`; false when the text cannot be a message's.
-    const auto addChar = [&](const TPoEntry &e, int64_t line, char32_t ch) {
-        if (ch == '\n' || ch == '\r')
-            return true; // the game drops the line breaks of a text
-        if (ch == 0 || ch == '}') {
-            failure = ch == 0 ? QStringLiteral("a zero character in a msgstr (an escape such as "
-                                               "\\x00 or \\0), where the game would end the text")
-                              : QStringLiteral("a closing brace '}' in a msgstr, which would end "
-                                               "the text in a message file");
-            failureLine = line;
-            return false;
-        }
+    // Writes one character in the code page, or '?' with the character listed.
+    const auto encodeChar = [&](const TPoEntry &e, int64_t line, char32_t ch) {
         uint8_t code;
         if (encoding.Encode(ch, code)) {
             out.push_back(code);
-            return true;
+            return;
         }
+        if (tally)
+            ++tally->Lost[ch];
         out.push_back('?');
         auto [it, added] = missing.try_emplace(ch, TMissing{line, 0, {}});
         ++it->second.Count;
@@ -335,6 +327,32 @@ std::vector<uint8_t> PoAsMessages(const uint8_t *data, std::size_t size, const Q
                 where << QStringLiteral("msgid \"%1\"").arg(QString::fromUtf8(e.Id).left(40));
             it->second.Where = where.join(QStringLiteral(", "));
         }
+    };
+    // Adds one character of a text to `out`; false when the text cannot be a message's.
+    const auto addChar = [&](const TPoEntry &e, int64_t line, char32_t ch) {
+        if (ch == '\n' || ch == '\r')
+            return true; // the game drops the line breaks of a text
+        if (ch == 0 || ch == '}') {
+            failure = ch == 0 ? QStringLiteral("a zero character in a msgstr (an escape such as "
+                                               "\\x00 or \\0), where the game would end the text")
+                              : QStringLiteral("a closing brace '}' in a msgstr, which would end "
+                                               "the text in a message file");
+            failureLine = line;
+            return false;
+        }
+        QString to;
+        if (map && map->Lookup(ch, encoding, to)) {
+            // Replaced through the map; what the replacement lacks is lost.
+            if (tally) {
+                TMapTally::TEntry &entry = tally->Mapped[ch];
+                entry.To = to;
+                ++entry.Count;
+            }
+            for (const uint u : to.toUcs4())
+                encodeChar(e, line, char32_t(u));
+            return true;
+        }
+        encodeChar(e, line, ch);
         return true;
     };
     const auto convert = [&](const TPoEntry &e) {

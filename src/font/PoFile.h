@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Encoding.h"
+#include "MessageCheck.h"
 #include "MessageScan.h"
 
 #include <cstddef>
@@ -25,8 +26,10 @@
 // msgstr that no message file can hold as it is (a closing brace, a zero
 // character) or, in UTF-32, a code unit above U+10FFFF. The entries are read
 // one at a time: besides the file, only one entry and the result (at most
-// about twice the file's size) are held.
+// about twice the file's size) are held. With `map`, characters are first
+// replaced through it, and what it replaced or lost is counted in `tally`.
 std::vector<uint8_t> PoAsMessages(const uint8_t *data, std::size_t size, const QString &name,
                                   const TEncoding &encoding, const QString &encodingName,
                                   std::vector<TMessageScan::EncodingIssue> &issues, QString &error,
-                                  int64_t &errorLine);
+                                  int64_t &errorLine, const TTextMap *map = nullptr,
+                                  TMapTally *tally = nullptr);

@@ -3,6 +3,7 @@
 // points inside it. The same bytes go through the scan with every box of the
 // game, as a .po file, and as one text through every wrapping routine.
 #include "GameText.h"
+#include "MessageCheck.h"
 #include "MessageScan.h"
 #include "PoFile.h"
 
@@ -40,6 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
     }();
     const int64_t lines = 1 + std::count(data, data + size, uint8_t('\n'));
     WrapEverything(data, size, lines);
+    // The lint names lines inside the file.
+    const TMessageLint lint = LintMessageFile(data, size);
+    for (const TLintFinding &finding : lint.Findings)
+        if (finding.Line < 1 || finding.Line > lines)
+            Fail("a lint finding's line is outside the file");
+    for (const TMessageNumber &number : lint.Numbers)
+        if (number.Line < 1 || number.Line > lines)
+            Fail("a message's line is outside the file");
     TMessageScan scan;
     const bool ok = scanner->ScanBytes(data, size, QStringLiteral("f.msg"), scan);
     if (!ok) {

@@ -1,6 +1,7 @@
 // aaftool scan: the codes the game's texts use that a font leaves blank, and
 // the texts too wide for a place.
 #include "Coverage.h"
+#include "MessageCheck.h"
 #include "MessageScan.h"
 #include "FontFiles.h"
 #include "Tool.h"
@@ -8,9 +9,11 @@
 
 #include <cstdio>
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QTemporaryFile>
 
 namespace {
@@ -150,8 +153,9 @@ QString linesText(const TMessageScan::Overflow &o)
     return text;
 }
 
-const char *const FailClasses[] = {"missing",  "too-wide", "overflow",
-                                   "paged",    "encoding", "skipped"};
+const char *const FailClasses[] = {"missing", "too-wide", "overflow", "paged",
+                                   "encoding", "skipped", "lint", "lossy",
+                                   "extra", "missing-messages"};
 
 // The classes --fail-on names; wrong usage for any other.
 QStringList failOnOption(const QCommandLineParser &parser)
@@ -164,14 +168,113 @@ QStringList failOnOption(const QCommandLineParser &parser)
                 known = known || name.trimmed() == QLatin1String(c);
             if (!known)
                 throw TToolError{Usage, QStringLiteral("--fail-on takes missing, too-wide, "
-                                                       "overflow, paged, encoding and skipped, "
-                                                       "not '%1'")
+                                                       "overflow, paged, encoding, skipped, lint, "
+                                                       "lossy, extra and missing-messages, not '%1'")
                                             .arg(name)};
             classes << name.trimmed();
         }
     if (classes.isEmpty())
         throw TToolError{Usage, QStringLiteral("--fail-on needs at least one class")};
     return classes;
+}
+
+// The check's findings as JSON arrays and as the plain report's lines.
+QJsonArray lintJson(const TMessageCheck &check, const TEncoding &encoding)
+{
+    QJsonArray lint;
+    for (const auto &l : check.Lint)
+        lint.append(QJsonObject{
+            {QStringLiteral("file"), l.File},
+            {QStringLiteral("line"), double(l.Finding.Line)},
+            {QStringLiteral("message"),
+             l.Finding.HasNumber ? QJsonValue(double(l.Finding.Message)) : QJsonValue()},
+            {QStringLiteral("kind"), QString::fromLatin1(LintKindName(l.Finding.Kind))},
+            {QStringLiteral("what"), LintFindingText(l.Finding, encoding)},
+        });
+    return lint;
+}
+
+QJsonArray differencesJson(const std::vector<TMessageCheck::TDifference> &list)
+{
+    QJsonArray array;
+    for (const auto &d : list)
+        array.append(QJsonObject{
+            {QStringLiteral("file"), d.File},
+            {QStringLiteral("reference"), d.Reference},
+            {QStringLiteral("message"), double(d.Message.Number)},
+            {QStringLiteral("line"), double(d.Message.Line)},
+        });
+    return array;
+}
+
+QString checkText(const TMessageCheck &check, const TCheckOptions &options,
+                  const TEncoding &encoding, bool converts)
+{
+    QString text;
+    if (options.Lint) {
+        text += QStringLiteral("defects the game's reader trips on: %1\n").arg(check.Lint.size());
+        for (const auto &l : check.Lint) {
+            const TLintFinding &f = l.Finding;
+            text += (f.HasNumber ? QStringLiteral("  %1 line %2, message %3: %4\n")
+                                       .arg(shownName(l.File))
+                                       .arg(f.Line)
+                                       .arg(f.Message)
+                                 : QStringLiteral("  %1 line %2: %4\n")
+                                       .arg(shownName(l.File))
+                                       .arg(f.Line))
+                        .arg(shownName(LintFindingText(f, encoding)));
+        }
+    }
+    if (!options.Against.isEmpty()) {
+        text += QStringLiteral("messages the translation lacks: %1\n").arg(check.Missing.size());
+        for (const auto &d : check.Missing)
+            text += QStringLiteral("  %1: message %2 (%3 line %4)\n")
+                        .arg(shownName(d.File))
+                        .arg(d.Message.Number)
+                        .arg(shownName(d.Reference))
+                        .arg(d.Message.Line);
+        text += QStringLiteral("messages the reference lacks: %1\n").arg(check.Extra.size());
+        for (const auto &d : check.Extra)
+            text += QStringLiteral("  %1 line %2: message %3 (not in %4)\n")
+                        .arg(shownName(d.File))
+                        .arg(d.Message.Line)
+                        .arg(d.Message.Number)
+                        .arg(shownName(d.Reference));
+        if (!check.FilesMissing.isEmpty()) {
+            text += QStringLiteral("reference files the translation lacks: %1\n")
+                        .arg(check.FilesMissing.size());
+            for (const QString &file : check.FilesMissing)
+                text += QStringLiteral("  %1\n").arg(shownName(file));
+        }
+        if (!check.FilesExtra.isEmpty()) {
+            text += QStringLiteral("files the reference lacks: %1\n").arg(check.FilesExtra.size());
+            for (const QString &file : check.FilesExtra)
+                text += QStringLiteral("  %1\n").arg(shownName(file));
+        }
+    }
+    if (converts) {
+        if (!check.Mapped.Mapped.empty()) {
+            text += QStringLiteral("characters mapped: %1\n").arg(check.Mapped.Mapped.size());
+            for (const auto &[ch, entry] : check.Mapped.Mapped)
+                text += QStringLiteral("  %1 (%2) to \"%3\": %4 time%5\n")
+                            .arg(shownName(letterText(ch)), CodePointName(ch),
+                                 shownName(entry.To))
+                            .arg(entry.Count)
+                            .arg(entry.Count == 1 ? QString() : QStringLiteral("s"));
+        }
+        text += QStringLiteral("characters the conversion loses: %1\n").arg(check.Lossy.size());
+        for (const auto &l : check.Lossy)
+            text += QStringLiteral("  %1 line %2: %3\n")
+                        .arg(shownName(l.File))
+                        .arg(l.Line)
+                        .arg(shownName(l.Reason));
+    }
+    if (!options.WriteMsg.isEmpty()) {
+        text += QStringLiteral("message files written: %1\n").arg(check.Written.size());
+        for (const QString &file : check.Written)
+            text += QStringLiteral("  %1\n").arg(shownName(file));
+    }
+    return text;
 }
 
 } // namespace
@@ -191,9 +294,33 @@ int cmdScan(const QStringList &args)
         {QStringLiteral("json"), QStringLiteral("Print one JSON object.")},
         {QStringLiteral("fail-on"),
          QStringLiteral("Exit with 1 when anything of the listed classes is found, 0 otherwise: "
-                        "missing, too-wide, overflow, paged, encoding, skipped "
-                        "(comma-separated)."),
+                        "missing, too-wide, overflow, paged, encoding, skipped, lint, lossy, "
+                        "extra, missing-messages (comma-separated)."),
          QStringLiteral("CLASSES")},
+        {QStringLiteral("lint"),
+         QStringLiteral("Also list what the game's message reader trips on: numbers given "
+                        "twice, braces that open or close nothing, messages of other than three "
+                        "fields, text outside the braces that is not a comment (#), numbers that "
+                        "are not numbers, fields over 1023 bytes, texts over the 899 bytes a "
+                        "reply or an option keeps, carriage returns and zero bytes in a text.")},
+        {QStringLiteral("against"),
+         QStringLiteral("Compare each file's messages with the file of the same path under DIR "
+                        "(a text/english tree): the messages the translation lacks and those "
+                        "the reference does not have; dialog_female/ and cuts_female/ files are "
+                        "compared with their male files instead."),
+         QStringLiteral("DIR")},
+        {QStringLiteral("map"),
+         QStringLiteral("Characters to replace when .po and UTF-8 .msg texts are converted to "
+                        "--encoding: FROM=TO pairs, comma-separated (FROM one character or "
+                        "U+XXXX; 'comma' and 'equals' name those characters). The usual "
+                        "typographic substitutions (dashes, quotes, the ellipsis where the code "
+                        "page lacks them; the no-break space and hyphen always) come with it."),
+         QStringLiteral("PAIRS")},
+        {QStringLiteral("write-msg"),
+         QStringLiteral("Write each .po and UTF-8 .msg file converted to --encoding (through "
+                        "the typographic substitutions and --map) as a .msg file under DIR, at "
+                        "its path; what was mapped and what is lost are listed."),
+         QStringLiteral("DIR")},
     });
     parser.addOptions(wrapOptionDefinitions(true));
     parseCommand(
@@ -224,6 +351,25 @@ int cmdScan(const QStringList &args)
     const QStringList failOn =
         parser.isSet(QStringLiteral("fail-on")) ? failOnOption(parser) : QStringList();
     auto font = loadAnyFontOrFail(positionals[0]).Font;
+
+    // What the check of the message files beyond the font is asked for.
+    TCheckOptions checkOptions;
+    checkOptions.Lint = parser.isSet(QStringLiteral("lint"));
+    checkOptions.Against = parser.value(QStringLiteral("against"));
+    checkOptions.WriteMsg = parser.value(QStringLiteral("write-msg"));
+    const bool mapping = parser.isSet(QStringLiteral("map")) || !checkOptions.WriteMsg.isEmpty();
+    TTextMap map = TTextMap::Typographic();
+    for (const QString &pairs : parser.values(QStringLiteral("map"))) {
+        QString error;
+        if (!map.AddPairs(pairs, error))
+            throw TToolError{Usage, QStringLiteral("--map: %1").arg(error)};
+    }
+    if (!checkOptions.Against.isEmpty() &&
+        !QFileInfo(checkOptions.Against).isDir())
+        throw TToolError{CannotOpen, QStringLiteral("cannot read the reference folder %1")
+                                         .arg(checkOptions.Against)};
+    const bool converts = mapping || failOn.contains(QStringLiteral("lossy"));
+    const bool checks = checkOptions.Lint || !checkOptions.Against.isEmpty() || converts;
 
     const bool json = parser.isSet(QStringLiteral("json"));
     // The lists that may be long are written out as they are found.
@@ -286,7 +432,22 @@ int cmdScan(const QStringList &args)
     options.EncodingName = parser.isSet(QStringLiteral("encoding"))
                                ? parser.value(QStringLiteral("encoding"))
                                : QStringLiteral("latin1");
+    if (mapping)
+        options.Map = &map;
     ScanMessages(positionals.mid(1), *font, options, scan);
+    checkOptions.Encoding = &encoding;
+    checkOptions.EncodingName = options.EncodingName;
+    checkOptions.Map = mapping ? &map : nullptr;
+    const TMessageCheck check =
+        checks ? CheckMessages(positionals.mid(1), checkOptions) : TMessageCheck();
+    // The check reads the scan's files again, and the reference's and writes
+    // its own: what only it could not read or write is listed with the rest.
+    QSet<QString> skippedFiles;
+    for (const auto &s : scan.SkippedFiles)
+        skippedFiles.insert(s.File);
+    for (const auto &s : check.Skipped)
+        if (!skippedFiles.contains(s.File))
+            scan.SkippedFiles.push_back({s.File, s.Line, s.Reason});
     const std::vector<uint8_t> blanks = BlankCodesUsed(scan);
 
     if (json) {
@@ -326,6 +487,48 @@ int cmdScan(const QStringList &args)
             overflow.CopyOutJson();
             outBytes(",\n    \"paged\": ");
             paged.CopyOutJson();
+        }
+        if (checkOptions.Lint)
+            outBytes(",\n    \"lint\": " + nested(lintJson(check, encoding)));
+        if (!checkOptions.Against.isEmpty()) {
+            QJsonArray filesMissing, filesExtra;
+            for (const QString &file : check.FilesMissing)
+                filesMissing.append(file);
+            for (const QString &file : check.FilesExtra)
+                filesExtra.append(file);
+            outBytes(",\n    \"against\": " +
+                     QJsonDocument(QJsonObject{
+                                       {QStringLiteral("reference"), checkOptions.Against},
+                                       {QStringLiteral("missing"), differencesJson(check.Missing)},
+                                       {QStringLiteral("extra"), differencesJson(check.Extra)},
+                                       {QStringLiteral("files_missing"), filesMissing},
+                                       {QStringLiteral("files_extra"), filesExtra},
+                                   })
+                         .toJson(QJsonDocument::Indented)
+                         .trimmed()
+                         .replace("\n", "\n    "));
+        }
+        if (converts) {
+            QJsonArray lossy, mapped;
+            for (const auto &l : check.Lossy)
+                lossy.append(QJsonObject{
+                    {QStringLiteral("file"), l.File},
+                    {QStringLiteral("line"), double(l.Line)},
+                    {QStringLiteral("reason"), l.Reason},
+                });
+            for (const auto &[ch, entry] : check.Mapped.Mapped)
+                mapped.append(QJsonObject{
+                    {QStringLiteral("char"), letterText(ch)},
+                    {QStringLiteral("to"), entry.To},
+                    {QStringLiteral("count"), double(entry.Count)},
+                });
+            outBytes(",\n    \"lossy\": " + nested(lossy) + ",\n    \"mapped\": " + nested(mapped));
+        }
+        if (!checkOptions.WriteMsg.isEmpty()) {
+            QJsonArray written;
+            for (const QString &file : check.Written)
+                written.append(file);
+            outBytes(",\n    \"written\": " + nested(written));
         }
         outBytes(",\n    \"skipped\": " + nested(skipped) + ",\n    \"too_wide\": ");
         tooWide.CopyOutJson();
@@ -374,6 +577,8 @@ int cmdScan(const QStringList &args)
                             .arg(e.Line)
                             .arg(shownName(e.Reason));
         }
+        if (checks)
+            text += checkText(check, checkOptions, encoding, converts);
         if (!scan.SkippedFiles.empty()) {
             text += QStringLiteral("skipped files: %1\n").arg(scan.SkippedFiles.size());
             for (const auto &s : scan.SkippedFiles)
@@ -389,9 +594,16 @@ int cmdScan(const QStringList &args)
     if (!scan.SkippedFiles.empty())
         std::fprintf(stderr, "aaftool: %zu file(s) skipped\n", scan.SkippedFiles.size());
     if (!failOn.isEmpty()) {
-        const bool found[] = {!blanks.empty(),         scan.TooWideCount > 0,
-                              scan.OverflowCount > 0,  scan.PagedCount > 0,
-                              !scan.EncodingIssues.empty(), !scan.SkippedFiles.empty()};
+        const bool found[] = {!blanks.empty(),
+                              scan.TooWideCount > 0,
+                              scan.OverflowCount > 0,
+                              scan.PagedCount > 0,
+                              !scan.EncodingIssues.empty(),
+                              !scan.SkippedFiles.empty(),
+                              !check.Lint.empty(),
+                              !check.Lossy.empty(),
+                              !check.Extra.empty() || !check.FilesExtra.isEmpty(),
+                              !check.Missing.empty() || !check.FilesMissing.isEmpty()};
         static_assert(std::size(found) == std::size(FailClasses));
         for (std::size_t i = 0; i < std::size(found); ++i)
             if (found[i] && failOn.contains(QLatin1String(FailClasses[i])))

@@ -1,0 +1,116 @@
+// The check of a translation (`scan --lint --against`): a text tree the size
+// of a whole game's texts in two languages, the translation linted and
+// compared message by message with the reference, against a raw read of the
+// same files (the translation and the reference), both from the page cache.
+#include "BenchUtil.h"
+#include "MessageCheck.h"
+#include "MessageScan.h"
+
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+// Message files like the game's under root/<language>/dialog<n>/: comments,
+// then entries of 20 to 400 bytes over one or two lines; the translation
+// lacks one message in fifty and has one the reference does not.
+int64_t WriteLanguage(const QString &root, int64_t totalBytes, bool translation,
+                      QStringList &files)
+{
+    std::mt19937 random(15);
+    const std::string alphabet = "abcdefghijklmnopqrstuvwxyz .,!?-"
+                                 "\xC0\xC1\xC2\xC3\xC4\xC5\xE0\xE1\xE2\xE3\xE4\xE5\xE6\xE7\xE8";
+    int64_t written = 0;
+    for (int file = 0; written < totalBytes; ++file) {
+        const QString folder = root + QStringLiteral("/dialog%1").arg(file % 16);
+        QDir().mkpath(folder);
+        std::string text = "# Dialogue " + std::to_string(file) + "\n\n";
+        for (int message = 100; text.size() < 20000; ++message) {
+            if (translation && message % 50 == 0)
+                continue;
+            text += "{" + std::to_string(translation && message % 97 == 0 ? message + 100000 : message) +
+                    "}{}{";
+            const int length = 20 + int(random() % 380);
+            for (int i = 0; i < length; ++i)
+                text += alphabet[random() % alphabet.size()];
+            if (message % 5 == 0)
+                text += "\r\nsecond line";
+            text += "}\r\n";
+        }
+        const QString path = folder + QStringLiteral("/msg%1.msg").arg(file);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) ||
+            f.write(text.data(), qint64(text.size())) != qint64(text.size()))
+            return -1;
+        files.append(path);
+        written += int64_t(text.size());
+    }
+    return written;
+}
+
+} // namespace
+
+int main()
+{
+    const int64_t total = BenchQuick() ? (1 << 20) : (20 << 20);
+    QTemporaryDir dir;
+    QStringList files;
+    const QString english = dir.filePath(QStringLiteral("english"));
+    const QString russian = dir.filePath(QStringLiteral("russian"));
+    const int64_t bytes = WriteLanguage(english, total, false, files) +
+                          WriteLanguage(russian, total, true, files);
+    auto font = std::make_unique<TAafFont>();
+    std::memset(font.get(), 0, sizeof(TAafFont));
+    for (int c = 33; c < 256; ++c) {
+        font->Widths[c] = 5;
+        font->Heights[c] = 8;
+        font->Pixels[c][2][2] = 9;
+    }
+
+    std::vector<char> buffer(1 << 20);
+    int64_t rawBytes = 0;
+    const int reps = 5;
+    const double raw = MedianMicros(
+        [&] {
+            rawBytes = 0;
+            for (const QString &path : files) {
+                QFile f(path);
+                if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+                    continue;
+                for (qint64 n; (n = f.read(buffer.data(), qint64(buffer.size()))) > 0;)
+                    rawBytes += n;
+            }
+        },
+        reps);
+    TCheckOptions options;
+    options.Lint = true;
+    options.Against = english;
+    TMessageCheck check;
+    const double checkOnly =
+        MedianMicros([&] { check = CheckMessages({russian}, options); }, reps);
+    TMessageScan scan;
+    const double whole = MedianMicros(
+        [&] {
+            scan = ScanMessages({russian}, *font, -1);
+            check = CheckMessages({russian}, options);
+        },
+        reps);
+
+    std::printf("%lld files, %.1f MB in two languages; median of %d runs\n",
+                static_cast<long long>(files.size()), double(bytes) / (1 << 20), reps);
+    Report("raw read of both trees", raw, "raw read", raw);
+    Report("lint and compare with the reference", checkOnly, "raw read", raw);
+    Report("scan --lint --against", whole, "raw read", raw);
+    std::printf("scan --lint --against / raw read: %.2f; aim 3 or less (%zu missing, %zu extra)\n",
+                whole / raw, check.Missing.size(), check.Extra.size());
+    const bool right = rawBytes == bytes && check.Lint.empty() && !check.Missing.empty() &&
+                       !check.Extra.empty() && check.FilesMissing.isEmpty() &&
+                       check.Skipped.empty() && scan.SkippedFiles.empty();
+    return right ? 0 : 1;
+}

@@ -1,0 +1,218 @@
+// aaftool scan's checks of a translation as a user runs them: the defects the
+// game's message reader trips on, the messages missing against a reference
+// tree, and the .msg files written from .po files through the typographic map.
+#include "../core/Fixtures.h"
+#include "AafFile.h"
+#include "ToolRun.h"
+
+#include <string>
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CheckTool : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QString font;
+    void SetUp() override
+    {
+        font = dir.filePath(QStringLiteral("font.aaf"));
+        ASSERT_TRUE(SaveFont(font, *ExampleFont()));
+    }
+    QString path(const char *name) const { return dir.filePath(QString::fromUtf8(name)); }
+    QString write(const char *name, const std::string &bytes)
+    {
+        const QString file = path(name);
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        WriteFile(file, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        return file;
+    }
+    TRun scan(const QStringList &more, const char *encoding = "cp1251")
+    {
+        return RunTool(QStringList{QStringLiteral("scan"), font, QStringLiteral("--encoding"),
+                                   QString::fromLatin1(encoding)} +
+                       more);
+    }
+    static QJsonObject json(const TRun &run)
+    {
+        return QJsonDocument::fromJson(run.Out.toUtf8()).object();
+    }
+};
+
+struct TDefect
+{
+    const char *Kind;
+    std::string File;
+    int Line;
+};
+
+} // namespace
+
+// One small file per defect, each seen in the plain report, in the JSON and
+// by --fail-on lint; a clean file reports nothing and passes.
+TEST_F(CheckTool, EachDefectInEveryReport)
+{
+    const TDefect defects[] = {
+        {"duplicate", "{1}{}{a}\n{1}{}{b}\n", 2},
+        {"stray-brace", "{1}{}{a}}\n", 1},
+        {"brace-in-field", "{1}{}{a {b}\n", 1},
+        {"unclosed", "{1}{}{a}\n{2}{}{b\n", 2},
+        {"field-count", "{1}{}{a}\n{2}{b}\n", 2},
+        {"outside-braces", "{1}{}{a}\nloose words\n", 2},
+        {"not-a-number", "{1}{}{a}\n{x2}{}{b}\n", 2},
+        {"field-too-long", "{1}{}{" + std::string(1030, 'a') + "}\n", 1},
+        {"over-899", "{1}{}{" + std::string(950, 'a') + "}\n", 1},
+        {"line-end", "{1}{}{a\rb}\n", 1},
+        {"zero-byte", std::string("{1}{}{a\0b}\n", 11), 1},
+    };
+    for (const TDefect &d : defects) {
+        const QString file = write((std::string("lint/") + d.Kind + ".msg").c_str(), d.File);
+        const TRun plain = scan({QStringLiteral("--lint"), file});
+        const QString where = QStringLiteral("%1 line %2").arg(file).arg(d.Line);
+        EXPECT_TRUE(plain.Out.contains(QStringLiteral("defects the game's reader trips on: 1\n")))
+            << d.Kind << ": " << plain.Out.toStdString();
+        EXPECT_TRUE(plain.Out.contains(QStringLiteral("  ") + where)) << d.Kind;
+
+        const TRun js = scan({QStringLiteral("--lint"), QStringLiteral("--json"), file});
+        const QJsonArray lint = json(js).value(QStringLiteral("lint")).toArray();
+        ASSERT_EQ(lint.size(), 1) << d.Kind << js.Out.toStdString();
+        EXPECT_EQ(lint[0].toObject().value(QStringLiteral("kind")).toString(),
+                  QString::fromLatin1(d.Kind));
+        EXPECT_EQ(lint[0].toObject().value(QStringLiteral("line")).toInt(), d.Line) << d.Kind;
+
+        EXPECT_EQ(scan({QStringLiteral("--lint"), QStringLiteral("--fail-on"),
+                        QStringLiteral("lint"), file})
+                      .Status,
+                  1)
+            << d.Kind;
+    }
+    const QString clean = write("clean/ok.msg", "# comment\n{1}{}{One}\n{2}{s}{Two\nlines}\n");
+    const TRun plain = scan({QStringLiteral("--lint"), clean});
+    EXPECT_EQ(plain.Status, 0);
+    EXPECT_TRUE(plain.Out.contains(QStringLiteral("defects the game's reader trips on: 0\n")));
+    EXPECT_EQ(json(scan({QStringLiteral("--lint"), QStringLiteral("--json"), clean}))
+                  .value(QStringLiteral("lint"))
+                  .toArray()
+                  .size(),
+              0);
+    EXPECT_EQ(scan({QStringLiteral("--lint"), QStringLiteral("--fail-on"), QStringLiteral("lint"),
+                    clean})
+                  .Status,
+              0);
+}
+
+// A reference tree and a translation in other letter cases: each missing,
+// extra and female-variant difference is listed once, and a file one side
+// lacks is named.
+TEST_F(CheckTool, TranslationAgainstReference)
+{
+    write("english/dialog/Abc.msg", "{100}{}{Hello.}\n{101}{}{Bye.}\n{102}{}{Third.}\n");
+    write("english/game/misc.msg", "{1}{}{One}\n");
+    write("english/game/gone.msg", "{1}{}{Gone}\n");
+    const QString abc = write("russian/DIALOG/abc.msg", "{100}{}{A}\n{102}{}{C}\n{103}{}{D}\n");
+    write("russian/game/misc.msg", "{1}{}{Odin}\n");
+    const QString female = write("russian/dialog_female/abc.msg", "{100}{}{A}\n{103}{}{D}\n{104}{}{E}\n");
+    const QString own = write("russian/game/own.msg", "{1}{}{Own}\n");
+
+    const QStringList args{path("russian"), QStringLiteral("--against"), path("english")};
+    const TRun plain = scan(args);
+    EXPECT_EQ(plain.Status, 0) << plain.Err.toStdString();
+    EXPECT_TRUE(plain.Out.contains(
+        QStringLiteral("messages the translation lacks: 2\n  %1: message 101 (%2 line 2)\n"
+                       "  %3: message 102 (%1 line 2)\n")
+            .arg(abc, path("english/dialog/Abc.msg"), female)))
+        << plain.Out.toStdString();
+    EXPECT_TRUE(plain.Out.contains(QStringLiteral("messages the reference lacks: 2\n"
+                                                  "  %1 line 3: message 103 (not in %2)\n"
+                                                  "  %3 line 3: message 104 (not in %1)\n")
+                                       .arg(abc, path("english/dialog/Abc.msg"), female)))
+        << plain.Out.toStdString();
+    EXPECT_TRUE(plain.Out.contains(QStringLiteral("reference files the translation lacks: 1\n  %1\n")
+                                       .arg(path("english/game/gone.msg"))));
+    EXPECT_TRUE(
+        plain.Out.contains(QStringLiteral("files the reference lacks: 1\n  %1\n").arg(own)));
+
+    const QJsonObject against =
+        json(scan(args + QStringList{QStringLiteral("--json")})).value(QStringLiteral("against")).toObject();
+    EXPECT_EQ(against.value(QStringLiteral("missing")).toArray().size(), 2);
+    EXPECT_EQ(against.value(QStringLiteral("extra")).toArray().size(), 2);
+    const QJsonObject first = against.value(QStringLiteral("missing")).toArray()[0].toObject();
+    EXPECT_EQ(first.value(QStringLiteral("message")).toInt(), 101);
+    EXPECT_EQ(first.value(QStringLiteral("file")).toString(), abc);
+    EXPECT_EQ(against.value(QStringLiteral("files_missing")).toArray().size(), 1);
+    EXPECT_EQ(against.value(QStringLiteral("files_extra")).toArray().size(), 1);
+
+    for (const char *cls : {"missing-messages", "extra"})
+        EXPECT_EQ(scan(args + QStringList{QStringLiteral("--fail-on"), QString::fromLatin1(cls)}).Status, 1)
+            << cls;
+    // A complete translation passes.
+    write("one/misc.msg", "{1}{}{One}\n");
+    const QStringList complete{path("russian/game/misc.msg"), QStringLiteral("--against"),
+                               path("one"), QStringLiteral("--fail-on"),
+                               QStringLiteral("missing-messages,extra")};
+    EXPECT_EQ(scan(complete).Status, 0);
+}
+
+// A .po with the usual typographic characters written as .msg files in
+// cp1251 (which has dashes, quotes and the ellipsis) and cp866 (which has
+// none), byte for byte; what neither has is listed, never a silent '?'.
+TEST_F(CheckTool, PoWrittenThroughTheMap)
+{
+    write("po/dialog/abc.po",
+          "msgid \"\"\n"
+          "msgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+          "\n"
+          "msgctxt \"100\"\n"
+          "msgid \"Hello\"\n"
+          "msgstr \"\xE2\x80\x9C\xD0\x94\xD0\xB0\xE2\x80\x9D \xE2\x80\x94 \xE2\x80\xA6\xC2\xA0!\"\n"
+          "\n"
+          "msgctxt \"101\"\n"
+          "msgid \"Price\"\n"
+          "msgstr \"5 \xE2\x82\xAC \xE2\x80\x91 \xE2\x84\x96\"\n");
+    struct TCase
+    {
+        const char *Encoding;
+        std::string Msg;
+        int Lost;
+    };
+    const TCase cases[] = {
+        {"cp1251", "\n\n\n\n\n{100}{}{\x93\xC4\xE0\x94 \x97 \x85 !}\n\n\n\n{101}{}{5 \x88 - \xB9}", 0},
+        {"cp866", "\n\n\n\n\n{100}{}{\"\x84\xA0\" - ... !}\n\n\n\n{101}{}{5 ? - \xFC}", 1},
+    };
+    for (const TCase &c : cases) {
+        const QString out = path((std::string("out-") + c.Encoding).c_str());
+        const TRun run = scan({path("po"), QStringLiteral("--write-msg"), out, QStringLiteral("--json"),
+                               QStringLiteral("--fail-on"), QStringLiteral("lossy")},
+                              c.Encoding);
+        EXPECT_EQ(run.Status, c.Lost ? 1 : 0) << c.Encoding << run.Err.toStdString();
+        const std::vector<uint8_t> written = ReadFile(out + QStringLiteral("/dialog/abc.msg"));
+        EXPECT_EQ(std::string(written.begin(), written.end()), c.Msg) << c.Encoding;
+        const QJsonObject o = json(run);
+        const QJsonArray lossy = o.value(QStringLiteral("lossy")).toArray();
+        ASSERT_EQ(lossy.size(), c.Lost) << c.Encoding;
+        if (c.Lost)
+            EXPECT_TRUE(lossy[0].toObject().value(QStringLiteral("reason")).toString().contains(
+                QString::fromUtf8("€")));
+        EXPECT_EQ(o.value(QStringLiteral("written")).toArray().size(), 1);
+        EXPECT_FALSE(o.value(QStringLiteral("mapped")).toArray().isEmpty());
+    }
+    // A pair of the user's wins over the built-in table; a bad pair is wrong usage.
+    const QString out = path("out-user");
+    const TRun run = scan({path("po"), QStringLiteral("--write-msg"), out, QStringLiteral("--map"),
+                           QString::fromUtf8("U+20AC=EUR,\xE2\x80\x94=--")},
+                          "cp866");
+    EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
+    const std::vector<uint8_t> written = ReadFile(out + QStringLiteral("/dialog/abc.msg"));
+    EXPECT_NE(std::string(written.begin(), written.end()).find("{5 EUR - \xFC}"), std::string::npos);
+    EXPECT_NE(std::string(written.begin(), written.end()).find("\" -- ..."), std::string::npos);
+    EXPECT_TRUE(run.Out.contains(QStringLiteral("characters the conversion loses: 0\n")));
+    EXPECT_EQ(scan({path("po"), QStringLiteral("--map"), QStringLiteral("ab=c")}).Status, 2);
+}
