@@ -456,6 +456,11 @@ void TEditorDocument::OpenFont(const TAafFont &font, const QString &fileName, TF
     Q_EMIT Changed(TDocumentChange::Font, -1);
 }
 
+void TEditorDocument::SettleOpened()
+{
+    ResetHistory();
+}
+
 bool TEditorDocument::SaveTo(const QString &fileName, TFontFormat format)
 {
     FlushStroke();

@@ -209,6 +209,11 @@ public:
     // A font read from fileName, a file of the given format, replaces the one in the document.
     void OpenFont(const TAafFont &font, const QString &fileName,
                   TFontFormat format = TFontFormat::Aaf);
+    // Takes the font as it stands now for the one just opened or made: the
+    // history starts afresh and nothing is modified. The window calls it once
+    // it has shown an opened font, whose showing limits the current glyph's
+    // sizes to the editing range.
+    void SettleOpened();
     // Writes the font to fileName in the given format (a FON file gets ink for
     // every pixel above 0); on success the document is no longer modified.
     bool SaveTo(const QString &fileName, TFontFormat format = TFontFormat::Aaf);

@@ -205,6 +205,32 @@ private Q_SLOTS:
         QCOMPARE(QDir(recoveryFolder()).entryList(QDir::Files), QStringList());
     }
 
+    // A font named on the command line whose current glyph (A) is 40 wide:
+    // its message is told, and the font opens unmodified, so that leaving
+    // asks nothing and no recovery copy is written.
+    void aFontOver32OnTheCommandLineIsToldAndOpensUnmodified()
+    {
+        const QString font = home.filePath(QStringLiteral("wide.aaf"));
+        std::vector<uint8_t> bytes = HeaderBytes(5, 1, 5, 2);
+        SetDescriptor(bytes, 65, 40, 5);
+        bytes.resize(bytes.size() + 40 * 5, 9);
+        WriteFile(font, bytes);
+        // Отмена at a question would keep the editor running: it is ended then.
+        auto editor = start(QStringLiteral("answer=cancel;quit"), {font});
+        const bool ended = finish(*editor);
+        if (!ended)
+            kill(*editor);
+        const QString said = QString::fromUtf8(editor->readAllStandardError());
+        QVERIFY2(ended, qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("message: Символ 65 шире или выше 32 точек: при "
+                                              "сохранении его часть за пределами 32 × 32 будет "
+                                              "потеряна.")),
+                 qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("question:")), qPrintable(said));
+        QCOMPARE(CopiesIn(recoveryFolder()), QStringList());
+        QCOMPARE(ReadFile(font), bytes);
+    }
+
     void aNormalExitLeavesNoCopy()
     {
         const QString font = home.filePath(QStringLiteral("a.aaf"));
