@@ -14,11 +14,14 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QUndoStack>
 #include <QUrl>
 #include <QWindow>
@@ -465,7 +468,22 @@ bool TForm1::StartRecovery(const QString &folder)
     if (!Recovery)
         Recovery = new TRecovery(*Document, folder, this);
     for (const QString &copy : Recovery->OrphanCopies()) {
-        switch (Dialogs().Ask(tr("Восстановить несохранённый шрифт?"))) {
+        // The question names the font's file (the one Save will write) and
+        // when the copy was made; a copy that cannot be read is not offered.
+        TRecoveryCopy stored;
+        if (!TRecovery::ReadCopy(copy, stored)) {
+            Dialogs().ShowMessage(tr("Копия шрифта повреждена и не может быть восстановлена."));
+            Recovery->RemoveOrphan(copy);
+            continue;
+        }
+        const QString name = stored.FileName.isEmpty()
+                                 ? tr("новый шрифт")
+                                 : QDir::toNativeSeparators(stored.FileName);
+        const QString made =
+            QLocale().toString(QFileInfo(copy).lastModified(), QLocale::ShortFormat);
+        const QString question = tr("Восстановить несохранённый шрифт?") + QStringLiteral("\n\n") +
+                                 name + QLatin1Char('\n') + tr("копия от %1").arg(made);
+        switch (Dialogs().Ask(question)) {
         case TAnswer::Yes: {
             TOwnEdit own(this);
             if (!Recovery->Restore(copy)) {
