@@ -35,6 +35,8 @@ QString AppTitle()
 
 namespace {
 
+const QString GuidesKey = QStringLiteral("view/guides");
+
 QString AboutText()
 {
     return QStringList{
@@ -107,6 +109,14 @@ TForm1::TForm1() : Document(new TEditorDocument(this))
             Guarded([this] { PalPaint(); });
     });
     connect(Document, &TEditorDocument::ModifiedChanged, this, &QWidget::setWindowModified);
+    // The guides find the capital and the small letter in the code page.
+    connect(Document, &TEditorDocument::CodePageChanged, this, [this] {
+        if (GuideRows() != FGuideRows)
+            Guarded([this] {
+                ImagePaint();
+                Repaint();
+            });
+    });
     QUndoStack *stack = &Document->UndoStack();
     for (auto signal : {&QUndoStack::canUndoChanged, &QUndoStack::canRedoChanged})
         connect(stack, signal, this, &TForm1::UpdateUndoItems);
@@ -206,6 +216,16 @@ void TForm1::BuildMenu()
     Overview1 = View1->addAction(tr("Все символы"));
     Overview1->setShortcut(Qt::Key_F3);
     ConnectHandler(Overview1, &QAction::triggered, this, &TForm1::Overview1Click);
+    View1->addSeparator();
+    Guides1 = View1->addAction(tr("Направляющие"));
+    Guides1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
+    Guides1->setCheckable(true);
+    Guides1->setChecked(QSettings().value(GuidesKey, false).toBool());
+    connect(Guides1, &QAction::toggled, this, [this](bool on) {
+        QSettings().setValue(GuidesKey, on);
+        Guarded([this] { ImagePaint(); });
+        Image1->update();
+    });
 
     Edit1->addSeparator();
     ImportFont1 = Edit1->addAction(tr("Вставить символы из шрифта..."));
@@ -512,7 +532,7 @@ void TForm1::DocumentChanged(TDocumentChange what, int code)
     // The grid and the preview show the current glyph and its two neighbours.
     const int c = Document->CurChar();
     if (what == TDocumentChange::Glyph && (code < c - 1 || code > c + 1) &&
-        Document->FontData().MaxHeight == FGuideHeight)
+        GuideRows() == FGuideRows)
         return;
     // The spacing values are shown in their fields; the preview takes up a
     // new gap at its next drawing.

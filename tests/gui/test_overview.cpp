@@ -94,7 +94,13 @@ private Q_SLOTS:
     {
         QCOMPARE(Form1->Overview1->text(), QStringLiteral("Все символы"));
         QCOMPARE(Form1->Overview1->shortcut(), QKeySequence(Qt::Key_F3));
-        QCOMPARE(Form1->View1->actions().last(), Form1->Overview1);
+        // The windows, then after a separator the guides.
+        const QList<QAction *> view = Form1->View1->actions();
+        const qsizetype overview = view.indexOf(Form1->Overview1);
+        QCOMPARE(view.indexOf(Form1->TextPreview1), overview - 1);
+        QVERIFY(view.value(overview + 1)->isSeparator());
+        QCOMPARE(view.value(overview + 2), Form1->Guides1);
+        QCOMPARE(view.last(), Form1->Guides1);
         for (QAction *action : {Form1->ImportFont1, Form1->AddTopRow1, Form1->RemoveTopRow1,
                                 Form1->Compose1})
             QVERIFY2(!action->shortcut().isEmpty(), qPrintable(action->text()));
@@ -231,27 +237,32 @@ private Q_SLOTS:
         QVERIFY(SameFont(FontData(), *expected));
     }
 
-    // Rows at the top keep the ink on its bottom line; the grid shows that line.
+    // Rows at the top keep the ink on its bottom line; the grid's guide shows
+    // that line (the glyph's last row).
     void rowsAtTheTopKeepTheBottomLine()
     {
         FillGlyph('A', 3, 4, 0);
         FontData().Pixels[65][1][3] = 9; // ink on the bottom row
         FillGlyph('B', 2, 6, 5);
+        Form1->Guides1->setChecked(true);
         Form1->ImagePaint();
         const QImage &grid = Form1->Image1->Picture();
         const auto guide = [&](int row) {
             return grid.pixel(0, row * CellSize - 1) == (ColorToArgb(BottomLineColor) | 0xFF000000u) &&
                    grid.pixel(1, row * CellSize - 1) != grid.pixel(0, row * CellSize - 1);
         };
-        QVERIFY(guide(6));
+        QVERIFY(guide(4));
         Form1->AddTopRow1->trigger();
+        QVERIFY(guide(5));
+        QVERIFY(!guide(4));
         Form1->AddTopRow1->trigger();
         QCOMPARE(int(FontData().Heights[65]), 6);
         QCOMPARE(int(FontData().Pixels[65][1][5]), 9);
         QCOMPARE(int(FontData().Pixels[65][1][0]), 0);
         QCOMPARE(GridCell(1, 5), IntensityColor(9));
+        QVERIFY(guide(6));
         Form1->AddTopRow1->trigger();
-        // The font's bottom line moved down with the tallest glyph.
+        // The bottom line moved down with the glyph's last row.
         QCOMPARE(FontData().MaxHeight, 7);
         QVERIFY(guide(7));
         QVERIFY(!guide(6));
@@ -259,6 +270,7 @@ private Q_SLOTS:
         QCOMPARE(int(FontData().Heights[65]), 6);
         QCOMPARE(int(FontData().Pixels[65][1][5]), 9);
         QVERIFY(guide(6));
+        Form1->Guides1->setChecked(false);
     }
 
     // A range copied goes back to its codes, or starts at the current code,
