@@ -213,20 +213,36 @@ void TEditorDocument::CopyGlyph()
 
 bool TEditorDocument::CanPaste() const
 {
-    TGlyphRange range;
-    return FHasClip || ForeignClip(range);
+    // From the types offered alone: the text itself is fetched and read only
+    // when the user pastes.
+    const QClipboard *clipboard = SystemClipboard();
+    const QMimeData *data = clipboard ? clipboard->mimeData() : nullptr;
+    return FHasClip ||
+           (data && (data->hasFormat(QString::fromLatin1(GlyphMimeType)) || data->hasText()));
 }
 
-bool TEditorDocument::ForeignClip(TGlyphRange &range) const
+TClipOffer TEditorDocument::ForeignClip(TGlyphRange &range, QString &text) const
 {
     const QClipboard *clipboard = SystemClipboard();
     const QMimeData *data = clipboard ? clipboard->mimeData() : nullptr;
     if (!data)
-        return false;
+        return TClipOffer::None;
     const QString mime = QString::fromLatin1(GlyphMimeType);
-    const QString text =
-        data->hasFormat(mime) ? QString::fromUtf8(data->data(mime)) : data->text();
-    return !text.isEmpty() && text != FClipText && ParseGlyphRangeText(text, range);
+    if (data->hasFormat(mime)) {
+        const QByteArray bytes = data->data(mime);
+        if (bytes.size() > ClipTextLimit)
+            return TClipOffer::TooLarge;
+        text = QString::fromUtf8(bytes);
+    } else if (data->hasText()) {
+        text = data->text();
+        if (text.size() > ClipTextLimit)
+            return TClipOffer::TooLarge;
+    } else {
+        return TClipOffer::None;
+    }
+    if (text.isEmpty() || text == FClipText)
+        return TClipOffer::None;
+    return ParseGlyphRangeText(text, range) ? TClipOffer::Glyphs : TClipOffer::NoGlyphs;
 }
 
 bool TEditorDocument::ReplaceGlyph(int code, const TGlyph &glyph, const QString &stepName)
@@ -239,18 +255,21 @@ bool TEditorDocument::ReplaceGlyph(int code, const TGlyph &glyph, const QString 
     return true;
 }
 
-bool TEditorDocument::PasteGlyph()
+bool TEditorDocument::PasteGlyph(TClipOffer *offer)
 {
     TGlyphRange source;
-    if (ForeignClip(source)) {
+    QString text;
+    const TClipOffer found = ForeignClip(source, text);
+    if (offer)
+        *offer = found;
+    if (found == TClipOffer::Glyphs) {
         // Taken as if copied here: the next paste takes it again from our own clipboard.
         FClipRange = source;
         FGlyphClip = source.front().Glyph;
         FHasClip = true;
-        const QClipboard *clipboard = SystemClipboard();
-        const QMimeData *data = clipboard->mimeData();
-        const QString mime = QString::fromLatin1(GlyphMimeType);
-        FClipText = data->hasFormat(mime) ? QString::fromUtf8(data->data(mime)) : data->text();
+        FClipText = text;
+    } else if (found != TClipOffer::None && !FHasClip) {
+        return false; // a text of no glyphs, and nothing copied here
     } else if (FClipRange.size() > 1) {
         source = FClipRange;
     } else {

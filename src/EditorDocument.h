@@ -48,6 +48,14 @@ QString GlyphRangeText(const TGlyphRange &range);
 // False (range untouched) for a text that is no font text or holds no glyph.
 bool ParseGlyphRangeText(const QString &text, TGlyphRange &range);
 
+// What the system clipboard held when a paste looked at it.
+enum class TClipOffer {
+    None,     // nothing from elsewhere (empty, no text, or this document's own copy)
+    Glyphs,   // glyphs as GlyphRangeText writes them: taken
+    NoGlyphs, // a text that holds no glyph
+    TooLarge, // more text than ClipTextLimit: not read
+};
+
 // The file formats a document reads and writes.
 enum class TFontFormat {
     Aaf, // the game's AAF fonts, every intensity kept
@@ -96,9 +104,15 @@ public:
     bool HasClip() const { return FHasClip; }
     // The glyphs copied last with their codes; one glyph is GlyphClip.
     const TGlyphRange &ClipRange() const { return FClipRange; }
-    // Whether a paste has anything to paste: a copy made here, or glyphs on
-    // the system clipboard.
+    // Whether a paste may have something to paste: a copy made here, or a
+    // text (of our type or plain) on the system clipboard. Told from the
+    // types offered alone, so that a large text another program puts there
+    // costs nothing until the user pastes.
     bool CanPaste() const;
+    // The longest clipboard text read as glyphs (the text form of all 256
+    // glyphs at 32 x 32 is about a quarter of it), in bytes of our type or
+    // characters of plain text.
+    static constexpr qsizetype ClipTextLimit = 1024 * 1024;
     // The file that Save writes without asking; empty for none.
     const QString &FileName() const { return FFileName; }
     // The format of that file, which Save writes again.
@@ -151,7 +165,10 @@ public:
     // there since this document's last copy. One glyph goes into each target
     // code; a range goes back to its own codes when several codes are
     // selected, else it starts at the current code (codes beyond 255 dropped).
-    bool PasteGlyph();
+    // A clipboard text that holds no glyphs, or is longer than ClipTextLimit,
+    // is not taken; the copy made here is pasted then, if there is one.
+    // `offer` receives what the system clipboard held.
+    bool PasteGlyph(TClipOffer *offer = nullptr);
     // Several glyphs replaced as one step (codes not changed are left out);
     // undo and redo make the first code changed the current one.
     bool ReplaceGlyphs(const TGlyphRange &glyphs, const QString &stepName);
@@ -247,8 +264,9 @@ private:
     void ApplyGlyph(int code, const TGlyph &glyph, bool makeCurrent);
     // Several glyphs at once: one Changed(Glyphs) for all of them.
     void ApplyGlyphs(const TGlyphRange &glyphs);
-    // The glyphs on the system clipboard when another copy than ours put them there.
-    bool ForeignClip(TGlyphRange &range) const;
+    // The glyphs on the system clipboard when another copy than ours put them
+    // there (read only up to ClipTextLimit); `text` receives the text read.
+    TClipOffer ForeignClip(TGlyphRange &range, QString &text) const;
     void ApplySpacing(const TSpacing &spacing);
     // Pushes the stroke painted so far as a step and goes on from here.
     void FlushStroke();

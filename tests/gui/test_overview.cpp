@@ -10,13 +10,20 @@
 #include "FromTtf.h"
 #include "ImportDialog.h"
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QMenu>
 #include <QFileInfo>
+#include <QMetaType>
 #include <QMimeData>
 #include <QSettings>
 #include <QSpinBox>
@@ -67,6 +74,35 @@ TCodes Codes(int first, int last)
         codes.set(std::size_t(c));
     return codes;
 }
+
+// Clipboard data of the test's own making that counts how often its text is
+// fetched, as another program's would be fetched through the window system.
+class TCountingMimeData : public QMimeData
+{
+public:
+    TCountingMimeData(QString format, QByteArray payload)
+        : FFormat(std::move(format)), FPayload(std::move(payload))
+    {
+    }
+    mutable int Fetches = 0;
+    QStringList formats() const override { return {FFormat}; }
+    bool hasFormat(const QString &format) const override { return format == FFormat; }
+
+protected:
+    QVariant retrieveData(const QString &format, QMetaType type) const override
+    {
+        if (format != FFormat)
+            return {};
+        ++Fetches;
+        if (type.id() == QMetaType::QString)
+            return QString::fromUtf8(FPayload);
+        return FPayload;
+    }
+
+private:
+    QString FFormat;
+    QByteArray FPayload;
+};
 
 } // namespace
 
@@ -374,6 +410,63 @@ private Q_SLOTS:
         Doc().SetCurChar(42);
         Form1->Pasteglyph1->trigger();
         QCOMPARE(int(FontData().Widths[42]), 2);
+    }
+
+    // Another program's text on the clipboard is looked at only by its type
+    // until the user pastes; then it is read up to a limit, and a text too
+    // long or of no glyphs is told.
+    void clipboardTextIsReadOnlyWhenPasted_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("repeats");  // of one glyph's text, after a glyph 40 first
+        QTest::addColumn<bool>("copied");  // a glyph copied here before
+        QTest::addColumn<int>("width");    // glyph 41's width after the paste
+        QTest::addColumn<QString>("message");
+        const QString tooLong = QStringLiteral(
+            "Текст в буфере обмена длиннее 1 МБ: столько символов шрифта не бывает, он не "
+            "вставляется.");
+        const QString plain = QStringLiteral("text/plain");
+        const QString ours = QString::fromLatin1(GlyphMimeType);
+        QTest::newRow("plain glyph text") << plain << 0 << false << 2 << QString();
+        QTest::newRow("our type") << ours << 0 << false << 2 << QString();
+        QTest::newRow("plain, 40 MB") << plain << 2500000 << false << 0 << tooLong;
+        QTest::newRow("our type, 40 MB") << ours << 2500000 << false << 0 << tooLong;
+        QTest::newRow("plain, 40 MB, a copy made here") << plain << 2500000 << true << 3 << tooLong;
+        QTest::newRow("no glyphs") << plain << -1 << false << 0
+                                   << QStringLiteral("В буфере обмена нет символов шрифта.");
+        QTest::newRow("no glyphs, a copy made here") << plain << -1 << true << 3 << QString();
+    }
+
+    void clipboardTextIsReadOnlyWhenPasted()
+    {
+        QFETCH(QString, format);
+        QFETCH(int, repeats);
+        QFETCH(bool, copied);
+        QFETCH(int, width);
+        QFETCH(QString, message);
+        if (copied) {
+            FillGlyph(50, 3, 3, 5);
+            Doc().SetCurChar(50);
+            Form1->Copyglyph1->trigger();
+        }
+        QVERIFY(Form1->Pasteglyph1->isEnabled() == copied);
+        // A glyph 2 x 1 for code 40, then the same lines over and over (16 bytes each).
+        QByteArray payload = repeats < 0 ? QByteArrayLiteral("hello, no glyphs here\n")
+                                         : QByteArrayLiteral("glyph 40 2x1\n93\n");
+        if (repeats > 0)
+            payload += QByteArrayLiteral("# filler line\n\n").repeated(repeats);
+        auto *data = new TCountingMimeData(format, payload);
+        QGuiApplication::clipboard()->setMimeData(data); // the clipboard owns it
+        // Offered: "Вставить" is possible, and nothing was fetched or read.
+        QVERIFY(Form1->Pasteglyph1->isEnabled());
+        QCOMPARE(data->Fetches, 0);
+        Doc().SetCurChar(41);
+        Form1->Pasteglyph1->trigger();
+        QVERIFY(data->Fetches > 0);
+        QCOMPARE(int(FontData().Widths[41]), width);
+        QCOMPARE(editor->Fake.Messages, message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(Doc().UndoStack().count(), width > 0 ? 1 : 0);
+        QGuiApplication::clipboard()->clear();
     }
 
     // Ё from Е and the diaeresis of ё; what cannot be composed is told.
