@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QLocale>
 #include <QSettings>
 #include <QUndoStack>
 
@@ -113,7 +114,11 @@ TEditorDocument::TEditorDocument(QObject *parent)
     std::memset(FFontData.get(), 0, sizeof(TAafFont));
     FUndoStack->setUndoLimit(UndoLimit);
     FCodePage = QSettings().value(CodePageKey, QStringLiteral("cp1251")).toString();
-    FLanguage = QSettings().value(LanguageKey).toString();
+    // Until the user chooses (none included), the desktop's language.
+    const QSettings settings;
+    FLanguage = settings.contains(LanguageKey)
+                    ? settings.value(LanguageKey).toString()
+                    : DesktopLanguage(QLocale::system().uiLanguages());
     connect(FUndoStack, &QUndoStack::cleanChanged, this, &TEditorDocument::UpdateModified);
 }
 
@@ -146,6 +151,28 @@ void TEditorDocument::SetCurChar(uint8_t code)
     // Moving off the selection leaves it.
     if (FSelection.any() && !FSelection[code])
         SetSelection({});
+}
+
+QStringList TEditorDocument::Languages()
+{
+    return {QStringLiteral("ru"), QStringLiteral("uk"), QStringLiteral("be"), QStringLiteral("bg"),
+            QStringLiteral("sr"), QStringLiteral("pl"), QStringLiteral("cs"), QStringLiteral("sk"),
+            QStringLiteral("sl"), QStringLiteral("hr"), QStringLiteral("hu"), QStringLiteral("ro"),
+            QStringLiteral("de"), QStringLiteral("fr"), QStringLiteral("es"), QStringLiteral("it"),
+            QStringLiteral("pt"), QStringLiteral("nl"), QStringLiteral("sv"), QStringLiteral("da"),
+            QStringLiteral("nb"), QStringLiteral("fi"), QStringLiteral("et"), QStringLiteral("lv"),
+            QStringLiteral("lt"), QStringLiteral("tr")};
+}
+
+QString TEditorDocument::DesktopLanguage(const QStringList &uiLanguages)
+{
+    if (uiLanguages.isEmpty())
+        return {};
+    const QLocale::Language language = QLocale(uiLanguages.constFirst()).language();
+    if (language == QLocale::C || language == QLocale::AnyLanguage)
+        return {};
+    const QString code = QLocale::languageToCode(language);
+    return Languages().contains(code) ? code : QString();
 }
 
 void TEditorDocument::SetLanguage(const QString &language)

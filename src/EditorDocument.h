@@ -10,6 +10,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QUndoStack;
 
@@ -129,8 +130,15 @@ public:
     void SetCodePage(const QString &name);
     // The language whose letters the windows check the font for ("uk", "pl";
     // empty for none): one setting, kept between runs, as the code page.
+    // Until the user chooses one (or none), it is the desktop's language
+    // when that is one of Languages.
     const QString &Language() const { return FLanguage; }
     void SetLanguage(const QString &language);
+    // The languages whose letters can be checked, each with letters of its own.
+    static QStringList Languages();
+    // The first of the desktop's languages (QLocale::uiLanguages, most
+    // preferred first) when it is one of Languages, else none.
+    static QString DesktopLanguage(const QStringList &uiLanguages);
 
     // The selected codes (the overview's selection). The glyph tools, copy,
     // paste and compose act on every selected code when more than one is
