@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QLocale>
 #include <QSettings>
 #include <QUndoStack>
 
@@ -113,7 +114,11 @@ TEditorDocument::TEditorDocument(QObject *parent)
     std::memset(FFontData.get(), 0, sizeof(TAafFont));
     FUndoStack->setUndoLimit(UndoLimit);
     FCodePage = QSettings().value(CodePageKey, QStringLiteral("cp1251")).toString();
-    FLanguage = QSettings().value(LanguageKey).toString();
+    // Until the user chooses (none included), the desktop's language.
+    const QSettings settings;
+    FLanguage = settings.contains(LanguageKey)
+                    ? settings.value(LanguageKey).toString()
+                    : DesktopLanguage(QLocale::system().uiLanguages());
     connect(FUndoStack, &QUndoStack::cleanChanged, this, &TEditorDocument::UpdateModified);
 }
 
@@ -146,6 +151,28 @@ void TEditorDocument::SetCurChar(uint8_t code)
     // Moving off the selection leaves it.
     if (FSelection.any() && !FSelection[code])
         SetSelection({});
+}
+
+QStringList TEditorDocument::Languages()
+{
+    return {QStringLiteral("ru"), QStringLiteral("uk"), QStringLiteral("be"), QStringLiteral("bg"),
+            QStringLiteral("sr"), QStringLiteral("pl"), QStringLiteral("cs"), QStringLiteral("sk"),
+            QStringLiteral("sl"), QStringLiteral("hr"), QStringLiteral("hu"), QStringLiteral("ro"),
+            QStringLiteral("de"), QStringLiteral("fr"), QStringLiteral("es"), QStringLiteral("it"),
+            QStringLiteral("pt"), QStringLiteral("nl"), QStringLiteral("sv"), QStringLiteral("da"),
+            QStringLiteral("nb"), QStringLiteral("fi"), QStringLiteral("et"), QStringLiteral("lv"),
+            QStringLiteral("lt"), QStringLiteral("tr")};
+}
+
+QString TEditorDocument::DesktopLanguage(const QStringList &uiLanguages)
+{
+    if (uiLanguages.isEmpty())
+        return {};
+    const QLocale::Language language = QLocale(uiLanguages.constFirst()).language();
+    if (language == QLocale::C || language == QLocale::AnyLanguage)
+        return {};
+    const QString code = QLocale::languageToCode(language);
+    return Languages().contains(code) ? code : QString();
 }
 
 void TEditorDocument::SetLanguage(const QString &language)
@@ -213,20 +240,36 @@ void TEditorDocument::CopyGlyph()
 
 bool TEditorDocument::CanPaste() const
 {
-    TGlyphRange range;
-    return FHasClip || ForeignClip(range);
+    // From the types offered alone: the text itself is fetched and read only
+    // when the user pastes.
+    const QClipboard *clipboard = SystemClipboard();
+    const QMimeData *data = clipboard ? clipboard->mimeData() : nullptr;
+    return FHasClip ||
+           (data && (data->hasFormat(QString::fromLatin1(GlyphMimeType)) || data->hasText()));
 }
 
-bool TEditorDocument::ForeignClip(TGlyphRange &range) const
+TClipOffer TEditorDocument::ForeignClip(TGlyphRange &range, QString &text) const
 {
     const QClipboard *clipboard = SystemClipboard();
     const QMimeData *data = clipboard ? clipboard->mimeData() : nullptr;
     if (!data)
-        return false;
+        return TClipOffer::None;
     const QString mime = QString::fromLatin1(GlyphMimeType);
-    const QString text =
-        data->hasFormat(mime) ? QString::fromUtf8(data->data(mime)) : data->text();
-    return !text.isEmpty() && text != FClipText && ParseGlyphRangeText(text, range);
+    if (data->hasFormat(mime)) {
+        const QByteArray bytes = data->data(mime);
+        if (bytes.size() > ClipTextLimit)
+            return TClipOffer::TooLarge;
+        text = QString::fromUtf8(bytes);
+    } else if (data->hasText()) {
+        text = data->text();
+        if (text.size() > ClipTextLimit)
+            return TClipOffer::TooLarge;
+    } else {
+        return TClipOffer::None;
+    }
+    if (text.isEmpty() || text == FClipText)
+        return TClipOffer::None;
+    return ParseGlyphRangeText(text, range) ? TClipOffer::Glyphs : TClipOffer::NoGlyphs;
 }
 
 bool TEditorDocument::ReplaceGlyph(int code, const TGlyph &glyph, const QString &stepName)
@@ -239,18 +282,21 @@ bool TEditorDocument::ReplaceGlyph(int code, const TGlyph &glyph, const QString 
     return true;
 }
 
-bool TEditorDocument::PasteGlyph()
+bool TEditorDocument::PasteGlyph(TClipOffer *offer)
 {
     TGlyphRange source;
-    if (ForeignClip(source)) {
+    QString text;
+    const TClipOffer found = ForeignClip(source, text);
+    if (offer)
+        *offer = found;
+    if (found == TClipOffer::Glyphs) {
         // Taken as if copied here: the next paste takes it again from our own clipboard.
         FClipRange = source;
         FGlyphClip = source.front().Glyph;
         FHasClip = true;
-        const QClipboard *clipboard = SystemClipboard();
-        const QMimeData *data = clipboard->mimeData();
-        const QString mime = QString::fromLatin1(GlyphMimeType);
-        FClipText = data->hasFormat(mime) ? QString::fromUtf8(data->data(mime)) : data->text();
+        FClipText = text;
+    } else if (found != TClipOffer::None && !FHasClip) {
+        return false; // a text of no glyphs, and nothing copied here
     } else if (FClipRange.size() > 1) {
         source = FClipRange;
     } else {
@@ -454,6 +500,11 @@ void TEditorDocument::OpenFont(const TAafFont &font, const QString &fileName, TF
     std::fill(std::begin(FTold), std::end(FTold), false);
     ResetHistory();
     Q_EMIT Changed(TDocumentChange::Font, -1);
+}
+
+void TEditorDocument::SettleOpened()
+{
+    ResetHistory();
 }
 
 bool TEditorDocument::SaveTo(const QString &fileName, TFontFormat format)

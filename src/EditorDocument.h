@@ -10,6 +10,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QUndoStack;
 
@@ -47,6 +48,14 @@ QString GlyphRangeText(const TGlyphRange &range);
 // Reads such a text; without the codes line, every glyph with a size is taken.
 // False (range untouched) for a text that is no font text or holds no glyph.
 bool ParseGlyphRangeText(const QString &text, TGlyphRange &range);
+
+// What the system clipboard held when a paste looked at it.
+enum class TClipOffer {
+    None,     // nothing from elsewhere (empty, no text, or this document's own copy)
+    Glyphs,   // glyphs as GlyphRangeText writes them: taken
+    NoGlyphs, // a text that holds no glyph
+    TooLarge, // more text than ClipTextLimit: not read
+};
 
 // The file formats a document reads and writes.
 enum class TFontFormat {
@@ -96,9 +105,15 @@ public:
     bool HasClip() const { return FHasClip; }
     // The glyphs copied last with their codes; one glyph is GlyphClip.
     const TGlyphRange &ClipRange() const { return FClipRange; }
-    // Whether a paste has anything to paste: a copy made here, or glyphs on
-    // the system clipboard.
+    // Whether a paste may have something to paste: a copy made here, or a
+    // text (of our type or plain) on the system clipboard. Told from the
+    // types offered alone, so that a large text another program puts there
+    // costs nothing until the user pastes.
     bool CanPaste() const;
+    // The longest clipboard text read as glyphs (the text form of all 256
+    // glyphs at 32 x 32 is about a quarter of it), in bytes of our type or
+    // characters of plain text.
+    static constexpr qsizetype ClipTextLimit = 1024 * 1024;
     // The file that Save writes without asking; empty for none.
     const QString &FileName() const { return FFileName; }
     // The format of that file, which Save writes again.
@@ -115,8 +130,15 @@ public:
     void SetCodePage(const QString &name);
     // The language whose letters the windows check the font for ("uk", "pl";
     // empty for none): one setting, kept between runs, as the code page.
+    // Until the user chooses one (or none), it is the desktop's language
+    // when that is one of Languages.
     const QString &Language() const { return FLanguage; }
     void SetLanguage(const QString &language);
+    // The languages whose letters can be checked, each with letters of its own.
+    static QStringList Languages();
+    // The first of the desktop's languages (QLocale::uiLanguages, most
+    // preferred first) when it is one of Languages, else none.
+    static QString DesktopLanguage(const QStringList &uiLanguages);
 
     // The selected codes (the overview's selection). The glyph tools, copy,
     // paste and compose act on every selected code when more than one is
@@ -151,7 +173,10 @@ public:
     // there since this document's last copy. One glyph goes into each target
     // code; a range goes back to its own codes when several codes are
     // selected, else it starts at the current code (codes beyond 255 dropped).
-    bool PasteGlyph();
+    // A clipboard text that holds no glyphs, or is longer than ClipTextLimit,
+    // is not taken; the copy made here is pasted then, if there is one.
+    // `offer` receives what the system clipboard held.
+    bool PasteGlyph(TClipOffer *offer = nullptr);
     // Several glyphs replaced as one step (codes not changed are left out);
     // undo and redo make the first code changed the current one.
     bool ReplaceGlyphs(const TGlyphRange &glyphs, const QString &stepName);
@@ -209,6 +234,11 @@ public:
     // A font read from fileName, a file of the given format, replaces the one in the document.
     void OpenFont(const TAafFont &font, const QString &fileName,
                   TFontFormat format = TFontFormat::Aaf);
+    // Takes the font as it stands now for the one just opened or made: the
+    // history starts afresh and nothing is modified. The window calls it once
+    // it has shown an opened font, whose showing limits the current glyph's
+    // sizes to the editing range.
+    void SettleOpened();
     // Writes the font to fileName in the given format (a FON file gets ink for
     // every pixel above 0); on success the document is no longer modified.
     bool SaveTo(const QString &fileName, TFontFormat format = TFontFormat::Aaf);
@@ -242,8 +272,9 @@ private:
     void ApplyGlyph(int code, const TGlyph &glyph, bool makeCurrent);
     // Several glyphs at once: one Changed(Glyphs) for all of them.
     void ApplyGlyphs(const TGlyphRange &glyphs);
-    // The glyphs on the system clipboard when another copy than ours put them there.
-    bool ForeignClip(TGlyphRange &range) const;
+    // The glyphs on the system clipboard when another copy than ours put them
+    // there (read only up to ClipTextLimit); `text` receives the text read.
+    TClipOffer ForeignClip(TGlyphRange &range, QString &text) const;
     void ApplySpacing(const TSpacing &spacing);
     // Pushes the stroke painted so far as a step and goes on from here.
     void FlushStroke();

@@ -12,9 +12,11 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
 #include <QSpinBox>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "Coverage.h"
@@ -138,6 +140,7 @@ void TGlyphOverview::BuildControls()
             Guarded([this] {
                 SaveSettings();
                 Refresh();
+                FitToCells();
             });
     });
     connect(EncodingBox, &QComboBox::currentIndexChanged, this, [this] {
@@ -188,7 +191,36 @@ void TGlyphOverview::SaveSettings() const
 void TGlyphOverview::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    Guarded([this] { Refresh(); });
+    Guarded([this] {
+        Refresh();
+        FitToCells();
+    });
+}
+
+void TGlyphOverview::FitToCells()
+{
+    // The canvas in the scroll area's frame, with room for a vertical scroll
+    // bar, and the window's other controls as they are laid out now.
+    const int frame = 2 * Scroll->frameWidth();
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Scroll);
+    QSize wanted = size() - Scroll->size() + Canvas->size() + QSize(frame + bar, frame);
+    const QScreen *screen = this->screen();
+    const QRect room = screen ? screen->availableGeometry() : QRect();
+    const QSize decoration = frameGeometry().size() - geometry().size();
+    if (screen)
+        wanted = wanted.boundedTo(room.size() - decoration);
+    const QSize fitted = size().expandedTo(wanted);
+    if (fitted == size())
+        return;
+    resize(fitted);
+    // Moved in from the screen's right and bottom edges as far as it grew past them.
+    if (screen) {
+        QPoint at = pos();
+        at.setX(std::max(room.left(), std::min(at.x(), room.right() + 1 - frameGeometry().width())));
+        at.setY(std::max(room.top(), std::min(at.y(), room.bottom() + 1 - frameGeometry().height())));
+        if (at != pos())
+            move(at);
+    }
 }
 
 void TGlyphOverview::hideEvent(QHideEvent *event)
@@ -285,6 +317,9 @@ void TGlyphOverview::Refresh()
             uint8_t code = 0;
             if (FEncoding.Encode(ch, code))
                 FLacking.set(code);
+            // Apart, so that a long list wraps in the status line.
+            if (!lackingText.isEmpty())
+                lackingText += QLatin1Char(' ');
             lackingText += QString::fromUcs4(&ch, 1);
         }
     }

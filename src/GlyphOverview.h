@@ -95,6 +95,9 @@ private:
     void BuildControls();
     void LoadSettings();
     void SaveSettings() const;
+    // Widens (and heightens) the window, within the screen, to show all the
+    // cells at the scale chosen; it never shrinks.
+    void FitToCells();
     // Works out the cells' size from the font and the scale.
     void Measure();
     void DrawCell(int code);

@@ -11,9 +11,12 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "AafFile.h"
 #include "Coverage.h"
 #include "EditorDocument.h"
 #include "FonFile.h"
@@ -24,9 +27,10 @@ namespace {
 
 // The largest font file read for rendering.
 constexpr qint64 MaxOutlineFile = 64 * 1024 * 1024;
-// The glyphs the pictures show at most, and their scale.
-constexpr int ShownGlyphs = 48;
+// The glyphs the pictures show at most, their scale, and the widest line of them.
+constexpr int ShownGlyphs = 256;
 constexpr int PictureScale = 2;
+constexpr int StripWidth = 480;
 
 // The first capital with ink: its ink is the font's capital height.
 int ReferenceCapital(const TAafFont &font)
@@ -60,27 +64,37 @@ QString CodesText(const TCodeSet &codes, const TEncoding &encoding)
 }
 
 // The glyphs of `codes` side by side on their bottom line, each in a slot of
-// the width given, enlarged.
+// the width given, enlarged; the slots wrap into lines no wider than
+// StripWidth (a slot wider than that stands alone on its line).
 QImage GlyphStrip(const TAafFont &font, const std::vector<int> &codes,
                   const std::vector<int> &widths, int rows)
 {
-    int width = 2;
-    for (int w : widths)
-        width += (w + 2) * PictureScale;
-    QImage image(std::max(width, 8), (rows + 2) * PictureScale, QImage::Format_RGB32);
+    const int lineHeight = (rows + 2) * PictureScale;
+    const int start = 2 * PictureScale;
+    std::vector<QPoint> places;
+    int left = start, top = 0, width = 8;
+    for (const int w : widths) {
+        const int slot = (w + 2) * PictureScale;
+        if (left > start && left + slot > StripWidth) {
+            left = start;
+            top += lineHeight;
+        }
+        places.emplace_back(left, top);
+        left += slot;
+        width = std::max(width, left);
+    }
+    QImage image(width, top + lineHeight, QImage::Format_RGB32);
     image.fill(Qt::black);
     QPainter painter(&image);
-    int left = 2 * PictureScale;
     for (std::size_t i = 0; i < codes.size(); ++i) {
         const int code = codes[i];
-        const int top = (rows + 1 - VisibleHeight(font, code)) * PictureScale;
+        const int glyphTop = places[i].y() + (rows + 1 - VisibleHeight(font, code)) * PictureScale;
         for (int x = 0; x < VisibleWidth(font, code); ++x)
             for (int y = 0; y < VisibleHeight(font, code); ++y)
                 if (const uint8_t v = font.Pixels[code][x][y])
-                    painter.fillRect(left + x * PictureScale, top + y * PictureScale,
+                    painter.fillRect(places[i].x() + x * PictureScale, glyphTop + y * PictureScale,
                                      PictureScale, PictureScale,
                                      QColor::fromRgb(ColorToArgb(IntensityColor(v))));
-        left += (widths[i] + 2) * PictureScale;
     }
     return image;
 }
@@ -111,8 +125,19 @@ TImportDialog::TImportDialog(TEditorDocument &document, QWidget *parent)
     form->addRow(tr("Коды или символы:"), CodesEdit);
     form->addRow(tr("Размер:"), SizeEdit);
     form->addRow(tr("Сдвиг вниз:"), OffsetEdit);
-    form->addRow(tr("До:"), BeforeLabel);
-    form->addRow(tr("После:"), AfterLabel);
+    // The strips wrap at StripWidth and scroll down when they have many lines.
+    const auto strip = [this](QLabel *label) {
+        auto *area = new QScrollArea(this);
+        area->setWidget(label);
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area->setFrameShape(QFrame::NoFrame);
+        area->setMinimumWidth(StripWidth + area->verticalScrollBar()->sizeHint().width());
+        return area;
+    };
+    BeforeScroll = strip(BeforeLabel);
+    AfterScroll = strip(AfterLabel);
+    form->addRow(tr("До:"), BeforeScroll);
+    form->addRow(tr("После:"), AfterScroll);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(InfoLabel);
@@ -160,29 +185,35 @@ bool TImportDialog::Load(const QString &path, QString &error)
         error = tr("Кодовая страница «%1» неизвестна.").arg(FDocument.CodePage());
         return false;
     }
+    // A pipe would freeze the dialog until something writes into it, and a
+    // device may never end: a donor is read from a regular file, once.
+    if (QFileInfo::exists(path) && !IsRegularFile(path)) {
+        error = tr("%1 — не обычный файл (канал или устройство): шрифт берётся только из "
+                   "обычного файла.")
+                    .arg(name);
+        return false;
+    }
     QString reason;
-    TFontKind kind = TFontKind::Neither;
-    const TLoadResult loaded = LoadAnyFont(path, *FDonor, FonInkLevel, &kind, &reason);
-    if (loaded == TLoadResult::CannotOpen) {
+    QByteArray bytes;
+    if (!ReadFileAtMost(path, MaxOutlineFile, bytes, &reason)) {
         error = tr("Не удалось открыть файл %1: %2").arg(name, reason);
         return false;
     }
+    if (bytes.size() > MaxOutlineFile) {
+        error = tr("Файл %1 слишком велик для шрифта.").arg(name);
+        return false;
+    }
+    TFontKind kind = TFontKind::Neither;
+    const TLoadResult loaded =
+        ParseAnyFont(reinterpret_cast<const uint8_t *>(bytes.constData()),
+                     std::size_t(bytes.size()), *FDonor, FonInkLevel, &kind);
     if (loaded == TLoadResult::BadFormat) {
         error = tr("Файл %1 повреждён.").arg(name);
         return false;
     }
     FRendered = loaded != TLoadResult::Loaded;
     if (FRendered) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            error = tr("Не удалось открыть файл %1: %2").arg(name, file.errorString());
-            return false;
-        }
-        FBytes = file.read(MaxOutlineFile + 1);
-        if (FBytes.size() > MaxOutlineFile) {
-            error = tr("Файл %1 слишком велик для шрифта.").arg(name);
-            return false;
-        }
+        FBytes = std::move(bytes);
         TCodeSet none;
         if (!RenderOutline(12, none, *FDonor)) {
             error = tr("Файл %1 не шрифт: ни AAF, ни FON, ни шрифт, который читает FreeType.")
@@ -235,6 +266,9 @@ bool TImportDialog::Load(const QString &path, QString &error)
     }
     FLoading = true;
     CodesEdit->setText(CodesText(codes, FEncoding));
+    // Selected, so that the codes typed replace the ones offered.
+    CodesEdit->selectAll();
+    CodesEdit->setFocus();
     SizeEdit->setValue(size);
     SizeEdit->setEnabled(FRendered);
     OffsetEdit->setValue(dy);
@@ -315,6 +349,10 @@ void TImportDialog::Update()
     FAfter = GlyphStrip(*FResult, shown, widths, rows);
     BeforeLabel->setPixmap(QPixmap::fromImage(FBefore));
     AfterLabel->setPixmap(QPixmap::fromImage(FAfter));
+    for (QLabel *label : {BeforeLabel, AfterLabel})
+        label->adjustSize();
+    BeforeScroll->updateGeometry();
+    AfterScroll->updateGeometry();
 
     QStringList info;
     if (!valid) {

@@ -12,6 +12,7 @@
 class QDialogButtonBox;
 class QLabel;
 class QLineEdit;
+class QScrollArea;
 class QSpinBox;
 class TEditorDocument;
 
@@ -41,7 +42,8 @@ public:
     // The document's font with the chosen glyphs merged in, and what the merge did.
     const TAafFont &Result() const { return *FResult; }
     const TMergeReport &Report() const { return FReport; }
-    // The chosen glyphs before and after, side by side on their bottom line.
+    // The chosen glyphs before and after, side by side on their bottom line,
+    // in lines no wider than the dialog shows.
     const QImage &Before() const { return FBefore; }
     const QImage &After() const { return FAfter; }
 
@@ -50,6 +52,8 @@ public:
     QSpinBox *OffsetEdit; // rows down (negative: up)
     QLabel *BeforeLabel;
     QLabel *AfterLabel;
+    QScrollArea *BeforeScroll; // the strips' holders
+    QScrollArea *AfterScroll;
     QLabel *InfoLabel;
     QDialogButtonBox *Buttons;
 

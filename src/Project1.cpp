@@ -2,6 +2,7 @@
 // two tool windows, the recovery copies left by a run that did not end
 // normally, then the file named on the command line, if any.
 #include <cstdio>
+#include <string_view>
 
 #include <QAction>
 #include <QCommandLineParser>
@@ -102,24 +103,69 @@ private:
     TScriptedDialogs FDialogs;
 };
 
-} // namespace
-
-int main(int argc, char *argv[])
+// The program's names (QSettings keeps the windows' settings under them, and
+// the recovery copies find their folder by them) and its language.
+void SetUpApplication()
 {
-    TApplication application(argc, argv);
-    // Where QSettings keeps the windows' settings, and the recovery copies their folder.
     QCoreApplication::setOrganizationName(QStringLiteral("aafedit"));
     QCoreApplication::setApplicationName(QStringLiteral("aafedit"));
     QCoreApplication::setApplicationVersion(QStringLiteral(AAF_VERSION));
     InstallTranslation();
+}
 
-    QCommandLineParser parser;
+void DescribeCommandLine(QCommandLineParser &parser)
+{
     parser.setApplicationDescription(AppTitle());
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QCoreApplication::translate("main", "Файл шрифта для открытия."),
                                  QStringLiteral("[FILE]"));
+}
+
+// Whether the command line holds one of the options that only print.
+bool AsksToPrint(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--")
+            return false;
+        for (const std::string_view option :
+             {"-h", "--help", "-?", "--help-all", "-v", "--version"})
+            if (arg == option)
+                return true;
+    }
+    return false;
+}
+
+// Prints the help or the version and ends the program when the command line
+// asks for one, before any window system is needed (so that they work without
+// a display, where the manual page is made). A command line that also holds
+// the window system's own options (-platform ...) goes on to the application,
+// which takes those out first.
+void PrintWithoutWindows(int argc, char *argv[])
+{
+    if (!AsksToPrint(argc, argv))
+        return;
+    QCoreApplication core(argc, argv);
+    SetUpApplication();
+    QCommandLineParser parser;
+    DescribeCommandLine(parser);
+    if (parser.parse(core.arguments()))
+        parser.process(core); // prints and exits
+    RemoveTranslation();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    PrintWithoutWindows(argc, argv);
+    TApplication application(argc, argv);
+    SetUpApplication();
+
+    QCommandLineParser parser;
+    DescribeCommandLine(parser);
     parser.process(application);
 
     SetApplicationTitle(AppTitle());

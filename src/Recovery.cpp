@@ -21,12 +21,39 @@ namespace {
 const QByteArray Signature = QByteArrayLiteral("AAFEDIT RECOVERY 1\n");
 const QString CopySuffix = QStringLiteral(".aafrecovery");
 
+// The copies and their folder are the user's alone: they hold a font and the
+// name of the file that Save will write.
+constexpr QFileDevice::Permissions CopyPermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions FolderPermissions =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+
+void MakeFolder(const QString &folder)
+{
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, FolderPermissions);
+}
+
+// Whether a stored file name can be one the editor wrote: no NUL, no control
+// character (a line break or a terminal escape would disguise the name shown).
+bool PlainName(const QString &name)
+{
+    for (const QChar ch : name) {
+        const ushort u = ch.unicode();
+        // Invisible format characters too (the direction overrides that turn
+        // a name around), except the joiners some scripts write names with.
+        if (u < 0x20 || (u >= 0x7F && u < 0xA0) ||
+            (ch.category() == QChar::Other_Format && u != 0x200C && u != 0x200D))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 TRecovery::TRecovery(TEditorDocument &document, const QString &folder, QObject *parent)
     : QObject(parent), FDocument(document), FFolder(folder.isEmpty() ? DefaultFolder() : folder)
 {
-    QDir().mkpath(FFolder);
+    MakeFolder(FFolder);
     const QString id = QStringLiteral("%1-%2")
                            .arg(QCoreApplication::applicationPid())
                            .arg(QDateTime::currentMSecsSinceEpoch());
@@ -81,9 +108,10 @@ bool TRecovery::WriteCopy()
         out << FDocument.FileName() << quint8(FDocument.FileFormat() == TFontFormat::Fon ? 1 : 0)
             << QByteArray(reinterpret_cast<const char *>(font.data()), qsizetype(font.size()));
     }
-    QDir().mkpath(FFolder);
+    MakeFolder(FFolder);
     QSaveFile file(FCopyPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(CopyPermissions) ||
+        file.write(bytes) != bytes.size() || !file.commit())
         return false;
     Q_EMIT CopyWritten();
     return true;
@@ -132,7 +160,7 @@ bool TRecovery::ReadCopy(const QString &path, TRecoveryCopy &copy)
     quint8 format = 0;
     in >> copy.FileName >> format >> copy.Font;
     copy.Format = format == 1 ? TFontFormat::Fon : TFontFormat::Aaf;
-    return in.status() == QDataStream::Ok && format <= 1;
+    return in.status() == QDataStream::Ok && format <= 1 && PlainName(copy.FileName);
 }
 
 bool TRecovery::Restore(const QString &path)

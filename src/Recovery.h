@@ -30,7 +30,8 @@ struct TRecoveryCopy
 // Each run has its own copy (`ID.aafrecovery`) beside a lock file (`ID.lock`)
 // that the run holds while it lives, so that editors running at once keep
 // separate copies and a copy whose lock is free was left by a run that did
-// not end normally. Links Qt Core and the document only.
+// not end normally. The folder and the copies are the user's alone (0700 and
+// 0600 where the system has such modes). Links Qt Core and the document only.
 class TRecovery : public QObject
 {
     Q_OBJECT
@@ -50,7 +51,9 @@ public:
 
     // The copies of runs that did not end normally, newest first.
     QStringList OrphanCopies() const;
-    // Reads a copy; false when it is not one (or cannot be read).
+    // Reads a copy; false when it is not one (or cannot be read), and when
+    // the file name it holds has a NUL or a control character, which no name
+    // the editor keeps has.
     static bool ReadCopy(const QString &path, TRecoveryCopy &copy);
     // Opens the copy in the document, named as its font was and marked
     // modified, then makes it this run's copy (the old one goes). False, and

@@ -180,15 +180,38 @@ QStringList TTextPreview::EncodingNames()
             QStringLiteral("cp866"), QStringLiteral("latin1")};
 }
 
+QString TTextPreview::BoxTitle(TGameBoxId box)
+{
+    switch (box) {
+    case TGameBoxId::Reply:
+        return tr("реплика в диалоге");
+    case TGameBoxId::Option:
+        return tr("вариант ответа");
+    case TGameBoxId::Review:
+        return tr("запись в журнале диалога");
+    case TGameBoxId::Monitor:
+        return tr("окно сообщений");
+    case TGameBoxId::Inventory:
+        return tr("описание предмета");
+    case TGameBoxId::Float:
+        return tr("текст над персонажем");
+    case TGameBoxId::Quest:
+        return tr("задание в Пип-Бое");
+    case TGameBoxId::Card:
+        return tr("карточка в окне персонажа");
+    case TGameBoxId::LoadSave:
+        return tr("место ячейки сохранения");
+    case TGameBoxId::EndGame:
+        return tr("титры финала");
+    case TGameBoxId::Death:
+        return tr("экран смерти");
+    }
+    return {};
+}
+
 QStringList TTextPreview::LanguageCodes()
 {
-    return {QStringLiteral("ru"), QStringLiteral("uk"), QStringLiteral("be"), QStringLiteral("bg"),
-            QStringLiteral("sr"), QStringLiteral("pl"), QStringLiteral("cs"), QStringLiteral("sk"),
-            QStringLiteral("sl"), QStringLiteral("hr"), QStringLiteral("hu"), QStringLiteral("ro"),
-            QStringLiteral("de"), QStringLiteral("fr"), QStringLiteral("es"), QStringLiteral("it"),
-            QStringLiteral("pt"), QStringLiteral("nl"), QStringLiteral("sv"), QStringLiteral("da"),
-            QStringLiteral("nb"), QStringLiteral("fi"), QStringLiteral("et"), QStringLiteral("lv"),
-            QStringLiteral("lt"), QStringLiteral("tr")};
+    return TEditorDocument::Languages();
 }
 
 void TTextPreview::BuildControls()
@@ -231,7 +254,7 @@ void TTextPreview::BuildControls()
     WrapBox = new QComboBox(this);
     WrapBox->addItem(tr("нет"), QString());
     for (const TGameBox &box : GameBoxes())
-        WrapBox->addItem(QString::fromLatin1(box.Name), QString::fromLatin1(box.Name));
+        WrapBox->addItem(BoxTitle(box.Id), QString::fromLatin1(box.Name));
     WrapBox->addItem(tr("ширина, общее правило"), QStringLiteral("general"));
     WrapBox->addItem(tr("ширина, правило диалога"), QStringLiteral("dialog"));
     WrapBox->setToolTip(tr("Перенос строк, как в игре: окно игры или ширина с правилом. Текст — "

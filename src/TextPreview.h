@@ -63,6 +63,9 @@ public:
     static constexpr QRgb GameWhite = 0xFFFFFFFF;
     // The code pages offered, by the converters' names.
     static QStringList EncodingNames();
+    // A game's box as "Перенос" names it (aaftool's names, reply, monitor …,
+    // stay the settings' values).
+    static QString BoxTitle(TGameBoxId box);
     // The languages offered ("ru", "pl" …), in the order shown.
     static QStringList LanguageCodes();
     // Asks for a colour; an invalid colour when the user cancels. Tests replace

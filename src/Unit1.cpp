@@ -14,11 +14,14 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QUndoStack>
 #include <QUrl>
 #include <QWindow>
@@ -31,6 +34,8 @@ QString AppTitle()
 }
 
 namespace {
+
+const QString GuidesKey = QStringLiteral("view/guides");
 
 QString AboutText()
 {
@@ -104,6 +109,14 @@ TForm1::TForm1() : Document(new TEditorDocument(this))
             Guarded([this] { PalPaint(); });
     });
     connect(Document, &TEditorDocument::ModifiedChanged, this, &QWidget::setWindowModified);
+    // The guides find the capital and the small letter in the code page.
+    connect(Document, &TEditorDocument::CodePageChanged, this, [this] {
+        if (GuideRows() != FGuideRows)
+            Guarded([this] {
+                ImagePaint();
+                Repaint();
+            });
+    });
     QUndoStack *stack = &Document->UndoStack();
     for (auto signal : {&QUndoStack::canUndoChanged, &QUndoStack::canRedoChanged})
         connect(stack, signal, this, &TForm1::UpdateUndoItems);
@@ -203,6 +216,16 @@ void TForm1::BuildMenu()
     Overview1 = View1->addAction(tr("Все символы"));
     Overview1->setShortcut(Qt::Key_F3);
     ConnectHandler(Overview1, &QAction::triggered, this, &TForm1::Overview1Click);
+    View1->addSeparator();
+    Guides1 = View1->addAction(tr("Направляющие"));
+    Guides1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
+    Guides1->setCheckable(true);
+    Guides1->setChecked(QSettings().value(GuidesKey, false).toBool());
+    connect(Guides1, &QAction::toggled, this, [this](bool on) {
+        QSettings().setValue(GuidesKey, on);
+        Guarded([this] { ImagePaint(); });
+        Image1->update();
+    });
 
     Edit1->addSeparator();
     ImportFont1 = Edit1->addAction(tr("Вставить символы из шрифта..."));
@@ -465,7 +488,22 @@ bool TForm1::StartRecovery(const QString &folder)
     if (!Recovery)
         Recovery = new TRecovery(*Document, folder, this);
     for (const QString &copy : Recovery->OrphanCopies()) {
-        switch (Dialogs().Ask(tr("Восстановить несохранённый шрифт?"))) {
+        // The question names the font's file (the one Save will write) and
+        // when the copy was made; a copy that cannot be read is not offered.
+        TRecoveryCopy stored;
+        if (!TRecovery::ReadCopy(copy, stored)) {
+            Dialogs().ShowMessage(tr("Копия шрифта повреждена и не может быть восстановлена."));
+            Recovery->RemoveOrphan(copy);
+            continue;
+        }
+        const QString name = stored.FileName.isEmpty()
+                                 ? tr("новый шрифт")
+                                 : QDir::toNativeSeparators(stored.FileName);
+        const QString made =
+            QLocale().toString(QFileInfo(copy).lastModified(), QLocale::ShortFormat);
+        const QString question = tr("Восстановить несохранённый шрифт?") + QStringLiteral("\n\n") +
+                                 name + QLatin1Char('\n') + tr("копия от %1").arg(made);
+        switch (Dialogs().Ask(question)) {
         case TAnswer::Yes: {
             TOwnEdit own(this);
             if (!Recovery->Restore(copy)) {
@@ -494,7 +532,7 @@ void TForm1::DocumentChanged(TDocumentChange what, int code)
     // The grid and the preview show the current glyph and its two neighbours.
     const int c = Document->CurChar();
     if (what == TDocumentChange::Glyph && (code < c - 1 || code > c + 1) &&
-        Document->FontData().MaxHeight == FGuideHeight)
+        GuideRows() == FGuideRows)
         return;
     // The spacing values are shown in their fields; the preview takes up a
     // new gap at its next drawing.

@@ -27,8 +27,11 @@ class TForm3;
 constexpr int CellSize = 10;
 // The preview's baseline row and the column on which the current glyph is centred.
 constexpr int PreviewOrigin = 50;
-// The dotted guide of the font's bottom line across the grid (0x00BBGGRR).
+// The dotted guides across the grid (0x00BBGGRR): the current glyph's bottom
+// line, and the font's capital height and small-letter height above it.
 constexpr TColor BottomLineColor = 0x0080FF;
+constexpr TColor CapitalLineColor = 0xFF8000;
+constexpr TColor SmallLetterLineColor = 0x00B000;
 // The palette shows each of the ten intensities as a swatch this wide.
 constexpr int SwatchWidth = 30;
 
@@ -190,6 +193,8 @@ public:
     QMenu *View1;
     QAction *TextPreview1;
     QAction *Overview1;
+    // "Направляющие": the guides over the grid, off by default, kept in the settings.
+    QAction *Guides1;
     QAction *About1;
 
     // The text preview window, made when first opened; owned by the window.
@@ -242,8 +247,17 @@ private:
     // Sets the outer (frame) size of the window, which stays fixed.
     void SetOuterSize(int width, int height);
     QSize FOuterSize;
-    // The bottom line the grid shows (the maximum height it was drawn with).
-    int FGuideHeight = -1;
+    // A guide over the grid: a line on the top edge of a row of cells.
+    struct TGuide
+    {
+        int Row;
+        TColor Color;
+        friend bool operator==(const TGuide &, const TGuide &) = default;
+    };
+    // The guides the grid shows for the current glyph; none while they are off.
+    std::vector<TGuide> GuideRows() const;
+    // The guides the grid was last drawn with.
+    std::vector<TGuide> FGuideRows;
     // Above 0 while one of the window's own handlers changes the document.
     int FOwnEdits = 0;
     friend class TOwnEdit;

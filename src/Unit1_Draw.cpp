@@ -1,6 +1,12 @@
 // Drawing of the model into the palette, the preview and the grid.
 #include "Unit1.h"
 
+#include "Encoding.h"
+
+#include <algorithm>
+
+#include <QAction>
+
 namespace {
 
 // Traces the closed rectangle path (left, top) -> (right, top) -> (right, bottom)
@@ -84,13 +90,47 @@ void TForm1::ImagePaint()
         }
     }
 
-    // The font's bottom line (its maximum height) as a dotted guide on the
-    // edge between two rows of cells: every other pixel, so no cell is hidden.
-    FGuideHeight = FontData.MaxHeight;
-    const int line = std::min<int>(FontData.MaxHeight, GlyphBlock) * s - 1;
-    if (FontData.MaxHeight > 0 && line < Image1->Picture().height()) {
-        QRgb *row = reinterpret_cast<QRgb *>(Image1->Picture().scanLine(line));
-        for (int x = 0; x < Image1->Picture().width(); x += 2)
-            row[x] = ColorToArgb(BottomLineColor);
+    // The guides, a choice of "Вид": lines on the edge between two rows of
+    // cells (the grid's first or last pixel row at its edges), every other
+    // pixel, so that no cell is hidden.
+    FGuideRows = GuideRows();
+    QImage &picture = Image1->Picture();
+    for (const TGuide &guide : FGuideRows) {
+        const int line = std::clamp(guide.Row * s - 1, 0, picture.height() - 1);
+        QRgb *row = reinterpret_cast<QRgb *>(picture.scanLine(line));
+        for (int x = 0; x < picture.width(); x += 2)
+            row[x] = ColorToArgb(guide.Color);
     }
+}
+
+std::vector<TForm1::TGuide> TForm1::GuideRows() const
+{
+    std::vector<TGuide> guides;
+    const TAafFont &font = Document->FontData();
+    const int height = std::min<int>(font.Heights[Document->CurChar()], GlyphBlock);
+    if (!Guides1->isChecked() || height <= 0)
+        return guides;
+    // The game stands a glyph on its last row; the capital's and the small
+    // letter's heights count up from there.
+    const TEncoding encoding(Document->CodePage());
+    const auto inkHeight = [&](std::initializer_list<char32_t> letters) {
+        for (const char32_t letter : letters) {
+            uint8_t code = 0;
+            if (!encoding.Encode(letter, code))
+                continue;
+            const TGlyphClip glyph = GlyphOf(font, code);
+            const TInkBox ink = InkBox(glyph);
+            if (!ink.Empty())
+                return VisibleHeight(glyph) - ink.Top;
+        }
+        return 0;
+    };
+    const int capital = inkHeight({U'H', U'\u041D'}); // H, or the Cyrillic En
+    const int small = inkHeight({U'x', U'\u0445'});   // x, or the Cyrillic Ha
+    if (small > 0 && small <= height)
+        guides.push_back({height - small, SmallLetterLineColor});
+    if (capital > 0 && capital <= height)
+        guides.push_back({height - capital, CapitalLineColor});
+    guides.push_back({height, BottomLineColor});
+    return guides;
 }

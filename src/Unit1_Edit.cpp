@@ -13,10 +13,20 @@ void TForm1::Copyglyph1Click()
 
 void TForm1::Pasteglyph1Click()
 {
-    TOwnEdit own(this);
-    Document->PasteGlyph();
-    ImagePaint();
-    Repaint();
+    TClipOffer offer = TClipOffer::None;
+    {
+        TOwnEdit own(this);
+        Document->PasteGlyph(&offer);
+        ImagePaint();
+        Repaint();
+    }
+    if (offer == TClipOffer::TooLarge)
+        Dialogs().ShowMessage(
+            tr("Текст в буфере обмена длиннее %1 МБ: столько символов шрифта не бывает, он не "
+               "вставляется.")
+                .arg(TEditorDocument::ClipTextLimit / (1024 * 1024)));
+    else if (offer == TClipOffer::NoGlyphs && !Document->HasClip())
+        Dialogs().ShowMessage(tr("В буфере обмена нет символов шрифта."));
 }
 
 void TForm1::Pastefromfile1Click()

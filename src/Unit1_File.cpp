@@ -128,6 +128,9 @@ void TForm1::OpenFile(const QString &fileName, TFontFormat format)
         break;
     }
     TOwnEdit own(this);
+    // Taken from the font as read: showing it limits the current glyph's
+    // sizes to what the spin edits hold.
+    const std::vector<int> oversized = OversizedGlyphs(*loaded);
     // A failed open leaves a fresh empty document.
     if (result == TLoadResult::Loaded)
         Document->OpenFont(*loaded, fileName, format);
@@ -136,8 +139,10 @@ void TForm1::OpenFile(const QString &fileName, TFontFormat format)
     ImagePaint();
     Repaint();
     if (result == TLoadResult::Loaded) {
+        // What showing the font limited belongs to the open, not to an edit.
+        Document->SettleOpened();
         TRecentFiles::Add(fileName);
-        const QString warning = oversizedGlyphsWarning(Document->OversizedGlyphs());
+        const QString warning = oversizedGlyphsWarning(oversized);
         if (!warning.isEmpty())
             Dialogs().ShowMessage(warning);
     }

@@ -503,6 +503,26 @@
         <source>Открывается только один файл: %1.</source>
         <translation>Only one file opens: %1.</translation>
     </message>
+    <message>
+        <source>Направляющие</source>
+        <translation>Guides</translation>
+    </message>
+    <message>
+        <source>новый шрифт</source>
+        <translation>new font</translation>
+    </message>
+    <message>
+        <source>копия от %1</source>
+        <translation>copy of %1</translation>
+    </message>
+    <message>
+        <source>Текст в буфере обмена длиннее %1 МБ: столько символов шрифта не бывает, он не вставляется.</source>
+        <translation>The text on the clipboard is longer than %1 MB: no glyphs take that much, so it is not pasted.</translation>
+    </message>
+    <message>
+        <source>В буфере обмена нет символов шрифта.</source>
+        <translation>The clipboard holds no glyphs.</translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>
@@ -678,6 +698,10 @@
     <message>
         <source>Максимальная высота вырастет с %1 до %2.</source>
         <translation>The maximum height grows from %1 to %2.</translation>
+    </message>
+    <message>
+        <source>%1 — не обычный файл (канал или устройство): шрифт берётся только из обычного файла.</source>
+        <translation>%1 is not a regular file (a pipe or a device): glyphs are taken only from a regular file.</translation>
     </message>
 </context>
 <context>
@@ -901,6 +925,50 @@
     <message>
         <source>%1: %2</source>
         <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>реплика в диалоге</source>
+        <translation>dialog reply</translation>
+    </message>
+    <message>
+        <source>вариант ответа</source>
+        <translation>dialog option</translation>
+    </message>
+    <message>
+        <source>запись в журнале диалога</source>
+        <translation>dialog review entry</translation>
+    </message>
+    <message>
+        <source>окно сообщений</source>
+        <translation>message window</translation>
+    </message>
+    <message>
+        <source>описание предмета</source>
+        <translation>item description</translation>
+    </message>
+    <message>
+        <source>текст над персонажем</source>
+        <translation>floating text</translation>
+    </message>
+    <message>
+        <source>задание в Пип-Бое</source>
+        <translation>Pip-Boy quest</translation>
+    </message>
+    <message>
+        <source>карточка в окне персонажа</source>
+        <translation>character screen card</translation>
+    </message>
+    <message>
+        <source>место ячейки сохранения</source>
+        <translation>save slot location</translation>
+    </message>
+    <message>
+        <source>титры финала</source>
+        <translation>end-game subtitle</translation>
+    </message>
+    <message>
+        <source>экран смерти</source>
+        <translation>death screen</translation>
     </message>
 </context>
 <context>

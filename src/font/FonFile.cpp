@@ -269,6 +269,27 @@ TFontKind FontKindOf(const uint8_t *data, std::size_t size)
     return TFontKind::Neither;
 }
 
+TLoadResult ParseAnyFont(const uint8_t *data, std::size_t size, TAafFont &font, int fonLevel,
+                         TFontKind *kind, TFonImport *report)
+{
+    const TFontKind found = FontKindOf(data, size);
+    if (kind)
+        *kind = found;
+    if (found == TFontKind::Fon) {
+        TFonFont fon;
+        ParseFon(data, size, fon);
+        const TFonImport import = FonToAaf(fon, fonLevel, font);
+        if (report)
+            *report = import;
+        return TLoadResult::Loaded;
+    }
+    // An AAF font, or neither: the AAF reader names what is wrong.
+    const TLoadResult result = ParseFont(data, size, font);
+    if (result == TLoadResult::Loaded && kind)
+        *kind = TFontKind::Aaf;
+    return result;
+}
+
 TLoadResult LoadAnyFont(const QString &fileName, TAafFont &font, int fonLevel, TFontKind *kind,
                         QString *error, TFonImport *report)
 {
@@ -277,22 +298,7 @@ TLoadResult LoadAnyFont(const QString &fileName, TAafFont &font, int fonLevel, T
         *kind = TFontKind::Neither;
     if (!ReadAnyFontBytes(fileName, bytes, error))
         return TLoadResult::CannotOpen;
-    const TFontKind found = FontKindOf(bytes.data(), bytes.size());
-    if (kind)
-        *kind = found;
-    if (found == TFontKind::Fon) {
-        TFonFont fon;
-        ParseFon(bytes.data(), bytes.size(), fon);
-        const TFonImport import = FonToAaf(fon, fonLevel, font);
-        if (report)
-            *report = import;
-        return TLoadResult::Loaded;
-    }
-    // An AAF font, or neither: the AAF reader names what is wrong.
-    const TLoadResult result = ParseFont(bytes.data(), bytes.size(), font);
-    if (result == TLoadResult::Loaded && kind)
-        *kind = TFontKind::Aaf;
-    return result;
+    return ParseAnyFont(bytes.data(), bytes.size(), font, fonLevel, kind, report);
 }
 
 TLoadResult LoadFon(const QString &fileName, TAafFont &font, int level, TFonImport *report,

@@ -135,6 +135,11 @@ bool ReadAnyFontBytes(const QString &fileName, std::vector<uint8_t> &bytes,
 // table and pixel data that agree with each other; Neither otherwise.
 TFontKind FontKindOf(const uint8_t *data, std::size_t size);
 
+// Takes bytes already read for what they are: an AAF font (as ParseFont) or a
+// FON font (as FonToAaf with `fonLevel`); otherwise as LoadAnyFont.
+TLoadResult ParseAnyFont(const uint8_t *data, std::size_t size, TAafFont &font, int fonLevel,
+                         TFontKind *kind, TFonImport *report = nullptr);
+
 // Reads the named file once and takes it for what its bytes are: an AAF font
 // (as LoadFont) or a FON font (as LoadFon with `fonLevel`). A file that is
 // neither gives NotAFont (or BadFormat, from the AAF reader, for an AAF file

@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLocale>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -351,6 +353,57 @@ private Q_SLOTS:
         doc->OpenFont(*font, QString());
         QCOMPARE(doc->SaveNotes(TFontFormat::Fon),
                  (Notes{TSaveNote::HalfTones, TSaveNote::AboveGame}));
+    }
+
+    void theDesktopLanguageStartsTheChoice_data()
+    {
+        QTest::addColumn<QStringList>("desktop"); // the desktop's languages, most preferred first
+        QTest::addColumn<QString>("language");
+        const auto row = [](const char *name, QStringList desktop, const char *language) {
+            QTest::newRow(name) << desktop << QString::fromLatin1(language);
+        };
+        row("Ukrainian", {QStringLiteral("uk-UA")}, "uk");
+        row("Ukrainian, bare", {QStringLiteral("uk")}, "uk");
+        row("Polish", {QStringLiteral("pl-PL"), QStringLiteral("pl")}, "pl");
+        row("Czech", {QStringLiteral("cs-CZ")}, "cs");
+        row("German in Austria", {QStringLiteral("de-AT"), QStringLiteral("en")}, "de");
+        row("Norwegian Bokmål", {QStringLiteral("nb-NO")}, "nb");
+        row("Russian", {QStringLiteral("ru-RU")}, "ru");
+        row("English first", {QStringLiteral("en-US"), QStringLiteral("uk-UA")}, "");
+        row("a language not offered", {QStringLiteral("ja-JP")}, "");
+        row("the C locale", {QStringLiteral("C")}, "");
+        row("none", {}, "");
+    }
+
+    void theDesktopLanguageStartsTheChoice()
+    {
+        QFETCH(QStringList, desktop);
+        QFETCH(QString, language);
+        QCOMPARE(TEditorDocument::DesktopLanguage(desktop), language);
+    }
+
+    // A document starts with the desktop's language until the user chooses
+    // one, "none" included. AAF_DESKTOP_LANGUAGE names the language the
+    // environment the test runs in should give.
+    void aChosenLanguageOutlastsTheDesktops()
+    {
+        const QString key = QStringLiteral("preview/language");
+        QSettings().remove(key);
+        const QString desktop = TEditorDocument::DesktopLanguage(QLocale::system().uiLanguages());
+        if (qEnvironmentVariableIsSet("AAF_DESKTOP_LANGUAGE"))
+            QCOMPARE(desktop, qEnvironmentVariable("AAF_DESKTOP_LANGUAGE"));
+        QCOMPARE(TEditorDocument().Language(), desktop);
+        {
+            TEditorDocument chooser;
+            chooser.SetLanguage(QStringLiteral("pl"));
+        }
+        QCOMPARE(TEditorDocument().Language(), QStringLiteral("pl"));
+        {
+            TEditorDocument chooser;
+            chooser.SetLanguage(QString());
+        }
+        QCOMPARE(TEditorDocument().Language(), QString());
+        QSettings().remove(key);
     }
 };
 

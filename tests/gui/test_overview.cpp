@@ -10,13 +10,20 @@
 #include "FromTtf.h"
 #include "ImportDialog.h"
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QMenu>
 #include <QFileInfo>
+#include <QMetaType>
 #include <QMimeData>
 #include <QSettings>
 #include <QSpinBox>
@@ -24,6 +31,7 @@
 #include <QUndoStack>
 
 Q_DECLARE_METATYPE(std::function<TGlyphClip(const TGlyphClip &)>)
+Q_DECLARE_METATYPE(TCodes)
 
 namespace {
 
@@ -68,6 +76,35 @@ TCodes Codes(int first, int last)
     return codes;
 }
 
+// Clipboard data of the test's own making that counts how often its text is
+// fetched, as another program's would be fetched through the window system.
+class TCountingMimeData : public QMimeData
+{
+public:
+    TCountingMimeData(QString format, QByteArray payload)
+        : FFormat(std::move(format)), FPayload(std::move(payload))
+    {
+    }
+    mutable int Fetches = 0;
+    QStringList formats() const override { return {FFormat}; }
+    bool hasFormat(const QString &format) const override { return format == FFormat; }
+
+protected:
+    QVariant retrieveData(const QString &format, QMetaType type) const override
+    {
+        if (format != FFormat)
+            return {};
+        ++Fetches;
+        if (type.id() == QMetaType::QString)
+            return QString::fromUtf8(FPayload);
+        return FPayload;
+    }
+
+private:
+    QString FFormat;
+    QByteArray FPayload;
+};
+
 } // namespace
 
 class TestOverview : public QObject
@@ -94,7 +131,13 @@ private Q_SLOTS:
     {
         QCOMPARE(Form1->Overview1->text(), QStringLiteral("Все символы"));
         QCOMPARE(Form1->Overview1->shortcut(), QKeySequence(Qt::Key_F3));
-        QCOMPARE(Form1->View1->actions().last(), Form1->Overview1);
+        // The windows, then after a separator the guides.
+        const QList<QAction *> view = Form1->View1->actions();
+        const qsizetype overview = view.indexOf(Form1->Overview1);
+        QCOMPARE(view.indexOf(Form1->TextPreview1), overview - 1);
+        QVERIFY(view.value(overview + 1)->isSeparator());
+        QCOMPARE(view.value(overview + 2), Form1->Guides1);
+        QCOMPARE(view.last(), Form1->Guides1);
         for (QAction *action : {Form1->ImportFont1, Form1->AddTopRow1, Form1->RemoveTopRow1,
                                 Form1->Compose1})
             QVERIFY2(!action->shortcut().isEmpty(), qPrintable(action->text()));
@@ -231,27 +274,32 @@ private Q_SLOTS:
         QVERIFY(SameFont(FontData(), *expected));
     }
 
-    // Rows at the top keep the ink on its bottom line; the grid shows that line.
+    // Rows at the top keep the ink on its bottom line; the grid's guide shows
+    // that line (the glyph's last row).
     void rowsAtTheTopKeepTheBottomLine()
     {
         FillGlyph('A', 3, 4, 0);
         FontData().Pixels[65][1][3] = 9; // ink on the bottom row
         FillGlyph('B', 2, 6, 5);
+        Form1->Guides1->setChecked(true);
         Form1->ImagePaint();
         const QImage &grid = Form1->Image1->Picture();
         const auto guide = [&](int row) {
             return grid.pixel(0, row * CellSize - 1) == (ColorToArgb(BottomLineColor) | 0xFF000000u) &&
                    grid.pixel(1, row * CellSize - 1) != grid.pixel(0, row * CellSize - 1);
         };
-        QVERIFY(guide(6));
+        QVERIFY(guide(4));
         Form1->AddTopRow1->trigger();
+        QVERIFY(guide(5));
+        QVERIFY(!guide(4));
         Form1->AddTopRow1->trigger();
         QCOMPARE(int(FontData().Heights[65]), 6);
         QCOMPARE(int(FontData().Pixels[65][1][5]), 9);
         QCOMPARE(int(FontData().Pixels[65][1][0]), 0);
         QCOMPARE(GridCell(1, 5), IntensityColor(9));
+        QVERIFY(guide(6));
         Form1->AddTopRow1->trigger();
-        // The font's bottom line moved down with the tallest glyph.
+        // The bottom line moved down with the glyph's last row.
         QCOMPARE(FontData().MaxHeight, 7);
         QVERIFY(guide(7));
         QVERIFY(!guide(6));
@@ -259,6 +307,7 @@ private Q_SLOTS:
         QCOMPARE(int(FontData().Heights[65]), 6);
         QCOMPARE(int(FontData().Pixels[65][1][5]), 9);
         QVERIFY(guide(6));
+        Form1->Guides1->setChecked(false);
     }
 
     // A range copied goes back to its codes, or starts at the current code,
@@ -362,6 +411,63 @@ private Q_SLOTS:
         Doc().SetCurChar(42);
         Form1->Pasteglyph1->trigger();
         QCOMPARE(int(FontData().Widths[42]), 2);
+    }
+
+    // Another program's text on the clipboard is looked at only by its type
+    // until the user pastes; then it is read up to a limit, and a text too
+    // long or of no glyphs is told.
+    void clipboardTextIsReadOnlyWhenPasted_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("repeats");  // of one glyph's text, after a glyph 40 first
+        QTest::addColumn<bool>("copied");  // a glyph copied here before
+        QTest::addColumn<int>("width");    // glyph 41's width after the paste
+        QTest::addColumn<QString>("message");
+        const QString tooLong = QStringLiteral(
+            "Текст в буфере обмена длиннее 1 МБ: столько символов шрифта не бывает, он не "
+            "вставляется.");
+        const QString plain = QStringLiteral("text/plain");
+        const QString ours = QString::fromLatin1(GlyphMimeType);
+        QTest::newRow("plain glyph text") << plain << 0 << false << 2 << QString();
+        QTest::newRow("our type") << ours << 0 << false << 2 << QString();
+        QTest::newRow("plain, 40 MB") << plain << 2500000 << false << 0 << tooLong;
+        QTest::newRow("our type, 40 MB") << ours << 2500000 << false << 0 << tooLong;
+        QTest::newRow("plain, 40 MB, a copy made here") << plain << 2500000 << true << 3 << tooLong;
+        QTest::newRow("no glyphs") << plain << -1 << false << 0
+                                   << QStringLiteral("В буфере обмена нет символов шрифта.");
+        QTest::newRow("no glyphs, a copy made here") << plain << -1 << true << 3 << QString();
+    }
+
+    void clipboardTextIsReadOnlyWhenPasted()
+    {
+        QFETCH(QString, format);
+        QFETCH(int, repeats);
+        QFETCH(bool, copied);
+        QFETCH(int, width);
+        QFETCH(QString, message);
+        if (copied) {
+            FillGlyph(50, 3, 3, 5);
+            Doc().SetCurChar(50);
+            Form1->Copyglyph1->trigger();
+        }
+        QVERIFY(Form1->Pasteglyph1->isEnabled() == copied);
+        // A glyph 2 x 1 for code 40, then the same lines over and over (16 bytes each).
+        QByteArray payload = repeats < 0 ? QByteArrayLiteral("hello, no glyphs here\n")
+                                         : QByteArrayLiteral("glyph 40 2x1\n93\n");
+        if (repeats > 0)
+            payload += QByteArrayLiteral("# filler line\n\n").repeated(repeats);
+        auto *data = new TCountingMimeData(format, payload);
+        QGuiApplication::clipboard()->setMimeData(data); // the clipboard owns it
+        // Offered: "Вставить" is possible, and nothing was fetched or read.
+        QVERIFY(Form1->Pasteglyph1->isEnabled());
+        QCOMPARE(data->Fetches, 0);
+        Doc().SetCurChar(41);
+        Form1->Pasteglyph1->trigger();
+        QVERIFY(data->Fetches > 0);
+        QCOMPARE(int(FontData().Widths[41]), width);
+        QCOMPARE(editor->Fake.Messages, message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(Doc().UndoStack().count(), width > 0 ? 1 : 0);
+        QGuiApplication::clipboard()->clear();
     }
 
     // Ё from Е and the diaeresis of ё; what cannot be composed is told.
@@ -541,6 +647,40 @@ private Q_SLOTS:
         QVERIFY(!o->Lacking(0xAF)); // Ї
     }
 
+#ifdef Q_OS_UNIX
+    // A donor that is no regular file (a pipe would keep the dialog waiting
+    // for ever) is refused as Open refuses it.
+    void importRefusesWhatIsNoRegularFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a pipe") << QStringLiteral("fifo");
+        QTest::newRow("a link to a pipe") << QStringLiteral("link");
+        QTest::newRow("a device") << QStringLiteral("device");
+    }
+
+    void importRefusesWhatIsNoRegularFile()
+    {
+        QFETCH(QString, kind);
+        const QString fifo = editor->Path("donor.aaf");
+        QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QString path = fifo;
+        if (kind == QLatin1String("link")) {
+            path = editor->Path("link.aaf");
+            QVERIFY(QFile::link(fifo, path));
+        } else if (kind == QLatin1String("device")) {
+            path = QStringLiteral("/dev/zero");
+        }
+        editor->Fake.Answers.push_back(path);
+        Form1->ImportFont1->trigger();
+        QCOMPARE(editor->Fake.Messages,
+                 QStringList{QFileInfo(path).fileName() +
+                             QStringLiteral(" — не обычный файл (канал или устройство): шрифт "
+                                            "берётся только из обычного файла.")});
+        QCOMPARE(Doc().UndoStack().count(), 0);
+        QVERIFY(editor->Fake.DialogAnswers.empty());
+    }
+#endif
+
     void importRefusesWhatIsNoFont()
     {
         const QString path = editor->Path("notes.txt");
@@ -567,6 +707,202 @@ private Q_SLOTS:
         QVERIFY(dialog.InfoLabel->text().contains(QStringLiteral("Ω")));
         dialog.CodesEdit->setText(QStringLiteral("65"));
         QVERIFY(dialog.Buttons->button(QDialogButtonBox::Ok)->isEnabled());
+    }
+
+    // The status line: the size of a selection of two or more codes, and the
+    // letters of the language that have no glyph, apart so that they wrap.
+    void theStatusLineCountsTheSelection_data()
+    {
+        QTest::addColumn<TCodes>("selection");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("status"); // empty: the line is hidden
+        QTest::newRow("nothing") << TCodes() << QString() << QString();
+        QTest::newRow("one code") << TCodes().set(65) << QString() << QString();
+        QTest::newRow("two codes") << TCodes().set(65).set(200) << QString()
+                                   << QStringLiteral("выбрано символов: 2");
+        QTest::newRow("a range") << Codes(0, 255) << QString()
+                                 << QStringLiteral("выбрано символов: 256");
+        QTest::newRow("one code, letters lacking")
+            << TCodes().set(65) << QStringLiteral("uk")
+            << QStringLiteral("буквы языка без глифов: ґ Ґ є Є і І ї Ї");
+        QTest::newRow("three codes, letters lacking")
+            << Codes(192, 194) << QStringLiteral("uk")
+            << QStringLiteral("выбрано символов: 3; буквы языка без глифов: ґ Ґ є Є і І ї Ї");
+    }
+
+    void theStatusLineCountsTheSelection()
+    {
+        QFETCH(TCodes, selection);
+        QFETCH(QString, language);
+        QFETCH(QString, status);
+        Doc().SetCodePage(QStringLiteral("cp1251"));
+        // Every Russian letter drawn, none of the Ukrainian ones.
+        for (int code = 192; code < 256; ++code)
+            FillGlyph(code, 3, 4, 5);
+        for (int code : {168, 184})
+            FillGlyph(code, 3, 4, 5);
+        Doc().SetLanguage(language);
+        TGlyphOverview *o = OpenOverview();
+        Doc().SetSelection(selection);
+        QCOMPARE(o->StatusLabel->text(), status);
+        QCOMPARE(o->StatusLabel->isVisible(), !status.isEmpty());
+        QVERIFY(o->StatusLabel->wordWrap());
+    }
+
+    // The overview opens wide enough for all sixteen columns at the scale
+    // chosen, or as wide as the screen allows.
+    void theOverviewOpensShowingEveryColumn_data()
+    {
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<int>("width"); // of glyph 65
+        QTest::newRow("1x, narrow glyphs") << 1 << 3;
+        QTest::newRow("2x, narrow glyphs") << 2 << 3;
+        QTest::newRow("2x, 20 wide") << 2 << 20;
+        QTest::newRow("4x, 32 wide: wider than the screen") << 4 << 32;
+    }
+
+    void theOverviewOpensShowingEveryColumn()
+    {
+        QFETCH(int, scale);
+        QFETCH(int, width);
+        FillGlyph(65, width, 10, 7);
+        QSettings().setValue(QStringLiteral("overview/scale"), scale);
+        TGlyphOverview *o = OpenOverview();
+        QVERIFY(QTest::qWaitForWindowExposed(o));
+        QCOMPARE(o->Scale(), scale);
+        const int canvas = o->Canvas->width();
+        QCOMPARE(canvas, 16 * o->CellRect(0).width());
+        const QRect room = o->screen()->availableGeometry();
+        const QSize decoration = o->frameGeometry().size() - o->geometry().size();
+        const int widest = room.width() - decoration.width();
+        QVERIFY2(o->width() <= widest, qPrintable(QString::number(o->width())));
+        // Every column shows, or the window takes the whole width of the screen.
+        QVERIFY2(o->Scroll->viewport()->width() >= canvas || o->width() == widest,
+                 qPrintable(QStringLiteral("%1 of %2 in %3")
+                                .arg(o->Scroll->viewport()->width())
+                                .arg(canvas)
+                                .arg(widest)));
+        QVERIFY(o->height() <= room.height() - decoration.height());
+        // A scale chosen later widens it too.
+        if (scale < 4) {
+            o->ScaleEdit->setValue(scale + 1);
+            const int larger = o->Canvas->width();
+            QVERIFY(o->Scroll->viewport()->width() >= larger || o->width() == widest);
+        }
+    }
+
+    // The import dialog's field comes selected: the codes typed replace it.
+    void importTypingReplacesTheCodesOffered()
+    {
+        Doc().SetCodePage(QStringLiteral("cp1251"));
+        Doc().SetLanguage(QString()); // the current code is offered
+        auto donor = std::make_unique<TAafFont>();
+        ClearFont(*donor);
+        for (int code = 0; code < 256; ++code)
+            SetGlyph(*donor, uint8_t(code), Pattern(4, 6, code));
+        RecomputeMaxHeight(*donor);
+        QVERIFY(SaveFont(editor->Path("d.aaf"), *donor));
+        Doc().SetCurChar('A');
+        TImportDialog dialog(Doc(), Form1);
+        QString error;
+        QVERIFY(dialog.Load(editor->Path("d.aaf"), error));
+        QCOMPARE(dialog.CodesEdit->text(), QStringLiteral("A"));
+        QCOMPARE(dialog.CodesEdit->selectedText(), QStringLiteral("A"));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QCOMPARE(QApplication::focusWidget(), dialog.CodesEdit);
+        // Typed key by key (the letters are no keys of Qt Test's ASCII table).
+        for (const QChar letter : QStringLiteral("ҐґЄєІіЇї"))
+            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown,
+                                QString(letter), Qt::NoModifier);
+        QCOMPARE(dialog.CodesEdit->text(), QStringLiteral("ҐґЄєІіЇї"));
+        QVERIFY(dialog.InfoLabel->text().contains(QStringLiteral("Будет взято символов: 8.")));
+    }
+
+    // The strips before and after stand each glyph on the strip's bottom
+    // line, two pixels a cell, in slots of the wider of the two glyphs.
+    void importStripsStandTheGlyphsOnTheirBottomLine()
+    {
+        Doc().SetCodePage(QStringLiteral("cp1251"));
+        // Before: A 2 x 3 full of 9, B 3 x 5 with ink on its last row only.
+        FillGlyph('A', 2, 3, 9);
+        FillGlyph('B', 3, 5, 0);
+        for (int x = 0; x < 3; ++x)
+            FontData().Pixels[66][x][4] = 9;
+        // After: A 2 x 4 with ink on its top row only, B 1 x 2 full of 9.
+        auto donor = std::make_unique<TAafFont>();
+        ClearFont(*donor);
+        TGlyphClip a{};
+        a.Width = 2;
+        a.Height = 4;
+        a.Pixels[0][0] = a.Pixels[1][0] = 9;
+        SetGlyph(*donor, 'A', a);
+        TGlyphClip b{};
+        b.Width = 1;
+        b.Height = 2;
+        b.Pixels[0][0] = b.Pixels[0][1] = 9;
+        SetGlyph(*donor, 'B', b);
+        RecomputeMaxHeight(*donor);
+        QVERIFY(SaveFont(editor->Path("d.aaf"), *donor));
+        TImportDialog dialog(Doc(), Form1);
+        QString error;
+        QVERIFY(dialog.Load(editor->Path("d.aaf"), error));
+        dialog.CodesEdit->setText(QStringLiteral("A,B"));
+        // Five rows (the tallest glyph) between a row above and one below:
+        // a glyph h high starts (5 + 1 - h) * 2 pixels down. A's slot starts
+        // at x 4, B's at 4 + (2 + 2) * 2.
+        const auto inkRows = [](const QImage &image, int left, int width) {
+            QList<int> rows;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = left; x < left + width; ++x)
+                    if ((image.pixel(x, y) & 0xFFFFFF) != 0) {
+                        rows << y;
+                        break;
+                    }
+            return rows;
+        };
+        QCOMPARE(dialog.Before().height(), (5 + 2) * 2);
+        QCOMPARE(dialog.After().height(), (5 + 2) * 2);
+        QCOMPARE(inkRows(dialog.Before(), 4, 4), (QList<int>{6, 7, 8, 9, 10, 11}));
+        QCOMPARE(inkRows(dialog.Before(), 12, 6), (QList<int>{10, 11}));
+        QCOMPARE(inkRows(dialog.After(), 4, 4), (QList<int>{4, 5}));
+        QCOMPARE(inkRows(dialog.After(), 12, 6), (QList<int>{8, 9, 10, 11}));
+        // Nothing beside the slots.
+        QCOMPARE(inkRows(dialog.Before(), 0, 4), QList<int>{});
+        QCOMPARE(inkRows(dialog.After(), 18, dialog.After().width() - 18), QList<int>{});
+    }
+
+    // Sixty-six letters wrap into lines that the dialog shows whole: the last
+    // letter's ink is in the picture, and the picture fits the dialog's width.
+    void importStripsWrapInsideTheDialog()
+    {
+        Doc().SetCodePage(QStringLiteral("cp1251"));
+        auto donor = std::make_unique<TAafFont>();
+        ClearFont(*donor);
+        for (int code = 0; code < 256; ++code)
+            SetGlyph(*donor, uint8_t(code), Pattern(9, 10, code));
+        RecomputeMaxHeight(*donor);
+        QVERIFY(SaveFont(editor->Path("d.aaf"), *donor));
+        TImportDialog dialog(Doc(), Form1);
+        QString error;
+        QVERIFY(dialog.Load(editor->Path("d.aaf"), error));
+        dialog.CodesEdit->setText(QStringLiteral("168,184,192-255"));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QImage &after = dialog.After();
+        // Slots of 11 cells, 2 pixels each: 21 to a line of at most 480 pixels.
+        QVERIFY2(after.width() <= 480, qPrintable(QString::number(after.width())));
+        QCOMPARE(after.height(), 4 * (10 + 2) * 2);
+        // The last letter, я, is the 3rd slot of the 4th line.
+        const int left = 4 + 2 * 22, top = 3 * 24 + 2;
+        bool ink = false;
+        for (int x = left; x < left + 18; ++x)
+            for (int y = top; y < top + 20; ++y)
+                ink = ink || (after.pixel(x, y) & 0xFFFFFF) != 0;
+        QVERIFY(ink);
+        // The strip is not cut on the right.
+        QVERIFY(dialog.AfterScroll->viewport()->width() >= after.width());
+        QVERIFY(dialog.AfterLabel->width() >= after.width());
     }
 };
 

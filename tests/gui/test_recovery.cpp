@@ -5,6 +5,11 @@
 #include "EditorDocument.h"
 #include "Recovery.h"
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -175,6 +180,87 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(damaged));
     }
 
+    // A copy holds a file name that Save will write: a name with a NUL or a
+    // control character is none the editor keeps, and such a copy is refused.
+    void aCopyNamingAFileWithControlCharactersIsRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("a plain path") << QStringLiteral("/fonts/a b/шрифт ü.aaf") << true;
+        QTest::newRow("never saved") << QString() << true;
+        QTest::newRow("NUL") << QStringLiteral("/fonts/a.aaf") + QChar(0) + QStringLiteral(".x")
+                             << false;
+        QTest::newRow("line feed") << QStringLiteral("/fonts/a.aaf\n/etc/passwd") << false;
+        QTest::newRow("carriage return") << QStringLiteral("/home/u/.bashrc\r/fonts/a.aaf")
+                                         << false;
+        QTest::newRow("terminal escape") << QStringLiteral("/x\x1b[2K/fonts/a.aaf") << false;
+        QTest::newRow("DEL") << QStringLiteral("/fonts/a\x7f.aaf") << false;
+        QTest::newRow("C1 control") << QStringLiteral("/fonts/a") + QChar(0x85) + QStringLiteral(".aaf")
+                                    << false;
+        QTest::newRow("right-to-left override")
+            << QStringLiteral("/fonts/") + QChar(0x202E) + QStringLiteral("faa.exe") << false;
+    }
+
+    void aCopyNamingAFileWithControlCharactersIsRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, taken);
+        QTemporaryDir dir;
+        // A copy as the editor writes one: the signature, then a QDataStream
+        // (Qt 6.0) of the name, the format and the AAF bytes.
+        TEditorDocument source;
+        QVERIFY(source.ReplaceGlyph(65, InkGlyph(2, 2, 9), QStringLiteral("x")));
+        QByteArray bytes = QByteArrayLiteral("AAFEDIT RECOVERY 1\n");
+        {
+            QDataStream out(&bytes, QIODevice::WriteOnly | QIODevice::Append);
+            out.setVersion(QDataStream::Qt_6_0);
+            out << name << quint8(0) << Bytes(source.AafBytes());
+        }
+        const QString path = dir.filePath(QStringLiteral("1-1.aafrecovery"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        TRecoveryCopy copy;
+        QCOMPARE(TRecovery::ReadCopy(path, copy), taken);
+        TEditorDocument doc;
+        TRecovery recovery(doc, dir.path());
+        QCOMPARE(recovery.Restore(path), taken);
+        QCOMPARE(doc.FileName(), taken ? name : QString());
+    }
+
+#ifdef Q_OS_UNIX
+    // The copies and their folder are the user's alone, whatever the umask.
+    void copiesAreTheUsersAlone()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("data/recovery"));
+        const mode_t old = umask(022);
+        TEditorDocument doc;
+        TRecovery recovery(doc, folder);
+        QVERIFY(doc.ReplaceGlyph(65, InkGlyph(2, 2, 9), QStringLiteral("x")));
+        QVERIFY(recovery.WriteCopy());
+        // Written again over the first copy: still the user's alone.
+        QVERIFY(doc.ReplaceGlyph(66, InkGlyph(2, 2, 9), QStringLiteral("x")));
+        QVERIFY(recovery.WriteCopy());
+        umask(old);
+        const auto mode = [](const QString &path) {
+            struct stat st{};
+            return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777)
+                                                                          : -1;
+        };
+        QCOMPARE(mode(recovery.CopyPath()), 0600);
+        QCOMPARE(mode(folder), 0700);
+        // A folder made by an older run with wider modes is narrowed.
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                  QFileDevice::ExeOther));
+        TEditorDocument other;
+        TRecovery again(other, folder);
+        QCOMPARE(mode(folder), 0700);
+    }
+#endif
+
     // ---- The editor as a process.
 
     void aKilledEditorsFontIsRestoredByteForByte()
@@ -203,6 +289,32 @@ private Q_SLOTS:
         // Saved and ended normally: no copy is left, nor a lock.
         QCOMPARE(CopiesIn(recoveryFolder()), QStringList());
         QCOMPARE(QDir(recoveryFolder()).entryList(QDir::Files), QStringList());
+    }
+
+    // A font named on the command line whose current glyph (A) is 40 wide:
+    // its message is told, and the font opens unmodified, so that leaving
+    // asks nothing and no recovery copy is written.
+    void aFontOver32OnTheCommandLineIsToldAndOpensUnmodified()
+    {
+        const QString font = home.filePath(QStringLiteral("wide.aaf"));
+        std::vector<uint8_t> bytes = HeaderBytes(5, 1, 5, 2);
+        SetDescriptor(bytes, 65, 40, 5);
+        bytes.resize(bytes.size() + 40 * 5, 9);
+        WriteFile(font, bytes);
+        // Отмена at a question would keep the editor running: it is ended then.
+        auto editor = start(QStringLiteral("answer=cancel;quit"), {font});
+        const bool ended = finish(*editor);
+        if (!ended)
+            kill(*editor);
+        const QString said = QString::fromUtf8(editor->readAllStandardError());
+        QVERIFY2(ended, qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("message: Символ 65 шире или выше 32 точек: при "
+                                              "сохранении его часть за пределами 32 × 32 будет "
+                                              "потеряна.")),
+                 qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("question:")), qPrintable(said));
+        QCOMPARE(CopiesIn(recoveryFolder()), QStringList());
+        QCOMPARE(ReadFile(font), bytes);
     }
 
     void aNormalExitLeavesNoCopy()

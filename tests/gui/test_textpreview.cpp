@@ -532,6 +532,42 @@ private Q_SLOTS:
         for (const QString &name : TTextPreview::EncodingNames())
             QVERIFY2(TEncoding(name).IsValid(), qPrintable(name));
     }
+
+    // "Перенос" names the game's boxes in the interface's words; aaftool's
+    // names stay the items' values, which the settings keep.
+    void theBoxesAreNamedInTheInterfacesWords_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("title");
+        const std::pair<const char *, const char *> boxes[] = {
+            {"reply", "реплика в диалоге"},
+            {"option", "вариант ответа"},
+            {"review", "запись в журнале диалога"},
+            {"monitor", "окно сообщений"},
+            {"inventory", "описание предмета"},
+            {"float", "текст над персонажем"},
+            {"quest", "задание в Пип-Бое"},
+            {"card", "карточка в окне персонажа"},
+            {"loadsave", "место ячейки сохранения"},
+            {"endgame", "титры финала"},
+            {"death", "экран смерти"},
+        };
+        for (const auto &[name, title] : boxes)
+            QTest::newRow(name) << QString::fromLatin1(name) << QString::fromUtf8(title);
+    }
+
+    void theBoxesAreNamedInTheInterfacesWords()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, title);
+        TTextPreview *p = OpenPreview();
+        const int item = p->WrapBox->findData(name);
+        QVERIFY(item > 0);
+        QCOMPARE(p->WrapBox->itemText(item), title);
+        QCOMPARE(p->WrapBox->findText(name), -1);
+        // Every box of the game is offered once, between "нет" and the widths.
+        QCOMPARE(p->WrapBox->count(), int(GameBoxes().size()) + 3);
+    }
 };
 
 QTEST_MAIN(TestTextPreview)

@@ -1,8 +1,14 @@
 #include "AafFile.h"
 #include "EditorFixture.h"
+#include "Recovery.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMenu>
 #include <QMoveEvent>
 #include <QPushButton>
+#include <QSettings>
 
 // Mouse events delivered through the windows, as a window system delivers them:
 // Qt routes each one to a widget itself, keeping its own record of the pressed
@@ -50,6 +56,8 @@ private Q_SLOTS:
         if (QTestPrivate::qtestMouseButtons & Qt::LeftButton)
             QTest::mouseRelease(Form1->windowHandle(), Qt::LeftButton, {}, QPoint(1, 1));
         editor.reset();
+        // The guides are a remembered choice: the next test starts without them.
+        QSettings().remove(QStringLiteral("view/guides"));
     }
 
     void quickPickLeavesTheMouseWithTheMainWindow()
@@ -194,6 +202,223 @@ private Q_SLOTS:
         Form1->Load1->trigger();
         QCOMPARE(editor->Fake.Messages.size(), 2);
         QVERIFY(!editor->Fake.Messages.join(QString()).contains(QStringLiteral("32 × 32")));
+    }
+
+    // The glyph over 32 is the current one, whose sizes the spin edits limit
+    // as the font is shown: the message still names it, and the font opens
+    // unmodified, whether through Open or as the command line opens it.
+    void openingTheCurrentGlyphOver32_data()
+    {
+        QTest::addColumn<bool>("commandLine");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QSize>("shown"); // what the model holds once shown
+        QTest::newRow("open, 40 wide") << false << QSize(40, 5) << QSize(32, 5);
+        QTest::newRow("command line, 40 wide") << true << QSize(40, 5) << QSize(32, 5);
+        QTest::newRow("open, 40 high") << false << QSize(3, 40) << QSize(3, 32);
+        QTest::newRow("command line, 40 by 40") << true << QSize(40, 40) << QSize(32, 32);
+    }
+
+    void openingTheCurrentGlyphOver32()
+    {
+        QFETCH(bool, commandLine);
+        QFETCH(QSize, size);
+        QFETCH(QSize, shown);
+        FillGlyph(65, size.width(), size.height(), 4);
+        const QString path = editor->Path("wide.aaf");
+        QVERIFY(SaveFont(path, FontData()));
+        Form1->New1->trigger();
+        QCOMPARE(int(Doc().CurChar()), 65);
+        QVERIFY(!Form1->isWindowModified());
+        if (commandLine) {
+            Form1->OpenFile(path);
+        } else {
+            editor->Fake.Answers = {path};
+            Form1->Load1->trigger();
+        }
+        QCOMPARE(editor->Fake.Messages,
+                 QStringList{QStringLiteral("Символ 65 шире или выше 32 точек: при сохранении его "
+                                            "часть за пределами 32 × 32 будет потеряна.")});
+        QCOMPARE(Form1->WidthEdit->Value(), shown.width());
+        QCOMPARE(Form1->HeightEdit->Value(), shown.height());
+        QCOMPARE(QSize(FontData().Widths[65], FontData().Heights[65]), shown);
+        QVERIFY(!Doc().IsModified());
+        QVERIFY(!Form1->isWindowModified());
+        QVERIFY(!Form1->Undo1->isEnabled());
+    }
+
+    // With the guides off (the default) the grid is exactly its cells: the
+    // glyph's rectangle in its intensities, every other cell in the window's
+    // colour, pixel for pixel; an empty glyph's grid is blank whatever the
+    // font's height.
+    void theGridIsOnlyItsCellsWithoutGuides_data()
+    {
+        QTest::addColumn<QSize>("current"); // the size of glyph 65, filled with 6
+        QTest::addColumn<int>("tallest");   // another glyph's height (the font's)
+        QTest::newRow("empty font") << QSize(0, 0) << 0;
+        QTest::newRow("empty glyph, tall font") << QSize(0, 0) << 20;
+        QTest::newRow("width only") << QSize(5, 0) << 20;
+        QTest::newRow("shorter than the font") << QSize(3, 4) << 20;
+        QTest::newRow("the tallest") << QSize(7, 20) << 20;
+        QTest::newRow("the whole block") << QSize(32, 32) << 32;
+    }
+
+    void theGridIsOnlyItsCellsWithoutGuides()
+    {
+        QFETCH(QSize, current);
+        QFETCH(int, tallest);
+        QVERIFY(!Form1->Guides1->isChecked());
+        FillGlyph(66, 4, tallest, 9);
+        FillGlyph(65, current.width(), current.height(), 6);
+        Form1->ImagePaint();
+        const QImage &grid = Form1->Image1->Picture();
+        const QRgb background = ColorToArgb(Form1->clBtnFace()) | 0xFF000000u;
+        const QRgb ink = ColorToArgb(IntensityColor(6)) | 0xFF000000u;
+        int wrong = 0;
+        for (int y = 0; y < grid.height(); ++y)
+            for (int x = 0; x < grid.width(); ++x) {
+                const bool inside = x / 10 < current.width() && y / 10 < current.height();
+                wrong += (grid.pixel(x, y) | 0xFF000000u) != (inside ? ink : background);
+            }
+        QCOMPARE(wrong, 0);
+    }
+
+    // The guides stand on the current glyph's last row (where the game puts
+    // the bottom line), with the capital's and the small letter's heights
+    // counted up from it, measured from H and x, or from the code page's
+    // Cyrillic En and Ha where H and x have no ink.
+    void guidesStandOnTheGlyphsBottomLine_data()
+    {
+        QTest::addColumn<int>("height");       // glyph 65's height
+        QTest::addColumn<bool>("cyrillic");    // the capital and small letter drawn at Н and х
+        QTest::addColumn<QList<int>>("bottom"); // rows whose top edge has the bottom line
+        QTest::addColumn<QList<int>>("capital");
+        QTest::addColumn<QList<int>>("small");
+        // H: 12 high, ink from row 2 (10 rows); x: 12 high, ink from row 5 (7 rows).
+        QTest::newRow("as high as H") << 12 << false << QList<int>{12} << QList<int>{2}
+                                      << QList<int>{5};
+        QTest::newRow("taller than H") << 15 << false << QList<int>{15} << QList<int>{5}
+                                       << QList<int>{8};
+        QTest::newRow("lower than the capital") << 8 << false << QList<int>{8} << QList<int>{}
+                                                << QList<int>{1};
+        QTest::newRow("lower than both") << 5 << false << QList<int>{5} << QList<int>{}
+                                         << QList<int>{};
+        QTest::newRow("one row") << 1 << false << QList<int>{1} << QList<int>{} << QList<int>{};
+        QTest::newRow("empty glyph") << 0 << false << QList<int>{} << QList<int>{}
+                                     << QList<int>{};
+        QTest::newRow("Cyrillic letters") << 14 << true << QList<int>{14} << QList<int>{4}
+                                          << QList<int>{7};
+        QTest::newRow("the whole block") << 32 << false << QList<int>{32} << QList<int>{22}
+                                         << QList<int>{25};
+    }
+
+    void guidesStandOnTheGlyphsBottomLine()
+    {
+        QFETCH(int, height);
+        QFETCH(bool, cyrillic);
+        QFETCH(QList<int>, bottom);
+        QFETCH(QList<int>, capital);
+        QFETCH(QList<int>, small);
+        Doc().SetCodePage(QStringLiteral("cp1251"));
+        const int h = cyrillic ? 0xCD : 'H', x = cyrillic ? 0xF5 : 'x';
+        FillGlyph(h, 6, 12, 0);
+        FillGlyph(x, 5, 12, 0);
+        FontData().Pixels[h][0][2] = 9;
+        FontData().Pixels[x][1][5] = 9;
+        FontData().Pixels[x][1][11] = 9;
+        FillGlyph(200, 3, 25, 4); // the font is taller than every glyph shown
+        FillGlyph(65, 4, height, 0);
+        Form1->Guides1->trigger();
+        QVERIFY(Form1->Guides1->isChecked());
+        const QImage &grid = Form1->Image1->Picture();
+        const auto rowsOf = [&](TColor color) {
+            QList<int> rows;
+            const QRgb dot = ColorToArgb(color) | 0xFF000000u;
+            for (int row = 1; row <= 32; ++row) {
+                const int y = std::min(row * CellSize - 1, grid.height() - 1);
+                // Dotted: every other pixel, the cells showing between.
+                if ((grid.pixel(0, y) | 0xFF000000u) == dot &&
+                    (grid.pixel(2, y) | 0xFF000000u) == dot &&
+                    (grid.pixel(1, y) | 0xFF000000u) != dot)
+                    rows << row;
+            }
+            return rows;
+        };
+        QCOMPARE(rowsOf(BottomLineColor), bottom);
+        QCOMPARE(rowsOf(CapitalLineColor), capital);
+        QCOMPARE(rowsOf(SmallLetterLineColor), small);
+        // Off again: the grid is its cells alone.
+        Form1->Guides1->trigger();
+        QCOMPARE(rowsOf(BottomLineColor), QList<int>{});
+        QCOMPARE(rowsOf(CapitalLineColor), QList<int>{});
+        QCOMPARE(rowsOf(SmallLetterLineColor), QList<int>{});
+    }
+
+    // The choice stands in "Вид" with its key, and the next window starts with it.
+    void theGuidesAreRemembered()
+    {
+        QVERIFY(Form1->View1->actions().contains(Form1->Guides1));
+        QCOMPARE(Form1->Guides1->text(), QStringLiteral("Направляющие"));
+        QCOMPARE(Form1->Guides1->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
+        QVERIFY(!Form1->Guides1->isChecked());
+        Form1->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        QTest::keyClick(Form1->NumEdit, Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(Form1->Guides1->isChecked());
+        editor.reset(); // one editor at a time: it is Form1
+        editor = std::make_unique<TEditor>();
+        QVERIFY(Form1->Guides1->isChecked());
+        Form1->Guides1->trigger();
+        editor.reset();
+        editor = std::make_unique<TEditor>();
+        QVERIFY(!Form1->Guides1->isChecked());
+    }
+
+    // The question about a copy left by a run that did not end names the
+    // font's file (or a new font) and the time of the copy; a copy naming a
+    // file with a control character is not offered but removed, with the
+    // message of a damaged copy.
+    void theRecoveryQuestionNamesTheFont_data()
+    {
+        QTest::addColumn<QString>("name"); // the file the crashed run's document had
+        QTest::addColumn<QString>("shown"); // empty: no question
+        QTest::newRow("a saved font") << QStringLiteral("/fonts/шрифт 1.aaf")
+                                      << QStringLiteral("/fonts/шрифт 1.aaf");
+        QTest::newRow("a new font") << QString() << QStringLiteral("новый шрифт");
+        QTest::newRow("a name with a line break")
+            << QStringLiteral("/fonts/a.aaf\nCopy of /home/u/.profile") << QString();
+    }
+
+    void theRecoveryQuestionNamesTheFont()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        const QString folder = editor->Path("recovery");
+        QString copy;
+        {
+            TEditorDocument crashed;
+            TRecovery lost(crashed, folder);
+            crashed.SetFileName(name);
+            QVERIFY(crashed.ReplaceGlyph(65, TGlyph{2, 2, {}}, QStringLiteral("x")));
+            QVERIFY(lost.WriteCopy());
+            copy = lost.CopyPath();
+        }
+        const QString made =
+            QLocale().toString(QFileInfo(copy).lastModified(), QLocale::ShortFormat);
+        editor->Fake.Replies = {TAnswer::Cancel};
+        QVERIFY(!Form1->StartRecovery(folder));
+        if (shown.isEmpty()) {
+            QCOMPARE(editor->Fake.Questions, QStringList());
+            QCOMPARE(editor->Fake.Messages,
+                     QStringList{QStringLiteral(
+                         "Копия шрифта повреждена и не может быть восстановлена.")});
+            QVERIFY(!QFile::exists(copy));
+            return;
+        }
+        QCOMPARE(editor->Fake.Questions,
+                 QStringList{QStringLiteral("Восстановить несохранённый шрифт?\n\n") +
+                             QDir::toNativeSeparators(shown) + QStringLiteral("\nкопия от ") +
+                             made});
+        QVERIFY(QFile::exists(copy)); // Отмена keeps it
     }
 };
 
