@@ -189,7 +189,7 @@ int extract(const TGameInstall &install, const QStringList &names, bool all, con
             files.push_back(install.Resolve(name, true));
     } else {
         for (const QString &name : names) {
-            TGameFile f = install.Resolve(name.toStdString());
+            TGameFile f = install.Resolve(name.toLower().toStdString());
             if (!f.Winner) {
                 warn(QStringLiteral("%1: not found in the install").arg(name));
                 status = CannotOpen;
@@ -361,10 +361,14 @@ int installFonts(const TGameInstall &install, const QStringList &paths, const QS
         // Folders that exist are taken in whatever case they have.
         QString relative = f.Relative;
         const QStringList parts = relative.split(QLatin1Char('/'));
-        QString existing;
         QString at = patchFolder;
+        QString caseNote;
         for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
             const QString found = FindIgnoringCase(at, parts[i]);
+            if (!found.isEmpty() && QFileInfo(found).fileName() != parts[i])
+                caseNote = QStringLiteral("  warning: the folder %1 is used as it is, though the engine "
+                                          "spells it %2; a port on a case-sensitive system may not find it\n")
+                               .arg(found, parts.mid(0, i + 1).join(QLatin1Char('/')));
             at = found.isEmpty() ? QDir(at).filePath(parts[i]) : found;
         }
         relative = QDir(patchFolder).relativeFilePath(QDir(at).filePath(parts.last()));
@@ -379,7 +383,7 @@ int installFonts(const TGameInstall &install, const QStringList &paths, const QS
             writeBytes(target, f.Bytes);
         text += QStringLiteral("%1 %2 as %3\n")
                     .arg(dryRun ? QStringLiteral("would install") : QStringLiteral("installed"), f.From, target);
-        text += standing(install, before, patchSource, target);
+        text += standing(install, before, patchSource, target) + caseNote;
     }
     out(text);
     return Success;
