@@ -310,12 +310,13 @@ TEST(GameExtract, WritesTheWinnersBytes)
     const TRun run = RunTool({QStringLiteral("game"), dir.path(), QStringLiteral("--extract"),
                               QStringLiteral("font0.aaf"), QStringLiteral("FONT5.aaf"),
                               QStringLiteral("font1.aaf"), QStringLiteral("font3.aaf"),
-                              QStringLiteral("-o"), out});
+                              QStringLiteral("text/russian/dialog/A.msg"), QStringLiteral("-o"), out});
     ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
     EXPECT_EQ(GetFile(out + QStringLiteral("/FONT0.AAF")), Bytes("p0"));
     EXPECT_EQ(GetFile(out + QStringLiteral("/font5.aaf")), Bytes("d5 unpacked"));
     EXPECT_EQ(GetFile(out + QStringLiteral("/FONT1.AAF")), Bytes("d1"));
     EXPECT_EQ(GetFile(out + QStringLiteral("/fonts/russian/font3.aaf")), Bytes("m-ru3"));
+    EXPECT_EQ(GetFile(out + QStringLiteral("/text/russian/dialog/a.msg")), Bytes("m-a"));
     EXPECT_TRUE(run.Out.contains(QStringLiteral("from %1/patch000.dat:FONT0.AAF").arg(dir.path())));
 
     const TRun missing = RunTool({QStringLiteral("game"), dir.path(), QStringLiteral("--extract"),

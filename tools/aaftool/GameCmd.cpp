@@ -105,7 +105,7 @@ QString preparePath(const QString &root, const QString &relative, bool dryRun, Q
             return {};
         }
     }
-    if (!dryRun && parts.size() > 1 && !QDir().mkpath(QFileInfo(at).path())) {
+    if (!dryRun && !QDir().mkpath(QFileInfo(at).path())) {
         reason = QStringLiteral("cannot make the folder %1").arg(QFileInfo(at).path());
         return {};
     }
@@ -189,7 +189,9 @@ int extract(const TGameInstall &install, const QStringList &names, bool all, con
             files.push_back(install.Resolve(name, true));
     } else {
         for (const QString &name : names) {
-            TGameFile f = install.Resolve(name.toLower().toStdString());
+            // Names given on the command line take either separator.
+            TGameFile f = install.Resolve(
+                name.toLower().replace(QLatin1Char('/'), QLatin1Char('\\')).toStdString());
             if (!f.Winner) {
                 warn(QStringLiteral("%1: not found in the install").arg(name));
                 status = CannotOpen;
