@@ -116,7 +116,8 @@ bool inflateExactly(const uint8_t *in, std::size_t size, int windowBits, uint64_
     out.resize(claimed);
     s.next_in = const_cast<Bytef *>(in);
     s.avail_in = uInt(size);
-    s.next_out = out.data();
+    uint8_t none; // zlib wants somewhere to write even when nothing is claimed
+    s.next_out = claimed != 0 ? out.data() : &none;
     s.avail_out = uInt(claimed);
     int rc = inflate(&s, Z_FINISH);
     const uint64_t produced = s.total_out;
