@@ -390,9 +390,11 @@ std::vector<std::string> TGameInstall::Texts() const
 std::vector<std::string> TGameInstall::AllNames() const
 {
     std::set<std::string> names;
+    // A DAT2 finds a name only with its separators as stored.
     for (std::size_t s = 0; s + 1 < sources.size(); ++s)
         for (const TArchiveEntry &e : sources[s]->Entries())
-            names.insert(NormalizedName(e.Name));
+            names.insert(sources[s]->Kind() == TSourceKind::Dat2 ? CaseFoldedName(e.Name)
+                                                                 : NormalizedName(e.Name));
     return {names.begin(), names.end()};
 }
 
