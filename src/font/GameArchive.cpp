@@ -534,8 +534,9 @@ public:
 
     void List() const override
     {
-        const QDir root(path);
-        QDirIterator it(path, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+        const QString base = QFileInfo(path).absoluteFilePath();
+        const QDir root(base);
+        QDirIterator it(base, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
                         QDirIterator::Subdirectories);
         while (it.hasNext() && entries.size() < MaxFolderEntries) {
             const QString file = it.next();

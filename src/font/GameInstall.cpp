@@ -254,7 +254,7 @@ bool TGameInstall::Open(const QString &gameDir, std::optional<TEngine> given,
             names = QDir(mods).entryList(filters, QDir::Files, QDir::Name | QDir::IgnoreCase);
         }
         for (const QString &name : names)
-            addSource(QDir(QDir(dir).relativeFilePath(mods)).filePath(name), true, error);
+            addSource(QFileInfo(mods).fileName() + QLatin1Char('/') + name, true, error);
     };
 
     switch (engine) {

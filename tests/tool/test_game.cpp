@@ -277,6 +277,19 @@ TEST(GameList, TextNamesTheGuessedEngineAndWhatEachCopyHides)
     EXPECT_TRUE(run.Out.contains(QStringLiteral("font9.fon: not found\n")));
 }
 
+TEST(GameList, ARelativeFolderReadsTheSame)
+{
+    QTemporaryDir dir;
+    buildMain(dir.filePath(QStringLiteral("game")));
+    const TRun run = RunTool({QStringLiteral("game"), QStringLiteral("game")},
+                             [&](QProcess &p) { p.setWorkingDirectory(dir.path()); });
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_TRUE(run.Err.isEmpty()) << run.Err.toStdString();
+    for (const char *line : {"  1 dat2   game/mods/mod_b.dat\n", "font1.aaf: game/data/FONT1.AAF\n",
+                             "font2.aaf: game/mods/mod_b.dat:font2.aaf\n  hides game/mods/mod_a.dat:font2.aaf\n"})
+        EXPECT_TRUE(run.Out.contains(QString::fromUtf8(line))) << line << run.Out.toStdString();
+}
+
 TEST(GameList, TextsOfTheLanguage)
 {
     QTemporaryDir dir;
