@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QTemporaryDir>
 
 namespace {
@@ -15,6 +17,11 @@ struct TKindCase
     TSourceKind Kind;
     int Method;
 };
+
+void PrintTo(const TKindCase &c, std::ostream *os)
+{
+    *os << c.Label;
+}
 
 TBytes archiveOf(TSourceKind kind, const std::vector<TTestEntry> &entries)
 {
@@ -109,6 +116,11 @@ struct TLzssCase
     std::size_t Used;
 };
 
+void PrintTo(const TLzssCase &c, std::ostream *os)
+{
+    *os << c.Label;
+}
+
 class Lzss : public ::testing::TestWithParam<TLzssCase>
 {};
 
@@ -146,6 +158,11 @@ struct THostileCase
     bool OpenFails;      // refused as a whole
     std::string Message; // what the refusal says, besides the archive's name
 };
+
+void PrintTo(const THostileCase &c, std::ostream *os)
+{
+    *os << c.Label;
+}
 
 TTestEntry lying(std::string name, TBytes bytes, int method, int64_t claimed, int64_t shift = 0,
                  const TBytes *packed = nullptr)

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <map>
 
 #include <sys/resource.h>
@@ -170,6 +172,11 @@ struct TResolveCase
     // name, winner, hidden (joined by " | "), a warning's words or "".
     std::vector<std::array<const char *, 4>> Files;
 };
+
+void PrintTo(const TResolveCase &c, std::ostream *os)
+{
+    *os << c.Label;
+}
 
 class GameResolve : public ::testing::TestWithParam<TResolveCase>
 {};
@@ -431,6 +438,11 @@ struct THostileInstallCase
     const char *Message; // after the archive's path
 };
 
+void PrintTo(const THostileInstallCase &c, std::ostream *os)
+{
+    *os << c.Label;
+}
+
 class GameHostile : public ::testing::TestWithParam<THostileInstallCase>
 {};
 
@@ -507,6 +519,11 @@ struct TInstallCase
     const char *Hides;
     const char *StillFirst; // "" when the installed copy wins
 };
+
+void PrintTo(const TInstallCase &c, std::ostream *os)
+{
+    *os << c.Label;
+}
 
 class GameInstall : public ::testing::TestWithParam<TInstallCase>
 {};
