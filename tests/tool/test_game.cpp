@@ -313,6 +313,21 @@ TEST(GameList, TextsOfTheLanguage)
     EXPECT_EQ(l.Winners.size(), 28u);
 }
 
+TEST(GameList, AWinnerThatUnpacksToAnotherSizeIsNamed)
+{
+    QTemporaryDir dir;
+    buildMain(dir.path());
+    TTestEntry shortOne{"font0.aaf", Bytes("p0"), 1};
+    shortOne.ClaimedSize = 10;
+    PutFile(dir.filePath(QStringLiteral("patch000.dat")), Dat2Bytes({shortOne}));
+    const TListing l = listing(dir.path(), {});
+    EXPECT_EQ(l.Winners.at(QStringLiteral("font0.aaf")), QStringLiteral("patch000.dat:font0.aaf"));
+    ASSERT_EQ(l.Warnings.count(QStringLiteral("font0.aaf")), 1u);
+    EXPECT_EQ(l.Warnings.at(QStringLiteral("font0.aaf")),
+              QStringList{dir.filePath(QStringLiteral("patch000.dat")) +
+                          QStringLiteral(":font0.aaf: unpacks to 2 bytes, not the 10 it claims")});
+}
+
 TEST(GameList, BadEngineAndMissingFolder)
 {
     QTemporaryDir dir;
