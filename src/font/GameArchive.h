@@ -102,7 +102,8 @@ bool DetectArchive(const TByteReader &bytes, TSourceKind &kind);
 std::unique_ptr<TGameSource> OpenArchive(std::unique_ptr<TByteReader> reader, TSourceKind kind,
                                          const QString &path, QString &error);
 // A folder read as a source (names below it matched without regard to case;
-// gzip-compressed files read unpacked). `maxEntries` bounds the listing.
+// gzip-compressed files read unpacked), listed on first use, at most two
+// million files deep.
 std::unique_ptr<TGameSource> OpenFolder(const QString &path);
 // A file or a folder: a folder is read as one, a file as the archive its
 // content shows. Null with the reason in `error` otherwise.
