@@ -60,7 +60,8 @@ public:
     explicit FileReader(const QString &path) : file(path) {}
     bool open(QString &error)
     {
-        if (!file.open(QIODevice::ReadOnly)) {
+        // Reads go where they are asked to, without Qt's buffer in between.
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
             error = QStringLiteral("%1: cannot open: %2").arg(file.fileName(), file.errorString());
             return false;
         }
@@ -210,12 +211,14 @@ public:
         dataStart = fileSize - dataSize;
         const uint64_t treeStart = fileSize - treeSize - 8;
         dataEnd = treeStart;
-        std::vector<uint8_t> tree(treeSize);
-        if (!reader->ReadAt(treeStart, treeSize, tree.data())) {
+        // The directory stays: the entries' names point into it.
+        tree.reset(new uint8_t[treeSize]);
+        if (!reader->ReadAt(treeStart, treeSize, tree.get())) {
             error = QStringLiteral("%1: cannot read its directory").arg(path);
             return false;
         }
-        const uint64_t count = readU32le(tree.data());
+        const uint8_t *dir = tree.get();
+        const uint64_t count = readU32le(dir);
         // Each entry takes at least its 4-byte name length, one name byte and 13 bytes.
         constexpr uint64_t minEntry = 4 + 1 + 13;
         if (count > (treeSize - 4) / minEntry) {
@@ -224,27 +227,21 @@ public:
             return false;
         }
         entries.reserve(count);
+        entries.reserve(count);
         std::size_t at = 4;
         for (uint64_t i = 0; i < count; ++i) {
-            if (tree.size() - at < 4) {
-                error = QStringLiteral("%1: the directory ends inside entry %2").arg(path).arg(i);
-                return false;
-            }
-            const uint64_t nameLength = readU32le(tree.data() + at);
+            const uint64_t nameLength = treeSize - at >= 4 ? readU32le(dir + at) : treeSize;
             at += 4;
-            if (nameLength > tree.size() - at || tree.size() - at - nameLength < 13) {
+            if (nameLength > treeSize - at || treeSize - at - nameLength < 13) {
+                entries.clear();
                 error = QStringLiteral("%1: the directory ends inside entry %2").arg(path).arg(i);
                 return false;
             }
-            TArchiveEntry e;
-            e.Name.assign(reinterpret_cast<const char *>(tree.data() + at), nameLength);
+            const std::string_view name(reinterpret_cast<const char *>(dir + at), nameLength);
             at += nameLength;
-            e.Flags = tree[at];
-            e.Size = readU32le(tree.data() + at + 1);
-            e.Packed = readU32le(tree.data() + at + 5);
-            e.Offset = readU32le(tree.data() + at + 9);
+            entries.push_back(TArchiveEntry{name, readU32le(dir + at + 1), readU32le(dir + at + 5),
+                                            readU32le(dir + at + 9), dir[at]});
             at += 13;
-            entries.push_back(std::move(e));
         }
         listed = true;
         return true;
@@ -272,6 +269,7 @@ public:
 
 private:
     std::unique_ptr<TByteReader> reader;
+    std::unique_ptr<uint8_t[]> tree;
     uint64_t dataStart = 0;
     uint64_t dataEnd = 0;
 };
@@ -344,10 +342,11 @@ public:
             for (uint64_t f = 0; f < fileCount; ++f) {
                 TArchiveEntry e;
                 uint32_t value[4];
-                if (!readName(e.Name) || !readInts(value, 4))
+                std::string name;
+                if (!readName(name) || !readInts(value, 4))
                     return fail(QStringLiteral("the directory %1 ends inside file %2")
                                     .arg(QString::fromLatin1(dirs[d])).arg(f));
-                e.Name = prefix + e.Name;
+                e.Name = KeepName(prefix + name);
                 e.Flags = value[0];
                 e.Offset = value[1];
                 e.Size = value[2];
@@ -459,15 +458,16 @@ public:
                 error = QStringLiteral("%1: cannot read entry %2 of its directory").arg(path).arg(i);
                 return false;
             }
+            const std::string_view name(st.name);
+            if (!name.empty() && name.back() == '/')
+                continue; // a folder
             TArchiveEntry e;
-            e.Name = st.name;
+            e.Name = KeepName(std::string(name));
             e.Size = st.size;
             e.Packed = st.comp_size;
             e.Offset = uint64_t(i);
             e.Flags = uint32_t(st.comp_method) | (st.encryption_method != ZIP_EM_NONE ? 0x10000u : 0u);
-            if (!e.Name.empty() && e.Name.back() == '/')
-                continue; // a folder
-            entries.push_back(std::move(e));
+            entries.push_back(e);
         }
         listed = true;
         return true;
@@ -541,7 +541,7 @@ public:
         while (it.hasNext() && entries.size() < MaxFolderEntries) {
             const QString file = it.next();
             TArchiveEntry e;
-            e.Name = root.relativeFilePath(file).toStdString();
+            e.Name = KeepName(root.relativeFilePath(file).toStdString());
             e.Size = uint64_t(it.fileInfo().size());
             entries.push_back(std::move(e));
         }
@@ -553,7 +553,8 @@ public:
     {
         const QString what = Describe(i);
         QFile file(what);
-        if (!file.open(QIODevice::ReadOnly)) {
+        // Reads go where they are asked to, without Qt's buffer in between.
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
             error = QStringLiteral("%1: cannot open: %2").arg(what, file.errorString());
             return false;
         }
@@ -598,7 +599,7 @@ QString SourceKindName(TSourceKind kind)
     return {};
 }
 
-std::string NormalizedName(const std::string &name)
+std::string NormalizedName(std::string_view name)
 {
     std::string n(name.size(), '\0');
     std::transform(name.begin(), name.end(), n.begin(),
@@ -606,7 +607,7 @@ std::string NormalizedName(const std::string &name)
     return n;
 }
 
-std::string CaseFoldedName(const std::string &name)
+std::string CaseFoldedName(std::string_view name)
 {
     std::string n(name.size(), '\0');
     std::transform(name.begin(), name.end(), n.begin(), lowerAscii);
@@ -625,7 +626,7 @@ const std::vector<TArchiveEntry> &TGameSource::Entries() const
     return entries;
 }
 
-int TGameSource::Find(const std::string &name) const
+int TGameSource::Find(std::string_view name) const
 {
     const auto &all = Entries();
     const bool literal = kind == TSourceKind::Dat2;
@@ -641,10 +642,16 @@ int TGameSource::Find(const std::string &name) const
 
 QString TGameSource::EntryName(std::size_t i) const
 {
-    const std::string &n = entries.at(i).Name;
+    const std::string_view n = entries.at(i).Name;
     return kind == TSourceKind::Dat2 || kind == TSourceKind::Dat1
                ? QString::fromLatin1(n.data(), qsizetype(n.size()))
                : QString::fromUtf8(n.data(), qsizetype(n.size()));
+}
+
+std::string_view TGameSource::KeepName(std::string name) const
+{
+    names.push_back(std::move(name));
+    return names.back();
 }
 
 QString TGameSource::Describe(std::size_t i) const

@@ -14,8 +14,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -32,8 +34,9 @@ constexpr uint64_t MaxEntrySize = uint64_t(256) << 20;
 struct TArchiveEntry
 {
     // As stored: in an archive its bytes (`\` separators); in a folder the
-    // path below the folder, UTF-8, with `/`.
-    std::string Name;
+    // path below the folder, UTF-8, with `/`. It points into storage the
+    // source owns, valid while the source lives.
+    std::string_view Name;
     uint64_t Size = 0;   // what it claims to unpack to (a folder: the file's size)
     uint64_t Packed = 0; // bytes it takes in the archive
     uint64_t Offset = 0; // where they start (archive-specific origin)
@@ -42,9 +45,9 @@ struct TArchiveEntry
 
 // A name as every source but DAT2 compares it: ASCII letters in lower case,
 // `/` as `\`.
-std::string NormalizedName(const std::string &name);
+std::string NormalizedName(std::string_view name);
 // A name as DAT2 compares it: ASCII letters in lower case, separators as written.
-std::string CaseFoldedName(const std::string &name);
+std::string CaseFoldedName(std::string_view name);
 
 class TGameSource
 {
@@ -59,7 +62,7 @@ public:
     // The index of the entry the engine finds for `name`, or -1. Names are
     // compared without regard to ASCII letter case; a DAT2 compares the
     // separators as written, every other source takes `/` and `\` alike.
-    int Find(const std::string &name) const;
+    int Find(std::string_view name) const;
     // Reads an entry whole (a folder's gzip-compressed file unpacked). On
     // failure returns false and `error` says why, naming the archive and entry.
     virtual bool Read(std::size_t index, std::vector<uint8_t> &bytes, QString &error) const = 0;
@@ -71,12 +74,15 @@ protected:
     // Fills `entries` on first use (folders list lazily).
     virtual void List() const {}
     QString EntryName(std::size_t index) const;
+    // Keeps a name that is not in the source's own bytes and returns a view of it.
+    std::string_view KeepName(std::string name) const;
 
     TSourceKind kind;
     QString path;
     mutable std::vector<TArchiveEntry> entries;
     mutable std::unordered_map<std::string, int> index;
     mutable bool listed = false;
+    mutable std::deque<std::string> names;
 };
 
 // Random access to an archive's bytes: a file, or bytes in memory.

@@ -359,7 +359,7 @@ TGameFile TGameInstall::Resolve(const std::string &name, bool exact) const
                 }
                 continue;
             }
-            TGameCopy copy{int(s), found, int(c), source.Entries()[std::size_t(found)].Name};
+            TGameCopy copy{int(s), found, int(c), std::string(source.Entries()[std::size_t(found)].Name)};
             if (source.Kind() == TSourceKind::Folder && slashed(copy.Stored) != slashed(candidate))
                 file.Warnings << QStringLiteral("%1: its letter case differs from the engine's %2; "
                                                 "a port on a case-sensitive system may not find it")

@@ -7,6 +7,7 @@
 #include "GameArchive.h"
 
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -55,7 +56,8 @@ void benchListing(const QString &dir)
     if (!writeFile(path, WriteDat2(std::move(files))))
         std::exit(1);
 
-    std::vector<uint8_t> tree;
+    // Into new memory each time, as a reader that keeps what it read needs.
+    std::size_t treeSize = 0;
     const double raw = MedianMicros(
         [&] {
             QFile f(path);
@@ -63,10 +65,10 @@ void benchListing(const QString &dir)
             uint8_t trailer[8];
             f.seek(f.size() - 8);
             f.read(reinterpret_cast<char *>(trailer), 8);
-            const uint32_t treeSize = u32le(trailer);
-            tree.resize(treeSize);
-            f.seek(f.size() - 8 - treeSize);
-            f.read(reinterpret_cast<char *>(tree.data()), treeSize);
+            treeSize = u32le(trailer);
+            std::unique_ptr<uint8_t[]> tree(new uint8_t[treeSize]);
+            f.seek(qint64(f.size() - 8 - treeSize));
+            f.read(reinterpret_cast<char *>(tree.get()), qint64(treeSize));
         },
         15);
     std::size_t listed = 0;
@@ -79,7 +81,7 @@ void benchListing(const QString &dir)
         15);
     if (listed != std::size_t(count))
         std::exit(1);
-    std::printf("DAT2 of %d entries, directory %zu bytes\n", count, tree.size());
+    std::printf("DAT2 of %d entries, directory %zu bytes\n", count, treeSize);
     Report("read the directory's bytes alone", raw, "(the limit)", raw);
     Report("list it through the reader", reader, "the directory's bytes (aim <= 3x)", raw);
 }
@@ -110,7 +112,7 @@ void benchExtract(const QString &dir)
         std::exit(1);
     std::vector<std::size_t> texts;
     for (std::size_t i = 0; i < source->Entries().size(); ++i) {
-        const std::string &n = source->Entries()[i].Name;
+        const std::string_view n = source->Entries()[i].Name;
         if (n.size() > 4 && n.compare(n.size() - 4, 4, ".msg") == 0)
             texts.push_back(i);
     }
@@ -142,7 +144,7 @@ void benchExtract(const QString &dir)
             readerBytes = 0;
             std::vector<uint8_t> bytes;
             for (std::size_t i = 0; i < s->Entries().size(); ++i) {
-                const std::string &n = s->Entries()[i].Name;
+                const std::string_view n = s->Entries()[i].Name;
                 if (n.size() > 4 && n.compare(n.size() - 4, 4, ".msg") == 0 && s->Read(i, bytes, why))
                     readerBytes += bytes.size();
             }

@@ -322,7 +322,7 @@ TEST(ArchiveWriter, WritesASortedCompressedDatTwoTheReaderReadsBack)
     ASSERT_TRUE(source) << error.toStdString();
     std::vector<std::string> names;
     for (const TArchiveEntry &e : source->Entries()) {
-        names.push_back(e.Name);
+        names.emplace_back(e.Name);
         EXPECT_EQ(e.Flags, 1u) << e.Name;
     }
     EXPECT_EQ(names, (std::vector<std::string>{"art\\a.frm", "Font0.aaf", "FONT1.AAF",
