@@ -227,11 +227,10 @@ public:
             return false;
         }
         entries.reserve(count);
-        entries.reserve(count);
         std::size_t at = 4;
         for (uint64_t i = 0; i < count; ++i) {
             const uint64_t nameLength = treeSize - at >= 4 ? readU32le(dir + at) : treeSize;
-            at += 4;
+            at = std::min<uint64_t>(at + 4, treeSize);
             if (nameLength > treeSize - at || treeSize - at - nameLength < 13) {
                 entries.clear();
                 error = QStringLiteral("%1: the directory ends inside entry %2").arg(path).arg(i);
