@@ -115,3 +115,4 @@ int cmdMerge(const QStringList &args);
 int cmdCompose(const QStringList &args);
 int cmdEdit(const QStringList &args);
 int cmdDiff(const QStringList &args);
+int cmdGame(const QStringList &args);

@@ -1,0 +1,419 @@
+#include "GameInstall.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTextStream>
+
+namespace {
+
+using TIni = std::map<QString, std::map<QString, QString>>;
+
+// An INI file as the game reads it: sections and keys without regard to case,
+// values trimmed, lines starting with ';' or '#' left out.
+TIni readIni(const QString &path)
+{
+    TIni ini;
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return ini;
+    // Configuration files are small; a huge one is read no further than this.
+    const QByteArray bytes = file.read(1 << 20);
+    QString section;
+    for (const QByteArray &raw : bytes.split('\n')) {
+        const QString line = QString::fromLatin1(raw).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            section = line.mid(1, line.size() - 2).trimmed().toLower();
+            continue;
+        }
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq <= 0)
+            continue;
+        QString value = line.mid(eq + 1);
+        // A comment after the value.
+        if (const qsizetype semi = value.indexOf(QLatin1Char(';')); semi >= 0)
+            value.truncate(semi);
+        ini[section][line.left(eq).trimmed().toLower()] = value.trimmed();
+    }
+    return ini;
+}
+
+QString iniValue(const TIni &ini, const char *section, const char *key, const QString &fallback)
+{
+    const auto s = ini.find(QString::fromLatin1(section));
+    if (s == ini.end())
+        return fallback;
+    const auto k = s->second.find(QString::fromLatin1(key));
+    return k == s->second.end() || k->second.isEmpty() ? fallback : k->second;
+}
+
+bool isEnglish(const QString &language)
+{
+    return language.compare(QLatin1String("english"), Qt::CaseInsensitive) == 0;
+}
+
+std::string toStd(const QString &s)
+{
+    return s.toStdString();
+}
+
+QString slashed(const std::string &name)
+{
+    QString n = QString::fromStdString(name);
+    n.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return n;
+}
+
+} // namespace
+
+QString EngineName(TEngine engine)
+{
+    switch (engine) {
+    case TEngine::Vanilla:
+        return QStringLiteral("vanilla");
+    case TEngine::Sfall:
+        return QStringLiteral("sfall");
+    case TEngine::Ce:
+        return QStringLiteral("ce");
+    case TEngine::Fo1:
+        return QStringLiteral("fo1");
+    }
+    return {};
+}
+
+bool EngineFromName(const QString &name, TEngine &engine)
+{
+    for (TEngine e : {TEngine::Vanilla, TEngine::Sfall, TEngine::Ce, TEngine::Fo1})
+        if (name == EngineName(e)) {
+            engine = e;
+            return true;
+        }
+    return false;
+}
+
+bool IsGameFontName(const QString &name)
+{
+    static const QRegularExpression font(QStringLiteral("^font(\\d{1,2})\\.(aaf|fon)$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const auto m = font.match(name);
+    if (!m.hasMatch() || (m.captured(1).size() == 2 && m.captured(1).startsWith(QLatin1Char('0'))))
+        return false;
+    const int n = m.captured(1).toInt();
+    return m.captured(2).compare(QLatin1String("aaf"), Qt::CaseInsensitive) == 0 ? n <= 15 : n <= 9;
+}
+
+std::vector<std::string> GameFontNames()
+{
+    std::vector<std::string> names;
+    for (int i = 0; i <= 15; ++i)
+        names.push_back("font" + std::to_string(i) + ".aaf");
+    for (int i = 0; i <= 9; ++i)
+        names.push_back("font" + std::to_string(i) + ".fon");
+    return names;
+}
+
+QString FindIgnoringCase(const QString &dir, const QString &name)
+{
+    if (QDir::isAbsolutePath(name))
+        return QFileInfo::exists(name) ? name : QString();
+    QString at = dir;
+    const QStringList parts =
+        name.split(QRegularExpression(QStringLiteral("[/\\\\]")), Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        if (part == QLatin1String(".")) 
+            continue;
+        const QString exact = QDir(at).filePath(part);
+        if (QFileInfo::exists(exact)) {
+            at = exact;
+            continue;
+        }
+        const QStringList entries =
+            QDir(at).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        const auto it = std::find_if(entries.begin(), entries.end(), [&](const QString &e) {
+            return e.compare(part, Qt::CaseInsensitive) == 0;
+        });
+        if (it == entries.end())
+            return {};
+        at = QDir(at).filePath(*it);
+    }
+    return at;
+}
+
+void TGameInstall::addSource(const QString &path, bool required, QString &error)
+{
+    if (!error.isEmpty())
+        return;
+    const QString found = FindIgnoringCase(dir, path);
+    if (found.isEmpty()) {
+        if (required)
+            notes << QStringLiteral("%1 is missing").arg(QDir(dir).filePath(path));
+        return;
+    }
+    const QFileInfo info(found);
+    const QString key = info.canonicalFilePath();
+    if (sourceKeys.contains(key))
+        return;
+    auto source = OpenGameSource(found, error);
+    if (!source)
+        return;
+    sourceKeys << key;
+    sources.push_back(std::move(source));
+}
+
+bool TGameInstall::Open(const QString &gameDir, std::optional<TEngine> given,
+                        const QString &givenLanguage, QString &error)
+{
+    dir = gameDir;
+    sources.clear();
+    sourceKeys.clear();
+    notes.clear();
+    error.clear();
+    if (!QFileInfo(dir).isDir()) {
+        error = QStringLiteral("%1: not a folder").arg(dir);
+        return false;
+    }
+    const QString cfg2 = FindIgnoringCase(dir, QStringLiteral("fallout2.cfg"));
+    const QString cfg1 = FindIgnoringCase(dir, QStringLiteral("fallout.cfg"));
+    const QString ddraw = FindIgnoringCase(dir, QStringLiteral("ddraw.ini"));
+    if (given) {
+        engine = *given;
+        engineReason.clear();
+    } else if (!ddraw.isEmpty()) {
+        engine = TEngine::Sfall;
+        engineReason = QStringLiteral("ddraw.ini is present");
+    } else if (cfg2.isEmpty() && !cfg1.isEmpty()) {
+        engine = TEngine::Fo1;
+        engineReason = QStringLiteral("fallout.cfg without fallout2.cfg");
+    } else if (!FindIgnoringCase(dir, QStringLiteral("ce.dat")).isEmpty()) {
+        engine = TEngine::Ce;
+        engineReason = QStringLiteral("ce.dat is present");
+    } else {
+        engine = TEngine::Vanilla;
+        engineReason = QStringLiteral("no ddraw.ini, ce.dat or fallout.cfg");
+    }
+    const TIni cfg = readIni(engine == TEngine::Fo1 && !cfg1.isEmpty() ? cfg1 : cfg2);
+    language = givenLanguage.isEmpty() ? iniValue(cfg, "system", "language", QStringLiteral("english"))
+                                       : givenLanguage;
+
+    const QString masterDat = iniValue(cfg, "system", "master_dat", QStringLiteral("master.dat"));
+    const QString masterPatches = iniValue(cfg, "system", "master_patches", QStringLiteral("data"));
+    const QString critterDat = iniValue(cfg, "system", "critter_dat", QStringLiteral("critter.dat"));
+    const QString critterPatches = iniValue(cfg, "system", "critter_patches", QStringLiteral("data"));
+    const QString resDat = iniValue(cfg, "system", "f2_res_dat", QStringLiteral("f2_res.dat"));
+    const QString resPatches = iniValue(cfg, "system", "f2_res_patches", QStringLiteral("data"));
+    {
+        const QString found = FindIgnoringCase(dir, masterPatches);
+        patchFolder = !found.isEmpty() ? found
+                                       : QDir(dir).filePath(QString(masterPatches).replace(
+                                             QLatin1Char('\\'), QLatin1Char('/')));
+    }
+
+    // patchNNN.dat, the highest number first.
+    QStringList patches;
+    {
+        static const QRegularExpression patch(QStringLiteral("^patch(\\d{3})\\.dat$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+        for (const QString &e : QDir(dir).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
+            if (patch.match(e).hasMatch())
+                patches << e;
+        std::sort(patches.begin(), patches.end(), [](const QString &a, const QString &b) {
+            return a.mid(5, 3).toInt() > b.mid(5, 3).toInt();
+        });
+    }
+    auto addPatches = [&] {
+        for (const QString &p : patches)
+            addSource(p, false, error);
+    };
+    // Mods: mods/mods_order.txt, top line first, or the mods folder's archives.
+    auto addMods = [&] {
+        const QString mods = FindIgnoringCase(dir, QStringLiteral("mods"));
+        if (mods.isEmpty())
+            return;
+        const QString order = FindIgnoringCase(mods, QStringLiteral("mods_order.txt"));
+        QStringList names;
+        if (!order.isEmpty()) {
+            QFile file(order);
+            if (file.open(QIODevice::ReadOnly))
+                for (const QByteArray &raw : file.read(1 << 20).split('\n')) {
+                    const QString line = QString::fromLatin1(raw).trimmed();
+                    if (!line.isEmpty() && !line.startsWith(QLatin1Char(';')) &&
+                        !line.startsWith(QLatin1Char('#')))
+                        names << line;
+                }
+        } else {
+            QStringList filters{QStringLiteral("*.dat")};
+            if (engine == TEngine::Ce)
+                filters << QStringLiteral("*.zip");
+            names = QDir(mods).entryList(filters, QDir::Files, QDir::Name | QDir::IgnoreCase);
+        }
+        for (const QString &name : names)
+            addSource(QFileInfo(mods).fileName() + QLatin1Char('/') + name, true, error);
+    };
+
+    switch (engine) {
+    case TEngine::Vanilla:
+        addPatches();
+        addSource(critterPatches, false, error);
+        addSource(critterDat, true, error);
+        addSource(resPatches, false, error);
+        addSource(resDat, false, error);
+        addSource(masterPatches, false, error);
+        addSource(masterDat, true, error);
+        break;
+    case TEngine::Sfall: {
+        addSource(masterPatches, false, error);
+        addSource(critterPatches, false, error);
+        addMods();
+        const TIni ini = readIni(ddraw);
+        std::map<int, QString, std::greater<>> extra;
+        if (const auto s = ini.find(QStringLiteral("extrapatches")); s != ini.end()) {
+            static const QRegularExpression key(QStringLiteral("^patchfile(\\d{1,2})$"));
+            for (const auto &[k, v] : s->second)
+                if (const auto m = key.match(k); m.hasMatch() && !v.isEmpty())
+                    extra[m.captured(1).toInt()] = v;
+        }
+        for (const auto &[n, path] : extra)
+            addSource(path, true, error);
+        addPatches();
+        addSource(QStringLiteral("sfall.dat"), false, error);
+        addSource(critterDat, true, error);
+        addSource(resPatches, false, error);
+        addSource(resDat, false, error);
+        addSource(masterDat, true, error);
+        break;
+    }
+    case TEngine::Ce:
+        addSource(masterPatches, false, error);
+        addSource(critterPatches, false, error);
+        addMods();
+        addPatches();
+        addSource(QStringLiteral("ce.dat"), false, error);
+        addSource(QStringLiteral("f2_res.dat"), false, error);
+        addSource(critterDat, true, error);
+        addSource(masterDat, true, error);
+        break;
+    case TEngine::Fo1:
+        addSource(masterPatches, false, error);
+        addSource(masterDat, true, error);
+        addSource(critterPatches, false, error);
+        addSource(critterDat, true, error);
+        break;
+    }
+    if (!error.isEmpty())
+        return false;
+    // After every source, a relative name is tried in the game's own folder.
+    const QString key = QFileInfo(dir).canonicalFilePath();
+    if (!sourceKeys.contains(key)) {
+        sourceKeys << key;
+        sources.push_back(OpenFolder(dir));
+    }
+    return true;
+}
+
+std::vector<std::string> TGameInstall::Candidates(const std::string &name) const
+{
+    if (!IsGameFontName(QString::fromStdString(name)))
+        return {name};
+    const std::string lang = toStd(language);
+    std::vector<std::string> names;
+    if (engine == TEngine::Sfall && !isEnglish(language))
+        names.push_back("fonts\\" + lang + "\\" + name);
+    if (engine == TEngine::Ce) {
+        // This engine builds these names with '/'.
+        names.push_back("text/" + lang + "/" + name);
+        if (!isEnglish(language))
+            names.push_back("text/english/" + name);
+    }
+    names.push_back(name);
+    return names;
+}
+
+TGameFile TGameInstall::Resolve(const std::string &name, bool exact) const
+{
+    TGameFile file;
+    file.Name = name;
+    const std::vector<std::string> candidates = exact ? std::vector<std::string>{name} : Candidates(name);
+    for (std::size_t c = 0; c < candidates.size(); ++c) {
+        const std::string &candidate = candidates[c];
+        for (std::size_t s = 0; s < sources.size(); ++s) {
+            const TGameSource &source = *sources[s];
+            const int found = source.Find(candidate);
+            if (found < 0) {
+                // A DAT2 compares separators as written: a '/' name misses a '\' entry.
+                std::string backslashed = candidate;
+                std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
+                if (source.Kind() == TSourceKind::Dat2 && backslashed != candidate) {
+                    if (const int other = source.Find(backslashed); other >= 0)
+                        file.Warnings << QStringLiteral(
+                                             "%1 is not used: this engine looks for %2, and a DAT2 "
+                                             "archive compares names with their separators as stored")
+                                             .arg(source.Describe(std::size_t(other)),
+                                                  QString::fromStdString(candidate));
+                }
+                continue;
+            }
+            TGameCopy copy{int(s), found, int(c), std::string(source.Entries()[std::size_t(found)].Name)};
+            if (source.Kind() == TSourceKind::Folder && slashed(copy.Stored) != slashed(candidate))
+                file.Warnings << QStringLiteral("%1: its letter case differs from the engine's %2; "
+                                                "a port on a case-sensitive system may not find it")
+                                     .arg(Describe(copy), slashed(candidate));
+            if (!file.Winner)
+                file.Winner = copy;
+            else
+                file.Hidden.push_back(copy);
+        }
+    }
+    return file;
+}
+
+std::vector<std::string> TGameInstall::Texts() const
+{
+    const std::string prefix = "text\\" + NormalizedName(toStd(language)) + "\\";
+    std::set<std::string> names;
+    for (const auto &source : sources)
+        for (const TArchiveEntry &e : source->Entries()) {
+            const std::string n = NormalizedName(e.Name);
+            if (n.size() > prefix.size() + 4 && n.compare(0, prefix.size(), prefix) == 0 &&
+                n.compare(n.size() - 4, 4, ".msg") == 0)
+                names.insert(n);
+        }
+    return {names.begin(), names.end()};
+}
+
+std::vector<std::string> TGameInstall::AllNames() const
+{
+    std::set<std::string> names;
+    // A DAT2 finds a name only with its separators as stored.
+    for (std::size_t s = 0; s + 1 < sources.size(); ++s)
+        for (const TArchiveEntry &e : sources[s]->Entries())
+            names.insert(sources[s]->Kind() == TSourceKind::Dat2 ? CaseFoldedName(e.Name)
+                                                                 : NormalizedName(e.Name));
+    return {names.begin(), names.end()};
+}
+
+bool TGameInstall::Read(const TGameCopy &copy, std::vector<uint8_t> &bytes, QString &error) const
+{
+    return sources.at(std::size_t(copy.Source))->Read(std::size_t(copy.Entry), bytes, error);
+}
+
+QString TGameInstall::Describe(const TGameCopy &copy) const
+{
+    return sources.at(std::size_t(copy.Source))->Describe(std::size_t(copy.Entry));
+}
+
+QString TGameInstall::InstallPath(const std::string &fontName) const
+{
+    const QString name = QString::fromStdString(fontName).toLower();
+    if (engine == TEngine::Sfall && !isEnglish(language))
+        return QStringLiteral("fonts/%1/%2").arg(language, name);
+    if (engine == TEngine::Ce)
+        return QStringLiteral("text/%1/%2").arg(language, name);
+    return name;
+}

@@ -1,0 +1,169 @@
+// The archive readers against the physical limits measured in the same run:
+// listing a DAT2 of 50,000 entries against reading its directory's bytes
+// alone (aim: at most 3x), and extracting every .msg of a 100 MB DAT2 against
+// reading and inflating the same entries with zlib alone (aim: at most 1.2x).
+// Both from the page cache.
+#include "BenchUtil.h"
+#include "GameArchive.h"
+
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <zlib.h>
+
+namespace {
+
+uint32_t u32le(const uint8_t *p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+bool writeFile(const QString &path, const std::vector<uint8_t> &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) &&
+           f.write(reinterpret_cast<const char *>(bytes.data()), qint64(bytes.size())) == qint64(bytes.size());
+}
+
+// A message file of about `size` bytes of cp1251-like text.
+std::vector<uint8_t> messageText(std::mt19937 &random, std::size_t size)
+{
+    const std::string alphabet = "abcdefghijklmnopqrstuvwxyz .,!?-"
+                                 "\xC0\xC1\xC2\xC3\xC4\xC5\xE0\xE1\xE2\xE3\xE4\xE5\xE6\xE7\xE8";
+    std::string text;
+    for (int message = 100; text.size() < size; ++message) {
+        text += "{" + std::to_string(message) + "}{}{";
+        const int length = 20 + int(random() % 380);
+        for (int i = 0; i < length; ++i)
+            text += alphabet[random() % alphabet.size()];
+        text += "}\r\n";
+    }
+    return {text.begin(), text.end()};
+}
+
+void benchListing(const QString &dir)
+{
+    const int count = BenchQuick() ? 5000 : 50000;
+    std::vector<TDatFile> files;
+    for (int i = 0; i < count; ++i)
+        files.push_back({"art\\critters\\critter" + std::to_string(i) + ".frm", {uint8_t(i)}});
+    const QString path = dir + QStringLiteral("/listing.dat");
+    if (!writeFile(path, WriteDat2(std::move(files))))
+        std::exit(1);
+
+    // Into new memory each time, as a reader that keeps what it read needs.
+    std::size_t treeSize = 0;
+    const double raw = MedianMicros(
+        [&] {
+            QFile f(path);
+            f.open(QIODevice::ReadOnly);
+            uint8_t trailer[8];
+            f.seek(f.size() - 8);
+            f.read(reinterpret_cast<char *>(trailer), 8);
+            treeSize = u32le(trailer);
+            std::unique_ptr<uint8_t[]> tree(new uint8_t[treeSize]);
+            f.seek(qint64(f.size() - 8 - treeSize));
+            f.read(reinterpret_cast<char *>(tree.get()), qint64(treeSize));
+        },
+        15);
+    std::size_t listed = 0;
+    const double reader = MedianMicros(
+        [&] {
+            QString error;
+            auto source = OpenGameSource(path, error);
+            listed = source ? source->Entries().size() : 0;
+        },
+        15);
+    if (listed != std::size_t(count))
+        std::exit(1);
+    std::printf("DAT2 of %d entries, directory %zu bytes\n", count, treeSize);
+    Report("read the directory's bytes alone", raw, "(the limit)", raw);
+    Report("list it through the reader", reader, "the directory's bytes (aim <= 3x)", raw);
+}
+
+void benchExtract(const QString &dir)
+{
+    const std::size_t total = BenchQuick() ? (8u << 20) : (100u << 20);
+    std::mt19937 random(32);
+    std::vector<TDatFile> files;
+    std::size_t made = 0;
+    for (int i = 0; made < total; ++i) {
+        files.push_back({"text\\russian\\dialog\\d" + std::to_string(i) + ".msg",
+                         messageText(random, 20000 + random() % 60000)});
+        made += files.back().Bytes.size();
+    }
+    // Some entries that are not texts, which the extraction passes by.
+    for (int i = 0; i < 200; ++i)
+        files.push_back({"art\\intrface\\i" + std::to_string(i) + ".frm", std::vector<uint8_t>(5000, uint8_t(i))});
+    const QString path = dir + QStringLiteral("/texts.dat");
+    const std::vector<uint8_t> archive = WriteDat2(files);
+    if (!writeFile(path, archive))
+        std::exit(1);
+
+    // The limit: the same entries' packed bytes read from the file and inflated by zlib.
+    QString error;
+    auto source = OpenGameSource(path, error);
+    if (!source)
+        std::exit(1);
+    std::vector<std::size_t> texts;
+    for (std::size_t i = 0; i < source->Entries().size(); ++i) {
+        const std::string_view n = source->Entries()[i].Name;
+        if (n.size() > 4 && n.compare(n.size() - 4, 4, ".msg") == 0)
+            texts.push_back(i);
+    }
+    const uint64_t dataStart = 0;
+    std::vector<uint8_t> packed, unpacked;
+    std::size_t rawBytes = 0;
+    const double raw = MedianMicros(
+        [&] {
+            QFile f(path);
+            f.open(QIODevice::ReadOnly);
+            rawBytes = 0;
+            for (const std::size_t i : texts) {
+                const TArchiveEntry &e = source->Entries()[i];
+                packed.resize(e.Packed);
+                f.seek(qint64(dataStart + e.Offset));
+                f.read(reinterpret_cast<char *>(packed.data()), qint64(e.Packed));
+                unpacked.resize(e.Size);
+                uLongf size = uLongf(e.Size);
+                uncompress(unpacked.data(), &size, packed.data(), uLong(e.Packed));
+                rawBytes += size;
+            }
+        },
+        5);
+    std::size_t readerBytes = 0;
+    const double reader = MedianMicros(
+        [&] {
+            QString why;
+            auto s = OpenGameSource(path, why);
+            readerBytes = 0;
+            std::vector<uint8_t> bytes;
+            for (std::size_t i = 0; i < s->Entries().size(); ++i) {
+                const std::string_view n = s->Entries()[i].Name;
+                if (n.size() > 4 && n.compare(n.size() - 4, 4, ".msg") == 0 && s->Read(i, bytes, why))
+                    readerBytes += bytes.size();
+            }
+        },
+        5);
+    if (readerBytes != rawBytes || readerBytes < total)
+        std::exit(1);
+    std::printf("DAT2 of %zu .msg entries, %zu bytes unpacked, %zu bytes packed\n", texts.size(),
+                readerBytes, archive.size());
+    Report("read and inflate them with zlib alone", raw, "(the limit)", raw);
+    Report("extract them through the reader", reader, "zlib alone (aim <= 1.2x)", raw);
+}
+
+} // namespace
+
+int main()
+{
+    QTemporaryDir dir;
+    benchListing(dir.path());
+    benchExtract(dir.path());
+    return 0;
+}

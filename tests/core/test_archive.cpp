@@ -1,0 +1,360 @@
+// The readers of the game's archives and folders: every entry back byte for
+// byte, the game's LZSS, and archives made to hurt the readers.
+#include "ArchiveFixtures.h"
+#include "GameArchive.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <QTemporaryDir>
+
+namespace {
+
+struct TKindCase
+{
+    const char *Label;
+    TSourceKind Kind;
+    int Method;
+};
+
+void PrintTo(const TKindCase &c, std::ostream *os)
+{
+    *os << c.Label;
+}
+
+TBytes archiveOf(TSourceKind kind, const std::vector<TTestEntry> &entries)
+{
+    switch (kind) {
+    case TSourceKind::Dat2:
+        return Dat2Bytes(entries);
+    case TSourceKind::Dat1:
+        return Dat1Bytes(entries);
+    case TSourceKind::Zip:
+        return ZipBytes(entries);
+    case TSourceKind::Folder:
+        break;
+    }
+    return {};
+}
+
+std::unique_ptr<TGameSource> openBytes(const TBytes &bytes, TSourceKind kind, QString &error)
+{
+    return OpenArchive(MemoryByteReader(bytes), kind, QStringLiteral("test.dat"), error);
+}
+
+class ArchiveRoundTrip : public ::testing::TestWithParam<TKindCase>
+{};
+
+TEST_P(ArchiveRoundTrip, EveryEntryComesBackByteForByte)
+{
+    const TKindCase &c = GetParam();
+    const bool dat1 = c.Kind == TSourceKind::Dat1;
+    std::vector<TTestEntry> entries = {
+        {dat1 ? "FONT1.AAF" : "font1.aaf", RepetitiveBytes(9000, 1), c.Method},
+        {dat1 ? "TEXT\\ENGLISH\\GAME\\MISC.MSG" : "text\\english\\game\\misc.msg", RepetitiveBytes(3000, 2), c.Method},
+        {dat1 ? "ART\\ONE.FRM" : "art\\one.frm", Bytes("x"), c.Method},
+        {dat1 ? "ART\\EMPTY.FRM" : "art\\empty.frm", {}, c.Method},
+        // Spaces at the start: references into the ring's first contents.
+        {dat1 ? "SPACES.TXT" : "spaces.txt", Bytes(std::string(100, ' ') + "end"), c.Method},
+    };
+    const TBytes archive = archiveOf(c.Kind, entries);
+    QString error;
+    auto source = openBytes(archive, c.Kind, error);
+    ASSERT_TRUE(source) << error.toStdString();
+    EXPECT_EQ(source->Kind(), c.Kind);
+    ASSERT_EQ(source->Entries().size(), entries.size());
+    for (const TTestEntry &e : entries) {
+        const int found = source->Find(e.Name);
+        ASSERT_GE(found, 0) << e.Name;
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(source->Read(std::size_t(found), bytes, error)) << error.toStdString();
+        EXPECT_EQ(bytes, e.Bytes) << e.Name;
+    }
+
+    // The same through a file, its kind told from its content.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("some.archive"));
+    PutFile(path, archive);
+    auto fromFile = OpenGameSource(path, error);
+    ASSERT_TRUE(fromFile) << error.toStdString();
+    EXPECT_EQ(fromFile->Kind(), c.Kind);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(fromFile->Read(std::size_t(fromFile->Find(entries[0].Name)), bytes, error));
+    EXPECT_EQ(bytes, entries[0].Bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ArchiveRoundTrip,
+                         ::testing::Values(TKindCase{"Dat2Stored", TSourceKind::Dat2, 0},
+                                           TKindCase{"Dat2Zlib", TSourceKind::Dat2, 1},
+                                           TKindCase{"Dat1Stored", TSourceKind::Dat1, 0x20},
+                                           TKindCase{"Dat1Lzss", TSourceKind::Dat1, 0x10},
+                                           TKindCase{"Dat1LzssFlagsZero", TSourceKind::Dat1, 0},
+                                           TKindCase{"Dat1Chunks", TSourceKind::Dat1, 0x40},
+                                           TKindCase{"ZipStored", TSourceKind::Zip, 0},
+                                           TKindCase{"ZipDeflate", TSourceKind::Zip, 8}),
+                         [](const auto &info) { return std::string(info.param.Label); });
+
+TEST(ArchiveFixture, LzssPackerMakesBackReferences)
+{
+    int refs = 0;
+    const TBytes data = RepetitiveBytes(9000, 1);
+    const TBytes packed = LzssPack(data, &refs);
+    EXPECT_GT(refs, 500);
+    EXPECT_LT(packed.size(), data.size() / 2);
+    int chunkRefs = 0;
+    LzssChunks(data, 1500, &chunkRefs);
+    EXPECT_GT(chunkRefs, 100);
+}
+
+struct TLzssCase
+{
+    const char *Label;
+    TBytes Packed;
+    std::size_t Limit;
+    std::string Expected;
+    std::size_t Used;
+};
+
+void PrintTo(const TLzssCase &c, std::ostream *os)
+{
+    *os << c.Label;
+}
+
+class Lzss : public ::testing::TestWithParam<TLzssCase>
+{};
+
+TEST_P(Lzss, UnpacksAsTheGameDoes)
+{
+    const TLzssCase &c = GetParam();
+    std::vector<uint8_t> out;
+    const std::size_t used = UnpackLzss(c.Packed.data(), c.Packed.size(), c.Limit, out);
+    EXPECT_EQ(std::string(out.begin(), out.end()), c.Expected);
+    EXPECT_EQ(used, c.Used);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, Lzss,
+    ::testing::Values(
+        TLzssCase{"Literals", {0x07, 'a', 'b', 'c'}, 100, "abc", 4},
+        // A reference to 4078 (0xFEE): the three bytes just written, copied
+        // while they are written (overlapping).
+        TLzssCase{"OverlappingReference", {0x01, 'x', 0xEE, 0xF0 | 2}, 100, "xxxxxx", 4},
+        // A reference into the first spaces of the ring: position 0, length 4.
+        TLzssCase{"RingStartsWithSpaces", {0x05, 'a', 0x00, 0x01, 'b'}, 100, "a    b", 5},
+        // The packed bytes end inside a reference: nothing more.
+        TLzssCase{"EndsInsideReference", {0x01, 'a', 0x00}, 100, "a", 3},
+        // The limit stops a reference halfway.
+        TLzssCase{"LimitStopsEarly", {0x01, 'q', 0xEE, 0xFF}, 4, "qqqq", 4},
+        // A flag byte's items beyond the input are not read.
+        TLzssCase{"FlagItemsBeyondTheInput", {0xFF, 'z'}, 100, "z", 2}),
+    [](const auto &info) { return std::string(info.param.Label); });
+
+struct THostileCase
+{
+    const char *Label;
+    TSourceKind Kind;
+    TBytes Archive;
+    bool OpenFails;      // refused as a whole
+    std::string Message; // what the refusal says, besides the archive's name
+};
+
+void PrintTo(const THostileCase &c, std::ostream *os)
+{
+    *os << c.Label;
+}
+
+TTestEntry lying(std::string name, TBytes bytes, int method, int64_t claimed, int64_t shift = 0,
+                 const TBytes *packed = nullptr)
+{
+    TTestEntry e{std::move(name), std::move(bytes), method};
+    e.ClaimedSize = claimed;
+    e.OffsetShift = shift;
+    e.Packed = packed;
+    return e;
+}
+
+const TBytes &zeros()
+{
+    static const TBytes z(50 << 20, 0);
+    return z;
+}
+
+const TBytes &bomb()
+{
+    static const TBytes packed = ZlibPack(zeros());
+    return packed;
+}
+
+const TBytes &rawBomb()
+{
+    static const TBytes packed = RawDeflate(zeros());
+    return packed;
+}
+
+const TBytes &lzssSpaces()
+{
+    // Two flag bytes of eight references each into the ring's spaces: 288 bytes.
+    static const TBytes packed = [] {
+        TBytes p;
+        for (int f = 0; f < 2; ++f) {
+            p.push_back(0);
+            for (int i = 0; i < 8; ++i) {
+                p.push_back(0);
+                p.push_back(0x0F);
+            }
+        }
+        return p;
+    }();
+    return packed;
+}
+
+std::vector<THostileCase> hostileCases()
+{
+    std::vector<THostileCase> cases;
+    const TBytes good = Dat2Bytes({{"font1.aaf", RepetitiveBytes(4000, 3), 1}});
+    cases.push_back({"Dat2CutShort", TSourceKind::Dat2, TBytes(good.begin(), good.begin() + 100),
+                     true, "does not fit"});
+    {
+        TBytes huge = Dat2Bytes({{"font1.aaf", Bytes("abc"), 0}});
+        const std::size_t tree = huge.size() - 8 - (4 + 4 + 9 + 13);
+        huge[tree] = 0;
+        huge[tree + 1] = 0;
+        huge[tree + 2] = 0;
+        huge[tree + 3] = 0x80;
+        cases.push_back({"Dat2CountOf2To31", TSourceKind::Dat2, huge, true, "claims 2147483648 entries"});
+    }
+    cases.push_back({"Dat2EntryPastTheEnd", TSourceKind::Dat2,
+                     Dat2Bytes({lying("font1.aaf", Bytes("abcdef"), 0, -1, 1000)}), false,
+                     "font1.aaf: its 6 bytes at offset 1000 lie past the end"});
+    cases.push_back({"Dat2ZlibBomb", TSourceKind::Dat2,
+                     Dat2Bytes({lying("font1.aaf", {}, 1, 1000, 0, &bomb())}), false,
+                     "font1.aaf: unpacks to more than the 1000 bytes it claims"});
+    cases.push_back({"Dat2UnpacksShort", TSourceKind::Dat2,
+                     Dat2Bytes({lying("font1.aaf", RepetitiveBytes(500, 4), 1, 600)}), false,
+                     "font1.aaf: unpacks to 500 bytes, not the 600 it claims"});
+    cases.push_back({"Dat2Claims4GiB", TSourceKind::Dat2,
+                     Dat2Bytes({lying("font1.aaf", Bytes("abc"), 1, 0xFFFFFFFF)}), false,
+                     "font1.aaf: claims 4294967295 bytes, more than the 256 MiB"});
+    cases.push_back({"Dat1LzssClaims4GiB", TSourceKind::Dat1,
+                     Dat1Bytes({lying("FONT1.AAF", {}, 0x10, 0xFFFFFFFF, 0, &lzssSpaces())}), false,
+                     "FONT1.AAF: claims 4294967295 bytes"});
+    cases.push_back({"Dat1LzssClaimsBeyondItsRatio", TSourceKind::Dat1,
+                     Dat1Bytes({lying("FONT1.AAF", {}, 0x10, 100000, 0, &lzssSpaces())}), false,
+                     "FONT1.AAF: claims 100000 bytes, more than its 34 packed bytes can hold"});
+    cases.push_back({"Dat1LzssUnpacksLong", TSourceKind::Dat1,
+                     Dat1Bytes({lying("FONT1.AAF", {}, 0x10, 200, 0, &lzssSpaces())}), false,
+                     "FONT1.AAF: unpacks to more than the 200 bytes it claims"});
+    cases.push_back({"Dat1LzssUnpacksShort", TSourceKind::Dat1,
+                     Dat1Bytes({lying("FONT1.AAF", {}, 0x10, 300, 0, &lzssSpaces())}), false,
+                     "FONT1.AAF: unpacks to 288 bytes, not the 300 it claims"});
+    cases.push_back({"Dat1DirectoryCount", TSourceKind::Dat1,
+                     Dat1Bytes({{"FONT1.AAF", Bytes("abc"), 0x20}}, 0x7FFFFFFF), true,
+                     "claims 2147483647 directories"});
+    {
+        TBytes files = Dat1Bytes({{"FONT1.AAF", Bytes("abc"), 0x20}});
+        // The root directory's file count, after the 16-byte root and ".".
+        files[16 + 2] = 0x7F;
+        cases.push_back({"Dat1FileCount", TSourceKind::Dat1, files, true, "claims 2130706433 files"});
+    }
+    cases.push_back({"Dat1EntryPastTheEnd", TSourceKind::Dat1,
+                     Dat1Bytes({lying("FONT1.AAF", Bytes("abcdef"), 0x20, -1, 5000)}), false,
+                     "FONT1.AAF: its 6 bytes at offset"});
+    {
+        const TBytes zip = ZipBytes({{"font1.aaf", RepetitiveBytes(3000, 5), 8}});
+        cases.push_back({"ZipCutShort", TSourceKind::Zip, TBytes(zip.begin(), zip.end() - 30), true,
+                         "not a readable ZIP archive"});
+    }
+    cases.push_back({"ZipClaimsMore", TSourceKind::Zip,
+                     ZipBytes({lying("font1.aaf", RepetitiveBytes(3000, 6), 8, 5000)}), false,
+                     "font1.aaf"});
+    cases.push_back({"ZipBomb", TSourceKind::Zip,
+                     ZipBytes({lying("font1.aaf", zeros(), 8, 1000, 0, &rawBomb())}), false, "font1.aaf"});
+    return cases;
+}
+
+class HostileArchive : public ::testing::TestWithParam<THostileCase>
+{};
+
+TEST_P(HostileArchive, RefusedWithTheArchiveAndEntryNamed)
+{
+    const THostileCase &c = GetParam();
+    QString error;
+    auto source = openBytes(c.Archive, c.Kind, error);
+    if (c.OpenFails) {
+        EXPECT_FALSE(source);
+        EXPECT_TRUE(error.startsWith(QStringLiteral("test.dat: "))) << error.toStdString();
+        EXPECT_NE(error.toStdString().find(c.Message), std::string::npos) << error.toStdString();
+        return;
+    }
+    ASSERT_TRUE(source) << error.toStdString();
+    ASSERT_EQ(source->Entries().size(), 1u);
+    std::vector<uint8_t> bytes;
+    EXPECT_FALSE(source->Read(0, bytes, error));
+    EXPECT_NE(error.toStdString().find("test.dat:" + c.Message), std::string::npos) << error.toStdString();
+    EXPECT_LE(bytes.capacity(), std::size_t(2) << 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileArchive, ::testing::ValuesIn(hostileCases()),
+                         [](const auto &info) { return std::string(info.param.Label); });
+
+TEST(ArchiveNames, DatTwoComparesSeparatorsAsStoredOthersAlike)
+{
+    const std::vector<TTestEntry> entries = {{"text\\Russian\\FONT3.aaf", Bytes("r"), 0}};
+    QString error;
+    auto dat2 = openBytes(Dat2Bytes(entries), TSourceKind::Dat2, error);
+    auto zip = openBytes(ZipBytes({{"text/Russian/FONT3.aaf", Bytes("r"), 0}}), TSourceKind::Zip, error);
+    ASSERT_TRUE(dat2 && zip);
+    EXPECT_EQ(dat2->Find("text\\russian\\font3.aaf"), 0);
+    EXPECT_EQ(dat2->Find("text/russian/font3.aaf"), -1);
+    EXPECT_EQ(zip->Find("text\\russian\\font3.aaf"), 0);
+    EXPECT_EQ(zip->Find("TEXT/russian/font3.AAF"), 0);
+}
+
+TEST(ArchiveWriter, WritesASortedCompressedDatTwoTheReaderReadsBack)
+{
+    const std::vector<TDatFile> files = {{"fonts\\russian\\font3.aaf", RepetitiveBytes(2000, 7)},
+                                         {"FONT1.AAF", RepetitiveBytes(1000, 8)},
+                                         {"art\\a.frm", Bytes("a")},
+                                         {"Font0.aaf", {}}};
+    QString error;
+    auto source = openBytes(WriteDat2(files), TSourceKind::Dat2, error);
+    ASSERT_TRUE(source) << error.toStdString();
+    std::vector<std::string> names;
+    for (const TArchiveEntry &e : source->Entries()) {
+        names.emplace_back(e.Name);
+        EXPECT_EQ(e.Flags, 1u) << e.Name;
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"art\\a.frm", "Font0.aaf", "FONT1.AAF",
+                                               "fonts\\russian\\font3.aaf"}));
+    for (const TDatFile &f : files) {
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(source->Read(std::size_t(source->Find(f.Name)), bytes, error));
+        EXPECT_EQ(bytes, f.Bytes);
+    }
+}
+
+TEST(FolderSource, MatchesNamesWithoutCaseAndUnpacksGzip)
+{
+    QTemporaryDir dir;
+    const TBytes font = RepetitiveBytes(3000, 9);
+    PutFile(dir.filePath(QStringLiteral("Fonts/Russian/FONT3.AAF")), font);
+    PutFile(dir.filePath(QStringLiteral("font5.aaf")), GzipPack(font));
+    TBytes damaged = GzipPack(font);
+    damaged.resize(damaged.size() / 2);
+    PutFile(dir.filePath(QStringLiteral("font6.aaf")), damaged);
+    auto folder = OpenFolder(dir.path());
+    QString error;
+    std::vector<uint8_t> bytes;
+    const int three = folder->Find("fonts\\russian\\font3.aaf");
+    ASSERT_GE(three, 0);
+    EXPECT_EQ(folder->Entries()[std::size_t(three)].Name, "Fonts/Russian/FONT3.AAF");
+    ASSERT_TRUE(folder->Read(std::size_t(three), bytes, error));
+    EXPECT_EQ(bytes, font);
+    ASSERT_TRUE(folder->Read(std::size_t(folder->Find("font5.aaf")), bytes, error)) << error.toStdString();
+    EXPECT_EQ(bytes, font);
+    EXPECT_FALSE(folder->Read(std::size_t(folder->Find("FONT6.aaf")), bytes, error));
+    EXPECT_TRUE(error.contains(QStringLiteral("font6.aaf: the gzip data end early"))) << error.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,679 @@
+// aaftool game over synthetic installs that the tests build: which copy of a
+// font or text each engine loads and which it hides, extraction of the
+// winners, installing fonts, and archives made to hurt the readers.
+#include "../core/ArchiveFixtures.h"
+#include "../core/Fixtures.h"
+#include "GameArchive.h"
+#include "ToolRun.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <map>
+
+#include <sys/resource.h>
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+namespace {
+
+enum class TFixture { Main, Fo1, CeZip };
+
+void writeText(const QString &path, const char *text)
+{
+    PutFile(path, Bytes(text));
+}
+
+// A Fallout 2 install with sfall's ddraw.ini, patch archives, mods and
+// fonts in several sources, in mixed letter case.
+void buildMain(const QString &dir)
+{
+    const auto at = [&](const char *name) { return QDir(dir).filePath(QString::fromUtf8(name)); };
+    writeText(at("fallout2.cfg"), "[system]\r\nlanguage=russian\r\nmaster_dat=master.dat\r\n"
+                                  "master_patches=data\r\ncritter_dat=critter.dat\r\ncritter_patches=data\r\n");
+    writeText(at("ddraw.ini"), "[Main]\nX=1\n[ExtraPatches]\nPatchFile1=extra1\nPatchFile2=extra2.dat\n");
+    PutFile(at("master.dat"), Dat2Bytes({{"font0.aaf", Bytes("m0")},
+                                         {"Font1.aaf", Bytes("m1")},
+                                         {"font3.aaf", Bytes("m3")},
+                                         {"fonts\\russian\\font3.aaf", Bytes("m-ru3")},
+                                         {"text\\russian\\font3.aaf", Bytes("m-ce3")},
+                                         {"text\\russian\\game\\misc.msg", Bytes("m-misc")},
+                                         {"text\\russian\\dialog\\a.msg", Bytes("m-a")},
+                                         {"text\\english\\game\\misc.msg", Bytes("m-en")}}));
+    PutFile(at("critter.dat"), Dat2Bytes({{"font1.aaf", Bytes("c1"), 0}}));
+    PutFile(at("patch000.dat"), Dat2Bytes({{"FONT0.AAF", Bytes("p0")}}));
+    writeText(at("data/FONT1.AAF"), "d1");
+    PutFile(at("data/font5.aaf"), GzipPack(Bytes("d5 unpacked")));
+    writeText(at("data/Text/Russian/game/MISC.MSG"), "d-misc");
+    writeText(at("mods/mods_order.txt"), "; off.dat\r\nmod_b.dat\r\n# a comment\r\n\r\nmod_a.dat\r\n");
+    PutFile(at("mods/mod_a.dat"), Dat2Bytes({{"font2.aaf", Bytes("a2")}}));
+    PutFile(at("mods/mod_b.dat"), Dat2Bytes({{"font2.aaf", Bytes("b2")}}));
+    PutFile(at("mods/off.dat"), Dat2Bytes({{"font2.aaf", Bytes("off2")}, {"font9.aaf", Bytes("off9")}}));
+    writeText(at("extra1/font4.aaf"), "e1-4");
+    PutFile(at("extra2.dat"), Dat2Bytes({{"font4.aaf", Bytes("e2-4")}}));
+}
+
+// The LZSS-packed entries of the Fallout 1 install.
+const TBytes &fo1Text()
+{
+    static const TBytes t = RepetitiveBytes(7000, 11);
+    return t;
+}
+
+const TBytes &fo1Font()
+{
+    static const TBytes f = RepetitiveBytes(4000, 12);
+    return f;
+}
+
+// A Fallout 1 install: fallout.cfg alone, a folder standing in for
+// master.dat, a DAT1 critter.dat with LZSS entries.
+void buildFo1(const QString &dir)
+{
+    const auto at = [&](const char *name) { return QDir(dir).filePath(QString::fromUtf8(name)); };
+    writeText(at("fallout.cfg"), "[system]\nlanguage=english\n");
+    writeText(at("master.dat/FONT7.AAF"), "fm7");
+    writeText(at("master.dat/font8.aaf"), "fm8");
+    PutFile(at("critter.dat"), Dat1Bytes({{"FONT7.AAF", fo1Font(), 0x10},
+                                          {"TEXT\\ENGLISH\\GAME\\MISC.MSG", fo1Text(), 0x40},
+                                          {"FONT8.AAF", Bytes("c8"), 0x20}}));
+    writeText(at("data/font8.aaf"), "d8");
+}
+
+// A Fallout 2 CE install whose language font comes from a ZIP mod.
+void buildCeZip(const QString &dir)
+{
+    const auto at = [&](const char *name) { return QDir(dir).filePath(QString::fromUtf8(name)); };
+    writeText(at("fallout2.cfg"), "[system]\nlanguage=russian\n");
+    PutFile(at("ce.dat"), Dat2Bytes({}));
+    PutFile(at("master.dat"), Dat2Bytes({{"text\\russian\\font6.aaf", Bytes("m6")},
+                                         {"font6.aaf", Bytes("m-plain6")}}));
+    writeText(at("mods/mods_order.txt"), "lang.zip\n");
+    PutFile(at("mods/lang.zip"), ZipBytes({{"text/russian/font6.aaf", Bytes("z6"), 8}}));
+}
+
+void build(TFixture fixture, const QString &dir)
+{
+    switch (fixture) {
+    case TFixture::Main:
+        buildMain(dir);
+        break;
+    case TFixture::Fo1:
+        buildFo1(dir);
+        break;
+    case TFixture::CeZip:
+        buildCeZip(dir);
+        break;
+    }
+}
+
+QJsonObject runJson(const QStringList &args)
+{
+    const TRun run = RunTool(args);
+    EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(run.Out.toUtf8(), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << run.Out.toStdString();
+    return doc.object();
+}
+
+// A copy as "SOURCE:STORED", SOURCE relative to the game folder ("." for itself).
+QString copyText(const QJsonValue &copy, const QStringList &sources)
+{
+    if (copy.isNull())
+        return QStringLiteral("-");
+    return sources.value(copy[QStringLiteral("source")].toInt()) + QLatin1Char(':') +
+           copy[QStringLiteral("stored")].toString();
+}
+
+struct TListing
+{
+    QString Engine;
+    QStringList Sources; // "kind path"
+    std::map<QString, QString> Winners;
+    std::map<QString, QStringList> Hidden;
+    std::map<QString, QStringList> Warnings;
+};
+
+TListing listing(const QString &dir, const QStringList &extra)
+{
+    const QJsonObject root =
+        runJson(QStringList{QStringLiteral("game"), dir, QStringLiteral("--json")} + extra);
+    TListing l;
+    l.Engine = root[QStringLiteral("engine")].toString();
+    QStringList paths;
+    for (const QJsonValue &s : root[QStringLiteral("sources")].toArray()) {
+        paths << QDir(dir).relativeFilePath(s[QStringLiteral("path")].toString());
+        l.Sources << s[QStringLiteral("kind")].toString() + QLatin1Char(' ') + paths.last();
+    }
+    for (const QJsonValue &f : root[QStringLiteral("files")].toArray()) {
+        const QString name = f[QStringLiteral("name")].toString();
+        l.Winners[name] = copyText(f[QStringLiteral("winner")], paths);
+        for (const QJsonValue &h : f[QStringLiteral("hidden")].toArray())
+            l.Hidden[name] << copyText(h, paths);
+        for (const QJsonValue &w : f[QStringLiteral("warnings")].toArray())
+            l.Warnings[name] << w.toString();
+    }
+    return l;
+}
+
+struct TResolveCase
+{
+    const char *Label;
+    TFixture Fixture;
+    QStringList Args;
+    const char *Engine;
+    QStringList Sources;
+    // name, winner, hidden (joined by " | "), a warning's words or "".
+    std::vector<std::array<const char *, 4>> Files;
+};
+
+void PrintTo(const TResolveCase &c, std::ostream *os)
+{
+    *os << c.Label;
+}
+
+class GameResolve : public ::testing::TestWithParam<TResolveCase>
+{};
+
+TEST_P(GameResolve, WinnerHiddenCopiesAndWarnings)
+{
+    const TResolveCase &c = GetParam();
+    QTemporaryDir dir;
+    build(c.Fixture, dir.path());
+    const TListing l = listing(dir.path(), c.Args);
+    EXPECT_EQ(l.Engine, QString::fromUtf8(c.Engine));
+    EXPECT_EQ(l.Sources, c.Sources);
+    for (const auto &[name, winner, hidden, warning] : c.Files) {
+        const QString n = QString::fromUtf8(name);
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(l.Winners.count(n));
+        EXPECT_EQ(l.Winners.at(n), QString::fromUtf8(winner));
+        EXPECT_EQ(l.Hidden.count(n) ? l.Hidden.at(n).join(QStringLiteral(" | ")) : QString(),
+                  QString::fromUtf8(hidden));
+        const QStringList warnings = l.Warnings.count(n) ? l.Warnings.at(n) : QStringList();
+        if (*warning)
+            EXPECT_TRUE(warnings.join(QLatin1Char('\n')).contains(QString::fromUtf8(warning)))
+                << warnings.join(QLatin1Char('\n')).toStdString();
+        else
+            EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+const QStringList vanillaSources = {QStringLiteral("dat2 patch000.dat"), QStringLiteral("folder data"),
+                                    QStringLiteral("dat2 critter.dat"), QStringLiteral("dat2 master.dat"),
+                                    QStringLiteral("folder .")};
+const QStringList sfallSources = {
+    QStringLiteral("folder data"),      QStringLiteral("dat2 mods/mod_b.dat"),
+    QStringLiteral("dat2 mods/mod_a.dat"), QStringLiteral("dat2 extra2.dat"),
+    QStringLiteral("folder extra1"),    QStringLiteral("dat2 patch000.dat"),
+    QStringLiteral("dat2 critter.dat"), QStringLiteral("dat2 master.dat"),
+    QStringLiteral("folder .")};
+const QStringList ceSources = {QStringLiteral("folder data"),      QStringLiteral("dat2 mods/mod_b.dat"),
+                               QStringLiteral("dat2 mods/mod_a.dat"), QStringLiteral("dat2 patch000.dat"),
+                               QStringLiteral("dat2 critter.dat"), QStringLiteral("dat2 master.dat"),
+                               QStringLiteral("folder .")};
+
+INSTANTIATE_TEST_SUITE_P(
+    Engines, GameResolve,
+    ::testing::Values(
+        TResolveCase{"Vanilla", TFixture::Main, {QStringLiteral("--engine"), QStringLiteral("vanilla")},
+                     "vanilla", vanillaSources,
+                     {{{"font0.aaf", "patch000.dat:FONT0.AAF", "master.dat:font0.aaf", ""},
+                       {"font1.aaf", "data:FONT1.AAF", "critter.dat:font1.aaf | master.dat:Font1.aaf",
+                        "letter case differs from the engine's font1.aaf"},
+                       {"font2.aaf", "-", "", ""},
+                       {"font3.aaf", "master.dat:font3.aaf", "", ""},
+                       {"font4.aaf", "-", "", ""},
+                       {"font5.aaf", "data:font5.aaf", "", ""}}}},
+        // Guessed from ddraw.ini; the language from fallout2.cfg.
+        TResolveCase{"Sfall", TFixture::Main, {}, "sfall", sfallSources,
+                     {{{"font0.aaf", "patch000.dat:FONT0.AAF", "master.dat:font0.aaf", ""},
+                       {"font1.aaf", "data:FONT1.AAF", "critter.dat:font1.aaf | master.dat:Font1.aaf",
+                        "letter case differs"},
+                       {"font2.aaf", "mods/mod_b.dat:font2.aaf", "mods/mod_a.dat:font2.aaf", ""},
+                       {"font3.aaf", "master.dat:fonts\\russian\\font3.aaf", "master.dat:font3.aaf", ""},
+                       {"font4.aaf", "extra2.dat:font4.aaf", "extra1:font4.aaf", ""},
+                       {"font9.aaf", "-", "", ""}}}},
+        TResolveCase{"SfallEnglish", TFixture::Main, {QStringLiteral("--language"), QStringLiteral("english")},
+                     "sfall", sfallSources,
+                     {{{"font3.aaf", "master.dat:font3.aaf", "", ""}}}},
+        TResolveCase{"Ce", TFixture::Main, {QStringLiteral("--engine"), QStringLiteral("ce")}, "ce", ceSources,
+                     {{{"font2.aaf", "mods/mod_b.dat:font2.aaf", "mods/mod_a.dat:font2.aaf", ""},
+                       {"font3.aaf", "master.dat:font3.aaf", "",
+                        "master.dat:text\\russian\\font3.aaf is not used: this engine looks for "
+                        "text/russian/font3.aaf"},
+                       {"font4.aaf", "-", "", ""}}}},
+        TResolveCase{"Fo1OnTheSameFolder", TFixture::Main, {QStringLiteral("--engine"), QStringLiteral("fo1")},
+                     "fo1",
+                     {QStringLiteral("folder data"), QStringLiteral("dat2 master.dat"),
+                      QStringLiteral("dat2 critter.dat"), QStringLiteral("folder .")},
+                     {{{"font0.aaf", "master.dat:font0.aaf", "", ""},
+                       {"font1.aaf", "data:FONT1.AAF", "master.dat:Font1.aaf | critter.dat:font1.aaf",
+                        "letter case"}}}},
+        TResolveCase{"Fo1Guessed", TFixture::Fo1, {}, "fo1",
+                     {QStringLiteral("folder data"), QStringLiteral("folder master.dat"),
+                      QStringLiteral("dat1 critter.dat"), QStringLiteral("folder .")},
+                     {{{"font7.aaf", "master.dat:FONT7.AAF", "critter.dat:FONT7.AAF", "letter case"},
+                       {"font8.aaf", "data:font8.aaf", "master.dat:font8.aaf | critter.dat:FONT8.AAF", ""}}}},
+        TResolveCase{"CeZipMod", TFixture::CeZip, {}, "ce",
+                     {QStringLiteral("zip mods/lang.zip"), QStringLiteral("dat2 ce.dat"),
+                      QStringLiteral("dat2 master.dat"), QStringLiteral("folder .")},
+                     {{{"font6.aaf", "mods/lang.zip:text/russian/font6.aaf", "master.dat:font6.aaf",
+                        "master.dat:text\\russian\\font6.aaf is not used"}}}}),
+    [](const auto &info) { return std::string(info.param.Label); });
+
+TEST(GameList, TextNamesTheGuessedEngineAndWhatEachCopyHides)
+{
+    QTemporaryDir dir;
+    buildMain(dir.path());
+    const TRun run = RunTool({QStringLiteral("game"), dir.path()});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_TRUE(run.Out.startsWith(
+        QStringLiteral("engine: sfall (guessed: ddraw.ini is present)\nlanguage: russian\n")))
+        << run.Out.toStdString();
+    EXPECT_TRUE(run.Out.contains(QStringLiteral("font0.aaf: %1/patch000.dat:FONT0.AAF\n  hides %1/master.dat:font0.aaf\n")
+                                     .arg(dir.path())))
+        << run.Out.toStdString();
+    EXPECT_TRUE(run.Out.contains(QStringLiteral("font9.aaf: not found\n")));
+    EXPECT_TRUE(run.Out.contains(QStringLiteral("font9.fon: not found\n")));
+}
+
+TEST(GameList, ARelativeFolderReadsTheSame)
+{
+    QTemporaryDir dir;
+    buildMain(dir.filePath(QStringLiteral("game")));
+    const TRun run = RunTool({QStringLiteral("game"), QStringLiteral("game")},
+                             [&](QProcess &p) { p.setWorkingDirectory(dir.path()); });
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_TRUE(run.Err.isEmpty()) << run.Err.toStdString();
+    for (const char *line : {"  1 dat2   game/mods/mod_b.dat\n", "font1.aaf: game/data/FONT1.AAF\n",
+                             "font2.aaf: game/mods/mod_b.dat:font2.aaf\n  hides game/mods/mod_a.dat:font2.aaf\n"})
+        EXPECT_TRUE(run.Out.contains(QString::fromUtf8(line))) << line << run.Out.toStdString();
+}
+
+TEST(GameList, TextsOfTheLanguage)
+{
+    QTemporaryDir dir;
+    buildMain(dir.path());
+    const TListing l = listing(dir.path(), {QStringLiteral("--texts")});
+    EXPECT_EQ(l.Winners.at(QStringLiteral("text\\russian\\game\\misc.msg")),
+              QStringLiteral("data:Text/Russian/game/MISC.MSG"));
+    EXPECT_EQ(l.Hidden.at(QStringLiteral("text\\russian\\game\\misc.msg")),
+              QStringList{QStringLiteral("master.dat:text\\russian\\game\\misc.msg")});
+    EXPECT_EQ(l.Winners.at(QStringLiteral("text\\russian\\dialog\\a.msg")),
+              QStringLiteral("master.dat:text\\russian\\dialog\\a.msg"));
+    EXPECT_EQ(l.Winners.count(QStringLiteral("text\\english\\game\\misc.msg")), 0u);
+    // 16 AAF and 10 FON names, and the two texts.
+    EXPECT_EQ(l.Winners.size(), 28u);
+}
+
+TEST(GameList, AWinnerThatUnpacksToAnotherSizeIsNamed)
+{
+    QTemporaryDir dir;
+    buildMain(dir.path());
+    TTestEntry shortOne{"font0.aaf", Bytes("p0"), 1};
+    shortOne.ClaimedSize = 10;
+    PutFile(dir.filePath(QStringLiteral("patch000.dat")), Dat2Bytes({shortOne}));
+    const TListing l = listing(dir.path(), {});
+    EXPECT_EQ(l.Winners.at(QStringLiteral("font0.aaf")), QStringLiteral("patch000.dat:font0.aaf"));
+    ASSERT_EQ(l.Warnings.count(QStringLiteral("font0.aaf")), 1u);
+    EXPECT_EQ(l.Warnings.at(QStringLiteral("font0.aaf")),
+              QStringList{dir.filePath(QStringLiteral("patch000.dat")) +
+                          QStringLiteral(":font0.aaf: unpacks to 2 bytes, not the 10 it claims")});
+}
+
+TEST(GameList, BadEngineAndMissingFolder)
+{
+    QTemporaryDir dir;
+    EXPECT_EQ(RunTool({QStringLiteral("game"), dir.path(), QStringLiteral("--engine"), QStringLiteral("x")}).Status, 2);
+    const TRun missing = RunTool({QStringLiteral("game"), dir.filePath(QStringLiteral("none"))});
+    EXPECT_EQ(missing.Status, 3);
+    EXPECT_TRUE(missing.Err.contains(QStringLiteral("not a folder")));
+}
+
+TEST(GameExtract, WritesTheWinnersBytes)
+{
+    QTemporaryDir dir;
+    buildMain(dir.path());
+    const QString out = dir.filePath(QStringLiteral("out"));
+    const TRun run = RunTool({QStringLiteral("game"), dir.path(), QStringLiteral("--extract"),
+                              QStringLiteral("font0.aaf"), QStringLiteral("FONT5.aaf"),
+                              QStringLiteral("font1.aaf"), QStringLiteral("font3.aaf"),
+                              QStringLiteral("text/russian/dialog/A.msg"), QStringLiteral("-o"), out});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_EQ(GetFile(out + QStringLiteral("/FONT0.AAF")), Bytes("p0"));
+    EXPECT_EQ(GetFile(out + QStringLiteral("/font5.aaf")), Bytes("d5 unpacked"));
+    EXPECT_EQ(GetFile(out + QStringLiteral("/FONT1.AAF")), Bytes("d1"));
+    EXPECT_EQ(GetFile(out + QStringLiteral("/fonts/russian/font3.aaf")), Bytes("m-ru3"));
+    EXPECT_EQ(GetFile(out + QStringLiteral("/text/russian/dialog/a.msg")), Bytes("m-a"));
+    EXPECT_TRUE(run.Out.contains(QStringLiteral("from %1/patch000.dat:FONT0.AAF").arg(dir.path())));
+
+    const TRun missing = RunTool({QStringLiteral("game"), dir.path(), QStringLiteral("--extract"),
+                                  QStringLiteral("font9.aaf"), QStringLiteral("-o"), out});
+    EXPECT_EQ(missing.Status, 3);
+    EXPECT_TRUE(missing.Err.contains(QStringLiteral("font9.aaf: not found in the install")));
+
+    const TRun dry = RunTool({QStringLiteral("game"), dir.path(), QStringLiteral("--extract"),
+                              QStringLiteral("font2.aaf"), QStringLiteral("--dry-run"), QStringLiteral("-o"),
+                              dir.filePath(QStringLiteral("dry"))});
+    EXPECT_EQ(dry.Status, 0);
+    EXPECT_TRUE(dry.Out.contains(QStringLiteral("would write")));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("dry"))));
+}
+
+TEST(GameExtract, AllWinnersOfADatOneInstall)
+{
+    QTemporaryDir dir;
+    buildFo1(dir.path());
+    const QString out = dir.filePath(QStringLiteral("out"));
+    const TRun run = RunTool({QStringLiteral("game"), dir.path(), QStringLiteral("--all"), QStringLiteral("-o"), out});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_EQ(GetFile(out + QStringLiteral("/FONT7.AAF")), Bytes("fm7"));
+    EXPECT_EQ(GetFile(out + QStringLiteral("/font8.aaf")), Bytes("d8"));
+    EXPECT_EQ(GetFile(out + QStringLiteral("/TEXT/ENGLISH/GAME/MISC.MSG")), fo1Text());
+    EXPECT_EQ(run.Out.count(QStringLiteral("wrote ")), 3);
+    // The hidden LZSS copy, named directly, is not the winner: the folder's is.
+    const TRun one = RunTool({QStringLiteral("game"), dir.path(), QStringLiteral("--extract"),
+                              QStringLiteral("font7.aaf"), QStringLiteral("-o"), dir.filePath(QStringLiteral("one"))});
+    EXPECT_EQ(one.Status, 0);
+    EXPECT_EQ(GetFile(dir.filePath(QStringLiteral("one/FONT7.AAF"))), Bytes("fm7"));
+}
+
+TEST(GameExtract, DatOneLzssEntriesComeBackWhole)
+{
+    QTemporaryDir dir;
+    buildFo1(dir.path());
+    QDir(dir.filePath(QStringLiteral("master.dat"))).removeRecursively();
+    const QString out = dir.filePath(QStringLiteral("out"));
+    const TRun run = RunTool({QStringLiteral("game"), dir.path(), QStringLiteral("--extract"),
+                              QStringLiteral("font7.aaf"), QStringLiteral("-o"), out});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_EQ(GetFile(out + QStringLiteral("/FONT7.AAF")), fo1Font());
+}
+
+TEST(GameExtract, NamesLeadingOutsideTheFolderAreRefused)
+{
+    QTemporaryDir dir;
+    const QString game = dir.filePath(QStringLiteral("game"));
+    buildFo1(game);
+    const std::string absolute = "/aaftool-game-test-" + std::to_string(QCoreApplication::applicationPid()) + ".txt";
+    PutFile(game + QStringLiteral("/patch.dat"),
+            Dat2Bytes({{"..\\evil.txt", Bytes("x")},
+                       {"a\\..\\..\\evil2.txt", Bytes("x")},
+                       {"\\" + absolute.substr(1) + "1", Bytes("x")},
+                       {absolute + "2", Bytes("x")},
+                       {"C:\\drive.txt", Bytes("x")},
+                       {"link\\evil3.txt", Bytes("x")},
+                       {"ok\\good.txt", Bytes("good")}}));
+    writeText(game + QStringLiteral("/fallout.cfg"), "[system]\nmaster_patches=patch.dat\n");
+    const QString out = dir.filePath(QStringLiteral("out"));
+    QDir().mkpath(out);
+    QFile::link(dir.path(), out + QStringLiteral("/link"));
+    const TRun run = RunTool({QStringLiteral("game"), game, QStringLiteral("--all"), QStringLiteral("-o"), out});
+    EXPECT_EQ(run.Status, 5) << run.Err.toStdString();
+    for (const char *refused : {"patch.dat:..\\evil.txt: refused, it holds '..'",
+                                "patch.dat:a\\..\\..\\evil2.txt: refused, it holds '..'",
+                                "refused, it starts with a slash or backslash",
+                                "patch.dat:C:\\drive.txt: refused, it starts with a drive letter",
+                                "patch.dat:link\\evil3.txt: refused"})
+        EXPECT_TRUE(run.Err.contains(QString::fromUtf8(refused))) << refused << "\n" << run.Err.toStdString();
+    EXPECT_EQ(run.Err.count(QStringLiteral("slash or backslash")), 2);
+    EXPECT_EQ(GetFile(out + QStringLiteral("/ok/good.txt")), Bytes("good"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("evil.txt"))));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("evil2.txt"))));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("evil3.txt"))));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(absolute + "1")));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(absolute + "2")));
+}
+
+// Limits the tool's address space: it must not need more than this.
+std::function<void(QProcess &)> AddressSpace(rlim_t mebibytes)
+{
+    return [mebibytes](QProcess &process) {
+        process.setChildProcessModifier([mebibytes] {
+            const rlim_t limit = mebibytes << 20;
+            struct rlimit rl = {limit, limit};
+            ::setrlimit(RLIMIT_AS, &rl);
+        });
+    };
+}
+
+struct THostileInstallCase
+{
+    const char *Label;
+    std::function<TBytes()> Patch; // patch000.dat of a vanilla install
+    bool Extract;
+    int Status;
+    const char *Message; // after the archive's path
+};
+
+void PrintTo(const THostileInstallCase &c, std::ostream *os)
+{
+    *os << c.Label;
+}
+
+class GameHostile : public ::testing::TestWithParam<THostileInstallCase>
+{};
+
+TEST_P(GameHostile, RefusedNamingTheArchiveAndEntryWithinBoundedMemory)
+{
+    const THostileInstallCase &c = GetParam();
+    QTemporaryDir dir;
+    const QString game = dir.filePath(QStringLiteral("game"));
+    buildMain(game);
+    PutFile(game + QStringLiteral("/patch000.dat"), c.Patch());
+    const QString out = dir.filePath(QStringLiteral("out"));
+    QStringList args{QStringLiteral("game"), game, QStringLiteral("--engine"), QStringLiteral("vanilla")};
+    if (c.Extract)
+        args << QStringLiteral("--extract") << QStringLiteral("font0.aaf") << QStringLiteral("-o") << out;
+    const TRun run = RunTool(args, AddressSpace(512));
+    EXPECT_EQ(run.Status, c.Status) << run.Err.toStdString();
+    EXPECT_TRUE(run.Err.contains(game + QStringLiteral("/patch000.dat") + QString::fromUtf8(c.Message)))
+        << run.Err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral("/font0.aaf")));
+    EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral("/FONT0.AAF")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GameHostile,
+    ::testing::Values(
+        THostileInstallCase{"CutShort",
+                            [] {
+                                TBytes b = Dat2Bytes({{"font0.aaf", RepetitiveBytes(5000, 1)}});
+                                b.resize(b.size() - 20);
+                                return b;
+                            },
+                            false, 5, ": "},
+        THostileInstallCase{"CountOf2To31",
+                            [] {
+                                TBytes b = Dat2Bytes({{"font0.aaf", Bytes("abc"), 0}});
+                                b[b.size() - 8 - 30 + 3] = 0x80;
+                                b[b.size() - 8 - 30] = 0;
+                                return b;
+                            },
+                            false, 5, ": the directory claims 2147483648 entries"},
+        THostileInstallCase{"EntryPastTheEnd",
+                            [] {
+                                TTestEntry e{"font0.aaf", Bytes("abcdef"), 0};
+                                e.OffsetShift = 1 << 20;
+                                return Dat2Bytes({e});
+                            },
+                            true, 5, ":font0.aaf: its 6 bytes at offset 1048576 lie past the end"},
+        THostileInstallCase{"ZlibBomb",
+                            [] {
+                                static const TBytes packed = ZlibPack(TBytes(200 << 20, 0));
+                                TTestEntry e{"font0.aaf", {}, 1};
+                                e.ClaimedSize = 2066;
+                                e.Packed = &packed;
+                                return Dat2Bytes({e});
+                            },
+                            true, 5, ":font0.aaf: unpacks to more than the 2066 bytes it claims"},
+        THostileInstallCase{"LzssClaims4GiB",
+                            [] {
+                                static const TBytes packed = LzssPack(RepetitiveBytes(3000, 2));
+                                TTestEntry e{"FONT0.AAF", {}, 0x10};
+                                e.ClaimedSize = 0xFFFFFFFF;
+                                e.Packed = &packed;
+                                return Dat1Bytes({e});
+                            },
+                            true, 5, ":FONT0.AAF: claims 4294967295 bytes, more than the 256 MiB"}),
+    [](const auto &info) { return std::string(info.param.Label); });
+
+struct TInstallCase
+{
+    const char *Label;
+    QStringList Args;
+    const char *FontName;
+    const char *Installed; // below the game folder
+    const char *Hides;
+    const char *StillFirst; // "" when the installed copy wins
+};
+
+void PrintTo(const TInstallCase &c, std::ostream *os)
+{
+    *os << c.Label;
+}
+
+class GameInstall : public ::testing::TestWithParam<TInstallCase>
+{};
+
+TEST_P(GameInstall, PutsTheFontWhereTheEngineLoadsIt)
+{
+    const TInstallCase &c = GetParam();
+    QTemporaryDir dir;
+    const QString game = dir.filePath(QStringLiteral("game"));
+    buildMain(game);
+    const QString font = dir.filePath(QStringLiteral("new/") + QString::fromUtf8(c.FontName).toUpper());
+    PutFile(font, ExampleBytes());
+    const TBytes master = GetFile(game + QStringLiteral("/master.dat"));
+
+    const TRun dry = RunTool(QStringList{QStringLiteral("game"), game, QStringLiteral("--install"), font,
+                                         QStringLiteral("--dry-run")} + c.Args);
+    ASSERT_EQ(dry.Status, 0) << dry.Err.toStdString();
+    EXPECT_TRUE(dry.Out.contains(QStringLiteral("would install"))) << dry.Out.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(game + QLatin1Char('/') + QString::fromUtf8(c.Installed)));
+
+    const TRun run = RunTool(QStringList{QStringLiteral("game"), game, QStringLiteral("--install"), font} + c.Args);
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_EQ(GetFile(game + QLatin1Char('/') + QString::fromUtf8(c.Installed)), ExampleBytes());
+    EXPECT_TRUE(run.Out.contains(QStringLiteral("installed %1 as %2/%3\n").arg(font, game, QString::fromUtf8(c.Installed))))
+        << run.Out.toStdString();
+    EXPECT_TRUE(run.Out.contains(QStringLiteral("  hides %1/%2").arg(game, QString::fromUtf8(c.Hides))))
+        << run.Out.toStdString();
+    QString dryOut = dry.Out;
+    EXPECT_EQ(dryOut.replace(QStringLiteral("would install"), QStringLiteral("installed")), run.Out);
+    EXPECT_EQ(GetFile(game + QStringLiteral("/master.dat")), master);
+
+    const TListing l = listing(game, c.Args);
+    const QString name = QString::fromUtf8(c.FontName);
+    const QString installed = QString::fromUtf8(c.Installed).mid(5); // below data/
+    if (*c.StillFirst) {
+        EXPECT_TRUE(run.Out.contains(QStringLiteral("warning: %1/%2 is still found first").arg(game, QString::fromUtf8(c.StillFirst))))
+            << run.Out.toStdString();
+        EXPECT_TRUE(l.Hidden.at(name).contains(QStringLiteral("data:") + installed));
+    } else {
+        EXPECT_EQ(l.Winners.at(name), QStringLiteral("data:") + installed);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engines, GameInstall,
+    ::testing::Values(
+        TInstallCase{"SfallRussian", {}, "font3.aaf", "data/fonts/russian/font3.aaf",
+                     "master.dat:fonts\\russian\\font3.aaf", ""},
+        // The language folder exists in another case: it is used as it is.
+        TInstallCase{"CeRussian", {QStringLiteral("--engine"), QStringLiteral("ce")}, "font3.aaf",
+                     "data/Text/Russian/font3.aaf", "master.dat:font3.aaf", ""},
+        TInstallCase{"Vanilla", {QStringLiteral("--engine"), QStringLiteral("vanilla")}, "font3.aaf",
+                     "data/font3.aaf", "master.dat:font3.aaf", ""},
+        TInstallCase{"SfallEnglish", {QStringLiteral("--language"), QStringLiteral("english")}, "font3.aaf",
+                     "data/font3.aaf", "master.dat:font3.aaf", ""},
+        TInstallCase{"VanillaBehindAPatchArchive", {QStringLiteral("--engine"), QStringLiteral("vanilla")},
+                     "font0.aaf", "data/font0.aaf", "master.dat:font0.aaf", "patch000.dat:FONT0.AAF"}),
+    [](const auto &info) { return std::string(info.param.Label); });
+
+TEST(GameInstallHides, NamesTheCopiesItHides)
+{
+    QTemporaryDir dir;
+    const QString game = dir.filePath(QStringLiteral("game"));
+    buildMain(game);
+    const QString font = dir.filePath(QStringLiteral("font3.aaf"));
+    PutFile(font, ExampleBytes());
+    const TRun run = RunTool({QStringLiteral("game"), game, QStringLiteral("--install"), font});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_TRUE(run.Out.contains(QStringLiteral("hides %1/master.dat:fonts\\russian\\font3.aaf, %1/master.dat:font3.aaf\n")
+                                     .arg(game)))
+        << run.Out.toStdString();
+}
+
+TEST(GameInstallDat, WritesASortedDatTwoThatReadsBack)
+{
+    QTemporaryDir dir;
+    const QString game = dir.filePath(QStringLiteral("game"));
+    buildMain(game);
+    const QString aaf = dir.filePath(QStringLiteral("font3.aaf"));
+    const QString fon = dir.filePath(QStringLiteral("FONT1.FON"));
+    PutFile(aaf, ExampleBytes());
+    PutFile(fon, FonExampleBytes());
+    const QString dat = dir.filePath(QStringLiteral("fonts.dat"));
+    const TRun run = RunTool({QStringLiteral("game"), game, QStringLiteral("--install"), aaf, fon,
+                              QStringLiteral("--dat"), dat});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    QString error;
+    auto source = OpenGameSource(dat, error);
+    ASSERT_TRUE(source) << error.toStdString();
+    ASSERT_EQ(source->Kind(), TSourceKind::Dat2);
+    ASSERT_EQ(source->Entries().size(), 2u);
+    EXPECT_EQ(source->Entries()[0].Name, "fonts\\russian\\font1.fon");
+    EXPECT_EQ(source->Entries()[1].Name, "fonts\\russian\\font3.aaf");
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(source->Read(0, bytes, error));
+    EXPECT_EQ(bytes, FonExampleBytes());
+    ASSERT_TRUE(source->Read(1, bytes, error));
+    EXPECT_EQ(bytes, ExampleBytes());
+    EXPECT_EQ(source->Entries()[1].Flags, 1u);
+    EXPECT_FALSE(QFileInfo::exists(game + QStringLiteral("/data/fonts")));
+
+    // Never into an archive of the install.
+    const TBytes master = GetFile(game + QStringLiteral("/master.dat"));
+    const TRun into = RunTool({QStringLiteral("game"), game, QStringLiteral("--install"), aaf,
+                               QStringLiteral("--dat"), game + QStringLiteral("/master.dat")});
+    EXPECT_EQ(into.Status, 6);
+    EXPECT_TRUE(into.Err.contains(QStringLiteral("nothing is written into an archive")));
+    EXPECT_EQ(GetFile(game + QStringLiteral("/master.dat")), master);
+}
+
+TEST(GameInstallRefusals, WrongNamesAndContents)
+{
+    QTemporaryDir dir;
+    const QString game = dir.filePath(QStringLiteral("game"));
+    buildMain(game);
+    const struct
+    {
+        const char *File;
+        TBytes Content;
+        int Status;
+        const char *Message;
+    } cases[] = {
+        {"myfont.aaf", ExampleBytes(), 2, "must be named as the game names it"},
+        {"font16.aaf", ExampleBytes(), 2, "must be named as the game names it"},
+        {"font2.aaf", FonExampleBytes(), 4, "holds a FON font, not what its name says"},
+        {"font2.fon", Bytes("nonsense"), 4, "is not a font file"},
+    };
+    for (const auto &c : cases) {
+        const QString path = dir.filePath(QStringLiteral("in/") + QString::fromUtf8(c.File));
+        PutFile(path, c.Content);
+        const TRun run = RunTool({QStringLiteral("game"), game, QStringLiteral("--install"), path});
+        EXPECT_EQ(run.Status, c.Status) << c.File << run.Err.toStdString();
+        EXPECT_TRUE(run.Err.contains(QString::fromUtf8(c.Message))) << c.File << run.Err.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(game + QStringLiteral("/data/fonts")));
+}
+
+} // namespace
