@@ -156,6 +156,8 @@ double shapeDistance(const TShape &g, const TShape &r, int capPx, int bodyTop)
 constexpr double NativeRatio = 1.1;
 constexpr double ForeignRatio = 1.15;
 constexpr double Plausible = 2.5;
+// Reference drawings closer than this are the same sign (• and ∙, Đ and Ð).
+constexpr double Alike = 0.03;
 // Distances closer than this are the same shape.
 constexpr double Exact = 0.005;
 
@@ -422,10 +424,13 @@ void JudgeAgainst(TFontIdentity &identity, const QString &encoding)
         g.LooksLike = g.Candidates.empty() ? 0 : g.Candidates.front().Char;
         const double nearest = g.Candidates.empty() ? 1e9 : g.Candidates.front().Distance;
         double expected = 1e9;
+        bool alike = false;
         for (const TGlyphCandidate &c : g.Candidates)
-            if (g.Expected != 0 && c.Char == g.Expected)
+            if (g.Expected != 0 && c.Char == g.Expected) {
                 expected = c.Distance;
-        if (nearEnough(expected, nearest) && expected <= Plausible) {
+                alike = c.FromNearest <= Alike;
+            }
+        if ((alike || nearEnough(expected, nearest)) && expected <= Plausible) {
             g.Verdict = TGlyphVerdict::Native;
             g.LooksLike = g.Expected;
         } else if (g.LooksLike != 0 && nearest <= Plausible &&
@@ -507,6 +512,16 @@ TFontIdentity IdentifyFont(const TAafFont &font, TReferenceFaces &faces, const Q
                          [](const TGlyphCandidate &a, const TGlyphCandidate &b) {
                              return a.Distance < b.Distance;
                          });
+        // How far each candidate's own drawing is from the nearest one's, in
+        // the nearest face: characters drawn alike cannot be told apart.
+        if (!glyph.Candidates.empty()) {
+            const TShape &first = references.shape(chosen.front(), glyph.Candidates.front().Char);
+            for (TGlyphCandidate &c : glyph.Candidates)
+                c.FromNearest = c.Char == glyph.Candidates.front().Char
+                                    ? 0.0
+                                    : shapeDistance(first, references.shape(chosen.front(), c.Char),
+                                                    m.CapPx, bodyTop(c.Char, m));
+        }
         identity.Glyphs.push_back(std::move(glyph));
     }
 
@@ -521,7 +536,8 @@ TFontIdentity IdentifyFont(const TAafFont &font, TReferenceFaces &faces, const Q
             const char32_t ch = codePage(pages[p]).Decode(g.Code);
             bool fit = false;
             for (const TGlyphCandidate &c : g.Candidates)
-                fit = fit || (c.Char == ch && nearEnough(c.Distance, nearest) &&
+                fit = fit || (c.Char == ch &&
+                              (nearEnough(c.Distance, nearest) || c.FromNearest <= Alike) &&
                               c.Distance <= Plausible);
             fits[std::size_t(p)].push_back(fit);
         }

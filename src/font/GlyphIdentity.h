@@ -57,6 +57,9 @@ struct TGlyphCandidate
 {
     char32_t Char = 0;
     double Distance = 0;
+    // How far the references draw it from the nearest candidate: about 0 for
+    // characters drawn alike (• and ∙), which the glyph cannot tell apart.
+    double FromNearest = 0;
 };
 
 struct TGlyphIdentity
