@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 
 #include <QChar>
 
@@ -131,21 +132,25 @@ double unexplained(const TShape &g, const TShape &r, int ox, int oa, int bodyTop
 // The distance of two shapes on the same baseline, their boxes centred on
 // each other, at the best of the shifts by up to one pixel either way,
 // relative to the square of the font's capital height: about 0 for the same
-// letter in another style, 1 and more for different letters.
-double shapeDistance(const TShape &g, const TShape &r, int capPx, int bodyTop)
+// letter in another style, 1 and more for different letters. Without
+// `shifts`, only as centred.
+double shapeDistance(const TShape &g, const TShape &r, int capPx, int bodyTop, bool shifts = true)
 {
     if (g.Empty || r.Empty)
         return 1e9;
+    const double scale = 100.0 / (double(std::max(capPx, 1)) * std::max(capPx, 1));
     const int ox = int(std::lround((g.MinX + g.MaxX - r.MinX - r.MaxX) / 2.0));
     // The best sideways shift, then the best shift up or down from there.
     double best = unexplained(g, r, ox, 0, bodyTop);
+    if (!shifts)
+        return best * scale;
     int bestX = ox;
     for (const int x : {ox - 1, ox + 1})
         if (const double d = unexplained(g, r, x, 0, bodyTop); d < best)
             best = d, bestX = x;
     for (const int y : {-1, 1})
         best = std::min(best, unexplained(g, r, bestX, y, bodyTop));
-    return best * 100.0 / (double(std::max(capPx, 1)) * std::max(capPx, 1));
+    return best * scale;
 }
 
 // A glyph depicts what the code page puts at its code when no candidate is
@@ -337,24 +342,28 @@ public:
 
     const TShape &shape(int face, char32_t ch)
     {
-        TShape &s = FShapes[{face, ch}];
-        if (!FDrawn[{face, ch}]) {
-            FDrawn[{face, ch}] = true;
+        TDrawn &drawn = FShapes[uint64_t(face) << 32 | ch];
+        if (!drawn.Done) {
+            drawn.Done = true;
             const double em = atXHeight(ch) ? FM.XPx / std::max(0.2, FFaces.XHeight(face))
                                             : FM.CapPx / std::max(0.3, FFaces.CapHeight(face));
             TReferenceGlyph glyph;
             if (FFaces.Draw(face, ch, em, glyph) &&
                 glyph.Coverage.size() == std::size_t(glyph.Width) * std::size_t(glyph.Height))
-                s = referenceShape(glyph);
+                drawn.Shape = referenceShape(glyph);
         }
-        return s;
+        return drawn.Shape;
     }
 
 private:
+    struct TDrawn
+    {
+        bool Done = false;
+        TShape Shape;
+    };
     TReferenceFaces &FFaces;
     TFontMeasures FM;
-    std::map<std::pair<int, char32_t>, TShape> FShapes;
-    std::map<std::pair<int, char32_t>, bool> FDrawn;
+    std::unordered_map<uint64_t, TDrawn> FShapes;
 };
 
 // The pages an identification weighs: the known ones, and the one asked for.
@@ -501,12 +510,29 @@ TFontIdentity IdentifyFont(const TAafFont &font, TReferenceFaces &faces, const Q
             continue;
         TGlyphIdentity glyph;
         glyph.Code = uint8_t(code);
-        for (const char32_t ch : candidates[std::size_t(code)]) {
+        // Unshifted first: a candidate far beyond the nearest one whichever
+        // way it is moved by a pixel is not searched further.
+        const auto &list = candidates[std::size_t(code)];
+        std::vector<double> unshifted(list.size() * chosen.size());
+        double closest = 1e9;
+        for (std::size_t i = 0; i < list.size(); ++i)
+            for (std::size_t f = 0; f < chosen.size(); ++f) {
+                unshifted[i * chosen.size() + f] = shapeDistance(
+                    g, references.shape(chosen[f], list[i]), m.CapPx, bodyTop(list[i], m), false);
+                closest = std::min(closest, unshifted[i * chosen.size() + f]);
+            }
+        const double searched = std::max(2 * Plausible, 8 * closest);
+        for (std::size_t i = 0; i < list.size(); ++i) {
             double nearest = 1e9;
-            for (int face : chosen)
-                nearest = std::min(nearest, shapeDistance(g, references.shape(face, ch), m.CapPx, bodyTop(ch, m)));
+            for (std::size_t f = 0; f < chosen.size(); ++f) {
+                const double d0 = unshifted[i * chosen.size() + f];
+                nearest = std::min(nearest, d0 > searched
+                                                ? d0
+                                                : shapeDistance(g, references.shape(chosen[f], list[i]),
+                                                                m.CapPx, bodyTop(list[i], m)));
+            }
             if (nearest < 1e9)
-                glyph.Candidates.push_back({ch, nearest});
+                glyph.Candidates.push_back({list[i], nearest});
         }
         std::stable_sort(glyph.Candidates.begin(), glyph.Candidates.end(),
                          [](const TGlyphCandidate &a, const TGlyphCandidate &b) {
@@ -517,9 +543,9 @@ TFontIdentity IdentifyFont(const TAafFont &font, TReferenceFaces &faces, const Q
         if (!glyph.Candidates.empty()) {
             const TShape &first = references.shape(chosen.front(), glyph.Candidates.front().Char);
             for (TGlyphCandidate &c : glyph.Candidates)
-                c.FromNearest = c.Char == glyph.Candidates.front().Char
-                                    ? 0.0
-                                    : shapeDistance(first, references.shape(chosen.front(), c.Char),
+                c.FromNearest = c.Char == glyph.Candidates.front().Char ? 0.0
+                                : c.Distance > Plausible                ? 1e9
+                                                                        : shapeDistance(first, references.shape(chosen.front(), c.Char),
                                                     m.CapPx, bodyTop(c.Char, m));
         }
         identity.Glyphs.push_back(std::move(glyph));
