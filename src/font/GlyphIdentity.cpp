@@ -163,6 +163,7 @@ constexpr double ForeignRatio = 1.15;
 constexpr double Plausible = 2.5;
 // Reference drawings closer than this are the same sign (• and ∙, Đ and Ð).
 constexpr double Alike = 0.03;
+constexpr double SignGap = 0.2;
 // Distances closer than this are the same shape.
 constexpr double Exact = 0.005;
 
@@ -174,6 +175,16 @@ bool nearEnough(double d, double nearest)
 bool clearlyNearer(double nearest, double d)
 {
     return d > nearest * ForeignRatio + Exact;
+}
+
+// Whether a candidate looks as much like the glyph as the nearest one does:
+// near enough to it, drawn alike by the references, or, for two signs that
+// are no letters (• and ∙ differ in size alone), within SignGap of it.
+bool looksAsNear(const TGlyphCandidate &c, const TGlyphCandidate &nearest)
+{
+    return nearEnough(c.Distance, nearest.Distance) || c.FromNearest <= Alike ||
+           (!QChar::isLetter(uint(c.Char)) && !QChar::isLetter(uint(nearest.Char)) &&
+            c.Distance - nearest.Distance <= SignGap);
 }
 
 bool drawable(char32_t ch)
@@ -433,13 +444,13 @@ void JudgeAgainst(TFontIdentity &identity, const QString &encoding)
         g.LooksLike = g.Candidates.empty() ? 0 : g.Candidates.front().Char;
         const double nearest = g.Candidates.empty() ? 1e9 : g.Candidates.front().Distance;
         double expected = 1e9;
-        bool alike = false;
+        bool asNear = false;
         for (const TGlyphCandidate &c : g.Candidates)
             if (g.Expected != 0 && c.Char == g.Expected) {
                 expected = c.Distance;
-                alike = c.FromNearest <= Alike;
+                asNear = looksAsNear(c, g.Candidates.front());
             }
-        if ((alike || nearEnough(expected, nearest)) && expected <= Plausible) {
+        if (asNear && expected <= Plausible) {
             g.Verdict = TGlyphVerdict::Native;
             g.LooksLike = g.Expected;
         } else if (g.LooksLike != 0 && nearest <= Plausible &&
@@ -557,13 +568,11 @@ TFontIdentity IdentifyFont(const TAafFont &font, TReferenceFaces &faces, const Q
         if (g.Code < 128 || g.Candidates.empty())
             continue;
         ++identity.JudgedCodes;
-        const double nearest = g.Candidates.front().Distance;
         for (qsizetype p = 0; p < pages.size(); ++p) {
             const char32_t ch = codePage(pages[p]).Decode(g.Code);
             bool fit = false;
             for (const TGlyphCandidate &c : g.Candidates)
-                fit = fit || (c.Char == ch &&
-                              (nearEnough(c.Distance, nearest) || c.FromNearest <= Alike) &&
+                fit = fit || (c.Char == ch && looksAsNear(c, g.Candidates.front()) &&
                               c.Distance <= Plausible);
             fits[std::size_t(p)].push_back(fit);
         }

@@ -23,10 +23,12 @@ QString glyphLine(const TGlyphIdentity &g, const QString &encoding)
                               : QStringLiteral("%1 (%2)").arg(charText(g.LooksLike),
                                                               g.LooksLikeCodePage);
     const QString expected =
-        g.Expected == 0 ? QStringLiteral("%1 has no letter there").arg(encoding)
+        g.Expected == 0 ? QStringLiteral("%1 has no character there").arg(encoding)
                         : QStringLiteral("%1 (%2)").arg(charText(g.Expected), encoding);
     if (g.Verdict == TGlyphVerdict::Foreign)
-        return QStringLiteral("  %1: looks like %2, not %3\n").arg(g.Code).arg(looks, expected);
+        return g.Expected == 0
+                   ? QStringLiteral("  %1: looks like %2; %3\n").arg(g.Code).arg(looks, expected)
+                   : QStringLiteral("  %1: looks like %2, not %3\n").arg(g.Code).arg(looks, expected);
     return QStringLiteral("  %1: unsure: %2%3\n")
         .arg(g.Code)
         .arg(looks.isEmpty() ? QStringLiteral("like no candidate")
