@@ -184,6 +184,9 @@ TEST_F(Identify, VerdictsOfSingleGlyphs)
          175, "foreign", U'¯', "175: looks like ¯ (cp1252), not Ї (cp1251)"},
         {"¿ at ї", face(Liberation, "LiberationSans-Regular.ttf"), 12, "cp1252", "cp1251", 191,
          "foreign", U'¿', "191: looks like ¿ (cp1252), not ї (cp1251)"},
+        // koi8-r puts ∙ there, the same sign smaller.
+        {"bullet", face(Liberation, "LiberationSans-Regular.ttf"), 12, "cp1252", "cp1251", 149,
+         "native", U'•', ""},
         {"macron against its own page", face(Liberation, "LiberationSans-Regular.ttf"), 12,
          "cp1252", "cp1252", 175, "native", U'¯', ""},
         {"cp866 А at Ђ", face(FreeFont, "FreeSerif.ttf"), 14, "cp866", "cp1251", 128, "foreign",
