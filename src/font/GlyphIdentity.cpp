@@ -163,6 +163,7 @@ constexpr double ForeignRatio = 1.15;
 constexpr double Plausible = 2.5;
 // Reference drawings closer than this are the same sign (• and ∙, Đ and Ð).
 constexpr double Alike = 0.03;
+// Two signs that are no letters look alike within this distance.
 constexpr double SignGap = 0.2;
 // Distances closer than this are the same shape.
 constexpr double Exact = 0.005;
@@ -204,7 +205,8 @@ const TEncoding &codePage(const QString &name)
     return *page;
 }
 
-// The font's own measures: its strongest intensity, its baseline (rows above
+// The font's own measures: its strongest intensity (up to the editor's
+// highest, so that a few stray values from a file do not fade the rest), its baseline (rows above
 // the glyphs' common bottom line), its capital height and x-height in pixels.
 struct TFontMeasures
 {
@@ -259,7 +261,7 @@ TFontMeasures measureFont(const TAafFont &font)
     for (int code = 0; code < 256; ++code)
         for (int x = 0; x < VisibleWidth(font, code); ++x)
             for (int y = 0; y < VisibleHeight(font, code); ++y)
-                m.Top = std::max<int>(m.Top, font.Pixels[code][x][y]);
+                m.Top = std::max<int>(m.Top, std::min<int>(font.Pixels[code][x][y], TopIntensity));
     const auto rowsOf = [&](const char *letters) {
         std::vector<TInkRows> found;
         for (const char *p = letters; *p; ++p)
@@ -292,18 +294,18 @@ TFontMeasures measureFont(const TAafFont &font)
     };
     m.CapPx = heightOf(caps);
     m.XPx = heightOf(smalls);
-    if (m.CapPx == 0) {
+    if (m.CapPx == 0 && m.XPx > 0) {
+        // Small letters only: capitals stand about a third higher.
+        m.CapPx = int(std::lround(m.XPx / 0.72));
+    } else if (m.CapPx == 0) {
+        // No Latin letters: the height three quarters of the glyphs on the
+        // baseline reach, which leans to the capitals over the small letters.
         std::vector<int> tops;
         for (int code = 33; code < 256; ++code)
             if (const TInkRows r = inkRows(font, code, m.Top); r.Any && r.Low == m.Baseline)
                 tops.push_back(r.High - m.Baseline + 1);
-        // The commonest height of the glyphs on the baseline, or of the small
-        // letters when those are most of them.
-        m.CapPx = tops.empty() ? 0 : *std::max_element(tops.begin(), tops.end());
-        if (!tops.empty() && m.XPx > 0)
-            m.CapPx = std::max(m.XPx, int(std::lround(m.XPx / 0.72)));
-        else if (!tops.empty())
-            m.CapPx = mode(tops) > m.CapPx * 0.8 ? mode(tops) : median(tops);
+        std::sort(tops.begin(), tops.end());
+        m.CapPx = tops.empty() ? 0 : tops[tops.size() * 3 / 4];
     }
     m.CapPx = std::max(m.CapPx, 3);
     if (m.XPx == 0)

@@ -157,6 +157,16 @@ TEST(GlyphIdentity, CodePageAndMargin)
     EXPECT_EQ(GlyphIdentityOf(identity, 175)->Verdict, TGlyphVerdict::Foreign);
     EXPECT_EQ(GlyphIdentityOf(identity, 175)->LooksLikeCodePage, QStringLiteral("latin1"));
 
+    // No Latin letters to measure the font by, and intensities beyond the
+    // editor's (a file may bring them): the glyph is judged all the same.
+    auto alone = FontWith(175, {"#.#", "...", ".#.", ".#.", ".#.", ".#.", ".#.", ".#."});
+    Draw(*alone, 'H', {});
+    alone->Pixels[175][1][7] = 200;
+    identity = IdentifyFont(*alone, face);
+    EXPECT_EQ(identity.CodePage, QStringLiteral("cp1251"));
+    ASSERT_EQ(identity.Glyphs.size(), 1u);
+    EXPECT_EQ(identity.Glyphs[0].Verdict, TGlyphVerdict::Native);
+
     const auto latin = FontWith(0, {});
     identity = IdentifyFont(*latin, face);
     EXPECT_TRUE(identity.CodePage.isEmpty());
