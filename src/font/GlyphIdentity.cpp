@@ -133,15 +133,16 @@ double unexplained(const TShape &g, const TShape &r, int ox, int oa, int bodyTop
 // each other, at the best of the shifts by up to one pixel either way,
 // relative to the square of the font's capital height: about 0 for the same
 // letter in another style, 1 and more for different letters. Without
-// `shifts`, only as centred.
-double shapeDistance(const TShape &g, const TShape &r, int capPx, int bodyTop, bool shifts = true)
+// `shifts`, only as centred; `centred`, when given, is that distance already found.
+double shapeDistance(const TShape &g, const TShape &r, int capPx, int bodyTop, bool shifts = true,
+                     double centred = -1)
 {
     if (g.Empty || r.Empty)
         return 1e9;
     const double scale = 100.0 / (double(std::max(capPx, 1)) * std::max(capPx, 1));
     const int ox = int(std::lround((g.MinX + g.MaxX - r.MinX - r.MaxX) / 2.0));
     // The best sideways shift, then the best shift up or down from there.
-    double best = unexplained(g, r, ox, 0, bodyTop);
+    double best = centred >= 0 ? centred / scale : unexplained(g, r, ox, 0, bodyTop);
     if (!shifts)
         return best * scale;
     int bestX = ox;
@@ -542,7 +543,7 @@ TFontIdentity IdentifyFont(const TAafFont &font, TReferenceFaces &faces, const Q
                 nearest = std::min(nearest, d0 > searched
                                                 ? d0
                                                 : shapeDistance(g, references.shape(chosen[f], list[i]),
-                                                                m.CapPx, bodyTop(list[i], m)));
+                                                                m.CapPx, bodyTop(list[i], m), true, d0));
             }
             if (nearest < 1e9)
                 glyph.Candidates.push_back({list[i], nearest});
