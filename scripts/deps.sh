@@ -2,7 +2,7 @@
 # Sourced by run-editor.sh and run-tests.sh.
 AAF_PACKAGES="cmake ninja-build g++ clang libclang-rt-14-dev qt6-base-dev libgl-dev
  libgtest-dev libgmock-dev libbenchmark-dev libfreetype-dev zlib1g-dev libzip-dev libicu-dev pkg-config
- fonts-dejavu-core xfonts-base librsvg2-bin help2man desktop-file-utils appstream
+ fonts-dejavu-core fonts-liberation2 fonts-freefont-ttf xfonts-base librsvg2-bin help2man desktop-file-utils appstream
  shared-mime-info man-db file dpkg-dev qt6-l10n-tools qt6-tools-dev qt6-translations-l10n"
 
 aaf_ensure_packages() {

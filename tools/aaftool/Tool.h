@@ -116,3 +116,11 @@ int cmdCompose(const QStringList &args);
 int cmdEdit(const QStringList &args);
 int cmdDiff(const QStringList &args);
 int cmdGame(const QStringList &args);
+
+int cmdIdentify(const QStringList &args);
+int cmdRecode(const QStringList &args);
+
+// The reference faces glyphs are identified against, opened once; their
+// absence is thrown with status 3 (CannotOpen).
+class TDejaVuFaces;
+TDejaVuFaces &referenceFacesOrFail();

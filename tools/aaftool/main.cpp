@@ -36,7 +36,9 @@ const char *const ToolDescription =
     "  edit FONT... --codes LIST OPERATIONS -o OUT|DIR   the glyph tools in batch\n"
     "  diff A B [-o DIFF.png]       what differs between two fonts (status 1 when any)\n"
     "  game DIR [--texts] [--json]  the fonts (and texts) a game install loads, where from,\n"
-    "                               and the copies they hide; --extract, --all, --install\n\n"
+    "                               and the copies they hide; --extract, --all, --install\n"
+    "  identify FONT... [--encoding CP]   which letter each glyph depicts, and the code page\n"
+    "  recode FONT... --from CP|auto --to CP -o OUT|DIR   glyphs moved to another code page\n\n"
     "Exit status: 0 success, 2 wrong usage, 3 a file that cannot be opened, 4 not a font\n"
     "file, 5 bad format, 6 a file that cannot be written.\n"
     "Run 'aaftool COMMAND --help' for a command's options.";
@@ -94,6 +96,8 @@ int main(int argc, char *argv[])
             {"edit", cmdEdit},
             {"diff", cmdDiff},
             {"game", cmdGame},
+            {"identify", cmdIdentify},
+            {"recode", cmdRecode},
         };
         for (const auto &c : commands)
             if (command == QLatin1String(c.name)) {

@@ -1,0 +1,118 @@
+#pragma once
+
+// Which character a glyph depicts. A font file names no code page: each code's
+// glyph is compared with the characters the known single-byte code pages put
+// at that code, drawn by reference faces at the font's own capital height or
+// x-height and on its baseline, with a shape measure that forgives style
+// (serifs, stroke weight, one-pixel shifts). The faces come from whoever calls
+// (the outline library draws them with FreeType), so that this stays plain C++.
+
+#include "AafFont.h"
+#include "Encoding.h"
+
+#include <cstdint>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+// One character drawn by a reference face: Coverage holds Width x Height
+// values 0..255, row after row from the top; Top is the number of rows above
+// the baseline (FreeType's bitmap_top), so row y lies Top - 1 - y rows above it.
+struct TReferenceGlyph
+{
+    int Width = 0;
+    int Height = 0;
+    int Top = 0;
+    std::vector<uint8_t> Coverage;
+};
+
+// The outline faces glyphs are compared with.
+class TReferenceFaces
+{
+public:
+    virtual ~TReferenceFaces() = default;
+    virtual int Count() const = 0;
+    virtual QString Name(int face) const = 0;
+    // The height of the face's capitals and of its small letters, in ems.
+    virtual double CapHeight(int face) const = 0;
+    virtual double XHeight(int face) const = 0;
+    // Draws a character at `pixelsPerEm`; false when the face lacks it.
+    virtual bool Draw(int face, char32_t ch, double pixelsPerEm, TReferenceGlyph &glyph) = 0;
+};
+
+// The single-byte code pages a font is measured against, in the order that
+// decides between pages that fit equally.
+const QStringList &KnownCodePages();
+
+enum class TGlyphVerdict {
+    Native,  // looks like the character the code page puts at its code
+    Foreign, // looks like another code page's character at that code
+    Unsure,  // neither clearly
+};
+
+// A character some known code page puts at a code, and how far the glyph is
+// from it (0 the same shape; larger, further).
+struct TGlyphCandidate
+{
+    char32_t Char = 0;
+    double Distance = 0;
+    // How far the references draw it from the nearest candidate: about 0 for
+    // characters drawn alike (• and ∙), which the glyph cannot tell apart.
+    double FromNearest = 0;
+};
+
+struct TGlyphIdentity
+{
+    uint8_t Code = 0;
+    TGlyphVerdict Verdict = TGlyphVerdict::Unsure;
+    // What the code page judged against puts at the code (0: nothing it draws).
+    char32_t Expected = 0;
+    // The candidate the glyph is nearest to (0: none could be drawn), and the
+    // first code page (the one judged against, the one found, then the known
+    // order) that puts it at this code.
+    char32_t LooksLike = 0;
+    QString LooksLikeCodePage;
+    std::vector<TGlyphCandidate> Candidates; // every distinct one, nearest first
+};
+
+// How well one known code page fits a font's upper half: the share of its
+// non-empty glyphs above 127 that look like the page's character there.
+struct TCodePageFit
+{
+    QString Name;
+    double Share = 0;
+};
+
+struct TFontIdentity
+{
+    // The code page the upper half most likely follows; empty when no glyph
+    // above 127 could be judged (a Latin-only font).
+    QString CodePage;
+    // The lead of CodePage's share over the best page that differs from it at
+    // one of the judged codes at least: 0 (a draw) to 1.
+    double Margin = 0;
+    QString RunnerUp;
+    int JudgedCodes = 0; // the non-empty glyphs above 127 with a candidate
+    std::vector<TCodePageFit> Fits; // every known page, best first
+    // The code page the verdicts are against: the one asked for, or CodePage.
+    QString Encoding;
+    QStringList Faces; // the reference faces the candidates were drawn with
+    std::vector<TGlyphIdentity> Glyphs; // every non-empty glyph, by code
+};
+
+// Identifies every non-empty glyph of the font and the code page of its upper
+// half, with verdicts against `encoding` (a name TEncoding knows; empty: the
+// code page found, or latin1 when none is). An encoding outside the known
+// pages adds its characters to the candidates.
+TFontIdentity IdentifyFont(const TAafFont &font, TReferenceFaces &faces,
+                           const QString &encoding = QString());
+
+// The verdicts of an identification again, against another code page.
+void JudgeAgainst(TFontIdentity &identity, const QString &encoding);
+
+// The identity of one code's glyph; nullptr for a blank glyph.
+const TGlyphIdentity *GlyphIdentityOf(const TFontIdentity &identity, uint8_t code);
+
+// "native", "foreign", "unsure".
+QString VerdictName(TGlyphVerdict verdict);

@@ -1,0 +1,78 @@
+// Identifying the characters of one font against making that font from an
+// outline font: the reference faces opened, the candidates drawn and compared.
+#include "BenchUtil.h"
+#include "Encoding.h"
+#include "FromTtf.h"
+#include "GlyphIdentity.h"
+#include "ReferenceFaces.h"
+
+#include <ctime>
+#include <memory>
+
+namespace {
+
+// The median processor time of one call in microseconds: on a machine busy
+// with other work, wall time charges the longer call with the others' turns.
+template <class F> double MedianCpuMicros(F &&fn, int reps)
+{
+    if (BenchQuick())
+        reps = std::min(reps, 3);
+    std::vector<double> times;
+    fn();
+    for (int i = 0; i < reps; ++i) {
+        timespec start{}, end{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &start);
+        fn();
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
+        times.push_back((end.tv_sec - start.tv_sec) * 1e6 + (end.tv_nsec - start.tv_nsec) / 1e3);
+    }
+    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+    return times[times.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const QString path =
+        argc > 1 ? QString::fromLocal8Bit(argv[1])
+                 : QStringLiteral("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf");
+    const TEncoding encoding(QStringLiteral("cp1251"));
+    TFromTtfOptions options;
+    options.Size = 12;
+    auto font = std::make_unique<TAafFont>();
+    const double make = MedianMicros(
+        [&] {
+            TFromTtfSummary summary;
+            MakeFontFromOutline(path, encoding, options, *font, summary);
+        },
+        30);
+    TFontIdentity identity;
+    const double identify = MedianMicros(
+        [&] {
+            TDejaVuFaces faces;
+            identity = IdentifyFont(*font, faces);
+        },
+        30);
+    const double makeCpu = MedianCpuMicros(
+        [&] {
+            TFromTtfSummary summary;
+            MakeFontFromOutline(path, encoding, options, *font, summary);
+        },
+        30);
+    const double identifyCpu = MedianCpuMicros(
+        [&] {
+            TDejaVuFaces faces;
+            identity = IdentifyFont(*font, faces);
+        },
+        30);
+    std::printf("%s at 12 px, cp1251 (%zu glyphs; found %s), median\n",
+                path.toUtf8().constData(), identity.Glyphs.size(),
+                identity.CodePage.toUtf8().constData());
+    Report("MakeFontFromOutline (from-ttf)", make, "from-ttf", make);
+    Report("IdentifyFont (identify)", identify, "from-ttf", make);
+    std::printf("processor time:\n");
+    Report("MakeFontFromOutline (from-ttf)", makeCpu, "from-ttf", makeCpu);
+    Report("IdentifyFont (identify)", identifyCpu, "from-ttf", makeCpu);
+    return 0;
+}

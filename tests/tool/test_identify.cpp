@@ -1,0 +1,466 @@
+// Which character a glyph depicts: aaftool identify and recode run as a user
+// would, and the identification measured on fonts that aaftool makes from
+// faces other than the reference ones (Liberation, FreeFont).
+#include "../core/Fixtures.h"
+#include "Coverage.h"
+#include "Encoding.h"
+#include "GlyphIdentity.h"
+#include "ReferenceFaces.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include <QChar>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include "ToolRun.h"
+
+namespace {
+
+const QString Liberation = QStringLiteral(LIBERATION_DIR);
+const QString FreeFont = QStringLiteral(FREEFONT_DIR);
+
+QString face(const QString &dir, const char *file)
+{
+    return QDir(dir).filePath(QString::fromLatin1(file));
+}
+
+QString ch(char32_t c)
+{
+    return QString::fromUcs4(&c, 1);
+}
+
+class Identify : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QString path(const QString &name) const { return dir.filePath(name); }
+
+    // A font made by aaftool from an outline font (from-ttf, or from-font,
+    // the same command under its other name).
+    QString make(const QString &outline, int size, const QString &encoding,
+                 const char *command = "from-ttf")
+    {
+        const QString name = QStringLiteral("%1-%2-%3.aaf")
+                                 .arg(QFileInfo(outline).baseName())
+                                 .arg(size)
+                                 .arg(encoding);
+        const TRun run = RunTool({QString::fromLatin1(command), outline, QStringLiteral("-o"),
+                                  path(name), QStringLiteral("--size"), QString::number(size),
+                                  QStringLiteral("--encoding"), encoding});
+        EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
+        return path(name);
+    }
+    std::unique_ptr<TAafFont> load(const QString &file) const
+    {
+        auto font = NewFont();
+        EXPECT_EQ(LoadFont(file, *font), TLoadResult::Loaded) << file.toStdString();
+        return font;
+    }
+};
+
+QJsonObject JsonFont(const TRun &run, int index = 0)
+{
+    return QJsonDocument::fromJson(run.Out.toUtf8())
+        .object()[QStringLiteral("fonts")]
+        .toArray()[index]
+        .toObject();
+}
+
+QJsonObject JsonGlyph(const QJsonObject &font, int code)
+{
+    for (const QJsonValue &g : font[QStringLiteral("glyphs")].toArray())
+        if (g.toObject()[QStringLiteral("code")].toInt() == code)
+            return g.toObject();
+    return {};
+}
+
+} // namespace
+
+// The measures: fonts of eight faces that are not the references, at 9 to 20
+// pixels, in four code pages. Every font's code page is named right; for the
+// letters where the font's code page and another differ, the verdict against
+// the font's own page is native and against the other foreign (looking like
+// the font's letter), each for at least 95 % of the letters.
+TEST_F(Identify, MeasuresOnFontsFromOtherFaces)
+{
+    const QString faces[] = {
+        face(Liberation, "LiberationSans-Regular.ttf"), face(Liberation, "LiberationSerif-Regular.ttf"),
+        face(Liberation, "LiberationMono-Regular.ttf"), face(Liberation, "LiberationSans-Bold.ttf"),
+        face(FreeFont, "FreeSans.ttf"),                 face(FreeFont, "FreeSerif.ttf"),
+        face(FreeFont, "FreeMono.ttf"),                 face(FreeFont, "FreeSerifBold.ttf"),
+    };
+    const int sizes[] = {9, 10, 12, 14, 16, 18, 20};
+    // The font's code page and the one its letters are checked against.
+    const std::pair<const char *, const char *> pages[] = {
+        {"cp1250", "cp1252"}, {"cp1251", "cp1252"}, {"cp1252", "cp1251"}, {"cp866", "cp1251"}};
+    // Letters the references draw alike: no shape tells them apart.
+    const std::pair<char32_t, char32_t> alike[] = {{U'Đ', U'Ð'}};
+
+    TDejaVuFaces references;
+    ASSERT_TRUE(references.IsValid()) << references.Error().toStdString();
+    int fonts = 0, pagesRight = 0;
+    long native = 0, nativeRight = 0, foreign = 0, foreignRight = 0;
+    for (const auto &[own, other] : pages) {
+        long pageNative = 0, pageNativeRight = 0, pageForeign = 0, pageForeignRight = 0;
+        const TEncoding a(QString::fromLatin1(own)), b(QString::fromLatin1(other));
+        for (const QString &outline : faces)
+            for (const int size : sizes) {
+                const bool freeFont = outline.startsWith(FreeFont);
+                const QString file = make(outline, size, QString::fromLatin1(own),
+                                          freeFont ? "from-font" : "from-ttf");
+                const auto font = load(file);
+                TFontIdentity identity = IdentifyFont(*font, references);
+                ++fonts;
+                if (identity.CodePage == QLatin1String(own))
+                    ++pagesRight;
+                else
+                    ADD_FAILURE() << file.toStdString() << " read as "
+                                  << identity.CodePage.toStdString();
+                const auto letters = [&](const auto &count) {
+                    for (const TGlyphIdentity &g : identity.Glyphs) {
+                        const char32_t ca = a.Decode(g.Code), cb = b.Decode(g.Code);
+                        if (ca == cb || !QChar::isLetter(uint(ca)) ||
+                            std::any_of(std::begin(alike), std::end(alike),
+                                        [&](const auto &p) {
+                                            return (p.first == ca && p.second == cb) ||
+                                                   (p.first == cb && p.second == ca);
+                                        }))
+                            continue;
+                        count(g, ca);
+                    }
+                };
+                JudgeAgainst(identity, QString::fromLatin1(own));
+                letters([&](const TGlyphIdentity &g, char32_t) {
+                    ++pageNative;
+                    pageNativeRight += g.Verdict == TGlyphVerdict::Native;
+                });
+                JudgeAgainst(identity, QString::fromLatin1(other));
+                letters([&](const TGlyphIdentity &g, char32_t ca) {
+                    ++pageForeign;
+                    pageForeignRight += g.Verdict == TGlyphVerdict::Foreign && g.LooksLike == ca;
+                });
+            }
+        std::printf("%-7s fonts checked against %-7s: native %ld/%ld (%.1f %%), foreign %ld/%ld "
+                    "(%.1f %%)\n",
+                    own, other, pageNativeRight, pageNative, 100.0 * pageNativeRight / pageNative,
+                    pageForeignRight, pageForeign, 100.0 * pageForeignRight / pageForeign);
+        native += pageNative;
+        nativeRight += pageNativeRight;
+        foreign += pageForeign;
+        foreignRight += pageForeignRight;
+    }
+    std::printf("code page named right for %d of %d fonts; letters native %.1f %%, foreign "
+                "%.1f %%\n",
+                pagesRight, fonts, 100.0 * nativeRight / native, 100.0 * foreignRight / foreign);
+    EXPECT_EQ(pagesRight, fonts);
+    EXPECT_GE(double(nativeRight) / native, 0.95);
+    EXPECT_GE(double(foreignRight) / foreign, 0.95);
+}
+
+// Single glyphs through aaftool identify: a Western font taken for cp1251
+// (the macron at the code of Ї, ¿ at the code of ї), a cp866 font taken for
+// cp1251, and the same glyphs judged against their own code page.
+TEST_F(Identify, VerdictsOfSingleGlyphs)
+{
+    const struct
+    {
+        const char *name;
+        QString outline;
+        int size;
+        const char *fontPage;
+        const char *against;
+        int code;
+        const char *verdict;
+        char32_t looksLike;
+        const char *line; // in the text report; empty for a native glyph
+    } cases[] = {
+        {"macron at Ї", face(Liberation, "LiberationSans-Regular.ttf"), 12, "cp1252", "cp1251",
+         175, "foreign", U'¯', "175: looks like ¯ (cp1252), not Ї (cp1251)"},
+        {"¿ at ї", face(Liberation, "LiberationSans-Regular.ttf"), 12, "cp1252", "cp1251", 191,
+         "foreign", U'¿', "191: looks like ¿ (cp1252), not ї (cp1251)"},
+        // koi8-r puts ∙ there, the same sign smaller.
+        {"bullet", face(Liberation, "LiberationSans-Regular.ttf"), 12, "cp1252", "cp1251", 149,
+         "native", U'•', ""},
+        {"macron against its own page", face(Liberation, "LiberationSans-Regular.ttf"), 12,
+         "cp1252", "cp1252", 175, "native", U'¯', ""},
+        {"cp866 А at Ђ", face(FreeFont, "FreeSerif.ttf"), 14, "cp866", "cp1251", 128, "foreign",
+         U'А', "128: looks like А (cp866), not Ђ (cp1251)"},
+        {"cp866 я at п", face(FreeFont, "FreeSerif.ttf"), 14, "cp866", "cp1251", 239,
+         "foreign", U'я', "239: looks like я (cp866), not п (cp1251)"},
+        {"cp866 А against cp866", face(FreeFont, "FreeSerif.ttf"), 14, "cp866", "cp866", 128,
+         "native", U'А', ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = make(c.outline, c.size, QString::fromLatin1(c.fontPage));
+        const QStringList args{QStringLiteral("identify"), file, QStringLiteral("--encoding"),
+                               QString::fromLatin1(c.against)};
+        const TRun json = RunTool(args + QStringList{QStringLiteral("--json")});
+        ASSERT_EQ(json.Status, 0) << json.Err.toStdString();
+        const QJsonObject font = JsonFont(json);
+        EXPECT_EQ(font[QStringLiteral("codepage")].toString(), QLatin1String(c.fontPage));
+        EXPECT_EQ(font[QStringLiteral("encoding")].toString(), QLatin1String(c.against));
+        const QJsonObject glyph = JsonGlyph(font, c.code);
+        EXPECT_EQ(glyph[QStringLiteral("verdict")].toString(), QLatin1String(c.verdict));
+        const QJsonObject looks = glyph[QStringLiteral("looks_like")].toObject();
+        EXPECT_EQ(looks[QStringLiteral("char")].toString(), ch(c.looksLike));
+        const TRun text = RunTool(args);
+        ASSERT_EQ(text.Status, 0) << text.Err.toStdString();
+        EXPECT_TRUE(text.Out.startsWith(
+            QStringLiteral("%1: %2 (margin ").arg(file, QLatin1String(c.fontPage))))
+            << text.Out.toStdString();
+        const QString line = QStringLiteral("\n  %1\n").arg(QString::fromUtf8(c.line));
+        if (*c.line)
+            EXPECT_TRUE(text.Out.contains(line)) << text.Out.toStdString();
+        else
+            EXPECT_FALSE(text.Out.contains(QStringLiteral("\n  %1:").arg(c.code)))
+                << text.Out.toStdString();
+    }
+}
+
+// Fonts whose upper half is one code page's throughout: that page is named,
+// with a margin over the next (koi8-r and koi8-u differ at 8 codes only), and
+// hardly any glyph above 127 is foreign to it (a few small letters of one
+// style look more like another letter in the references' style).
+TEST_F(Identify, CodePageOfAWholeUpperHalf)
+{
+    const struct
+    {
+        QString outline;
+        int size;
+        const char *page;
+    } cases[] = {
+        {face(FreeFont, "FreeSans.ttf"), 13, "cp1251"},
+        {face(FreeFont, "FreeSans.ttf"), 13, "cp1252"},
+        {face(Liberation, "LiberationSerif-Regular.ttf"), 15, "cp1250"},
+        {face(Liberation, "LiberationSerif-Regular.ttf"), 15, "cp866"},
+        {face(Liberation, "LiberationSans-Regular.ttf"), 11, "koi8-r"},
+        {face(Liberation, "LiberationSans-Regular.ttf"), 11, "koi8-u"},
+        {face(Liberation, "LiberationMono-Regular.ttf"), 16, "mac-cyrillic"},
+        {face(Liberation, "LiberationMono-Regular.ttf"), 16, "iso8859-5"},
+        {face(FreeFont, "FreeSerif.ttf"), 17, "iso8859-2"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.page);
+        const QString file = make(c.outline, c.size, QString::fromLatin1(c.page));
+        const TRun run = RunTool({QStringLiteral("identify"), file, QStringLiteral("--json")});
+        ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+        const QJsonObject font = JsonFont(run);
+        EXPECT_EQ(font[QStringLiteral("codepage")].toString(), QLatin1String(c.page));
+        EXPECT_EQ(font[QStringLiteral("encoding")].toString(), QLatin1String(c.page));
+        EXPECT_GE(font[QStringLiteral("margin")].toDouble(), 0.05);
+        EXPECT_GT(font[QStringLiteral("judged")].toInt(), 60);
+        QStringList foreign;
+        for (const QJsonValue &g : font[QStringLiteral("glyphs")].toArray())
+            if (g.toObject()[QStringLiteral("code")].toInt() >= 128 &&
+                g.toObject()[QStringLiteral("verdict")].toString() == QLatin1String("foreign"))
+                foreign << QString::number(g.toObject()[QStringLiteral("code")].toInt());
+        EXPECT_LE(foreign.size(), font[QStringLiteral("judged")].toInt() * 3 / 100)
+            << foreign.join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+// A font with nothing above 127: no code page can be told and nothing is foreign.
+TEST_F(Identify, LatinOnlyFont)
+{
+    const QString made = make(face(Liberation, "LiberationSans-Regular.ttf"), 12,
+                              QStringLiteral("cp1252"));
+    auto font = load(made);
+    for (int code = 128; code < 256; ++code) {
+        font->Widths[code] = font->Heights[code] = 0;
+        std::memset(font->Pixels[code], 0, sizeof font->Pixels[code]);
+    }
+    RecomputeMaxHeight(*font);
+    const QString file = path(QStringLiteral("latin.aaf"));
+    ASSERT_TRUE(SaveFont(file, *font));
+    for (const char *encoding : {"", "cp1251"}) {
+        SCOPED_TRACE(encoding);
+        QStringList args{QStringLiteral("identify"), file};
+        if (*encoding)
+            args << QStringLiteral("--encoding") << QString::fromLatin1(encoding);
+        const TRun json = RunTool(args + QStringList{QStringLiteral("--json")});
+        ASSERT_EQ(json.Status, 0) << json.Err.toStdString();
+        const QJsonObject entry = JsonFont(json);
+        EXPECT_TRUE(entry[QStringLiteral("codepage")].isNull());
+        EXPECT_EQ(entry[QStringLiteral("judged")].toInt(), 0);
+        EXPECT_GT(entry[QStringLiteral("glyphs")].toArray().size(), 80);
+        for (const QJsonValue &g : entry[QStringLiteral("glyphs")].toArray())
+            EXPECT_NE(g.toObject()[QStringLiteral("verdict")].toString(),
+                      QLatin1String("foreign"))
+                << g.toObject()[QStringLiteral("code")].toInt();
+        const TRun text = RunTool(args);
+        EXPECT_TRUE(text.Out.startsWith(
+            QStringLiteral("%1: code page unknown: no glyph above 127 to judge\n").arg(file)))
+            << text.Out.toStdString();
+        EXPECT_TRUE(text.Out.contains(QStringLiteral(" 0 foreign, ")));
+    }
+}
+
+// Several fonts in one run, each with its own answer.
+TEST_F(Identify, SeveralFonts)
+{
+    const QString a = make(face(FreeFont, "FreeSans.ttf"), 12, QStringLiteral("cp1251"));
+    const QString b = make(face(FreeFont, "FreeSans.ttf"), 12, QStringLiteral("cp866"));
+    const TRun run = RunTool({QStringLiteral("identify"), a, b, QStringLiteral("--json")});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_EQ(JsonFont(run, 0)[QStringLiteral("file")].toString(), a);
+    EXPECT_EQ(JsonFont(run, 0)[QStringLiteral("codepage")].toString(), QStringLiteral("cp1251"));
+    EXPECT_EQ(JsonFont(run, 1)[QStringLiteral("file")].toString(), b);
+    EXPECT_EQ(JsonFont(run, 1)[QStringLiteral("codepage")].toString(), QStringLiteral("cp866"));
+}
+
+// recode there and back between cp1251, cp866 and koi8-r gives back every
+// glyph whose character both code pages hold, at its code.
+TEST_F(Identify, RecodeThereAndBack)
+{
+    const char *pairs[][2] = {{"cp1251", "cp866"}, {"cp866", "cp1251"}, {"cp1251", "koi8-r"},
+                              {"koi8-r", "cp1251"}, {"cp866", "koi8-r"}, {"koi8-r", "cp866"}};
+    for (const auto &pair : pairs) {
+        const QString from = QString::fromLatin1(pair[0]), to = QString::fromLatin1(pair[1]);
+        SCOPED_TRACE((from + QStringLiteral(" -> ") + to).toStdString());
+        const QString original = make(face(Liberation, "LiberationSans-Regular.ttf"), 13, from);
+        const QString there = path(QStringLiteral("there-%1.aaf").arg(to));
+        const QString back = path(QStringLiteral("back-%1.aaf").arg(from));
+        const TRun go = RunTool({QStringLiteral("recode"), original, QStringLiteral("--from"), from,
+                                 QStringLiteral("--to"), to, QStringLiteral("-o"), there});
+        ASSERT_EQ(go.Status, 0) << go.Err.toStdString();
+        const TRun ret = RunTool({QStringLiteral("recode"), there, QStringLiteral("--from"), to,
+                                  QStringLiteral("--to"), from, QStringLiteral("-o"), back});
+        ASSERT_EQ(ret.Status, 0) << ret.Err.toStdString();
+        const auto a = load(original), m = load(there), b = load(back);
+        const TEncoding ea(from), eb(to);
+        int shared = 0;
+        for (int code = 0; code < 256; ++code) {
+            const char32_t c = ea.Decode(uint8_t(code));
+            uint8_t other = 0;
+            const bool both = (c != 0 || code == 0) && eb.Encode(c, other);
+            if (!both) {
+                EXPECT_TRUE(GlyphIsBlank(*b, uint8_t(code))) << code;
+                continue;
+            }
+            ++shared;
+            for (const TAafFont *f : {b.get(), m.get()}) {
+                const int at = f == b.get() ? code : other;
+                EXPECT_EQ(f->Widths[at], a->Widths[code]) << code;
+                EXPECT_EQ(f->Heights[at], a->Heights[code]) << code;
+                EXPECT_EQ(std::memcmp(f->Pixels[at], a->Pixels[code], sizeof a->Pixels[code]), 0)
+                    << code;
+            }
+        }
+        // All of ASCII and the 66 letters of Russian at least.
+        EXPECT_GE(shared, 128 + 66);
+        EXPECT_EQ(b->HGap, a->HGap);
+        EXPECT_EQ(b->SpaceWidth, a->SpaceWidth);
+        EXPECT_EQ(b->VGap, a->VGap);
+        EXPECT_EQ(b->MaxHeight, a->MaxHeight);
+    }
+}
+
+// What recode says: the glyphs it dropped, the codes left empty, and the code
+// page --from auto found.
+TEST_F(Identify, RecodeReport)
+{
+    const QString font = make(face(Liberation, "LiberationSerif-Regular.ttf"), 14,
+                              QStringLiteral("cp1251"));
+    const struct
+    {
+        const char *from;
+        const char *to;
+        QStringList has;
+    } cases[] = {
+        {"cp1251", "cp866",
+         {QStringLiteral(": cp1251 to cp866: "),
+          QStringLiteral("  dropped, cp866 has no code for them ("),
+          QStringLiteral("128 Ђ, "), QStringLiteral("  empty, cp866 puts a character there ("),
+          QStringLiteral("176 ░, ")}},
+        {"auto", "koi8-u",
+         {QStringLiteral(": cp1251 (found by identify, margin "),
+          QStringLiteral(") to koi8-u: ")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.from);
+        const QString out = path(QStringLiteral("recoded-%1.aaf").arg(QLatin1String(c.to)));
+        const TRun run = RunTool({QStringLiteral("recode"), font, QStringLiteral("--from"),
+                                  QString::fromLatin1(c.from), QStringLiteral("--to"),
+                                  QString::fromLatin1(c.to), QStringLiteral("-o"), out});
+        ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+        EXPECT_TRUE(run.Out.startsWith(QStringLiteral("%1 -> %2: ").arg(font, out)))
+            << run.Out.toStdString();
+        for (const QString &part : c.has)
+            EXPECT_TRUE(run.Out.contains(part)) << part.toStdString() << "\n"
+                                                << run.Out.toStdString();
+        EXPECT_EQ(load(out)->MaxHeight, load(font)->MaxHeight);
+    }
+    // Ї (cp1251 175) is at 183 in koi8-u.
+    const auto a = load(font), b = load(path(QStringLiteral("recoded-koi8-u.aaf")));
+    EXPECT_EQ(std::memcmp(a->Pixels[175], b->Pixels[183], sizeof a->Pixels[175]), 0);
+    EXPECT_FALSE(GlyphIsBlank(*b, 183));
+}
+
+// Wrong usage and missing files: a clear message and the status of the kind.
+TEST_F(Identify, Errors)
+{
+    const QString font = make(face(Liberation, "LiberationSans-Regular.ttf"), 10,
+                              QStringLiteral("cp1252"));
+    auto latin = load(font);
+    for (int code = 128; code < 256; ++code)
+        std::memset(latin->Pixels[code], 0, sizeof latin->Pixels[code]);
+    const QString latinFile = path(QStringLiteral("latin.aaf"));
+    ASSERT_TRUE(SaveFont(latinFile, *latin));
+    const QString out = path(QStringLiteral("out.aaf"));
+    const QString empty = path(QStringLiteral("no-faces"));
+    QDir().mkpath(empty);
+    const struct
+    {
+        const char *name;
+        QStringList args;
+        int status;
+        const char *message;
+        QString references; // AAF_REFERENCE_FONTS, when set
+    } cases[] = {
+        {"no font", {QStringLiteral("identify")}, 2, "at least 1 argument", {}},
+        {"unknown code page", {QStringLiteral("identify"), font, QStringLiteral("--encoding"),
+          QStringLiteral("cp9999")}, 2, "unknown encoding 'cp9999'", {}},
+        {"multi-byte code page", {QStringLiteral("identify"), font, QStringLiteral("--encoding"),
+          QStringLiteral("utf-8")}, 2, "not a single-byte encoding", {}},
+        {"missing font", {QStringLiteral("identify"), path(QStringLiteral("none.aaf"))}, 3,
+         "cannot open", {}},
+        {"no reference faces", {QStringLiteral("identify"), font}, 3,
+         "the reference font DejaVu Sans (DejaVuSans.ttf) is in none of", empty},
+        {"recode without --to", {QStringLiteral("recode"), font, QStringLiteral("--from"),
+          QStringLiteral("cp1252"), QStringLiteral("-o"), out}, 2,
+         "recode needs --from CP|auto, --to CP and -o OUT|DIR", {}},
+        {"recode without -o", {QStringLiteral("recode"), font, QStringLiteral("--from"),
+          QStringLiteral("cp1252"), QStringLiteral("--to"), QStringLiteral("cp1251")}, 2,
+         "recode needs", {}},
+        {"recode to an unknown page", {QStringLiteral("recode"), font, QStringLiteral("--from"),
+          QStringLiteral("cp1252"), QStringLiteral("--to"), QStringLiteral("nowhere"),
+          QStringLiteral("-o"), out}, 2, "--to: unknown encoding 'nowhere'", {}},
+        {"recode from a multi-byte page", {QStringLiteral("recode"), font, QStringLiteral("--from"),
+          QStringLiteral("utf-16"), QStringLiteral("--to"), QStringLiteral("cp1251"),
+          QStringLiteral("-o"), out}, 2, "--from: 'utf-16' is not a single-byte encoding", {}},
+        {"auto with nothing above 127", {QStringLiteral("recode"), latinFile,
+          QStringLiteral("--from"), QStringLiteral("auto"), QStringLiteral("--to"),
+          QStringLiteral("cp1251"), QStringLiteral("-o"), out}, 2,
+         "--from auto cannot tell the code page: no glyph above 127 to judge; give --from CP", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TRun run = RunTool(c.args, [&](QProcess &process) {
+            if (c.references.isEmpty())
+                return;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("AAF_REFERENCE_FONTS"), c.references);
+            process.setProcessEnvironment(env);
+        });
+        EXPECT_EQ(run.Status, c.status) << run.Err.toStdString();
+        EXPECT_TRUE(run.Err.contains(QString::fromUtf8(c.message))) << run.Err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(out));
+    }
+}

@@ -1,0 +1,149 @@
+// aaftool identify: which character each glyph depicts, and the code page of
+// a font's upper half.
+#include "FontFiles.h"
+#include "GlyphIdentity.h"
+#include "ReferenceFaces.h"
+#include "Tool.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+QJsonValue charValue(char32_t ch)
+{
+    return ch == 0 ? QJsonValue(QJsonValue::Null) : QJsonValue(charText(ch));
+}
+
+QString glyphLine(const TGlyphIdentity &g, const QString &encoding)
+{
+    const QString looks = g.LooksLike == 0
+                              ? QString()
+                              : QStringLiteral("%1 (%2)").arg(charText(g.LooksLike),
+                                                              g.LooksLikeCodePage);
+    const QString expected =
+        g.Expected == 0 ? QStringLiteral("%1 has no character there").arg(encoding)
+                        : QStringLiteral("%1 (%2)").arg(charText(g.Expected), encoding);
+    if (g.Verdict == TGlyphVerdict::Foreign)
+        return g.Expected == 0
+                   ? QStringLiteral("  %1: looks like %2; %3\n").arg(g.Code).arg(looks, expected)
+                   : QStringLiteral("  %1: looks like %2, not %3\n").arg(g.Code).arg(looks, expected);
+    return QStringLiteral("  %1: unsure: %2%3\n")
+        .arg(g.Code)
+        .arg(looks.isEmpty() ? QStringLiteral("like no candidate")
+                             : QStringLiteral("nearest %1").arg(looks),
+             g.Expected == 0 ? QStringLiteral(", ") + expected
+                             : QStringLiteral(", expected %1").arg(expected));
+}
+
+} // namespace
+
+// The reference faces, opened once for every font of a command; the failure
+// to find them is thrown with status 3.
+TDejaVuFaces &referenceFacesOrFail()
+{
+    static TDejaVuFaces faces;
+    if (!faces.IsValid())
+        throw TToolError{CannotOpen, QStringLiteral("cannot identify glyphs: %1").arg(faces.Error())};
+    return faces;
+}
+
+int cmdIdentify(const QStringList &args)
+{
+    QCommandLineParser parser;
+    parser.addPositionalArgument(QStringLiteral("FONT"), QStringLiteral("AAF or FON fonts"),
+                                 QStringLiteral("FONT..."));
+    parser.addOptions({
+        {QStringLiteral("encoding"),
+         QStringLiteral("The code page the verdicts are against (cp1251, cp866, koi8-u ...). "
+                        "Default: the code page found."),
+         QStringLiteral("NAME")},
+        {QStringLiteral("json"), QStringLiteral("Print one JSON object.")},
+    });
+    parseCommand(parser, args,
+                 QStringLiteral("For every non-empty glyph, which of the characters the known "
+                                "code pages (%1) put at its code it looks like, compared with "
+                                "DejaVu Sans, Serif and Sans Mono (bold too) drawn at the font's "
+                                "own capital height and x-height; the code page the font's upper "
+                                "half most likely follows, with its margin over the next (0 to "
+                                "1); and per glyph whether it is native (what --encoding puts "
+                                "there), foreign (another code page's character) or unsure. "
+                                "Exit status 0 whatever the verdicts.")
+                     .arg(KnownCodePages().join(QStringLiteral(", "))),
+                 -1);
+    QString encoding;
+    if (parser.isSet(QStringLiteral("encoding"))) {
+        encodingOption(parser); // refuses an unknown or multi-byte name
+        encoding = parser.value(QStringLiteral("encoding"));
+    }
+    const QStringList paths = parser.positionalArguments();
+    std::vector<std::unique_ptr<TAafFont>> fonts;
+    for (const QString &path : paths)
+        fonts.push_back(loadAnyFontOrFail(path).Font);
+    TDejaVuFaces &faces = referenceFacesOrFail();
+
+    QJsonArray jsonFonts;
+    QString text;
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const TFontIdentity identity = IdentifyFont(*fonts[std::size_t(i)], faces, encoding);
+        int counts[3] = {};
+        QJsonArray glyphs;
+        QString lines;
+        for (const TGlyphIdentity &g : identity.Glyphs) {
+            ++counts[int(g.Verdict)];
+            QJsonObject glyph{{QStringLiteral("code"), g.Code},
+                              {QStringLiteral("verdict"), VerdictName(g.Verdict)},
+                              {QStringLiteral("expected"), charValue(g.Expected)}};
+            glyph[QStringLiteral("looks_like")] =
+                g.LooksLike == 0 ? QJsonValue(QJsonValue::Null)
+                                 : QJsonValue(QJsonObject{
+                                       {QStringLiteral("char"), charText(g.LooksLike)},
+                                       {QStringLiteral("codepage"), g.LooksLikeCodePage}});
+            glyphs.append(glyph);
+            if (g.Verdict != TGlyphVerdict::Native)
+                lines += glyphLine(g, identity.Encoding);
+        }
+        QJsonObject entry{
+            {QStringLiteral("file"), paths[i]},
+            {QStringLiteral("codepage"), identity.CodePage.isEmpty()
+                                             ? QJsonValue(QJsonValue::Null)
+                                             : QJsonValue(identity.CodePage)},
+            {QStringLiteral("margin"), qRound(identity.Margin * 1000) / 1000.0},
+            {QStringLiteral("runner_up"), identity.RunnerUp.isEmpty()
+                                              ? QJsonValue(QJsonValue::Null)
+                                              : QJsonValue(identity.RunnerUp)},
+            {QStringLiteral("judged"), identity.JudgedCodes},
+            {QStringLiteral("encoding"), identity.Encoding},
+            {QStringLiteral("faces"), QJsonArray::fromStringList(identity.Faces)},
+            {QStringLiteral("glyphs"), glyphs},
+        };
+        jsonFonts.append(entry);
+
+        if (identity.CodePage.isEmpty())
+            text += QStringLiteral("%1: code page unknown: no glyph above 127 to judge\n")
+                        .arg(paths[i]);
+        else
+            text += QStringLiteral("%1: %2 (margin %3%4), %5 glyphs above 127 judged\n")
+                        .arg(paths[i], identity.CodePage)
+                        .arg(identity.Margin, 0, 'f', 2)
+                        .arg(identity.RunnerUp.isEmpty()
+                                 ? QString()
+                                 : QStringLiteral(" over %1").arg(identity.RunnerUp))
+                        .arg(identity.JudgedCodes);
+        text += QStringLiteral("  against %1: %2 native, %3 foreign, %4 unsure (compared with "
+                               "%5)\n")
+                    .arg(identity.Encoding)
+                    .arg(counts[int(TGlyphVerdict::Native)])
+                    .arg(counts[int(TGlyphVerdict::Foreign)])
+                    .arg(counts[int(TGlyphVerdict::Unsure)])
+                    .arg(identity.Faces.join(QStringLiteral(", ")));
+        text += lines;
+    }
+    if (parser.isSet(QStringLiteral("json")))
+        out(QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("fonts"), jsonFonts}})
+                                  .toJson(QJsonDocument::Indented)));
+    else
+        out(text);
+    return Success;
+}

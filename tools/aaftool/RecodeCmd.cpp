@@ -1,0 +1,117 @@
+// aaftool recode: a font's glyphs moved from one code page to another.
+#include "FontFiles.h"
+#include "GlyphIdentity.h"
+#include "Recode.h"
+#include "ReferenceFaces.h"
+#include "Tool.h"
+
+#include <cstdio>
+
+namespace {
+
+QString glyphList(const std::vector<TRecodedGlyph> &glyphs)
+{
+    QStringList items;
+    for (const TRecodedGlyph &g : glyphs)
+        items << (g.Char == 0 ? QStringLiteral("%1 (undefined)").arg(g.Code)
+                              : QStringLiteral("%1 %2").arg(g.Code).arg(charText(g.Char)));
+    return items.join(QStringLiteral(", "));
+}
+
+// A code page option: its name, refused as --encoding would be.
+QString codePageOption(const QCommandLineParser &parser, const QString &option)
+{
+    const QString name = parser.value(option);
+    const TEncoding encoding(name);
+    if (!encoding.IsKnown())
+        throw TToolError{Usage, QStringLiteral("--%1: unknown encoding '%2'").arg(option, name)};
+    if (!encoding.IsValid())
+        throw TToolError{Usage, QStringLiteral("--%1: '%2' is not a single-byte encoding: a "
+                                               "font's 256 codes need one byte per character")
+                                    .arg(option, name)};
+    return name;
+}
+
+} // namespace
+
+int cmdRecode(const QStringList &args)
+{
+    QCommandLineParser parser;
+    addManyFontsArguments(parser);
+    parser.addOptions({
+        {QStringLiteral("from"),
+         QStringLiteral("The code page the fonts follow now, or auto: the one identify finds."),
+         QStringLiteral("CP|auto")},
+        {QStringLiteral("to"), QStringLiteral("The code page to move the glyphs to."),
+         QStringLiteral("CP")},
+    });
+    parseCommand(parser, args,
+                 QStringLiteral("Moves every glyph to the code of the same character in the "
+                                "target code page. Glyphs whose character the target lacks are "
+                                "dropped and named, and so are the target's codes that are left "
+                                "empty."),
+                 -1);
+    const QString usage = QStringLiteral("recode needs --from CP|auto, --to CP and -o OUT|DIR");
+    const QString output = requiredOutput(parser, usage);
+    if (!parser.isSet(QStringLiteral("from")) || !parser.isSet(QStringLiteral("to")))
+        throw TToolError{Usage, usage};
+    const bool automatic = parser.value(QStringLiteral("from")) == QLatin1String("auto");
+    const QString fromOption = automatic ? QString() : codePageOption(parser, QStringLiteral("from"));
+    const QString toName = codePageOption(parser, QStringLiteral("to"));
+    const TEncoding to(toName);
+
+    const QStringList inputs = parser.positionalArguments();
+    const QStringList outputs = outputPaths(output, inputs);
+    std::vector<TReadFont> fonts;
+    for (const QString &input : inputs)
+        fonts.push_back(loadAnyFontOrFail(input));
+
+    // Every code page is settled before anything is written.
+    QStringList fromNames;
+    QStringList found;
+    for (qsizetype i = 0; i < inputs.size(); ++i) {
+        if (!automatic) {
+            fromNames << fromOption;
+            found << QString();
+            continue;
+        }
+        const TFontIdentity identity =
+            IdentifyFont(*fonts[std::size_t(i)].Font, referenceFacesOrFail());
+        if (identity.CodePage.isEmpty())
+            throw TToolError{Usage, QStringLiteral("%1: --from auto cannot tell the code page: no "
+                                                   "glyph above 127 to judge; give --from CP")
+                                        .arg(inputs[i])};
+        fromNames << identity.CodePage;
+        found << QStringLiteral(" (found by identify, margin %1%2)")
+                     .arg(identity.Margin, 0, 'f', 2)
+                     .arg(identity.RunnerUp.isEmpty()
+                              ? QString()
+                              : QStringLiteral(" over %1").arg(identity.RunnerUp));
+    }
+
+    QString text;
+    for (qsizetype i = 0; i < inputs.size(); ++i) {
+        TAafFont &font = *fonts[std::size_t(i)].Font;
+        const TRecodeReport report = RecodeFont(font, TEncoding(fromNames[i]), to);
+        text += QStringLiteral("%1 -> %2: %3%4 to %5: %6 glyphs moved, %7 at the same code\n")
+                    .arg(inputs[i], outputs[i], fromNames[i], found[i], toName)
+                    .arg(report.Moved)
+                    .arg(report.Kept);
+        if (!report.Dropped.empty())
+            text += QStringLiteral("  dropped, %1 has no code for them (%2): %3\n")
+                        .arg(toName)
+                        .arg(report.Dropped.size())
+                        .arg(glyphList(report.Dropped));
+        if (!report.Needed.empty())
+            text += QStringLiteral("  empty, %1 puts a character there (%2): %3\n")
+                        .arg(toName)
+                        .arg(report.Needed.size())
+                        .arg(glyphList(report.Needed));
+        saveAnyFontOrFail(outputs[i], font, outputFormat(outputs[i], fonts[std::size_t(i)].Format));
+    }
+    if (isStandardOutput(output))
+        std::fputs(text.toUtf8().constData(), stderr);
+    else
+        out(text);
+    return Success;
+}
