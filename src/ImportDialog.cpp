@@ -159,8 +159,10 @@ TImportDialog::TImportDialog(TEditorDocument &document, QWidget *parent)
 
 TImportDialog::~TImportDialog() = default;
 
-bool TImportDialog::RenderOutline(int size, const TCodeSet &codes, TAafFont &font) const
+bool TImportDialog::RenderOutline(int size, const TCodeSet &codes, TAafFont &font)
 {
+    if (!FOutline)
+        return false;
     TFromTtfOptions options;
     const TAafFont &base = FDocument.FontData();
     // The glyphs take the document's look: one bit for a FON font, else its highest level.
@@ -174,7 +176,7 @@ bool TImportDialog::RenderOutline(int size, const TCodeSet &codes, TAafFont &fon
     options.Size = size;
     options.Codes = codes;
     TFromTtfSummary summary;
-    const TFromTtfResult result = MakeFontFromBytes(FBytes, FEncoding, options, font, summary);
+    const TFromTtfResult result = FOutline->Render(FEncoding, options, font, summary);
     return result == TFromTtfResult::Made || result == TFromTtfResult::ValueTooLarge;
 }
 
@@ -213,9 +215,11 @@ bool TImportDialog::Load(const QString &path, QString &error)
     }
     FRendered = loaded != TLoadResult::Loaded;
     if (FRendered) {
-        FBytes = std::move(bytes);
+        FOutline = std::make_unique<TOutlineFont>();
+        QString why;
         TCodeSet none;
-        if (!RenderOutline(12, none, *FDonor)) {
+        if (FOutline->Open(std::move(bytes), why) != TFromTtfResult::Made ||
+            !RenderOutline(12, none, *FDonor)) {
             error = tr("Файл %1 не шрифт: ни AAF, ни FON, ни шрифт, который читает FreeType.")
                         .arg(name);
             return false;
@@ -243,7 +247,8 @@ bool TImportDialog::Load(const QString &path, QString &error)
     // moved onto the document's baseline.
     int size = 12, dy = 0;
     const int reference = ReferenceCapital(FDocument.FontData());
-    if (FRendered && reference >= 0) {
+    // A donor without the reference capital has nothing to measure at any size.
+    if (FRendered && reference >= 0 && FOutline->HasCharacter(FEncoding.Decode(uint8_t(reference)))) {
         const TGlyphClip capital = GlyphOf(FDocument.FontData(), uint8_t(reference));
         const int target = InkBox(capital).Height();
         int bestDiff = 1 << 30;

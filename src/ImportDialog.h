@@ -15,6 +15,7 @@ class QLineEdit;
 class QScrollArea;
 class QSpinBox;
 class TEditorDocument;
+class TOutlineFont;
 
 // "Вставить символы из шрифта...": which glyphs of another font (AAF, FON, or
 // one FreeType reads: TrueType/OpenType, BDF, PCF) go into the document's
@@ -62,11 +63,13 @@ private:
     void Render();
     // Merges the donor's glyphs into a copy of the document's font and draws.
     void Update();
-    bool RenderOutline(int size, const TCodeSet &codes, TAafFont &font) const;
+    bool RenderOutline(int size, const TCodeSet &codes, TAafFont &font);
 
     TEditorDocument &FDocument;
     TEncoding FEncoding;
-    QByteArray FBytes; // the outline or bitmap font FreeType reads
+    // The outline or bitmap font FreeType reads, opened once (unpacked once
+    // when compressed) and rendered again only at the sizes asked for.
+    std::unique_ptr<TOutlineFont> FOutline;
     bool FRendered = false;
     std::unique_ptr<TAafFont> FDonor;
     std::unique_ptr<TAafFont> FResult;

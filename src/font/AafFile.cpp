@@ -321,6 +321,30 @@ bool writeDirectly(const QString &fileName, const uint8_t *data, std::size_t siz
 
 } // namespace
 
+bool CanWriteFile(const QString &fileName, QString *error)
+{
+    const QFileInfo target(fileName); // a symbolic link is judged by what it names
+    if (target.exists()) {
+        if (target.isDir())
+            return fail(error, systemReason(EISDIR));
+        if (!target.isWritable())
+            return fail(error, systemReason(EACCES));
+        const auto writeBits =
+            QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+        if (!(target.permissions() & writeBits))
+            return fail(error, QStringLiteral("the file is read-only"));
+        return true;
+    }
+    const QFileInfo folder(target.absolutePath());
+    if (!folder.exists())
+        return fail(error, systemReason(ENOENT));
+    if (!folder.isDir())
+        return fail(error, systemReason(ENOTDIR));
+    if (!folder.isWritable())
+        return fail(error, systemReason(EACCES));
+    return true;
+}
+
 bool SaveBytes(const QString &fileName, const uint8_t *data, std::size_t size, QString *error)
 {
     const QFileInfo target(fileName); // a symbolic link is judged by what it names

@@ -102,6 +102,13 @@ TLoadResult LoadFont(const QString &fileName, TAafFont &font, QString *error = n
 // then receives the reason in the system's words.
 bool SaveFont(const QString &fileName, TAafFont &font, QString *error = nullptr);
 
+// Whether SaveBytes could write the named file, judged before writing: what
+// it refuses at once (a folder, a file that may not be written or is marked
+// read-only), and for a new file a folder that is missing or refuses new
+// files. False with the reason in the system's words; a full disk is found
+// only by writing.
+bool CanWriteFile(const QString &fileName, QString *error = nullptr);
+
 // Writes bytes to the named file the same way as SaveFont.
 bool SaveBytes(const QString &fileName, const uint8_t *data, std::size_t size,
                QString *error = nullptr);

@@ -45,3 +45,11 @@ QString CodePointName(char32_t ch)
     return QStringLiteral("U+") +
            QString::number(uint(ch), 16).toUpper().rightJustified(4, QLatin1Char('0'));
 }
+
+QString CharacterName(char32_t ch)
+{
+    const uint u = uint(ch);
+    if (!QChar::isPrint(u) || QChar::isSpace(u) || QChar::isMark(u))
+        return CodePointName(ch);
+    return QStringLiteral("%1 (%2)").arg(QString::fromUcs4(&ch, 1), CodePointName(ch));
+}

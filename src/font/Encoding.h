@@ -5,6 +5,9 @@
 // A character's Unicode name as the tool and the editor spell it: "U+" and at
 // least four upper-case hexadecimal digits ("U+00E9", "U+1F600").
 QString CodePointName(char32_t ch);
+// The character and its Unicode name, as "J (U+004A)"; the name alone for a
+// character that shows nothing by itself (a control, a space, a combining mark).
+QString CharacterName(char32_t ch);
 
 // A single-byte character set by name (latin1, cp1250, cp1251, cp1252, cp866 ...),
 // as Qt's converters (ICU) know it.

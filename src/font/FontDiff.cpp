@@ -1,5 +1,7 @@
 #include "FontDiff.h"
 
+#include "AafFile.h"
+
 #include <algorithm>
 
 int VisiblePixel(const TAafFont &font, uint8_t code, int x, int y)
@@ -10,7 +12,55 @@ int VisiblePixel(const TAafFont &font, uint8_t code, int x, int y)
     return font.Pixels[code][x][y];
 }
 
-TFontDiff DiffFonts(const TAafFont &a, const TAafFont &b)
+TStoredGlyphs StoredGlyphs(const TAafFont &font)
+{
+    TStoredGlyphs glyphs;
+    std::size_t total = 0;
+    for (int code = 0; code < 256; ++code) {
+        glyphs.Widths[code] = font.Widths[code];
+        glyphs.Heights[code] = font.Heights[code];
+        glyphs.Starts[code] = total;
+        total += std::size_t(font.Widths[code]) * std::size_t(font.Heights[code]);
+    }
+    glyphs.Pixels.assign(total, 0);
+    for (int code = 0; code < 256; ++code)
+        for (int y = 0; y < VisibleHeight(font, code); ++y)
+            for (int x = 0; x < VisibleWidth(font, code); ++x)
+                glyphs.Pixels[glyphs.Starts[code] + std::size_t(y) * font.Widths[code] +
+                              std::size_t(x)] = font.Pixels[code][x][y];
+    return glyphs;
+}
+
+TStoredGlyphs StoredGlyphs(const uint8_t *data, std::size_t size)
+{
+    TStoredGlyphs glyphs;
+    std::size_t total = 0;
+    for (int code = 0; code < 256; ++code) {
+        TGlyphDescriptor d;
+        DecodeDescriptor(data, size, code, d);
+        glyphs.Widths[code] = d.Width % 256;
+        glyphs.Heights[code] = d.Height % 256;
+        glyphs.Starts[code] = total;
+        total += std::size_t(glyphs.Widths[code]) * std::size_t(glyphs.Heights[code]);
+    }
+    // The pixel data follow the descriptors, glyph after glyph; bytes a file
+    // cut short lacks read as 0.
+    glyphs.Pixels.assign(total, 0);
+    if (size > AafHeaderSize)
+        std::copy_n(data + AafHeaderSize, std::min(total, size - AafHeaderSize),
+                    glyphs.Pixels.begin());
+    return glyphs;
+}
+
+bool PixelDiffers(const TStoredGlyphs &a, const TStoredGlyphs &b, int code, int x, int row,
+                  int height)
+{
+    return a.At(code, x, a.Heights[code] - height + row) !=
+           b.At(code, x, b.Heights[code] - height + row);
+}
+
+TFontDiff DiffFonts(const TAafFont &a, const TStoredGlyphs &glyphsA, const TAafFont &b,
+                    const TStoredGlyphs &glyphsB)
 {
     TFontDiff diff;
     const TFontDiff::TValue values[] = {{"max height", a.MaxHeight, b.MaxHeight},
@@ -23,16 +73,20 @@ TFontDiff DiffFonts(const TAafFont &a, const TAafFont &b)
     for (int code = 0; code < 256; ++code) {
         TGlyphDiff g;
         g.Code = uint8_t(code);
-        g.SizeDiffers = a.Widths[code] != b.Widths[code] || a.Heights[code] != b.Heights[code];
-        // Both glyphs stand on the bottom line: rows are compared from the bottom.
-        const int width = std::min(32, std::max<int>(a.Widths[code], b.Widths[code]));
-        const int height = std::min(32, std::max<int>(a.Heights[code], b.Heights[code]));
+        g.SizeDiffers = glyphsA.Widths[code] != glyphsB.Widths[code] ||
+                        glyphsA.Heights[code] != glyphsB.Heights[code];
+        const int width = std::max(glyphsA.Widths[code], glyphsB.Widths[code]);
+        const int height = std::max(glyphsA.Heights[code], glyphsB.Heights[code]);
         for (int x = 0; x < width; ++x)
             for (int y = 0; y < height; ++y)
-                g.Pixels += VisiblePixel(a, g.Code, x, a.Heights[code] - height + y) !=
-                            VisiblePixel(b, g.Code, x, b.Heights[code] - height + y);
+                g.Pixels += PixelDiffers(glyphsA, glyphsB, code, x, y, height);
         if (g.SizeDiffers || g.Pixels > 0)
             diff.Glyphs.push_back(g);
     }
     return diff;
+}
+
+TFontDiff DiffFonts(const TAafFont &a, const TAafFont &b)
+{
+    return DiffFonts(a, StoredGlyphs(a), b, StoredGlyphs(b));
 }

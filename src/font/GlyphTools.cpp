@@ -120,15 +120,22 @@ void PasteOver(TAafFont &font, uint8_t code, const TGlyphClip &over)
     SetGlyph(font, code, PasteOver(GlyphOf(font, code), over));
 }
 
-TGlyphClip GrowTop(const TGlyphClip &g, int rows)
+TGlyphClip GrowTop(const TGlyphClip &g, int rows, int *dropped)
 {
-    const int height = std::clamp(int(g.Height) + rows, 0, 32);
+    const int height = rows >= 0 ? std::max<int>(g.Height, std::min(int(g.Height) + rows, 32))
+                                 : std::max(0, int(g.Height) + rows);
     const int moved = height - g.Height; // rows actually added (negative: removed)
+    int lost = 0;
+    for (int x = 0; x < VisibleWidth(g); ++x)
+        for (int y = 0; y < -moved; ++y)
+            lost += At(g, x, y) != 0;
+    if (dropped)
+        *dropped = lost;
     TGlyphClip result = g;
     std::memset(result.Pixels, 0, sizeof result.Pixels);
     result.Height = uint8_t(height);
     for (int x = 0; x < VisibleWidth(g); ++x)
-        for (int y = 0; y < height; ++y)
+        for (int y = 0; y < std::min(height, 32); ++y)
             result.Pixels[x][y] = uint8_t(At(g, x, y - moved));
     return result;
 }

@@ -43,9 +43,12 @@ void PasteOver(TAafFont &font, uint8_t code, const TGlyphClip &over);
 
 // `rows` empty rows added at the top (negative: that many rows removed from the
 // top), so the glyph keeps its place on the bottom line: the height changes by
-// `rows` (held to 0..32) and each row of the rectangle moves down (up) with it;
-// what moves below row 32 of the block is dropped.
-TGlyphClip GrowTop(const TGlyphClip &glyph, int rows);
+// `rows` and each row of the rectangle moves down (up) with it. A glyph grows
+// to 32 rows at most; one 32 rows high or higher (a file's may be) does not
+// grow at all, so that growing never loses a row. Shrinking goes down to 0
+// rows; `dropped`, when given, receives the count of non-zero pixels in the
+// rows removed.
+TGlyphClip GrowTop(const TGlyphClip &glyph, int rows, int *dropped = nullptr);
 
 // Each pixel of the rectangle (within the block) replaced by map[pixel].
 TGlyphClip MapLevels(const TGlyphClip &glyph, const uint8_t (&map)[256]);

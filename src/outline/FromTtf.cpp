@@ -17,24 +17,6 @@
 
 namespace {
 
-// Closes FreeType's objects whichever way the conversion ends.
-struct TFreeType
-{
-    FT_Library Library = nullptr;
-    FT_Face Face = nullptr;
-    FT_Bitmap Converted; // a glyph's bitmap at one byte a pixel
-    TFreeType() { FT_Bitmap_Init(&Converted); }
-    ~TFreeType()
-    {
-        if (Library)
-            FT_Bitmap_Done(Library, &Converted);
-        if (Face)
-            FT_Done_Face(Face);
-        if (Library)
-            FT_Done_FreeType(Library);
-    }
-};
-
 int pixels(FT_Pos value26_6)
 {
     return int((value26_6 + 32) >> 6);
@@ -51,8 +33,7 @@ bool isControl(char32_t ch)
     return ch < 0x20 || (ch >= 0x7F && ch <= 0x9F);
 }
 
-// The largest font file read, and the largest a compressed one may unpack to.
-constexpr qint64 InputLimit = 256 * 1024 * 1024;
+constexpr qint64 InputLimit = OutlineInputLimit;
 
 // Unpacks gzip data (one member or several) into `out`, no more than
 // InputLimit bytes. False, with the reason, when the data is damaged or larger.
@@ -107,19 +88,103 @@ bool hasNoPixels(const FT_Bitmap &bitmap)
 
 } // namespace
 
+// FreeType's objects and the bytes its face reads, closed whichever way the
+// conversion ends.
+struct TOutlineFont::TState
+{
+    QByteArray Bytes; // FreeType reads the face from these while it is open
+    FT_Library Library = nullptr;
+    FT_Face Face = nullptr;
+    FT_Bitmap Converted; // a glyph's bitmap at one byte a pixel
+    TState() { FT_Bitmap_Init(&Converted); }
+    ~TState()
+    {
+        if (Library)
+            FT_Bitmap_Done(Library, &Converted);
+        if (Face)
+            FT_Done_Face(Face);
+        if (Library)
+            FT_Done_FreeType(Library);
+    }
+};
+
+TOutlineFont::TOutlineFont() = default;
+TOutlineFont::~TOutlineFont() = default;
+
+TFromTtfResult TOutlineFont::OpenFile(const QString &path, QString &error)
+{
+    F.reset();
+    QByteArray bytes;
+    if (!ReadFileAtMost(path, InputLimit, bytes, &error))
+        return TFromTtfResult::CannotOpen;
+    if (bytes.size() > InputLimit) {
+        error = QStringLiteral("more than 256 MiB, too large for an outline font");
+        return TFromTtfResult::NotAFont;
+    }
+    return Open(std::move(bytes), error);
+}
+
+TFromTtfResult TOutlineFont::Open(QByteArray bytes, QString &error)
+{
+    F.reset();
+    // A compressed font (.pcf.gz) is unpacked once here: FreeType's own
+    // unpacking starts again from the beginning at every backward seek.
+    if (bytes.size() >= 2 && uint8_t(bytes[0]) == 0x1F && uint8_t(bytes[1]) == 0x8B) {
+        QByteArray unpacked;
+        if (!gunzip(bytes, unpacked, error))
+            return TFromTtfResult::NotAFont;
+        bytes = std::move(unpacked);
+    }
+    auto state = std::make_unique<TState>();
+    state->Bytes = std::move(bytes);
+    if (FT_Init_FreeType(&state->Library)) {
+        error = QStringLiteral("FreeType could not start");
+        return TFromTtfResult::NotAFont;
+    }
+    if (FT_New_Memory_Face(state->Library,
+                           reinterpret_cast<const FT_Byte *>(state->Bytes.constData()),
+                           FT_Long(state->Bytes.size()), 0, &state->Face)) {
+        error = QStringLiteral("FreeType cannot read it as a font");
+        // Windows and the game both name fonts .fon; the game's are not FreeType's.
+        TFonFont fon;
+        if (ParseFon(reinterpret_cast<const uint8_t *>(state->Bytes.constData()),
+                     std::size_t(state->Bytes.size()), fon) == TLoadResult::Loaded)
+            error += QStringLiteral(
+                " (it reads as one of the game's FON fonts: use 'aaftool from-fon')");
+        return TFromTtfResult::NotAFont;
+    }
+    if (FT_Select_Charmap(state->Face, FT_ENCODING_UNICODE)) {
+        error = QStringLiteral("the font has no Unicode character map");
+        return TFromTtfResult::NotAFont;
+    }
+    if (!FT_IS_SCALABLE(state->Face) && state->Face->num_fixed_sizes <= 0) {
+        error = QStringLiteral("neither an outline font nor a bitmap font with a strike");
+        return TFromTtfResult::NotAFont;
+    }
+    F = std::move(state);
+    return TFromTtfResult::Made;
+}
+
+bool TOutlineFont::IsOpen() const
+{
+    return F != nullptr;
+}
+
+bool TOutlineFont::HasCharacter(char32_t ch) const
+{
+    return F && FT_Get_Char_Index(F->Face, FT_ULong(ch)) != 0;
+}
+
 TFromTtfResult MakeFontFromOutline(const QString &path, const TEncoding &encoding,
                                    const TFromTtfOptions &options, TAafFont &font,
                                    TFromTtfSummary &summary)
 {
     ClearFont(font);
-    QByteArray bytes;
-    if (!ReadFileAtMost(path, InputLimit, bytes, &summary.Error))
-        return TFromTtfResult::CannotOpen;
-    if (bytes.size() > InputLimit) {
-        summary.Error = QStringLiteral("more than 256 MiB, too large for an outline font");
-        return TFromTtfResult::NotAFont;
-    }
-    return MakeFontFromBytes(bytes, encoding, options, font, summary);
+    TOutlineFont outline;
+    const TFromTtfResult opened = outline.OpenFile(path, summary.Error);
+    if (opened != TFromTtfResult::Made)
+        return opened;
+    return outline.Render(encoding, options, font, summary);
 }
 
 TFromTtfResult MakeFontFromBytes(QByteArray bytes, const TEncoding &encoding,
@@ -127,36 +192,23 @@ TFromTtfResult MakeFontFromBytes(QByteArray bytes, const TEncoding &encoding,
                                  TFromTtfSummary &summary)
 {
     ClearFont(font);
-    // A compressed font (.pcf.gz) is unpacked once here: FreeType's own
-    // unpacking starts again from the beginning at every backward seek.
-    if (bytes.size() >= 2 && uint8_t(bytes[0]) == 0x1F && uint8_t(bytes[1]) == 0x8B) {
-        QByteArray unpacked;
-        if (!gunzip(bytes, unpacked, summary.Error))
-            return TFromTtfResult::NotAFont;
-        bytes = std::move(unpacked);
-    }
+    TOutlineFont outline;
+    const TFromTtfResult opened = outline.Open(std::move(bytes), summary.Error);
+    if (opened != TFromTtfResult::Made)
+        return opened;
+    return outline.Render(encoding, options, font, summary);
+}
 
-    TFreeType ft;
-    if (FT_Init_FreeType(&ft.Library)) {
-        summary.Error = QStringLiteral("FreeType could not start");
+TFromTtfResult TOutlineFont::Render(const TEncoding &encoding, const TFromTtfOptions &options,
+                                    TAafFont &font, TFromTtfSummary &summary)
+{
+    ClearFont(font);
+    if (!F) {
+        summary.Error = QStringLiteral("no font is open");
         return TFromTtfResult::NotAFont;
     }
-    if (FT_New_Memory_Face(ft.Library, reinterpret_cast<const FT_Byte *>(bytes.constData()),
-                           FT_Long(bytes.size()), 0, &ft.Face)) {
-        summary.Error = QStringLiteral("FreeType cannot read it as a font");
-        // Windows and the game both name fonts .fon; the game's are not FreeType's.
-        TFonFont fon;
-        if (ParseFon(reinterpret_cast<const uint8_t *>(bytes.constData()),
-                     std::size_t(bytes.size()), fon) == TLoadResult::Loaded)
-            summary.Error += QStringLiteral(
-                " (it reads as one of the game's FON fonts: use 'aaftool from-fon')");
-        return TFromTtfResult::NotAFont;
-    }
+    TState &ft = *F;
     FT_Face face = ft.Face;
-    if (FT_Select_Charmap(face, FT_ENCODING_UNICODE)) {
-        summary.Error = QStringLiteral("the font has no Unicode character map");
-        return TFromTtfResult::NotAFont;
-    }
     if (FT_IS_SCALABLE(face)) {
         if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(options.Size))) {
             summary.Error = QStringLiteral("FreeType cannot set the size");
@@ -181,9 +233,6 @@ TFromTtfResult MakeFontFromBytes(QByteArray bytes, const TEncoding &encoding,
                 .arg(strikePixels(face->available_sizes[chosen]))
                 .arg(options.Size)
                 .arg(strikes.join(QStringLiteral(", ")));
-    } else {
-        summary.Error = QStringLiteral("neither an outline font nor a bitmap font with a strike");
-        return TFromTtfResult::NotAFont;
     }
     const int ascent = pixels(face->size->metrics.ascender);
     const int descent = std::max(0, -pixels(face->size->metrics.descender));
@@ -201,11 +250,11 @@ TFromTtfResult MakeFontFromBytes(QByteArray bytes, const TEncoding &encoding,
             continue;
         const FT_UInt index = FT_Get_Char_Index(face, FT_ULong(ch));
         if (index == 0) {
-            summary.Missing << CodePointName(ch);
+            summary.Missing << CharacterName(ch);
             continue;
         }
         if (FT_Load_Glyph(face, index, flags)) {
-            summary.Missing << CodePointName(ch);
+            summary.Missing << CharacterName(ch);
             continue;
         }
         const FT_GlyphSlot slot = face->glyph;
@@ -220,7 +269,7 @@ TFromTtfResult MakeFontFromBytes(QByteArray bytes, const TEncoding &encoding,
         int height = bitmap.rows > 0 ? top + descent : 0;
         int width = advance;
         if (width > 32 || height > 32)
-            tooLarge << QStringLiteral("%1 (%2)").arg(code).arg(CodePointName(ch));
+            tooLarge << QStringLiteral("%1 %2").arg(code).arg(CharacterName(ch));
         // Too tall: the top rows go, so that the glyph keeps its baseline.
         const int dropTop = std::max(0, height - 32);
         width = std::min(width, 32);
@@ -259,20 +308,25 @@ TFromTtfResult MakeFontFromBytes(QByteArray bytes, const TEncoding &encoding,
             }
         }
         if (clippedPixels > clippedBefore)
-            clipped << QStringLiteral("%1 (%2): %3")
+            clipped << QStringLiteral("%1 %2: %3")
                            .arg(code)
-                           .arg(CodePointName(ch))
+                           .arg(CharacterName(ch))
                            .arg(clippedPixels - clippedBefore);
     }
     if (!tooLarge.isEmpty())
         summary.Warnings << QStringLiteral("glyphs wider or higher than 32, clipped to 32: %1")
                                 .arg(tooLarge.join(QStringLiteral(", ")));
-    if (clippedPixels > 0)
-        summary.Warnings << QStringLiteral("%1 inked pixels outside their glyph's box were "
-                                           "clipped, in %2 glyphs (code (character): pixels): %3")
-                                .arg(clippedPixels)
-                                .arg(clipped.size())
-                                .arg(clipped.join(QStringLiteral(", ")));
+    if (clippedPixels > 0) {
+        const auto counted = [](qsizetype n, const char *noun) {
+            return QStringLiteral("%1 %2%3").arg(n).arg(QLatin1String(noun)).arg(
+                n == 1 ? QString() : QStringLiteral("s"));
+        };
+        summary.Warnings << QStringLiteral("%1 outside their glyph's box were clipped, in %2 "
+                                           "(code character: pixels): %3")
+                                .arg(counted(clippedPixels, "inked pixel"),
+                                     counted(clipped.size(), "glyph"),
+                                     clipped.join(QStringLiteral(", ")));
+    }
     font.HGap = options.HGap;
     font.SpaceWidth = options.SpaceWidth >= 0 ? options.SpaceWidth : spaceAdvance;
     font.VGap = options.VGap >= 0 ? options.VGap : lineGap;

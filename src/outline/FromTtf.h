@@ -4,6 +4,7 @@
 #include "Encoding.h"
 
 #include <bitset>
+#include <memory>
 
 #include <QByteArray>
 #include <QString>
@@ -24,7 +25,7 @@ struct TFromTtfOptions
 struct TFromTtfSummary
 {
     int GlyphsMade = 0;
-    QStringList Missing;  // characters of the encoding the outline font lacks, as U+XXXX
+    QStringList Missing;  // characters of the encoding the outline font lacks, as "J (U+004A)"
     QStringList Warnings; // clipped glyphs, named
     QString Error;        // why the file could not be opened, or why FreeType refused it
     QString Strike;       // for a bitmap font, the strike chosen and the others
@@ -49,3 +50,35 @@ TFromTtfResult MakeFontFromOutline(const QString &path, const TEncoding &encodin
 TFromTtfResult MakeFontFromBytes(QByteArray bytes, const TEncoding &encoding,
                                  const TFromTtfOptions &options, TAafFont &font,
                                  TFromTtfSummary &summary);
+
+// The largest font file read, and the largest a compressed one may unpack to.
+constexpr qint64 OutlineInputLimit = 256 * 1024 * 1024;
+
+// A font FreeType reads, opened once and rendered at as many sizes as asked:
+// its bytes are read (and unpacked) once and its face is kept, so that a search
+// for a size costs one glyph's rendering a size, not the whole file again.
+class TOutlineFont
+{
+public:
+    TOutlineFont();
+    ~TOutlineFont();
+    TOutlineFont(const TOutlineFont &) = delete;
+    TOutlineFont &operator=(const TOutlineFont &) = delete;
+
+    // Reads the named file once, at most OutlineInputLimit bytes, and opens it
+    // as Open does; CannotOpen with the system's reason when it cannot be read.
+    TFromTtfResult OpenFile(const QString &path, QString &error);
+    // Opens the bytes of a font file (gzip-compressed bytes unpacked first, to
+    // at most OutlineInputLimit): Made, or NotAFont with the reason in `error`.
+    TFromTtfResult Open(QByteArray bytes, QString &error);
+    bool IsOpen() const;
+    // Whether the font has a glyph for the character.
+    bool HasCharacter(char32_t ch) const;
+    // Renders the font opened as MakeFontFromOutline does.
+    TFromTtfResult Render(const TEncoding &encoding, const TFromTtfOptions &options,
+                          TAafFont &font, TFromTtfSummary &summary);
+
+private:
+    struct TState;
+    std::unique_ptr<TState> F;
+};

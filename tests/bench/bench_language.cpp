@@ -3,7 +3,10 @@
 // making one whole font of the same size from the outline font (from-ttf).
 // Each side reads its files as the commands do; the safe write of each output
 // (a temporary file, synced, then renamed) is timed on its own, since it costs
-// the same for every font written and outweighs the work itself.
+// the same for every font written and outweighs the work itself. Last, the
+// search for the size whose capital matches (merge --match-height, the import
+// dialog) over a gzip-compressed bitmap donor: opened once against unpacked and
+// read again for every size tried.
 #include "AafFile.h"
 #include "BenchUtil.h"
 #include "Compose.h"
@@ -15,6 +18,47 @@
 #include <memory>
 
 #include <QTemporaryDir>
+
+#include <zlib.h>
+
+namespace {
+
+// A BDF font of `glyphs` glyphs of 16 x 16 (H among them), about 190 bytes each.
+QByteArray LargeBdf(int glyphs)
+{
+    QByteArray bdf = "STARTFONT 2.1\nFONT -bench-large\nSIZE 16 75 75\n"
+                     "FONTBOUNDINGBOX 16 16 0 -2\nSTARTPROPERTIES 4\n"
+                     "CHARSET_REGISTRY \"ISO10646\"\nCHARSET_ENCODING \"1\"\n"
+                     "FONT_ASCENT 14\nFONT_DESCENT 2\nENDPROPERTIES\n";
+    bdf += "CHARS " + QByteArray::number(glyphs) + "\n";
+    for (int i = 0; i < glyphs; ++i) {
+        const int encoding = i < 95 ? 32 + i : 0x4E00 + i;
+        bdf += "STARTCHAR g" + QByteArray::number(i) + "\nENCODING " +
+               QByteArray::number(encoding) +
+               "\nSWIDTH 500 0\nDWIDTH 16 0\nBBX 16 16 0 -2\nBITMAP\n";
+        for (int row = 0; row < 16; ++row)
+            bdf += row % 7 == 3 ? "FFFF\n" : "C003\n";
+        bdf += "ENDCHAR\n";
+    }
+    return bdf + "ENDFONT\n";
+}
+
+QByteArray Gzip(const QByteArray &bytes)
+{
+    z_stream stream{};
+    deflateInit2(&stream, 6, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    QByteArray packed(qsizetype(deflateBound(&stream, uLong(bytes.size()))), 0);
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
+    stream.avail_in = uInt(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef *>(packed.data());
+    stream.avail_out = uInt(packed.size());
+    deflate(&stream, Z_FINISH);
+    packed.resize(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return packed;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -106,5 +150,36 @@ int main(int argc, char *argv[])
     Report("merge + 1 write", merge + write, "from-ttf + 1 write", fromTtf + write);
     Report("compose in 10 fonts + 10 writes", compose + 10 * write, "from-ttf + 1 write",
            fromTtf + write);
+
+    // The size search: one glyph rendered at each size from 4 to 32.
+    const QByteArray packed = Gzip(LargeBdf(BenchQuick() ? 2000 : 100000));
+    TFromTtfOptions search;
+    search.Codes.reset();
+    search.Codes.set('H');
+    const double again = MedianMicros(
+        [&] {
+            for (int size = 4; size <= 32; ++size) {
+                search.Size = size;
+                TFromTtfSummary s;
+                MakeFontFromBytes(packed, encoding, search, *donor, s);
+            }
+        },
+        BenchQuick() ? 1 : 3);
+    const double once = MedianMicros(
+        [&] {
+            TOutlineFont opened;
+            QString error;
+            opened.Open(packed, error);
+            for (int size = 4; size <= 32; ++size) {
+                search.Size = size;
+                TFromTtfSummary s;
+                opened.Render(encoding, search, *donor, s);
+            }
+        },
+        BenchQuick() ? 1 : 3);
+    std::printf("size search over a gzip-compressed BDF donor, %lld KB packed:\n",
+                static_cast<long long>(packed.size() / 1024));
+    Report("29 sizes, opened and unpacked for each", again, "opened for each", again);
+    Report("29 sizes, opened and unpacked once", once, "opened for each", again);
     return 0;
 }

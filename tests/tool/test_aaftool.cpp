@@ -49,9 +49,9 @@ TErr Exactly(const QString &text)
 }
 // DejaVu Sans puts some ink outside the advance box of a few glyphs.
 const TErr DejavuClipped = {
-    QStringLiteral("(warning: \\d+ inked pixels outside their glyph's box were clipped, in \\d+ "
-                   "glyphs \\(code \\(character\\): pixels\\): \\d+ \\(U\\+[0-9A-F]{4}\\): "
-                   "\\d+(, \\d+ \\(U\\+[0-9A-F]{4}\\): \\d+)*\\n)?")};
+    QStringLiteral("(warning: \\d+ inked pixels? outside their glyph's box were clipped, in \\d+ "
+                   "glyphs? \\(code character: pixels\\): \\d+ \\S+ \\(U\\+[0-9A-F]{4}\\): "
+                   "\\d+(, \\d+ \\S+ \\(U\\+[0-9A-F]{4}\\): \\d+)*\\n)?")};
 
 void ExpectErr(const QString &err, const TErr &allowed, const QStringList &args)
 {

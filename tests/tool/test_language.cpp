@@ -9,10 +9,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <functional>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +51,21 @@ protected:
         return c;
     }
 };
+
+// The address space coverage --game may take, whatever the count of fonts.
+constexpr rlim_t CoverageLimitMiB = 400;
+
+// Limits the tool's address space: it must not need more than this.
+std::function<void(QProcess &)> AddressSpace(rlim_t mebibytes)
+{
+    return [mebibytes](QProcess &process) {
+        process.setChildProcessModifier([mebibytes] {
+            const rlim_t limit = mebibytes << 20;
+            struct rlimit rl = {limit, limit};
+            ::setrlimit(RLIMIT_AS, &rl);
+        });
+    };
+}
 
 QJsonObject Json(const TRun &run)
 {
@@ -325,6 +346,8 @@ TEST_F(Language, EditAppliesOperationsInTheirOrder)
         {{QStringLiteral("--grow-top"), QStringLiteral("2")}, "...|...|#..|+#.|...|", "##|"},
         {{QStringLiteral("--shrink-top"), QStringLiteral("1")}, "+#.|...|", "##|"},
         {{QStringLiteral("--levels"), QStringLiteral("9=7,5=9")}, "?..|#?.|...|", "##|"},
+        // A level mapped to 0 is erased.
+        {{QStringLiteral("--levels"), QStringLiteral("9=0")}, "...|+..|...|", "##|"},
         // A copy takes the glyph as the operations before it left it.
         {{QStringLiteral("--shift"), QStringLiteral("down"), QStringLiteral("--copy"),
           QStringLiteral("65:B")},
@@ -381,9 +404,9 @@ TEST_F(Language, DiffStatusReportAndPicture)
                    path(QStringLiteral("d.png"))});
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Out, QStringLiteral("vgap: 2 -> 4\n"
-                                      "code 65 A: 2x3 -> 2x3, 1 pixels differ\n"
-                                      "code 66 B: 0x0 -> 1x1, 1 pixels differ\n"
-                                      "1 spacing values and 2 glyphs differ\n"));
+                                      "code 65 A: 2x3 -> 2x3, 1 pixel differ\n"
+                                      "code 66 B: 0x0 -> 1x1, 1 pixel differ\n"
+                                      "1 spacing value and 2 glyphs differ\n"));
     const QImage picture(path(QStringLiteral("d.png")));
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.size(), QSize(3 * 34 * 4, 2 * 34 * 4));
@@ -477,6 +500,427 @@ TEST_F(Language, CoverageOfAGameFolderLaidOutThreeWays)
     EXPECT_EQ(run.Status, 3);
 }
 
+TEST_F(Language, MessagesNameTheCommandOnceAndCountInWords)
+{
+    auto a = ExampleFont();
+    save(QStringLiteral("a.aaf"), *a);
+    auto b = ExampleFont();
+    b->HGap = 3;
+    b->Pixels[65][0][0] = 4;
+    save(QStringLiteral("b.aaf"), *b);
+    const QString out = path(QStringLiteral("out.aaf"));
+    const struct
+    {
+        const char *name;
+        QStringList args;
+        int status;
+        bool onErr;
+        const char *said; // a line said in full
+    } cases[] = {
+        {"one argument missing", {QStringLiteral("merge")}, 2, true,
+         "aaftool: merge needs 1 argument; see --help"},
+        {"two arguments", {QStringLiteral("diff"), path(QStringLiteral("a.aaf"))}, 2, true,
+         "aaftool: diff needs 2 arguments; see --help"},
+        {"at least one",
+         {QStringLiteral("edit"), QStringLiteral("--codes"), QStringLiteral("65"),
+          QStringLiteral("--clear"), QStringLiteral("-o"), out},
+         2, true, "aaftool: edit needs at least 1 argument; see --help"},
+        {"one glyph changed",
+         {QStringLiteral("edit"), path(QStringLiteral("a.aaf")), QStringLiteral("--codes"),
+          QStringLiteral("65"), QStringLiteral("--clear"), QStringLiteral("-o"), out},
+         0, false, "1 glyph changed: 65"},
+        {"one glyph copied",
+         {QStringLiteral("merge"), path(QStringLiteral("a.aaf")), QStringLiteral("--from"),
+          path(QStringLiteral("b.aaf")), QStringLiteral("--codes"), QStringLiteral("65"),
+          QStringLiteral("-o"), out},
+         0, false, "1 glyph copied from b.aaf (AAF)"},
+        {"one of each differs",
+         {QStringLiteral("diff"), path(QStringLiteral("a.aaf")), path(QStringLiteral("b.aaf"))},
+         1, false, "1 spacing value and 1 glyph differ"},
+        {"one pixel differs",
+         {QStringLiteral("diff"), path(QStringLiteral("a.aaf")), path(QStringLiteral("b.aaf"))},
+         1, false, "code 65 A: 2x3 -> 2x3, 1 pixel differ"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TRun run = RunTool(c.args);
+        EXPECT_EQ(run.Status, c.status) << run.Err.toStdString();
+        const QString said = c.onErr ? run.Err : run.Out;
+        EXPECT_TRUE(said.contains(QString::fromUtf8(c.said))) << said.toStdString();
+    }
+}
+
+TEST_F(Language, ComposeCountsTheLettersPresentUnlessVerbose)
+{
+    auto font = LetterFont(TEncoding(Cp1251));
+    save(QStringLiteral("in.aaf"), *font);
+    const struct
+    {
+        bool verbose;
+        QStringList lines; // every line of the report after the first
+    } cases[] = {
+        {false,
+         {QStringLiteral("  Ё (168): composed: Е + U+0308 (the mark from ё), 2 rows higher than Е"),
+          QStringLiteral("  3 letters present already (--verbose lists them)")}},
+        {true,
+         {QStringLiteral("  Е (197): present already"), QStringLiteral("  е (229): present already"),
+          QStringLiteral("  Ё (168): composed: Е + U+0308 (the mark from ё), 2 rows higher than Е"),
+          QStringLiteral("  ё (184): present already")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.verbose);
+        QStringList args{QStringLiteral("compose"), path(QStringLiteral("in.aaf")),
+                         QStringLiteral("--encoding"), Cp1251, QStringLiteral("--chars"),
+                         QStringLiteral("ЕеЁё"), QStringLiteral("-o"), path(QStringLiteral("out.aaf"))};
+        if (c.verbose)
+            args << QStringLiteral("--verbose");
+        const TRun run = RunTool(args);
+        ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+        QStringList lines = run.Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_TRUE(lines.takeFirst().endsWith(QStringLiteral(": 1 composed")));
+        EXPECT_EQ(lines.join(QLatin1Char('\n')).toStdString(),
+                  c.lines.join(QLatin1Char('\n')).toStdString());
+    }
+}
+
+TEST_F(Language, DiffComparesEveryRowAndColumnTheFilesHold)
+{
+    // A glyph 3 wide and 40 high, and one 40 wide and 2 high: the file holds
+    // rows and columns beyond the 32 x 32 block the model keeps.
+    auto font = NewFont();
+    font->Widths[65] = 3;
+    font->Heights[65] = 40;
+    font->Pixels[65][0][20] = 9;
+    font->Widths[66] = 40;
+    font->Heights[66] = 2;
+    font->Pixels[66][3][1] = 9;
+    RecomputeMaxHeight(*font);
+    const QString a = save(QStringLiteral("a.aaf"), *font);
+    const std::vector<uint8_t> bytes = ReadFile(a);
+    const std::size_t glyph65 = AafHeaderSize, glyph66 = AafHeaderSize + 3 * 40;
+    const struct
+    {
+        const char *name;
+        std::size_t at; // the byte of the file that b has inked
+        const char *line;
+        QSize cell; // the glyph's larger side sets the cells' size, 32 at least, and a border
+        QPoint red; // the differing pixel in the picture's third cell, at scale 1
+    } cases[] = {
+        {"the top row of a tall glyph", glyph65 + 0 * 3 + 1, "code 65 A: 3x40 -> 3x40, 1 pixel differ",
+         QSize(34, 42), QPoint(2 * 34 + 1 + 1, 1 + 0)},
+        {"a row below the block", glyph65 + 36 * 3 + 2, "code 65 A: 3x40 -> 3x40, 1 pixel differ",
+         QSize(34, 42), QPoint(2 * 34 + 1 + 2, 1 + 36)},
+        {"a column right of the block", glyph66 + 1 * 40 + 35,
+         "code 66 B: 40x2 -> 40x2, 1 pixel differ", QSize(42, 34), QPoint(2 * 42 + 1 + 35, 1 + 30 + 1)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> changed = bytes;
+        changed[c.at] = 9;
+        WriteFile(path(QStringLiteral("b.aaf")), changed);
+        const TRun run = RunTool({QStringLiteral("diff"), a, path(QStringLiteral("b.aaf")),
+                                  QStringLiteral("-o"), path(QStringLiteral("d.png")),
+                                  QStringLiteral("--scale"), QStringLiteral("1")});
+        EXPECT_EQ(run.Status, 1) << run.Out.toStdString();
+        EXPECT_TRUE(run.Out.split(QLatin1Char('\n')).contains(QString::fromUtf8(c.line)))
+            << run.Out.toStdString();
+        // The picture shows the glyphs whole.
+        const QImage picture(path(QStringLiteral("d.png")));
+        ASSERT_EQ(picture.size(), QSize(3 * c.cell.width(), c.cell.height()));
+        EXPECT_EQ(picture.pixel(c.red), qRgb(255, 0, 0));
+        int red = 0;
+        for (int x = 2 * c.cell.width(); x < 3 * c.cell.width(); ++x)
+            for (int y = 0; y < c.cell.height(); ++y)
+                red += picture.pixel(x, y) == qRgb(255, 0, 0);
+        EXPECT_EQ(red, 1);
+    }
+    const TRun same = RunTool({QStringLiteral("diff"), a, a});
+    EXPECT_EQ(same.Status, 0);
+    EXPECT_EQ(same.Out, QStringLiteral("the fonts are equal\n"));
+}
+
+TEST_F(Language, DiffRefusesAPictureTooLarge)
+{
+    // Every glyph differs: 256 rows of 34-pixel cells.
+    auto a = NewFont();
+    auto b = NewFont();
+    for (int code = 0; code < 256; ++code)
+        Draw(*b, uint8_t(code), {"#"});
+    save(QStringLiteral("a.aaf"), *a);
+    save(QStringLiteral("b.aaf"), *b);
+    const struct
+    {
+        const char *scale;
+        int status;
+        const char *message;
+    } cases[] = {
+        {"64", 2, "the picture would be 6528 x 557056 pixels, more than the limit of 64000000 pixels"},
+        {"2", 1, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.scale);
+        QFile::remove(path(QStringLiteral("d.png")));
+        const TRun run =
+            RunTool({QStringLiteral("diff"), path(QStringLiteral("a.aaf")),
+                     path(QStringLiteral("b.aaf")), QStringLiteral("-o"), path(QStringLiteral("d.png")),
+                     QStringLiteral("--scale"), QString::fromLatin1(c.scale)});
+        EXPECT_EQ(run.Status, c.status) << run.Err.toStdString();
+        EXPECT_EQ(QFile::exists(path(QStringLiteral("d.png"))), c.message == nullptr);
+        if (c.message)
+            EXPECT_EQ(run.Err, QStringLiteral("aaftool: ") + QString::fromUtf8(c.message) +
+                                   QLatin1Char('\n'));
+        else
+            EXPECT_EQ(QImage(path(QStringLiteral("d.png"))).size(), QSize(2 * 3 * 34, 2 * 256 * 34));
+    }
+    const TRun help = RunTool({QStringLiteral("diff"), QStringLiteral("--help")});
+    EXPECT_TRUE(help.Out.contains(QStringLiteral("Default 4."))) << help.Out.toStdString();
+}
+
+TEST_F(Language, EditSaysWhatGrowingAndShrinkingTheTopCost)
+{
+    // Glyph 65 is 2 x 40 as a file may hold it, inked in its top row; 66 is 31
+    // rows high; 67 has ink in its top row.
+    auto font = NewFont();
+    font->Widths[65] = 2;
+    font->Heights[65] = 40;
+    font->Pixels[65][0][0] = 9;
+    font->Pixels[65][1][31] = 9;
+    font->Widths[66] = 1;
+    font->Heights[66] = 31;
+    font->Pixels[66][0][30] = 9;
+    Draw(*font, 67, {"#.", ".#"});
+    RecomputeMaxHeight(*font);
+    save(QStringLiteral("in.aaf"), *font);
+    const struct
+    {
+        const char *operation;
+        const char *value;
+        int code;
+        int height;
+        const char *rows;    // of the glyph after, when short enough to give
+        bool topInk;         // whether the top row's ink is still there
+        const char *warning; // said on standard error, in full after "warning: OUT: "
+    } cases[] = {
+        {"grow-top", "1", 65, 40, nullptr, true,
+         "--grow-top 1: a glyph grows to 32 rows at most, so 1 glyph grew less or not at all (no "
+         "row is lost): 65"},
+        {"grow-top", "3", 66, 32, nullptr, false,
+         "--grow-top 3: a glyph grows to 32 rows at most, so 1 glyph grew less or not at all (no "
+         "row is lost): 66"},
+        {"shrink-top", "1", 65, 39, nullptr, false, "--shrink-top 1 lost 1 inked pixel, in glyph: 65"},
+        {"shrink-top", "1", 67, 1, ".#|", false, "--shrink-top 1 lost 1 inked pixel, in glyph: 67"},
+        {"shrink-top", "2", 67, 0, "", false, "--shrink-top 2 lost 2 inked pixels, in glyph: 67"},
+        {"grow-top", "1", 67, 3, "..|#.|.#|", false, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.operation) + " " + c.value + " on " + std::to_string(c.code));
+        const QString out = path(QStringLiteral("out.aaf"));
+        const TRun run = RunTool({QStringLiteral("edit"), path(QStringLiteral("in.aaf")),
+                                  QStringLiteral("--codes"), QString::number(c.code),
+                                  QStringLiteral("--") + QString::fromLatin1(c.operation),
+                                  QString::fromLatin1(c.value), QStringLiteral("-o"), out});
+        ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+        const QStringList warnings = run.Err.split(QLatin1Char('\n')).filter(
+            QStringLiteral("--") + QString::fromLatin1(c.operation));
+        if (c.warning)
+            EXPECT_EQ(warnings, QStringList{QStringLiteral("warning: %1: %2")
+                                                .arg(out, QString::fromUtf8(c.warning))});
+        else
+            EXPECT_TRUE(warnings.isEmpty()) << run.Err.toStdString();
+        auto written = load(QStringLiteral("out.aaf"));
+        EXPECT_EQ(written->Heights[c.code], c.height);
+        if (c.rows)
+            EXPECT_EQ(Rows(*written, uint8_t(c.code)), c.rows);
+        if (c.code == 65)
+            EXPECT_EQ(written->Pixels[65][0][0] == 9, c.topInk);
+    }
+}
+
+TEST_F(Language, SeveralFontsAreAllCheckedBeforeAnyIsWritten)
+{
+    auto font = LetterFont(TEncoding(Cp1251));
+    save(QStringLiteral("a.aaf"), *font);
+    save(QStringLiteral("b.aaf"), *font);
+    const QStringList commands[] = {
+        {QStringLiteral("edit"), QStringLiteral("--codes"), QStringLiteral("65"),
+         QStringLiteral("--shift"), QStringLiteral("up")},
+        {QStringLiteral("compose"), QStringLiteral("--chars"), QStringLiteral("Ё"),
+         QStringLiteral("--encoding"), Cp1251},
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void(const QString &)> spoil; // makes out/b.aaf unwritable
+        QStringList reasons; // the superuser is refused by the file's marks, others by the system
+    } targets[] = {
+        {"a folder", [](const QString &b) { QDir().mkpath(b); }, {QStringLiteral("Is a directory")}},
+        {"a read-only file",
+         [](const QString &b) {
+             QFile file(b);
+             file.open(QIODevice::WriteOnly);
+             file.write("old");
+             file.close();
+             file.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+         },
+         {QStringLiteral("the file is read-only"), QStringLiteral("Permission denied")}},
+        {"a missing folder's file", {}, {QStringLiteral("No such file or directory")}},
+    };
+    for (const QStringList &command : commands)
+        for (const auto &t : targets) {
+            SCOPED_TRACE(command[0].toStdString() + ", " + t.name);
+            QTemporaryDir outDir;
+            QString out = outDir.path();
+            QString b = QDir(out).filePath(QStringLiteral("b.aaf"));
+            QStringList inputs{path(QStringLiteral("a.aaf")), path(QStringLiteral("b.aaf"))};
+            if (t.spoil) {
+                t.spoil(b);
+            } else {
+                // One input's name leads into a folder that is not there.
+                inputs = QStringList{path(QStringLiteral("a.aaf"))};
+                out = QDir(out).filePath(QStringLiteral("none/b.aaf"));
+                b = out;
+            }
+            const TRun run =
+                RunTool(QStringList{command[0]} + inputs + command.mid(1) + QStringList{QStringLiteral("-o"), out});
+            EXPECT_EQ(run.Status, 6) << run.Err.toStdString();
+            QStringList said;
+            for (const QString &reason : t.reasons)
+                said << QStringLiteral("aaftool: cannot write %1: %2 (nothing was written)\n")
+                            .arg(b, reason);
+            EXPECT_TRUE(said.contains(run.Err)) << run.Err.toStdString();
+            if (t.name == std::string("a read-only file")) {
+                QFile old(b);
+                ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+                EXPECT_EQ(old.readAll(), QByteArray("old"));
+            }
+            EXPECT_FALSE(QFile::exists(QDir(outDir.path()).filePath(QStringLiteral("a.aaf"))));
+            EXPECT_TRUE(run.Out.isEmpty()) << run.Out.toStdString();
+        }
+}
+
+TEST_F(Language, MergeReadsADonorFromAPipeOnce)
+{
+    auto base = LetterFont(TEncoding(Cp1251));
+    const QString basePath = save(QStringLiteral("base.aaf"), *base);
+    auto donor = DonorFont();
+    save(QStringLiteral("donor.aaf"), *donor);
+    ASSERT_TRUE(SaveFon(path(QStringLiteral("donor.fon")), *donor, 1));
+    const struct
+    {
+        const char *name;
+        QString donor; // the file sent down a pipe to standard input
+        QStringList args;
+    } cases[] = {
+        {"AAF", path(QStringLiteral("donor.aaf")), {}},
+        {"FON", path(QStringLiteral("donor.fon")), {}},
+        {"TrueType", QStringLiteral(DEJAVU_PATH), {QStringLiteral("--size"), QStringLiteral("12")}},
+        {"TrueType matched", QStringLiteral(DEJAVU_PATH), {QStringLiteral("--match-height")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TRun run = RunTool(
+            QStringList{QStringLiteral("merge"), basePath, QStringLiteral("--from"),
+                        QStringLiteral("/dev/stdin"), QStringLiteral("--chars"), QStringLiteral("Ж"),
+                        QStringLiteral("--encoding"), Cp1251, QStringLiteral("-o"),
+                        path(QStringLiteral("out.aaf")), QStringLiteral("--json")} +
+                c.args,
+            {},
+            [&](QProcess &p) {
+                QFile donorFile(c.donor);
+                ASSERT_TRUE(donorFile.open(QIODevice::ReadOnly));
+                p.write(donorFile.readAll());
+                p.closeWriteChannel();
+            });
+        ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+        EXPECT_EQ(Json(run)[QStringLiteral("copied")].toArray().size(), 1);
+        auto out = load(QStringLiteral("out.aaf"));
+        EXPECT_FALSE(GlyphIsBlank(*out, code(U'Ж')));
+    }
+}
+
+TEST_F(Language, ComposeTakesAMarkFromALetterDrawnAwayFromItsBase)
+{
+    // The dot of i at (0,0) over its stem; ì drawn three columns right of i,
+    // its grave at (1,0) and (2,1) beside the place of i's dot at (3,0).
+    auto font = NewFont();
+    const TEncoding latin1(QStringLiteral("latin1"));
+    Draw(*font, latin1, U'i', {"#", ".", "#", "#", "#", "#", "#"});
+    Draw(*font, latin1, U'ì', {".#.#", "..#.", "...#", "...#", "...#", "...#", "...#"});
+    Draw(*font, latin1, U'e', {"...", "...", ".#.", "#.#", "###", "#..", ".##"});
+    save(QStringLiteral("in.aaf"), *font);
+    const TRun run = RunTool({QStringLiteral("compose"), path(QStringLiteral("in.aaf")),
+                              QStringLiteral("--chars"), QStringLiteral("è"), QStringLiteral("-o"),
+                              path(QStringLiteral("out.aaf"))});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_TRUE(run.Out.contains(QStringLiteral("è (232): composed: e + U+0300 (the mark from ì)")))
+        << run.Out.toStdString();
+    auto out = load(QStringLiteral("out.aaf"));
+    // The grave alone, one empty row over e: nothing of the place of i's dot.
+    EXPECT_EQ(Rows(*out, 232), "#..|.#.|...|.#.|#.#|###|#..|.##|");
+}
+
+TEST_F(Language, CoverageOfAGameFolderSkipsWhatIsNoFont)
+{
+    const TEncoding encoding(Cp1251);
+    auto latin = NewFont();
+    Draw(*latin, 'A', {"#"});
+    auto cyrillic = LetterFont(encoding);
+    Draw(*cyrillic, 149, {"#"});
+    QTemporaryDir game;
+    const auto at = [&](const char *name) { return game.filePath(QString::fromLatin1(name)); };
+    ASSERT_TRUE(SaveFont(at("font0.aaf"), *latin));
+    ASSERT_TRUE(SaveFon(at("font1.fon"), *cyrillic, 1));
+    // A pipe behind a font's name, a stray file named like a font, a link to nothing.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(at("pipe")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(at("pipe"), at("font2.aaf")));
+    QFile stray(at("font3.aaf"));
+    ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
+    stray.write("not a font\n");
+    stray.close();
+    ASSERT_TRUE(QFile::link(at("gone"), at("font4.fon")));
+
+    const TRun run = RunTool({QStringLiteral("coverage"), QStringLiteral("--game"), game.path(),
+                              QStringLiteral("--language"), QStringLiteral("uk"),
+                              QStringLiteral("--encoding"), Cp1251},
+                             {}, {}, 30000);
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    QStringList lines = run.Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.mid(0, 3), QStringList({QStringLiteral("fonts in %1:").arg(game.path()),
+                                            QStringLiteral("   1 font0.aaf"),
+                                            QStringLiteral("   2 font1.fon")}));
+    EXPECT_TRUE(lines.contains(QStringLiteral("  Е 197  .  +"))) << run.Out.toStdString();
+    const QStringList warnings = lines.filter(QRegularExpression(QStringLiteral("^warning: ")));
+    EXPECT_EQ(warnings,
+              QStringList({QStringLiteral("warning: font0.aaf: the glyph at code 149, the game's "
+                                          "list bullet, is empty"),
+                           QStringLiteral("warning: font2.aaf skipped: not a regular file (a pipe, "
+                                          "a device or a socket)"),
+                           QStringLiteral("warning: font3.aaf skipped: %1 is not a font file (no "
+                                          "AAF signature, and not a FON font whose header, glyph "
+                                          "table and pixel data agree)")
+                               .arg(at("font3.aaf")),
+                           QStringLiteral("warning: font4.fon skipped: No such file or directory")}))
+        << run.Out.toStdString();
+}
+
+TEST_F(Language, CoverageOfAGameFolderKeepsNoFontInMemory)
+{
+    // 2,000 fonts, each 266 KB once read: kept whole they would pass the limit.
+    QTemporaryDir game;
+    auto font = LetterFont(TEncoding(Cp1251));
+    ASSERT_TRUE(SaveFont(game.filePath(QStringLiteral("font0.aaf")), *font));
+    for (int i = 1; i < 2000; ++i)
+        ASSERT_TRUE(QFile::copy(game.filePath(QStringLiteral("font0.aaf")),
+                                game.filePath(QStringLiteral("font%1.aaf").arg(i))));
+    const TRun run = RunTool({QStringLiteral("coverage"), QStringLiteral("--game"), game.path(),
+                              QStringLiteral("--language"), QStringLiteral("uk"),
+                              QStringLiteral("--encoding"), Cp1251, QStringLiteral("--json")},
+                             AddressSpace(CoverageLimitMiB));
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_EQ(Json(run)[QStringLiteral("fonts")].toArray().size(), 2000);
+}
+
 TEST_F(Language, EveryReadingCommandTakesFon)
 {
     auto font = LetterFont(TEncoding(Cp1251));
@@ -539,5 +983,5 @@ TEST_F(Language, FromTtfNamesTheGlyphsItClipped)
         RunTool({QStringLiteral("from-ttf"), QStringLiteral(DEJAVU_PATH), QStringLiteral("-o"),
                  path(QStringLiteral("d.aaf")), QStringLiteral("--size"), QStringLiteral("12")});
     ASSERT_EQ(run.Status, 0);
-    EXPECT_TRUE(run.Err.contains(QStringLiteral("74 (U+004A): 1"))) << run.Err.toStdString();
+    EXPECT_TRUE(run.Err.contains(QStringLiteral("74 J (U+004A): 1"))) << run.Err.toStdString();
 }

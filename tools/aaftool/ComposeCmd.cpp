@@ -72,7 +72,7 @@ QString describe(const TComposeResult &r)
         return QStringLiteral("composed: %1 + %2 (%3)%4")
             .arg(base, mark, source,
                  r.GrewRows > 0
-                     ? QStringLiteral(", %1 rows higher than %2").arg(r.GrewRows).arg(base)
+                     ? QStringLiteral(", %1 higher than %2").arg(counted(r.GrewRows, "row"), base)
                      : QString());
     }
     case TComposeOutcome::Present:
@@ -131,6 +131,9 @@ int cmdCompose(const QStringList &args)
                         "another. MARK=... limits it to the letters with that mark (¨=168). "
                         "May be repeated."),
          QStringLiteral("[MARK=]SOURCE")},
+        {QStringLiteral("verbose"),
+         QStringLiteral("List every letter, also those present already (otherwise counted in "
+                        "one line).")},
         {QStringLiteral("json"), QStringLiteral("Print the report as one JSON object.")},
     });
     parseCommand(parser, args,
@@ -146,6 +149,7 @@ int cmdCompose(const QStringList &args)
     if (parser.isSet(QStringLiteral("chars")) == parser.isSet(QStringLiteral("missing")))
         throw TToolError{Usage, usage};
     const TEncoding encoding = encodingOption(parser);
+    const bool verbose = parser.isSet(QStringLiteral("verbose"));
     std::vector<char32_t> letters;
     if (parser.isSet(QStringLiteral("missing"))) {
         if (!LanguageLetters(parser.value(QStringLiteral("missing")), letters))
@@ -195,7 +199,7 @@ int cmdCompose(const QStringList &args)
                          "line height with it\n",
                          outputs[i].toUtf8().constData(), oldMaxHeight, font.MaxHeight);
 
-        int composed = 0;
+        int composed = 0, present = 0;
         QJsonArray jsonLetters;
         QString lines;
         for (const TComposeResult &r : results) {
@@ -213,6 +217,10 @@ int cmdCompose(const QStringList &args)
             if (r.GrewRows > 0)
                 o[QStringLiteral("grew_rows")] = r.GrewRows;
             jsonLetters.append(o);
+            if (r.Outcome == TComposeOutcome::Present && !verbose) {
+                ++present;
+                continue;
+            }
             lines += QStringLiteral("  %1%2: %3\n")
                          .arg(charText(r.Letter),
                               r.Outcome == TComposeOutcome::NotInCodePage
@@ -227,6 +235,9 @@ int cmdCompose(const QStringList &args)
                                      {QStringLiteral("letters"), jsonLetters}});
         text += QStringLiteral("%1 -> %2: %3 composed\n").arg(inputs[i], outputs[i]).arg(composed);
         text += lines;
+        if (present > 0)
+            text += QStringLiteral("  %1 present already (--verbose lists them)\n")
+                        .arg(counted(present, "letter"));
     }
     const QString report =
         parser.isSet(QStringLiteral("json"))

@@ -4,6 +4,7 @@
 #include "Tool.h"
 
 #include <algorithm>
+#include <bitset>
 
 #include <QDir>
 #include <QFileInfo>
@@ -102,7 +103,8 @@ QStringList gameFonts(const QString &dir, const QStringList &folders)
                                              QRegularExpression::CaseInsensitiveOption);
     QStringList fonts;
     for (const QString &place : places) {
-        QStringList here = QDir(place).entryList(QDir::Files);
+        // Pipes, devices and links to them are listed too, to be skipped by name.
+        QStringList here = QDir(place).entryList(QDir::Files | QDir::System);
         here.erase(std::remove_if(here.begin(), here.end(),
                                   [](const QString &n) { return !fontName.match(n).hasMatch(); }),
                    here.end());
@@ -139,13 +141,37 @@ int gameCoverage(const QCommandLineParser &parser, const QStringList &languages,
         throw TToolError{CannotOpen, QStringLiteral("no fontN.aaf or fontN.fon in %1, %1/text/%2 "
                                                     "or %1/fonts/%2")
                                          .arg(dir, folders.value(0, QStringLiteral("LANGUAGE")))};
-    std::vector<std::unique_ptr<TAafFont>> fonts;
+    // Of each font only which glyphs are blank is kept, read one at a time; a
+    // file that is not a regular one or not a readable font is skipped with a
+    // warning, before anything opens it (a pipe would never end).
+    std::vector<std::bitset<256>> blanks;
     QStringList names;
     for (const QString &path : paths) {
-        fonts.push_back(loadAnyFontOrFail(path).Font);
-        names << QDir(dir).relativeFilePath(QFileInfo(path).absoluteFilePath());
-        if (GlyphIsBlank(*fonts.back(), BulletCode))
-            warnings << blankBulletWarning(names.back());
+        const QString name = QDir(dir).relativeFilePath(QFileInfo(path).absoluteFilePath());
+        QString why;
+        if (!IsRegularFile(path, &why)) {
+            warnings << QStringLiteral("%1 skipped: %2").arg(name, why);
+            continue;
+        }
+        std::unique_ptr<TAafFont> font;
+        try {
+            font = loadAnyFontOrFail(path).Font;
+        } catch (const TToolError &e) {
+            warnings << QStringLiteral("%1 skipped: %2").arg(name, e.Message);
+            continue;
+        }
+        std::bitset<256> blank;
+        for (int code = 0; code < 256; ++code)
+            blank[std::size_t(code)] = GlyphIsBlank(*font, uint8_t(code));
+        blanks.push_back(blank);
+        names << name;
+        if (blank[BulletCode])
+            warnings << blankBulletWarning(name);
+    }
+    if (names.isEmpty()) {
+        for (const QString &w : warnings)
+            warn(w);
+        throw TToolError{CannotOpen, QStringLiteral("no readable font in %1").arg(dir)};
     }
 
     QString text = QStringLiteral("fonts in %1:\n").arg(dir);
@@ -166,14 +192,13 @@ int gameCoverage(const QCommandLineParser &parser, const QStringList &languages,
             text += QStringLiteral("  %1 %2")
                         .arg(letterText(ch))
                         .arg(inCodePage ? QString::number(code) : QStringLiteral("-"), 3);
-            for (const auto &font : fonts) {
-                const char *state = !inCodePage                 ? "not_in_code_page"
-                                    : GlyphIsBlank(*font, code) ? "empty"
-                                                                : "present";
+            for (const std::bitset<256> &blank : blanks) {
+                const bool empty = inCodePage && blank[code];
+                const char *state = !inCodePage ? "not_in_code_page" : empty ? "empty" : "present";
                 states.append(QString::fromLatin1(state));
-                text += QStringLiteral("  %1").arg(QLatin1Char(!inCodePage                 ? 'x'
-                                                               : GlyphIsBlank(*font, code) ? '.'
-                                                                                           : '+'));
+                text += QStringLiteral("  %1").arg(QLatin1Char(!inCodePage ? 'x'
+                                                               : empty     ? '.'
+                                                                           : '+'));
             }
             text += QLatin1Char('\n');
             QJsonObject letter{{QStringLiteral("letter"), letterText(ch)},

@@ -3,6 +3,7 @@
 #include "FontFiles.h"
 #include "Tool.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <QJsonArray>
@@ -11,8 +12,6 @@
 
 namespace {
 
-constexpr int Cell = 34;       // a 32 x 32 glyph and a 1-pixel border each side
-constexpr int CellsPerRow = 3; // A, B, and the differing pixels alone
 const QRgb Outside = qRgb(40, 40, 64);
 const QRgb Border = qRgb(96, 96, 96);
 
@@ -21,51 +20,96 @@ QRgb grey(int v)
     return ColorToArgb(IntensityColor(v));
 }
 
-// Draws the glyph's rectangle into a cell at (left, top), on the cell's bottom
-// line; `mark` says which pixels to show in red.
-template <class Mark>
-void drawGlyph(QImage &picture, int left, int top, const TAafFont &font, uint8_t code, int height,
-               Mark &&mark)
+// A font and its glyphs as its file stores them.
+struct TDiffSide
 {
-    const int w = std::min<int>(font.Widths[code], 32), h = std::min<int>(font.Heights[code], 32);
-    for (int x = 0; x < w; ++x)
-        for (int y = 0; y < h; ++y) {
-            const int row = height - h + y; // the row in the common box of both glyphs
-            const int v = font.Pixels[code][x][y];
-            QRgb colour = grey(v);
-            if (mark(x, row))
-                colour = qRgb(255, std::min(255, 28 * v / 2), std::min(255, 28 * v / 2));
-            picture.setPixel(left + 1 + x, top + 1 + (32 - height) + row, colour);
-        }
+    TReadFont Read;
+    TStoredGlyphs Glyphs;
+};
+
+TDiffSide readSide(const QString &path)
+{
+    const std::vector<uint8_t> bytes = readFontBytesOrFail(path);
+    TDiffSide side{fontFromBytesOrFail(path, bytes.data(), bytes.size()), {}};
+    // An AAF file's glyphs whole, also beyond 32 x 32; a FON font's as converted.
+    side.Glyphs = side.Read.Format == TFontFormat::Aaf ? StoredGlyphs(bytes.data(), bytes.size())
+                                                       : StoredGlyphs(*side.Read.Font);
+    return side;
 }
 
-// Each differing glyph in a row: A, B, and the differing pixels; red marks them.
-QImage diffPicture(const TAafFont &a, const TAafFont &b, const TFontDiff &diff, int scale)
+// The cells of the picture: three a row (A, B, and the differing pixels
+// alone), each as large as the largest differing glyph and at least 32 x 32,
+// with a 1-pixel border each side.
+struct TDiffLayout
 {
-    QImage picture(CellsPerRow * Cell, std::max<int>(1, int(diff.Glyphs.size())) * Cell,
-                   QImage::Format_RGB32);
+    int CellWidth = 34, CellHeight = 34, Rows = 1;
+    int Width() const { return 3 * CellWidth; }
+    int Height() const { return Rows * CellHeight; }
+};
+
+TDiffLayout diffLayout(const TStoredGlyphs &a, const TStoredGlyphs &b, const TFontDiff &diff)
+{
+    TDiffLayout layout;
+    int width = 32, height = 32;
+    for (const TGlyphDiff &g : diff.Glyphs) {
+        width = std::max({width, a.Widths[g.Code], b.Widths[g.Code]});
+        height = std::max({height, a.Heights[g.Code], b.Heights[g.Code]});
+    }
+    layout.CellWidth = width + 2;
+    layout.CellHeight = height + 2;
+    layout.Rows = std::max<int>(1, int(diff.Glyphs.size()));
+    return layout;
+}
+
+// Each differing glyph in a row: A, B, and the differing pixels, every glyph
+// whole on its cell's bottom line, the pixels compared marked in red.
+QImage diffPicture(const TStoredGlyphs &a, const TStoredGlyphs &b, const TFontDiff &diff,
+                   const TDiffLayout &layout, int scale)
+{
+    QImage picture(layout.Width() * scale, layout.Height() * scale, QImage::Format_RGB32);
+    if (picture.isNull())
+        throw TToolError{CannotWrite, QStringLiteral("not enough memory for a picture of %1 x %2 "
+                                                     "pixels")
+                                          .arg(layout.Width() * scale)
+                                          .arg(layout.Height() * scale)};
     picture.fill(Border);
+    const auto put = [&](int x, int y, QRgb colour) {
+        for (int dy = 0; dy < scale; ++dy) {
+            QRgb *line = reinterpret_cast<QRgb *>(picture.scanLine(y * scale + dy));
+            std::fill(line + x * scale, line + (x + 1) * scale, colour);
+        }
+    };
+    const int innerWidth = layout.CellWidth - 2, innerHeight = layout.CellHeight - 2;
     int top = 0;
     for (const TGlyphDiff &g : diff.Glyphs) {
-        const int height = std::min(32, std::max<int>(a.Heights[g.Code], b.Heights[g.Code]));
-        const auto differs = [&](int x, int row) {
-            return VisiblePixel(a, g.Code, x, a.Heights[g.Code] - height + row) !=
-                   VisiblePixel(b, g.Code, x, b.Heights[g.Code] - height + row);
-        };
-        for (int cell = 0; cell < CellsPerRow; ++cell)
-            for (int x = 0; x < 32; ++x)
-                for (int y = 0; y < 32; ++y)
-                    picture.setPixel(cell * Cell + 1 + x, top + 1 + y, Outside);
-        drawGlyph(picture, 0, top, a, g.Code, height, differs);
-        drawGlyph(picture, Cell, top, b, g.Code, height, differs);
-        const int width = std::min(32, std::max<int>(a.Widths[g.Code], b.Widths[g.Code]));
+        const int code = g.Code;
+        const int height = std::max(a.Heights[code], b.Heights[code]);
+        const int width = std::max(a.Widths[code], b.Widths[code]);
+        const int bottom = top + 1 + innerHeight - height; // where row 0 of the common box goes
+        for (int cell = 0; cell < 3; ++cell)
+            for (int x = 0; x < innerWidth; ++x)
+                for (int y = 0; y < innerHeight; ++y)
+                    put(cell * layout.CellWidth + 1 + x, top + 1 + y, Outside);
+        for (int side = 0; side < 2; ++side) {
+            const TStoredGlyphs &glyphs = side == 0 ? a : b;
+            const int h = glyphs.Heights[code];
+            for (int x = 0; x < glyphs.Widths[code]; ++x)
+                for (int y = 0; y < h; ++y) {
+                    const int row = height - h + y; // the row in the common box of both glyphs
+                    const int v = glyphs.At(code, x, y);
+                    QRgb colour = grey(v);
+                    if (PixelDiffers(a, b, code, x, row, height))
+                        colour = qRgb(255, std::min(255, 28 * v / 2), std::min(255, 28 * v / 2));
+                    put(side * layout.CellWidth + 1 + x, bottom + row, colour);
+                }
+        }
         for (int x = 0; x < width; ++x)
             for (int row = 0; row < height; ++row)
-                picture.setPixel(2 * Cell + 1 + x, top + 1 + (32 - height) + row,
-                                 differs(x, row) ? qRgb(255, 0, 0) : qRgb(0, 0, 0));
-        top += Cell;
+                put(2 * layout.CellWidth + 1 + x, bottom + row,
+                    PixelDiffers(a, b, code, x, row, height) ? qRgb(255, 0, 0) : qRgb(0, 0, 0));
+        top += layout.CellHeight;
     }
-    return scale == 1 ? picture : picture.scaled(picture.width() * scale, picture.height() * scale);
+    return picture;
 }
 
 } // namespace
@@ -80,7 +124,7 @@ int cmdDiff(const QStringList &args)
                                     "differing pixels, marked in red."),
                      QStringLiteral("DIFF.png")),
         encodingOptionDefinition(),
-        scaleOptionDefinition(),
+        scaleOptionDefinition(4),
         {QStringLiteral("json"), QStringLiteral("Print the differences as one JSON object.")},
     });
     parseCommand(parser, args,
@@ -90,14 +134,19 @@ int cmdDiff(const QStringList &args)
                                 "above for trouble."),
                  2);
     const TEncoding encoding = encodingOption(parser);
-    const int scale = parser.isSet(QStringLiteral("scale")) ? scaleOption(parser) : 4;
+    const int scale = scaleOption(parser, 4);
     const QStringList paths = parser.positionalArguments();
-    const TReadFont a = loadAnyFontOrFail(paths[0]);
-    const TReadFont b = loadAnyFontOrFail(paths[1]);
-    const TFontDiff diff = DiffFonts(*a.Font, *b.Font);
-    if (parser.isSet(QStringLiteral("output")))
+    const TDiffSide sideA = readSide(paths[0]);
+    const TDiffSide sideB = readSide(paths[1]);
+    const TReadFont &a = sideA.Read, &b = sideB.Read;
+    const TFontDiff diff = DiffFonts(*a.Font, sideA.Glyphs, *b.Font, sideB.Glyphs);
+    if (parser.isSet(QStringLiteral("output"))) {
+        const TDiffLayout layout = diffLayout(sideA.Glyphs, sideB.Glyphs, diff);
+        // Refused before anything is drawn, as render and sheet refuse theirs.
+        checkPictureSize(layout.Width(), layout.Height(), scale);
         savePngOrFail(parser.value(QStringLiteral("output")),
-                      diffPicture(*a.Font, *b.Font, diff, scale));
+                      diffPicture(sideA.Glyphs, sideB.Glyphs, diff, layout, scale));
+    }
 
     // With the picture on standard output, the words go to standard error.
     const bool pictureOut = parser.isSet(QStringLiteral("output")) &&
@@ -136,18 +185,18 @@ int cmdDiff(const QStringList &args)
             say(QStringLiteral("%1: %2 -> %3\n").arg(QString::fromUtf8(v.Name)).arg(v.A).arg(v.B));
         for (const TGlyphDiff &g : diff.Glyphs) {
             const char32_t ch = encoding.Decode(g.Code);
-            say(QStringLiteral("code %1%2: %3x%4 -> %5x%6, %7 pixels differ\n")
+            say(QStringLiteral("code %1%2: %3x%4 -> %5x%6, %7 differ\n")
                     .arg(g.Code)
                     .arg(ch >= 0x20 ? QStringLiteral(" ") + charText(ch) : QString())
                     .arg(a.Font->Widths[g.Code])
                     .arg(a.Font->Heights[g.Code])
                     .arg(b.Font->Widths[g.Code])
                     .arg(b.Font->Heights[g.Code])
-                    .arg(g.Pixels));
+                    .arg(counted(g.Pixels, "pixel")));
         }
-        say(QStringLiteral("%1 spacing values and %2 glyphs differ\n")
-                .arg(diff.Values.size())
-                .arg(diff.Glyphs.size()));
+        say(QStringLiteral("%1 and %2 differ\n")
+                .arg(counted(qint64(diff.Values.size()), "spacing value"),
+                     counted(qint64(diff.Glyphs.size()), "glyph")));
     }
     return diff.Equal() ? Success : 1;
 }

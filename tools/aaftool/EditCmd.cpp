@@ -15,12 +15,33 @@
 
 namespace {
 
+// What an operation did to one glyph beyond what was asked: inked pixels
+// lost, rows it could not add.
+struct TGlyphNote
+{
+    int Lost = 0;
+    bool Short = false;
+};
+
 // One operation: changes one glyph, or (a copy) the font as a whole.
 struct TOperation
 {
-    std::function<TGlyphClip(const TGlyphClip &)> OnGlyph;
+    std::function<TGlyphClip(const TGlyphClip &, TGlyphNote &)> OnGlyph;
     int CopyFrom = -1, CopyTo = -1;
+    QString Name = {}; // as given, for warnings: "--shrink-top 2"
 };
+
+// What an operation did beyond what was asked, over the glyphs of one font.
+struct TOperationNotes
+{
+    int Lost = 0;
+    QStringList LostIn, Short; // codes
+};
+
+QString codeListText(const QStringList &codes)
+{
+    return codes.join(QStringLiteral(", "));
+}
 
 int countOf(const QString &text, const QString &option, int low, int high)
 {
@@ -52,7 +73,7 @@ TOperation shiftOperation(const QString &value)
     for (const auto &d : directions)
         if (direction == QLatin1String(d.name)) {
             const TGlyphTool tool = d.tool;
-            return {[tool, n](const TGlyphClip &g) {
+            return {[tool, n](const TGlyphClip &g, TGlyphNote &) {
                         TGlyphClip result = g;
                         for (int i = 0; i < n; ++i)
                             result = ApplyGlyphTool(result, tool);
@@ -81,7 +102,7 @@ TOperation levelsOperation(const QString &value)
     }
     std::array<uint8_t, 256> table;
     std::copy(std::begin(map), std::end(map), table.begin());
-    return {[table](const TGlyphClip &g) {
+    return {[table](const TGlyphClip &g, TGlyphNote &) {
                 uint8_t m[256];
                 std::copy(table.begin(), table.end(), m);
                 return MapLevels(g, m);
@@ -148,17 +169,25 @@ int cmdEdit(const QStringList &args)
                 throw TToolError{Usage, QStringLiteral("--flip takes h or v, not '%1'").arg(value)};
             const TGlyphTool tool =
                 value == QLatin1String("h") ? TGlyphTool::FlipHorizontal : TGlyphTool::FlipVertical;
-            operations.push_back({[tool](const TGlyphClip &g) { return ApplyGlyphTool(g, tool); }});
+            operations.push_back({[tool](const TGlyphClip &g, TGlyphNote &) {
+                return ApplyGlyphTool(g, tool);
+            }});
         } else if (name == QLatin1String("trim"))
-            operations.push_back(
-                {[](const TGlyphClip &g) { return ApplyGlyphTool(g, TGlyphTool::Trim); }});
+            operations.push_back({[](const TGlyphClip &g, TGlyphNote &) {
+                return ApplyGlyphTool(g, TGlyphTool::Trim);
+            }});
         else if (name == QLatin1String("clear"))
-            operations.push_back(
-                {[](const TGlyphClip &g) { return ApplyGlyphTool(g, TGlyphTool::Clear); }});
+            operations.push_back({[](const TGlyphClip &g, TGlyphNote &) {
+                return ApplyGlyphTool(g, TGlyphTool::Clear);
+            }});
         else if (name == QLatin1String("grow-top") || name == QLatin1String("shrink-top")) {
             const int n =
                 countOf(value, name, 0, 32) * (name == QLatin1String("grow-top") ? 1 : -1);
-            operations.push_back({[n](const TGlyphClip &g) { return GrowTop(g, n); }});
+            operations.push_back({[n](const TGlyphClip &g, TGlyphNote &note) {
+                const TGlyphClip result = GrowTop(g, n, &note.Lost);
+                note.Short = n > 0 && int(result.Height) - int(g.Height) < n;
+                return result;
+            }});
         } else if (name == QLatin1String("levels"))
             operations.push_back(levelsOperation(value));
         else if (name == QLatin1String("copy")) {
@@ -173,6 +202,7 @@ int cmdEdit(const QStringList &args)
             continue;
         } else
             continue;
+        operations.back().Name = QStringLiteral("--%1 %2").arg(name, value);
         glyphOperations = true;
     }
     if (operations.empty())
@@ -191,14 +221,23 @@ int cmdEdit(const QStringList &args)
     for (qsizetype i = 0; i < inputs.size(); ++i) {
         TAafFont &font = *fonts[std::size_t(i)].Font;
         const auto before = std::make_unique<TAafFont>(font);
-        for (const TOperation &op : operations) {
+        std::vector<TOperationNotes> notes(operations.size());
+        for (std::size_t o = 0; o < operations.size(); ++o) {
+            const TOperation &op = operations[o];
             if (op.CopyFrom >= 0) {
                 SetGlyph(font, uint8_t(op.CopyTo), GlyphOf(font, uint8_t(op.CopyFrom)));
                 continue;
             }
             for (int code = 0; code < 256; ++code)
-                if (codes.test(std::size_t(code)))
-                    SetGlyph(font, uint8_t(code), op.OnGlyph(GlyphOf(font, uint8_t(code))));
+                if (codes.test(std::size_t(code))) {
+                    TGlyphNote note;
+                    SetGlyph(font, uint8_t(code), op.OnGlyph(GlyphOf(font, uint8_t(code)), note));
+                    notes[o].Lost += note.Lost;
+                    if (note.Lost > 0)
+                        notes[o].LostIn << QString::number(code);
+                    if (note.Short)
+                        notes[o].Short << QString::number(code);
+                }
         }
         RecomputeMaxHeight(font);
         saveAnyFontOrFail(outputs[i], font, outputFormat(outputs[i], fonts[std::size_t(i)].Format));
@@ -216,14 +255,27 @@ int cmdEdit(const QStringList &args)
                                      {QStringLiteral("output"), outputs[i]},
                                      {QStringLiteral("changed"), changed},
                                      {QStringLiteral("max_height"), font.MaxHeight}});
-        text += QStringLiteral("%1 -> %2: %3 glyphs changed%4%5\n")
-                    .arg(inputs[i], outputs[i])
-                    .arg(changedText.size())
+        text += QStringLiteral("%1 -> %2: %3 changed%4%5\n")
+                    .arg(inputs[i], outputs[i], counted(changedText.size(), "glyph"))
                     .arg(changedText.isEmpty() ? QString() : QStringLiteral(": "),
                          changedText.join(QLatin1Char(' ')));
         if (font.MaxHeight != before->MaxHeight)
             std::fprintf(stderr, "warning: %s: the maximum height changes from %d to %d\n",
                          outputs[i].toUtf8().constData(), before->MaxHeight, font.MaxHeight);
+        for (std::size_t o = 0; o < operations.size(); ++o) {
+            const TOperationNotes &n = notes[o];
+            if (n.Lost > 0)
+                warn(QStringLiteral("%1: %2 lost %3, in %4: %5")
+                         .arg(outputs[i], operations[o].Name, counted(n.Lost, "inked pixel"),
+                              n.LostIn.size() == 1 ? QStringLiteral("glyph")
+                                                   : QStringLiteral("glyphs"),
+                              codeListText(n.LostIn)));
+            if (!n.Short.isEmpty())
+                warn(QStringLiteral("%1: %2: a glyph grows to 32 rows at most, so %3 grew less "
+                                    "or not at all (no row is lost): %4")
+                         .arg(outputs[i], operations[o].Name,
+                              counted(n.Short.size(), "glyph"), codeListText(n.Short)));
+        }
     }
     const QString report =
         parser.isSet(QStringLiteral("json"))

@@ -22,32 +22,43 @@ TReadFont loadAnyFontOrFail(const QString &path)
     return loadAnyFontOrFail(path, FonReadLevel, nullptr);
 }
 
-TReadFont loadAnyFontOrFail(const QString &path, int fonLevel, TFontReport *report,
-                            TFonImport *import)
+std::vector<uint8_t> readFontBytesOrFail(const QString &path)
 {
-    TReadFont read;
-    read.Font = std::make_unique<TAafFont>();
-    std::memset(read.Font.get(), 0, sizeof(TAafFont));
-    // Read once and told by content: a pipe carrying a FON font works too.
     QString reason;
     std::vector<uint8_t> bytes;
     if (!ReadAnyFontBytes(path, bytes, &reason))
         throw TToolError{CannotOpen, QStringLiteral("cannot open %1: %2").arg(path, reason)};
-    if (FontKindOf(bytes.data(), bytes.size()) == TFontKind::Fon) {
+    return bytes;
+}
+
+TReadFont loadAnyFontOrFail(const QString &path, int fonLevel, TFontReport *report,
+                            TFonImport *import)
+{
+    // Read once and told by content: a pipe carrying a FON font works too.
+    const std::vector<uint8_t> bytes = readFontBytesOrFail(path);
+    return fontFromBytesOrFail(path, bytes.data(), bytes.size(), fonLevel, report, import);
+}
+
+TReadFont fontFromBytesOrFail(const QString &path, const uint8_t *data, std::size_t size,
+                              int fonLevel, TFontReport *report, TFonImport *import)
+{
+    TReadFont read;
+    read.Font = std::make_unique<TAafFont>();
+    std::memset(read.Font.get(), 0, sizeof(TAafFont));
+    if (FontKindOf(data, size) == TFontKind::Fon) {
         TFonFont fon;
-        ParseFon(bytes.data(), bytes.size(), fon);
+        ParseFon(data, size, fon);
         const TFonImport imported = FonToAaf(fon, fonLevel, *read.Font);
         if (import)
             *import = imported;
         if (imported.DroppedInk > 0)
-            warn(QStringLiteral("%1: %2 inked pixels beyond 32 x 32 were dropped")
-                     .arg(path)
-                     .arg(imported.DroppedInk));
+            warn(QStringLiteral("%1: %2 beyond 32 x 32 were dropped")
+                     .arg(path, counted(imported.DroppedInk, "inked pixel")));
         read.Format = TFontFormat::Fon;
         return read;
     }
     // An AAF font, or neither: the AAF reader names what is wrong.
-    switch (ParseFont(bytes.data(), bytes.size(), *read.Font)) {
+    switch (ParseFont(data, size, *read.Font)) {
     case TLoadResult::Loaded:
         break;
     case TLoadResult::CannotOpen:
@@ -62,7 +73,7 @@ TReadFont loadAnyFontOrFail(const QString &path, int fonLevel, TFontReport *repo
                              .arg(path)};
     }
     if (report)
-        *report = InspectFont(bytes.data(), bytes.size(), int64_t(bytes.size()));
+        *report = InspectFont(data, size, int64_t(size));
     return read;
 }
 
@@ -90,9 +101,8 @@ void saveAnyFontOrFail(const QString &path, TAafFont &font, TFontFormat format)
                  .arg(path)
                  .arg(report.Levels));
     if (report.DroppedRows > 0)
-        warn(QStringLiteral("%1: %2 glyphs taller than the maximum height lost their top rows")
-                 .arg(path)
-                 .arg(report.DroppedRows));
+        warn(QStringLiteral("%1: %2 taller than the maximum height lost their top rows")
+                 .arg(path, counted(report.DroppedRows, "glyph")));
     const std::vector<uint8_t> bytes = SerializeFon(fon);
     saveOrFail(path,
                QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())));
@@ -156,11 +166,24 @@ TCodeSet parseCharList(const QString &chars, const TEncoding &encoding, const QS
     return codes;
 }
 
+void checkOutputsOrFail(const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        QString reason;
+        if (!isStandardOutput(path) && !CanWriteFile(path, &reason))
+            throw TToolError{CannotWrite, QStringLiteral("cannot write %1: %2 (nothing was "
+                                                         "written)")
+                                              .arg(path, reason)};
+    }
+}
+
 QStringList outputPaths(const QString &output, const QStringList &inputs)
 {
     const QFileInfo info(output);
-    if (inputs.size() == 1 && !info.isDir())
+    if (inputs.size() == 1 && !info.isDir()) {
+        checkOutputsOrFail({output});
         return {output};
+    }
     if (isStandardOutput(output))
         throw TToolError{Usage, QStringLiteral("several fonts need -o DIR, not standard output")};
     const QString suffix = info.suffix().toLower();
@@ -179,6 +202,7 @@ QStringList outputPaths(const QString &output, const QStringList &inputs)
                                         .arg(QFileInfo(input).fileName())};
         paths << path;
     }
+    checkOutputsOrFail(paths);
     return paths;
 }
 

@@ -9,7 +9,9 @@
 #include "GlyphMerge.h"
 #include "Tool.h"
 
+#include <cstddef>
 #include <memory>
+#include <vector>
 
 enum class TFontFormat { Aaf, Fon };
 
@@ -33,6 +35,14 @@ TReadFont loadAnyFontOrFail(const QString &path);
 TReadFont loadAnyFontOrFail(const QString &path, int fonLevel, TFontReport *report,
                             TFonImport *import = nullptr);
 
+// The bytes of a font file, read once, no more than an AAF or FON font needs;
+// CannotOpen with the system's reason when it cannot be read.
+std::vector<uint8_t> readFontBytesOrFail(const QString &path);
+// The font the bytes of `path` hold, as loadAnyFontOrFail takes it; nothing is read again.
+TReadFont fontFromBytesOrFail(const QString &path, const uint8_t *data, std::size_t size,
+                              int fonLevel = FonReadLevel, TFontReport *report = nullptr,
+                              TFonImport *import = nullptr);
+
 // Whether the bytes hold a FON font that hold together (no AAF signature).
 bool isFonFont(const QByteArray &bytes);
 
@@ -52,9 +62,14 @@ TCodeSet parseCharList(const QString &chars, const TEncoding &encoding, const QS
 // A single code or character, as one item of a code list.
 uint8_t parseCode(const QString &item, const TEncoding &encoding, const QString &what);
 
+// Refuses (CannotWrite, naming the file) when any of the files could not be
+// written (CanWriteFile), before anything is written.
+void checkOutputsOrFail(const QStringList &paths);
+
 // The file each input is written to: with one input, `output` itself unless it
 // is an existing folder; with several, `output` must be a folder (made when
-// missing) and each goes there under its own name.
+// missing) and each goes there under its own name. Every one is checked
+// (checkOutputsOrFail) before the command writes any.
 QStringList outputPaths(const QString &output, const QStringList &inputs);
 
 // A character as text, for reports; "" for 0.

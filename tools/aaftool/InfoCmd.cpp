@@ -71,8 +71,8 @@ int cmdInfo(const QStringList &args)
                     .arg(report.HGap)
                     .arg(report.SpaceWidth)
                     .arg(report.VGap));
-            out(QStringLiteral("%1 non-empty glyphs, largest width %2, largest height %3\n")
-                    .arg(report.NonEmpty)
+            out(QStringLiteral("%1, largest width %2, largest height %3\n")
+                    .arg(counted(report.NonEmpty, "non-empty glyph"))
                     .arg(report.LargestWidth)
                     .arg(report.LargestHeight));
         }
@@ -120,12 +120,14 @@ int infoFon(const QString &path, const std::vector<uint8_t> &bytes, bool json)
     QStringList warnings;
     const int count = int(fon.Glyphs.size());
     if (count < 128)
-        warnings << QStringLiteral("only %1 glyphs: the game skips codes %1 to 127 without "
+        warnings << QStringLiteral("only %1: the game skips codes %2 to 127 without "
                                    "moving on, and reads past the table for codes 128 and above")
+                        .arg(counted(count, "glyph"))
                         .arg(count);
     else if (count < FonMaxGlyphs)
-        warnings << QStringLiteral("only %1 glyphs: the game reads past the table for codes "
-                                   "from %1 on")
+        warnings << QStringLiteral("only %1: the game reads past the table for codes "
+                                   "from %2 on")
+                        .arg(counted(count, "glyph"))
                         .arg(count);
     if (FonGameDataSize(fon) == 0)
         warnings << QStringLiteral("the last glyph's rows end at 0: the game takes the pixel data "
@@ -160,12 +162,12 @@ int infoFon(const QString &path, const std::vector<uint8_t> &bytes, bool json)
         out(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented)));
         return Success;
     }
-    out(QStringLiteral("%1: FON font, %2 glyphs\n").arg(path).arg(fon.Glyphs.size()));
+    out(QStringLiteral("%1: FON font, %2\n").arg(path, counted(qint64(fon.Glyphs.size()), "glyph")));
     out(QStringLiteral("line height %1, letter spacing %2, space width %3 (glyph 32)\n")
             .arg(fon.LineHeight)
             .arg(fon.LetterSpacing)
             .arg(spaceWidth));
-    out(QStringLiteral("%1 non-empty glyphs, largest width %2\n").arg(nonEmpty).arg(widest));
+    out(QStringLiteral("%1, largest width %2\n").arg(counted(nonEmpty, "non-empty glyph")).arg(widest));
     for (const QString &w : warnings)
         out(QStringLiteral("warning: %1\n").arg(w));
     return Success;

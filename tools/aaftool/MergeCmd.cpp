@@ -31,55 +31,60 @@ int referenceCapital(const TAafFont &font)
     return -1;
 }
 
-TFromTtfResult renderDonor(const QString &path, const TEncoding &encoding, TFromTtfOptions options,
-                           TAafFont &font, TFromTtfSummary &summary)
+TFromTtfResult renderDonor(TOutlineFont &outline, const QString &path, const TEncoding &encoding,
+                           const TFromTtfOptions &options, TAafFont &font,
+                           TFromTtfSummary &summary)
 {
-    const TFromTtfResult result = MakeFontFromOutline(path, encoding, options, font, summary);
+    const TFromTtfResult result = outline.Render(encoding, options, font, summary);
     switch (result) {
     case TFromTtfResult::Made:
     case TFromTtfResult::ValueTooLarge: // the donor's spacing values are not used
         return result;
     case TFromTtfResult::CannotOpen:
-        throw TToolError{CannotOpen, QStringLiteral("cannot open %1: %2").arg(path, summary.Error)};
     case TFromTtfResult::NotAFont:
         break;
     }
-    throw TToolError{
-        NotAFont,
-        QStringLiteral("%1 is neither an AAF nor a FON font, and %2").arg(path, summary.Error)};
+    throw TToolError{NotAFont, QStringLiteral("%1: %2").arg(path, summary.Error)};
 }
 
 // The donor's glyphs: an AAF or FON font as it is, or the listed codes rendered
-// from a font FreeType reads, the way from-ttf renders them.
+// from a font FreeType reads, the way from-ttf renders them. The file is read
+// once (a pipe works), and a font FreeType reads is opened once whatever the
+// sizes tried.
 TDonor readDonor(const QString &path, const TAafFont &base, TFontFormat baseFormat,
                  const TCodeSet &codes, const TEncoding &encoding, int size, bool matchHeight)
 {
     QByteArray bytes;
     QString reason;
-    if (!ReadFileAtMost(path, qint64(AafMaxFileSize), bytes, &reason))
+    if (!ReadFileAtMost(path, OutlineInputLimit, bytes, &reason))
         throw TToolError{CannotOpen, QStringLiteral("cannot open %1: %2").arg(path, reason)};
+    if (bytes.size() > OutlineInputLimit)
+        throw TToolError{NotAFont, QStringLiteral("%1: more than 256 MiB, too large for a font")
+                                       .arg(path)};
     TDonor donor;
     if (bytes.startsWith("AAFF") || isFonFont(bytes)) {
         if (matchHeight)
             throw TToolError{Usage, QStringLiteral("--match-height needs an outline or bitmap "
                                                    "font to render; an AAF or FON font has one "
                                                    "size (move its glyphs with --dy)")};
-        TReadFont read = loadAnyFontOrFail(path);
+        TReadFont read =
+            fontFromBytesOrFail(path, reinterpret_cast<const uint8_t *>(bytes.constData()),
+                                std::size_t(bytes.size()));
         donor.Font = std::move(read.Font);
         donor.Kind =
             read.Format == TFontFormat::Aaf ? QStringLiteral("AAF") : QStringLiteral("FON");
         return donor;
     }
+    TOutlineFont outline;
+    if (outline.Open(std::move(bytes), reason) != TFromTtfResult::Made)
+        throw TToolError{NotAFont,
+                         QStringLiteral("%1 is neither an AAF nor a FON font, and %2").arg(path, reason)};
+    if (size == 0 && !matchHeight)
+        throw TToolError{
+            Usage, QStringLiteral("%1 is rendered: give --size PX or --match-height").arg(path)};
     TFromTtfOptions options;
     donor.Font = std::make_unique<TAafFont>();
     TFromTtfSummary summary;
-    if (size == 0 && !matchHeight) {
-        // Whether FreeType reads it at all, before asking for a size.
-        options.Codes.reset();
-        renderDonor(path, encoding, options, *donor.Font, summary);
-        throw TToolError{
-            Usage, QStringLiteral("%1 is rendered: give --size PX or --match-height").arg(path)};
-    }
     // The glyphs take the base's look: one bit for a FON font, else its highest level.
     options.Mono = baseFormat == TFontFormat::Fon;
     int highest = 0;
@@ -93,6 +98,14 @@ TDonor readDonor(const QString &path, const TAafFont &base, TFontFormat baseForm
         if (reference < 0)
             throw TToolError{Usage, QStringLiteral("--match-height: the base has none of the "
                                                    "capitals H E I T L F N M to measure")};
+        // No glyph to measure at any size: said at once, no size tried.
+        const auto noGlyph = [&] {
+            return TToolError{BadFormat, QStringLiteral("%1 has no glyph for '%2' to match the "
+                                                        "height by")
+                                             .arg(path, QChar(reference))};
+        };
+        if (!outline.HasCharacter(encoding.Decode(uint8_t(reference))))
+            throw noGlyph();
         const TGlyphClip baseCapital = GlyphOf(base, uint8_t(reference));
         const int target = InkBox(baseCapital).Height();
         options.Codes.reset();
@@ -100,7 +113,8 @@ TDonor readDonor(const QString &path, const TAafFont &base, TFontFormat baseForm
         int best = -1, bestDiff = 1 << 30;
         for (int s = 4; s <= 32; ++s) {
             options.Size = s;
-            renderDonor(path, encoding, options, *donor.Font, summary);
+            summary = {};
+            renderDonor(outline, path, encoding, options, *donor.Font, summary);
             const TInkBox ink = InkBox(GlyphOf(*donor.Font, uint8_t(reference)));
             if (ink.Empty())
                 continue;
@@ -113,12 +127,10 @@ TDonor readDonor(const QString &path, const TAafFont &base, TFontFormat baseForm
                 break;
         }
         if (best < 0)
-            throw TToolError{BadFormat, QStringLiteral("%1 has no glyph for '%2' to match the "
-                                                       "height by")
-                                            .arg(path, QChar(reference))};
+            throw noGlyph();
         options.Size = best;
-        options.Codes.set(std::size_t(reference));
-        renderDonor(path, encoding, options, *donor.Font, summary);
+        summary = {};
+        renderDonor(outline, path, encoding, options, *donor.Font, summary);
         donor.Dy =
             RowsBelowInk(GlyphOf(*donor.Font, uint8_t(reference))) - RowsBelowInk(baseCapital);
     } else {
@@ -126,7 +138,7 @@ TDonor readDonor(const QString &path, const TAafFont &base, TFontFormat baseForm
     }
     options.Codes = codes;
     summary = {};
-    renderDonor(path, encoding, options, *donor.Font, summary);
+    renderDonor(outline, path, encoding, options, *donor.Font, summary);
     for (const QString &w : summary.Warnings)
         warn(QStringLiteral("%1: %2").arg(path, w));
     donor.Kind = summary.Strike.isEmpty() ? QStringLiteral("rendered at %1 px").arg(options.Size)
@@ -209,8 +221,8 @@ int cmdMerge(const QStringList &args)
     saveAnyFontOrFail(output, *base.Font, outputFormat(output, base.Format));
 
     if (!report.Clipped.empty())
-        warn(QStringLiteral("%1 glyphs lost ink below the bottom line or above 32 rows")
-                 .arg(report.Clipped.size()));
+        warn(QStringLiteral("%1 lost ink below the bottom line or above 32 rows")
+                 .arg(counted(qint64(report.Clipped.size()), "glyph")));
     if (base.Font->MaxHeight > report.OldMaxHeight)
         warn(QStringLiteral("the maximum height grows from %1 to %2, and the game's line height "
                             "with it")
@@ -251,12 +263,12 @@ int cmdMerge(const QStringList &args)
             out(QString::fromUtf8(json));
         return Success;
     }
-    QString text = QStringLiteral("%1 glyphs copied from %2 (%3)")
-                       .arg(report.Copied.size())
-                       .arg(QFileInfo(donorPath).fileName(), donor.Kind);
+    QString text = QStringLiteral("%1 copied from %2 (%3)")
+                       .arg(counted(qint64(report.Copied.size()), "glyph"),
+                            QFileInfo(donorPath).fileName(), donor.Kind);
     if (dy + donor.Dy != 0)
-        text += QStringLiteral(", moved %1 rows %2")
-                    .arg(std::abs(dy + donor.Dy))
+        text += QStringLiteral(", moved %1 %2")
+                    .arg(counted(std::abs(dy + donor.Dy), "row"))
                     .arg(dy + donor.Dy > 0 ? QStringLiteral("down") : QStringLiteral("up"));
     text += QLatin1Char('\n');
     for (const uint8_t code : report.Copied)

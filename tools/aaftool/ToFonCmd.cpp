@@ -55,8 +55,8 @@ int cmdToFon(const QStringList &args)
                  .arg(report.Levels)
                  .arg(threshold));
     if (report.DroppedRows > 0)
-        warn(QStringLiteral("%1 glyphs taller than the maximum height lost their top rows")
-                 .arg(report.DroppedRows));
+        warn(QStringLiteral("%1 taller than the maximum height lost their top rows")
+                 .arg(counted(report.DroppedRows, "glyph")));
     if (font->VGap != 0)
         warn(QStringLiteral("a FON file has no vertical gap; %1 is dropped").arg(font->VGap));
     if (font->MaxHeight > FonMaxSize || font->SpaceWidth > FonMaxSize || font->SpaceWidth < 0)

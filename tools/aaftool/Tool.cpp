@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -74,11 +75,21 @@ void parseCommand(QCommandLineParser &parser, const QStringList &args, const QSt
         throw TToolError{Success, QString()};
     }
     const qsizetype given = parser.positionalArguments().size();
-    if (positionals >= 0 ? given != positionals : given < -positionals)
-        throw TToolError{Usage, QStringLiteral("%1 needs %2%3 argument(s); see --help")
-                                    .arg(args.value(0),
-                                         positionals >= 0 ? QString() : QStringLiteral("at least "))
-                                    .arg(std::abs(positionals))};
+    if (positionals >= 0 ? given != positionals : given < -positionals) {
+        // main names the program; the message names the command.
+        const QString command = args.value(0).section(QLatin1Char(' '), 1);
+        throw TToolError{Usage,
+                         QStringLiteral("%1 needs %2%3; see --help")
+                             .arg(command.isEmpty() ? args.value(0) : command,
+                                  positionals >= 0 ? QString() : QStringLiteral("at least "),
+                                  counted(std::abs(positionals), "argument"))};
+    }
+}
+
+QString counted(qint64 n, const char *one, const char *many)
+{
+    return QStringLiteral("%1 %2").arg(n).arg(
+        QString::fromUtf8(n == 1 ? one : many ? many : (std::string(one) + "s").c_str()));
 }
 
 QCommandLineOption outputOption(const QString &what, const QString &valueName)
@@ -95,9 +106,10 @@ QString requiredOutput(const QCommandLineParser &parser, const QString &usage)
     return parser.value(QStringLiteral("output"));
 }
 
-QCommandLineOption scaleOptionDefinition()
+QCommandLineOption scaleOptionDefinition(int fallback)
 {
-    return {QStringLiteral("scale"), QStringLiteral("Enlarge every pixel to N x N. Default 1."),
+    return {QStringLiteral("scale"),
+            QStringLiteral("Enlarge every pixel to N x N. Default %1.").arg(fallback),
             QStringLiteral("N")};
 }
 
@@ -287,9 +299,9 @@ int wholeOption(const QCommandLineParser &parser, const QString &name, int fallb
     return value;
 }
 
-int scaleOption(const QCommandLineParser &parser)
+int scaleOption(const QCommandLineParser &parser, int fallback)
 {
-    return wholeOption(parser, QStringLiteral("scale"), 1, 1, 64);
+    return wholeOption(parser, QStringLiteral("scale"), fallback, 1, 64);
 }
 
 TEncoding encodingOption(const QCommandLineParser &parser)

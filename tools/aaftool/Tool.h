@@ -49,7 +49,8 @@ void parseCommand(QCommandLineParser &parser, const QStringList &args, const QSt
 QCommandLineOption outputOption(const QString &what, const QString &valueName);
 // The file that -o names; wrong usage without it.
 QString requiredOutput(const QCommandLineParser &parser, const QString &usage);
-QCommandLineOption scaleOptionDefinition();
+// --scale N, its help naming the default.
+QCommandLineOption scaleOptionDefinition(int fallback = 1);
 QCommandLineOption encodingOptionDefinition();
 
 // The whole number an option gives, from low to high; fallback when it is not
@@ -59,8 +60,11 @@ int wholeOption(const QCommandLineParser &parser, const QString &name, int fallb
 
 // The values of the options above; wrong usage for a bad value.
 QRgb colourOption(const QCommandLineParser &parser, const QString &name, QRgb fallback);
-int scaleOption(const QCommandLineParser &parser);
+int scaleOption(const QCommandLineParser &parser, int fallback = 1);
 TEncoding encodingOption(const QCommandLineParser &parser);
+
+// A count with its noun: "1 glyph", "2 glyphs"; `many` defaults to `one` + "s".
+QString counted(qint64 n, const char *one, const char *many = nullptr);
 
 // Whether an output path names standard output ("-").
 bool isStandardOutput(const QString &path);
