@@ -329,6 +329,7 @@ bool CanWriteFile(const QString &fileName, QString *error)
             return fail(error, systemReason(EISDIR));
         if (!target.isWritable())
             return fail(error, systemReason(EACCES));
+        // A file marked read-only is refused even where the user could override it.
         const auto writeBits =
             QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
         if (!(target.permissions() & writeBits))
@@ -349,15 +350,8 @@ bool SaveBytes(const QString &fileName, const uint8_t *data, std::size_t size, Q
 {
     const QFileInfo target(fileName); // a symbolic link is judged by what it names
     if (target.exists()) {
-        if (target.isDir())
-            return fail(error, systemReason(EISDIR));
-        if (!target.isWritable())
-            return fail(error, systemReason(EACCES));
-        // A file marked read-only is refused even where the user could override it.
-        const auto writeBits =
-            QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-        if (!(target.permissions() & writeBits))
-            return fail(error, QStringLiteral("the file is read-only"));
+        if (!CanWriteFile(fileName, error))
+            return false;
         if (!target.isFile())
             return writeDirectly(fileName, data, size, error);
     }
