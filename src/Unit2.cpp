@@ -111,8 +111,10 @@ QImage TForm2::TableFor(const QString &choice) const
         const QRect glyph(cell.left() + 1, cell.top(), 7, 12);
         painter.fillRect(glyph, QColor::fromRgb(navy));
         uint8_t dosCode = 0;
-        if (ch == 0 || ch == 0xA0)
-            continue; // undefined, or a space that shows nothing
+        // Undefined, a control of the upper half (a code the code page leaves
+        // open), or a space that shows nothing: a blank cell.
+        if (ch == 0 || (ch >= 0x80 && ch <= 0xA0))
+            continue;
         if (dos.Encode(ch, dosCode)) {
             painter.drawImage(glyph.topLeft(), screen, CellOf(dosCode).adjusted(1, 0, -6, 0));
             continue;

@@ -224,6 +224,8 @@ private Q_SLOTS:
         QTest::newRow("document cp1251 Ё") << "document" << "cp1251" << 168 << 240;
         QTest::newRow("document cp1251 no-break space blank") << "document" << "cp1251" << 160
                                                              << 32;
+        QTest::newRow("cp1252 open code 129 blank") << "cp1252" << "cp1251" << 129 << 32;
+        QTest::newRow("cp1251 open code 152 blank") << "cp1251" << "cp1252" << 152 << 32;
         QTest::newRow("cp1252 control symbol kept") << "cp1252" << "cp1251" << 3 << 3;
         QTest::newRow("cp1252 é, which 866 lacks") << "cp1252" << "cp1251" << 233 << -1;
         QTest::newRow("cp1250 Ł, which 866 lacks") << "cp1250" << "cp1251" << 163 << -1;
