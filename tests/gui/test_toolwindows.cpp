@@ -258,6 +258,8 @@ private Q_SLOTS:
                     ink += c == qRgb(0, 255, 255);
                 }
             QVERIFY(ink > 3);
+            // Not the screen picture's glyph of that code.
+            QVERIFY(glyph != glyphOf(screen, code));
         }
         // The geometry is the screen picture's: the black edge and empty last cells.
         for (int y = 0; y < 157; ++y)
@@ -291,6 +293,7 @@ private Q_SLOTS:
         QVERIFY(tableChoice(QStringLiteral("cp1251"))->isChecked());
         QVERIFY(!tableChoice(QString())->isChecked());
         QCOMPARE(Form2->Image1->Picture(), chosen);
+        QCOMPARE(glyphOf(chosen, 175), glyphOf(screenTable(), 244)); // Ї
         openPicker();
         click(Form2->Image1, Qt::LeftButton, QPoint(14 * 15 + 3, 12 * 8 + 3));
         QCOMPARE(int(CurChar()), 175);
