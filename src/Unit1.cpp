@@ -248,7 +248,7 @@ void TForm1::BuildMenu()
 
 void TForm1::BuildPickerCodePageMenu()
 {
-    // The code page of the picker's table: the specified screen picture of 866
+    // The code page of the picker's table: the text-mode screen picture of 866
     // unless the user chooses another.
     PickerCodePage1 = View1->addMenu(tr("Таблица выбора символа"));
     auto *group = new QActionGroup(PickerCodePage1);
