@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QActionGroup>
 #include <QSettings>
 #include <QUndoStack>
 #include <QUrl>
@@ -226,6 +227,8 @@ void TForm1::BuildMenu()
         Guarded([this] { ImagePaint(); });
         Image1->update();
     });
+    View1->addSeparator();
+    BuildPickerCodePageMenu();
 
     Edit1->addSeparator();
     ImportFont1 = Edit1->addAction(tr("Вставить символы из шрифта..."));
@@ -241,6 +244,27 @@ void TForm1::BuildMenu()
     SaveDialog1.Save = true;
     SaveDialog1.FileName = QDir::home().filePath(QStringLiteral("flip.aaf"));
     OPictureDialog.Filter = QStringLiteral("Bitmaps (*.bmp)|*.bmp");
+}
+
+void TForm1::BuildPickerCodePageMenu()
+{
+    // The code page of the picker's table: the text-mode screen picture of 866
+    // unless the user chooses another.
+    PickerCodePage1 = View1->addMenu(tr("Таблица выбора символа"));
+    auto *group = new QActionGroup(PickerCodePage1);
+    const auto add = [&](const QString &text, const QString &choice) {
+        QAction *action = PickerCodePage1->addAction(text);
+        action->setCheckable(true);
+        action->setData(choice);
+        action->setChecked(choice == TForm2::TableCodePage());
+        group->addAction(action);
+        connect(action, &QAction::triggered, this,
+                [this, choice] { Guarded([&] { Picker->SetTableCodePage(choice); }); });
+    };
+    add(tr("866, как на экране DOS"), QString());
+    add(tr("Кодовая страница документа"), QStringLiteral("document"));
+    for (const QString &name : TForm2::TableCodePages())
+        add(name, name);
 }
 
 void TForm1::TextPreview1Click()

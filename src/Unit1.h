@@ -115,6 +115,7 @@ public:
     void GoToChar1Click();
     void IntensityKey(bool right, uint8_t value);
     void TextPreview1Click();
+    void BuildPickerCodePageMenu();
     void Overview1Click();
     // Rows added at the top of the target glyphs (negative: removed), so that
     // their ink keeps its place on the bottom line.
@@ -195,6 +196,8 @@ public:
     QAction *Overview1;
     // "Направляющие": the guides over the grid, off by default, kept in the settings.
     QAction *Guides1;
+    // "Вид": the code page of the picker's table.
+    QMenu *PickerCodePage1;
     QAction *About1;
 
     // The text preview window, made when first opened; owned by the window.

@@ -22,6 +22,17 @@ public:
     void Image1MouseDown(TMouseButton button, int x, int y);
     void Image1MouseUp(TMouseButton button, int x, int y);
 
+    // The code page the table shows: empty for the text-mode screen picture of
+    // 866, "document" for the document's code page, or a code page's name.
+    // Remembered in the settings.
+    static QString TableCodePage();
+    void SetTableCodePage(const QString &choice);
+    // The choices beside the screen picture and the document's code page.
+    static QStringList TableCodePages();
+    // The picture of the table for a choice: cells of another code page show
+    // the screen glyph of the same character where 866 has it.
+    QImage TableFor(const QString &choice) const;
+
     TImage *Image1;
     TEditorDocument &Document;
     QWidget *MainWindow;
@@ -34,6 +45,7 @@ private:
     // press and its release both reach this window and the mouse is free for
     // the main window afterwards.
     bool FPicking = false;
+    void DrawTable();
 };
 
 extern TForm2 *Form2;

@@ -523,6 +523,18 @@
         <source>В буфере обмена нет символов шрифта.</source>
         <translation>The clipboard holds no glyphs.</translation>
     </message>
+    <message>
+        <source>Таблица выбора символа</source>
+        <translation>Glyph picker table</translation>
+    </message>
+    <message>
+        <source>866, как на экране DOS</source>
+        <translation>866, as on the DOS screen</translation>
+    </message>
+    <message>
+        <source>Кодовая страница документа</source>
+        <translation>The document&apos;s code page</translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>

@@ -137,7 +137,10 @@ private Q_SLOTS:
         QCOMPARE(view.indexOf(Form1->TextPreview1), overview - 1);
         QVERIFY(view.value(overview + 1)->isSeparator());
         QCOMPARE(view.value(overview + 2), Form1->Guides1);
-        QCOMPARE(view.last(), Form1->Guides1);
+        // Then, after another separator, the code page of the picker's table.
+        QVERIFY(view.value(overview + 3)->isSeparator());
+        QCOMPARE(view.value(overview + 4), Form1->PickerCodePage1->menuAction());
+        QCOMPARE(view.last(), Form1->PickerCodePage1->menuAction());
         for (QAction *action : {Form1->ImportFont1, Form1->AddTopRow1, Form1->RemoveTopRow1,
                                 Form1->Compose1})
             QVERIFY2(!action->shortcut().isEmpty(), qPrintable(action->text()));

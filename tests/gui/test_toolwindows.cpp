@@ -1,6 +1,8 @@
 #include "EditorFixture.h"
 
+#include <QMenu>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 
 // A press and release sent straight to the widget (Qt Test takes the point
@@ -27,8 +29,36 @@ class TestToolWindows : public QObject
     }
 
 private Q_SLOTS:
-    void init() { editor = std::make_unique<TEditor>(); }
-    void cleanup() { editor.reset(); }
+    void init()
+    {
+        QSettings().remove(QStringLiteral("picker/codepage"));
+        editor = std::make_unique<TEditor>();
+    }
+    void cleanup()
+    {
+        editor.reset();
+        QSettings().remove(QStringLiteral("picker/codepage"));
+    }
+
+    // The item of "Вид" that chooses the table's code page.
+    static QAction *tableChoice(const QString &choice)
+    {
+        for (QAction *action : Form1->PickerCodePage1->actions())
+            if (action->data().toString() == choice)
+                return action;
+        return nullptr;
+    }
+
+    static QImage screenTable()
+    {
+        return QImage(QStringLiteral(":/chartable.bmp")).convertToFormat(QImage::Format_RGB32);
+    }
+
+    // The glyph area of a cell (columns 1 to 7, all 12 rows).
+    static QImage glyphOf(const QImage &table, int code)
+    {
+        return table.copy(14 * (code % 20) + 1, 12 * (code / 20), 7, 12);
+    }
 
     void pickerPicksTheCodeUnderTheClick_data()
     {
@@ -157,6 +187,122 @@ private Q_SLOTS:
         QVERIFY(inked(3) > 5);
         QCOMPARE(inked(32), 0);
         QCOMPARE(inked(0), 0);
+    }
+
+    void pickerTableIsTheScreenPictureUntilChosen()
+    {
+        QCOMPARE(Form1->PickerCodePage1->title(), QStringLiteral("Таблица выбора символа"));
+        QAction *screen = tableChoice(QString());
+        QVERIFY(screen);
+        QCOMPARE(screen->text(), QStringLiteral("866, как на экране DOS"));
+        QVERIFY(screen->isChecked());
+        QCOMPARE(tableChoice(QStringLiteral("document"))->text(),
+                 QStringLiteral("Кодовая страница документа"));
+        for (const char *name : {"cp1251", "cp1250", "cp1252", "latin1"})
+            QVERIFY(tableChoice(QString::fromLatin1(name)));
+        openPicker();
+        QCOMPARE(Form2->Image1->Picture(), screenTable());
+        QCOMPARE(Form2->size(), QSize(276, 158));
+        Form2->close();
+        // Back to the screen picture after another choice.
+        tableChoice(QStringLiteral("cp1251"))->trigger();
+        QVERIFY(Form2->Image1->Picture() != screenTable());
+        screen->trigger();
+        QCOMPARE(Form2->Image1->Picture(), screenTable());
+    }
+
+    void pickerTableInACodePagePicksItsCharacter_data()
+    {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QString>("document"); // the document's code page
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("screenCode"); // the 866 cell showing the same character; -1 none
+        QTest::newRow("cp1251 Ї") << "cp1251" << "cp1252" << 175 << 244;
+        QTest::newRow("cp1251 ї") << "cp1251" << "cp1252" << 191 << 245;
+        QTest::newRow("cp1251 я in the cell of 255") << "cp1251" << "cp1252" << 255 << 239;
+        QTest::newRow("cp1251 A as on screen") << "cp1251" << "cp1252" << 65 << 65;
+        QTest::newRow("document cp1251 Ё") << "document" << "cp1251" << 168 << 240;
+        QTest::newRow("document cp1251 no-break space blank") << "document" << "cp1251" << 160
+                                                             << 32;
+        QTest::newRow("cp1252 open code 129 blank") << "cp1252" << "cp1251" << 129 << 32;
+        QTest::newRow("cp1251 open code 152 blank") << "cp1251" << "cp1252" << 152 << 32;
+        QTest::newRow("cp1252 control symbol kept") << "cp1252" << "cp1251" << 3 << 3;
+        QTest::newRow("cp1252 é, which 866 lacks") << "cp1252" << "cp1251" << 233 << -1;
+        QTest::newRow("cp1250 Ł, which 866 lacks") << "cp1250" << "cp1251" << 163 << -1;
+    }
+
+    void pickerTableInACodePagePicksItsCharacter()
+    {
+        QFETCH(QString, choice);
+        QFETCH(QString, document);
+        QFETCH(int, code);
+        QFETCH(int, screenCode);
+        Doc().SetCodePage(document);
+        tableChoice(choice)->trigger();
+        QVERIFY(tableChoice(choice)->isChecked());
+        QVERIFY(!tableChoice(QString())->isChecked());
+        openPicker();
+        const QImage &table = Form2->Image1->Picture();
+        QCOMPARE(table.size(), QSize(275, 157));
+        const QImage screen = screenTable();
+        if (screenCode >= 0) {
+            QCOMPARE(glyphOf(table, code), glyphOf(screen, screenCode));
+        } else {
+            // Drawn in the table's colours, with some ink.
+            const QImage glyph = glyphOf(table, code);
+            int ink = 0;
+            for (int y = 0; y < glyph.height(); ++y)
+                for (int x = 0; x < glyph.width(); ++x) {
+                    const QRgb c = glyph.pixel(x, y) | 0xFF000000;
+                    QVERIFY(c == qRgb(0, 0, 128) || c == qRgb(0, 255, 255));
+                    ink += c == qRgb(0, 255, 255);
+                }
+            QVERIFY(ink > 3);
+            // Not the screen picture's glyph of that code.
+            QVERIFY(glyph != glyphOf(screen, code));
+        }
+        // The geometry is the screen picture's: the black edge and empty last cells.
+        for (int y = 0; y < 157; ++y)
+            QCOMPARE(table.pixel(0, y), screen.pixel(0, y));
+        QCOMPARE(table.copy(224, 144, 51, 13), screen.copy(224, 144, 51, 13));
+        click(Form2->Image1, Qt::LeftButton, QPoint(14 * (code % 20) + 5, 12 * (code / 20) + 5));
+        QCOMPARE(int(CurChar()), code);
+        QVERIFY(!Form2->isVisible());
+    }
+
+    void pickerTableFollowsTheDocumentsCodePage()
+    {
+        Doc().SetCodePage(QStringLiteral("cp1251"));
+        tableChoice(QStringLiteral("document"))->trigger();
+        QCOMPARE(glyphOf(Form2->Image1->Picture(), 175), glyphOf(screenTable(), 244));
+        Doc().SetCodePage(QStringLiteral("cp1252"));
+        // ¯ at 175 in cp1252: not the Ї of 866.
+        QVERIFY(glyphOf(Form2->Image1->Picture(), 175) != glyphOf(screenTable(), 244));
+        // A code page chosen by name stays whatever the document's.
+        tableChoice(QStringLiteral("cp1251"))->trigger();
+        Doc().SetCodePage(QStringLiteral("latin1"));
+        QCOMPARE(glyphOf(Form2->Image1->Picture(), 175), glyphOf(screenTable(), 244));
+    }
+
+    void pickerTableChoiceIsRemembered()
+    {
+        tableChoice(QStringLiteral("cp1251"))->trigger();
+        const QImage chosen = Form2->Image1->Picture();
+        editor.reset();
+        editor = std::make_unique<TEditor>();
+        QVERIFY(tableChoice(QStringLiteral("cp1251"))->isChecked());
+        QVERIFY(!tableChoice(QString())->isChecked());
+        QCOMPARE(Form2->Image1->Picture(), chosen);
+        QCOMPARE(glyphOf(chosen, 175), glyphOf(screenTable(), 244)); // Ї
+        openPicker();
+        click(Form2->Image1, Qt::LeftButton, QPoint(14 * 15 + 3, 12 * 8 + 3));
+        QCOMPARE(int(CurChar()), 175);
+        // A choice the settings hold that no longer exists is the screen picture.
+        editor.reset();
+        QSettings().setValue(QStringLiteral("picker/codepage"), QStringLiteral("no-such"));
+        editor = std::make_unique<TEditor>();
+        QVERIFY(tableChoice(QString())->isChecked());
+        QCOMPARE(Form2->Image1->Picture(), screenTable());
     }
 
     void parametersDialogClampsAndStoresOnOkOnly()
