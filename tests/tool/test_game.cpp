@@ -15,6 +15,7 @@
 #include <sys/resource.h>
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -674,6 +675,187 @@ TEST(GameInstallRefusals, WrongNamesAndContents)
         EXPECT_TRUE(run.Err.contains(QString::fromUtf8(c.Message))) << c.File << run.Err.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(game + QStringLiteral("/data/fonts")));
+}
+
+// The reading commands over an install of real fonts: the example font
+// with a space width that tells each copy.
+TBytes spacedFont(int space)
+{
+    auto font = ExampleFont();
+    font->SpaceWidth = int16_t(space);
+    return SerializeFont(*font);
+}
+
+// Fallout 2 without sfall: a patch archive over master.dat, a gzip-packed
+// loose font in the patch folder, a language font, a cut-short font inside
+// the archive; and a Fallout 1 install whose font is LZSS-packed in a DAT1.
+void buildReading(const QString &dir)
+{
+    const auto at = [&](const char *name) { return QDir(dir).filePath(QString::fromUtf8(name)); };
+    writeText(at("fallout2.cfg"), "[system]\r\nlanguage=english\r\nmaster_dat=master.dat\r\n"
+                                  "master_patches=data\r\n");
+    PutFile(at("master.dat"), Dat2Bytes({{"font3.aaf", spacedFont(11)},
+                                         {"font4.aaf", spacedFont(14)},
+                                         {"fonts\\russian\\font4.aaf", spacedFont(16)},
+                                         {"font6.aaf", Bytes("AAFF\x01")},
+                                         {"font0.fon", FonExampleBytes()}}));
+    PutFile(at("patch000.dat"), Dat2Bytes({{"FONT3.AAF", spacedFont(12)}}));
+    PutFile(at("data/font5.aaf"), GzipPack(spacedFont(13)));
+}
+
+void buildReadingFo1(const QString &dir)
+{
+    const auto at = [&](const char *name) { return QDir(dir).filePath(QString::fromUtf8(name)); };
+    writeText(at("fallout.cfg"), "[system]\nlanguage=english\n");
+    PutFile(at("master.dat"), Dat1Bytes({{"FONT7.AAF", spacedFont(15), 0x10}}));
+}
+
+// info --game DIR NAME reads the copy the engine loads and names it
+// ARCHIVE:NAME; each engine and language finds its own.
+TEST(GameReading, InfoReadsTheWinningCopy)
+{
+    QTemporaryDir dir;
+    const QString game = dir.filePath(QStringLiteral("game")),
+                  fo1 = dir.filePath(QStringLiteral("fo1"));
+    buildReading(game);
+    buildReadingFo1(fo1);
+    // A font named with a folder is a file, even with --game.
+    const QString mine = dir.filePath(QStringLiteral("font3.aaf"));
+    PutFile(mine, spacedFont(17));
+    const struct
+    {
+        QString Game;
+        QStringList Options;
+        QString Name;
+        QString Described;
+        int Space;
+    } cases[] = {
+        {game, {}, QStringLiteral("font3.aaf"), game + QStringLiteral("/patch000.dat:FONT3.AAF"), 12},
+        {game, {}, QStringLiteral("FONT3.AAF"), game + QStringLiteral("/patch000.dat:FONT3.AAF"), 12},
+        {game, {}, QStringLiteral("font4.aaf"), game + QStringLiteral("/master.dat:font4.aaf"), 14},
+        {game, {QStringLiteral("--engine"), QStringLiteral("sfall"), QStringLiteral("--language"),
+                QStringLiteral("russian")},
+         QStringLiteral("font4.aaf"), game + QStringLiteral("/master.dat:fonts\\russian\\font4.aaf"), 16},
+        {game, {}, QStringLiteral("font5.aaf"), game + QStringLiteral("/data/font5.aaf"), 13},
+        {fo1, {}, QStringLiteral("font7.aaf"), fo1 + QStringLiteral("/master.dat:FONT7.AAF"), 15},
+        {game, {}, mine, mine, 17},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Described.toStdString());
+        const TRun run = RunTool(QStringList{QStringLiteral("info"), QStringLiteral("--game"), c.Game,
+                                             c.Name} +
+                                 c.Options);
+        ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+        EXPECT_TRUE(run.Out.startsWith(c.Described + QStringLiteral(": loaded\n"))) << run.Out.toStdString();
+        EXPECT_TRUE(run.Out.contains(QStringLiteral("space width %1,").arg(c.Space))) << run.Out.toStdString();
+        const QJsonObject o = runJson(QStringList{QStringLiteral("info"), QStringLiteral("--json"),
+                                                  QStringLiteral("--game"), c.Game, c.Name} +
+                                      c.Options);
+        EXPECT_EQ(o.value(QStringLiteral("file")).toString(), c.Described);
+        EXPECT_EQ(o.value(QStringLiteral("spaceWidth")).toInt(), c.Space);
+        EXPECT_EQ(o.value(QStringLiteral("trailingBytes")).toInt(), 0);
+    }
+    // A FON font inside an archive is described as one.
+    const TRun fon = RunTool({QStringLiteral("info"), QStringLiteral("--game"), game,
+                              QStringLiteral("font0.fon")});
+    ASSERT_EQ(fon.Status, 0) << fon.Err.toStdString();
+    EXPECT_TRUE(fon.Out.startsWith(game + QStringLiteral("/master.dat:font0.fon: FON font")))
+        << fon.Out.toStdString();
+}
+
+// render, sheet and dump draw and print the winning copy exactly as they do
+// the same font read from a file.
+TEST(GameReading, RenderSheetAndDumpReadTheWinner)
+{
+    QTemporaryDir dir;
+    const QString game = dir.filePath(QStringLiteral("game"));
+    buildReading(game);
+    const QString file = dir.filePath(QStringLiteral("font3.aaf"));
+    PutFile(file, spacedFont(12));
+    const struct
+    {
+        QStringList Args; // FONT stands for the font
+        bool Png;         // the output is -o OUT.png, else standard output
+    } cases[] = {
+        {{QStringLiteral("render"), QStringLiteral("FONT"), QStringLiteral("A A")}, true},
+        {{QStringLiteral("render"), QStringLiteral("FONT"), QStringLiteral("A A A"),
+          QStringLiteral("--fallout"), QStringLiteral("1"), QStringLiteral("--box"),
+          QStringLiteral("reply")},
+         true},
+        {{QStringLiteral("sheet"), QStringLiteral("FONT")}, true},
+        {{QStringLiteral("dump"), QStringLiteral("FONT")}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Args.join(QLatin1Char(' ')).toStdString());
+        QStringList fromFile = c.Args, fromGame = c.Args;
+        fromFile.replaceInStrings(QStringLiteral("FONT"), file);
+        fromGame.replaceInStrings(QStringLiteral("FONT"), QStringLiteral("font3.aaf"));
+        fromGame << QStringLiteral("--game") << game;
+        const QString a = dir.filePath(QStringLiteral("a.png")), b = dir.filePath(QStringLiteral("b.png"));
+        if (c.Png) {
+            fromFile << QStringLiteral("-o") << a;
+            fromGame << QStringLiteral("-o") << b;
+        }
+        const TRun one = RunTool(fromFile), two = RunTool(fromGame);
+        ASSERT_EQ(one.Status, 0) << one.Err.toStdString();
+        ASSERT_EQ(two.Status, 0) << two.Err.toStdString();
+        EXPECT_EQ(two.Out, one.Out);
+        if (c.Png) {
+            const QImage expected(a), got(b);
+            ASSERT_FALSE(expected.isNull());
+            EXPECT_EQ(got, expected);
+            QFile::remove(a);
+            QFile::remove(b);
+        }
+    }
+}
+
+// A name the engine does not find, a cut-short copy in an archive, a game
+// folder that is not there and options without --game: each refused with
+// its status and a message naming the copy.
+TEST(GameReading, Refusals)
+{
+    QTemporaryDir dir;
+    const QString game = dir.filePath(QStringLiteral("game"));
+    buildReading(game);
+    const QString file = dir.filePath(QStringLiteral("font3.aaf"));
+    PutFile(file, spacedFont(12));
+    const QString none = dir.filePath(QStringLiteral("none"));
+    const struct
+    {
+        QStringList Args;
+        int Status;
+        QString Message;
+    } cases[] = {
+        {{QStringLiteral("info"), QStringLiteral("--game"), game, QStringLiteral("font9.aaf")}, 3,
+         QStringLiteral("cannot open font9.aaf: the vanilla engine finds no copy of it in %1 "
+                        "(language english)")
+             .arg(game)},
+        {{QStringLiteral("dump"), QStringLiteral("--game"), game, QStringLiteral("font6.aaf")}, 5,
+         game + QStringLiteral("/master.dat:font6.aaf: bad format")},
+        {{QStringLiteral("info"), QStringLiteral("--game"), game, QStringLiteral("font6.aaf")}, 5,
+         game + QStringLiteral("/master.dat:font6.aaf: bad format")},
+        {{QStringLiteral("sheet"), QStringLiteral("--game"), none, QStringLiteral("font3.aaf"),
+          QStringLiteral("-o"), dir.filePath(QStringLiteral("out.png"))},
+         3, QStringLiteral("cannot open %1: not a folder").arg(none)},
+        {{QStringLiteral("render"), QStringLiteral("--game"), none, QStringLiteral("font3.aaf"),
+          QStringLiteral("A"), QStringLiteral("-o"), dir.filePath(QStringLiteral("out.png"))},
+         2, QStringLiteral("--game takes 1 or 2 (the old spelling of --fallout 1|2) or a game "
+                           "folder; %1 is neither")
+                .arg(none)},
+        {{QStringLiteral("info"), QStringLiteral("--game"), game, QStringLiteral("--engine"),
+          QStringLiteral("dos"), QStringLiteral("font3.aaf")},
+         2, QStringLiteral("--engine takes vanilla, sfall, ce or fo1")},
+        {{QStringLiteral("info"), QStringLiteral("--language"), QStringLiteral("russian"), file}, 2,
+         QStringLiteral("--engine and --language go with --game DIR")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Args.join(QLatin1Char(' ')).toStdString());
+        const TRun run = RunTool(c.Args);
+        EXPECT_EQ(run.Status, c.Status) << run.Err.toStdString();
+        EXPECT_TRUE(run.Err.contains(c.Message)) << run.Err.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("out.png"))));
 }
 
 } // namespace

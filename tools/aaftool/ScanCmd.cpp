@@ -323,6 +323,7 @@ int cmdScan(const QStringList &args)
          QStringLiteral("DIR")},
     });
     parser.addOptions(wrapOptionDefinitions(true));
+    parser.addOptions(installOptionDefinitions(true));
     parseCommand(
         parser, args,
         QStringLiteral("Reads the game's message files (.msg, in any letter case) in the given "
@@ -348,6 +349,8 @@ int cmdScan(const QStringList &args)
     const int64_t width =
         parser.isSet(QStringLiteral("width")) ? countOption(parser, QStringLiteral("width")) : -1;
     const std::vector<TWrapChoice> fits = wrapChoices(parser);
+    if (installGiven(parser))
+        throw TToolError{Usage, QStringLiteral("scan does not read a game folder yet; --game takes 1 or 2 here")};
     const QStringList failOn =
         parser.isSet(QStringLiteral("fail-on")) ? failOnOption(parser) : QStringList();
     auto font = loadAnyFontOrFail(positionals[0]).Font;

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include <QFileInfo>
+
 namespace {
 
 QString boxNames()
@@ -65,8 +67,6 @@ QList<QCommandLineOption> wrapOptionDefinitions(bool repeatBox)
         {QStringLiteral("fallout"),
          QStringLiteral("Fallout 1 or 2 (they differ in the dialog options). Default 2."),
          QStringLiteral("1|2")},
-        {QStringLiteral("game"), QStringLiteral("The old spelling of --fallout."),
-         QStringLiteral("1|2")},
     };
 }
 
@@ -74,8 +74,11 @@ std::vector<TWrapChoice> wrapChoices(const QCommandLineParser &parser)
 {
     TGame game = TGame::Fallout2;
     const bool oldName = gameNamesFallout(parser);
-    if (parser.isSet(QStringLiteral("game")) && !oldName)
-        throw TToolError{Usage, QStringLiteral("--game takes 1 or 2 (now --fallout 1|2)")};
+    if (parser.isSet(QStringLiteral("game")) && !oldName &&
+        !QFileInfo(parser.value(QStringLiteral("game"))).isDir())
+        throw TToolError{Usage, QStringLiteral("--game takes 1 or 2 (the old spelling of --fallout "
+                                               "1|2) or a game folder; %1 is neither")
+                                    .arg(parser.value(QStringLiteral("game")))};
     if (oldName && parser.isSet(QStringLiteral("fallout")))
         throw TToolError{Usage, QStringLiteral("give --fallout, not both --fallout and --game")};
     if (oldName || parser.isSet(QStringLiteral("fallout"))) {
