@@ -858,4 +858,113 @@ TEST(GameReading, Refusals)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("out.png"))));
 }
 
+// An install whose texts are spread over archives and a patch folder: the
+// winners of text\russian\ hide older copies, English texts stand apart, one
+// entry cannot be unpacked.
+void buildTexts(const QString &dir)
+{
+    const auto at = [&](const char *name) { return QDir(dir).filePath(QString::fromUtf8(name)); };
+    writeText(at("fallout2.cfg"), "[system]\r\nlanguage=russian\r\nmaster_dat=master.dat\r\n"
+                                  "master_patches=data\r\n");
+    QStringList words; // with spaces 40 pixels wide, many lines of 100 pixels
+    for (int i = 0; i < 75; ++i)
+        words << QString(10, QLatin1Char('A'));
+    const std::string longText = "{1}{}{A}\n{2}{}{" + words.join(QLatin1Char(' ')).toStdString() + "}\n";
+    static const TBytes cut = ZlibPack(Bytes("{1}{}{A}\n"));
+    TTestEntry bad{"text\\russian\\game\\bad.msg", Bytes("{1}{}{A}\n")};
+    bad.ClaimedSize = 500;
+    PutFile(at("master.dat"), Dat2Bytes({{"font3.aaf", spacedFont(40)},
+                                         {"text\\russian\\game\\misc.msg", Bytes("{100}{}{A\xBC}\n")},
+                                         {"text\\russian\\dialog\\a.msg", Bytes("{1}{}{A\xBA}\n")},
+                                         bad,
+                                         {"text\\english\\game\\misc.msg", Bytes(longText + "{3}{}{\xBB}\n")}}));
+    PutFile(at("patch000.dat"), Dat2Bytes({{"TEXT\\RUSSIAN\\GAME\\MISC.MSG", Bytes("{100}{}{A\xB3\xB3}\n")}}));
+    writeText(at("data/text/russian/dialog/A.MSG"), "{1}{}{A\xB9}\n");
+}
+
+// scan --game DIR reads the language's .msg files through the chain, the
+// winners only, each named where it comes from; --box and --fail-on as for files.
+TEST(GameReading, ScanReadsTheLanguagesTexts)
+{
+    QTemporaryDir dir;
+    const QString game = dir.filePath(QStringLiteral("game"));
+    buildTexts(game);
+    const QString master = game + QStringLiteral("/master.dat:"),
+                  patch = game + QStringLiteral("/patch000.dat:");
+    const struct
+    {
+        QStringList Options;
+        int Status;
+        std::map<int, QString> Missing; // code: the file it is first found in
+        QStringList Skipped;
+        QStringList Overflow; // files with a text that does not fit
+    } cases[] = {
+        {{},
+         5,
+         {{0xB3, patch + QStringLiteral("TEXT\\RUSSIAN\\GAME\\MISC.MSG")},
+          {0xB9, game + QStringLiteral("/data/text/russian/dialog/A.MSG")}},
+         {master + QStringLiteral("text\\russian\\game\\bad.msg")},
+         {}},
+        {{QStringLiteral("--fail-on"), QStringLiteral("overflow")}, 0, {{0xB3, patch + QStringLiteral("TEXT\\RUSSIAN\\GAME\\MISC.MSG")},
+          {0xB9, game + QStringLiteral("/data/text/russian/dialog/A.MSG")}},
+         {master + QStringLiteral("text\\russian\\game\\bad.msg")}, {}},
+        {{QStringLiteral("--language"), QStringLiteral("english")},
+         0,
+         {{0xBB, master + QStringLiteral("text\\english\\game\\misc.msg")}},
+         {},
+         {}},
+        {{QStringLiteral("--language"), QStringLiteral("english"), QStringLiteral("--wrap"),
+          QStringLiteral("100"), QStringLiteral("--lines"), QStringLiteral("2"), QStringLiteral("--fail-on"), QStringLiteral("overflow")},
+         1,
+         {{0xBB, master + QStringLiteral("text\\english\\game\\misc.msg")}},
+         {},
+         {master + QStringLiteral("text\\english\\game\\misc.msg")}},
+        {{QStringLiteral("--language"), QStringLiteral("english"), QStringLiteral("--wrap"),
+          QStringLiteral("100"), QStringLiteral("--lines"), QStringLiteral("2"), QStringLiteral("--fallout"), QStringLiteral("1"),
+          QStringLiteral("--fail-on"), QStringLiteral("missing")},
+         1,
+         {{0xBB, master + QStringLiteral("text\\english\\game\\misc.msg")}},
+         {},
+         {master + QStringLiteral("text\\english\\game\\misc.msg")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Options.join(QLatin1Char(' ')).toStdString());
+        const TRun run = RunTool(QStringList{QStringLiteral("scan"), QStringLiteral("--json"),
+                                             QStringLiteral("--encoding"), QStringLiteral("cp1251"),
+                                             QStringLiteral("--game"), game, QStringLiteral("font3.aaf")} +
+                                 c.Options);
+        EXPECT_EQ(run.Status, c.Status) << run.Err.toStdString();
+        const QJsonObject o = QJsonDocument::fromJson(run.Out.toUtf8()).object();
+        std::map<int, QString> missing;
+        for (const QJsonValue v : o.value(QStringLiteral("missing")).toArray())
+            missing[v[QStringLiteral("code")].toInt()] = v[QStringLiteral("file")].toString();
+        EXPECT_EQ(missing, c.Missing) << run.Out.toStdString();
+        QStringList skipped, overflow;
+        for (const QJsonValue v : o.value(QStringLiteral("skipped")).toArray())
+            skipped << v[QStringLiteral("file")].toString();
+        for (const QJsonValue v : o.value(QStringLiteral("overflow")).toArray())
+            overflow << v[QStringLiteral("file")].toString();
+        EXPECT_EQ(skipped, c.Skipped) << run.Out.toStdString();
+        EXPECT_EQ(overflow, c.Overflow) << run.Out.toStdString();
+    }
+    // The plain report names the copy in the archive too.
+    const TRun text = RunTool({QStringLiteral("scan"), QStringLiteral("--game"), game,
+                               QStringLiteral("--language"), QStringLiteral("english"),
+                               QStringLiteral("--wrap"), QStringLiteral("100"),
+                               QStringLiteral("--lines"), QStringLiteral("2"),
+                               QStringLiteral("font3.aaf")});
+    EXPECT_EQ(text.Status, 0) << text.Err.toStdString();
+    EXPECT_TRUE(text.Out.contains(master + QStringLiteral("text\\english\\game\\misc.msg line 2, "
+                                                          "message 2, wrap 100 general:")))
+        << text.Out.toStdString();
+    // Files, --lint and the rest of the file checks do not go with --game.
+    for (const QStringList &more :
+         {QStringList{dir.path()}, QStringList{QStringLiteral("--lint")}}) {
+        const TRun bad = RunTool(QStringList{QStringLiteral("scan"), QStringLiteral("--game"), game,
+                                             QStringLiteral("font3.aaf")} +
+                                 more);
+        EXPECT_EQ(bad.Status, 2) << bad.Err.toStdString();
+    }
+}
+
 } // namespace
