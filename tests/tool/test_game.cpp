@@ -730,24 +730,37 @@ TEST(GameReading, InfoReadsTheWinningCopy)
         QString Described;
         int Space;
     } cases[] = {
-        {game, {}, QStringLiteral("font3.aaf"), game + QStringLiteral("/patch000.dat:FONT3.AAF"), 12},
-        {game, {}, QStringLiteral("FONT3.AAF"), game + QStringLiteral("/patch000.dat:FONT3.AAF"), 12},
+        {game,
+         {},
+         QStringLiteral("font3.aaf"),
+         game + QStringLiteral("/patch000.dat:FONT3.AAF"),
+         12},
+        {game,
+         {},
+         QStringLiteral("FONT3.AAF"),
+         game + QStringLiteral("/patch000.dat:FONT3.AAF"),
+         12},
         {game, {}, QStringLiteral("font4.aaf"), game + QStringLiteral("/master.dat:font4.aaf"), 14},
-        {game, {QStringLiteral("--engine"), QStringLiteral("sfall"), QStringLiteral("--language"),
-                QStringLiteral("russian")},
-         QStringLiteral("font4.aaf"), game + QStringLiteral("/master.dat:fonts\\russian\\font4.aaf"), 16},
+        {game,
+         {QStringLiteral("--engine"), QStringLiteral("sfall"), QStringLiteral("--language"),
+          QStringLiteral("russian")},
+         QStringLiteral("font4.aaf"),
+         game + QStringLiteral("/master.dat:fonts\\russian\\font4.aaf"),
+         16},
         {game, {}, QStringLiteral("font5.aaf"), game + QStringLiteral("/data/font5.aaf"), 13},
         {fo1, {}, QStringLiteral("font7.aaf"), fo1 + QStringLiteral("/master.dat:FONT7.AAF"), 15},
         {game, {}, mine, mine, 17},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Described.toStdString());
-        const TRun run = RunTool(QStringList{QStringLiteral("info"), QStringLiteral("--game"), c.Game,
-                                             c.Name} +
-                                 c.Options);
+        const TRun run =
+            RunTool(QStringList{QStringLiteral("info"), QStringLiteral("--game"), c.Game, c.Name} +
+                    c.Options);
         ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
-        EXPECT_TRUE(run.Out.startsWith(c.Described + QStringLiteral(": loaded\n"))) << run.Out.toStdString();
-        EXPECT_TRUE(run.Out.contains(QStringLiteral("space width %1,").arg(c.Space))) << run.Out.toStdString();
+        EXPECT_TRUE(run.Out.startsWith(c.Described + QStringLiteral(": loaded\n")))
+            << run.Out.toStdString();
+        EXPECT_TRUE(run.Out.contains(QStringLiteral("space width %1,").arg(c.Space)))
+            << run.Out.toStdString();
         const QJsonObject o = runJson(QStringList{QStringLiteral("info"), QStringLiteral("--json"),
                                                   QStringLiteral("--game"), c.Game, c.Name} +
                                       c.Options);
@@ -756,8 +769,8 @@ TEST(GameReading, InfoReadsTheWinningCopy)
         EXPECT_EQ(o.value(QStringLiteral("trailingBytes")).toInt(), 0);
     }
     // A FON font inside an archive is described as one.
-    const TRun fon = RunTool({QStringLiteral("info"), QStringLiteral("--game"), game,
-                              QStringLiteral("font0.fon")});
+    const TRun fon = RunTool(
+        {QStringLiteral("info"), QStringLiteral("--game"), game, QStringLiteral("font0.fon")});
     ASSERT_EQ(fon.Status, 0) << fon.Err.toStdString();
     EXPECT_TRUE(fon.Out.startsWith(game + QStringLiteral("/master.dat:font0.fon: FON font")))
         << fon.Out.toStdString();
@@ -791,7 +804,8 @@ TEST(GameReading, RenderSheetAndDumpReadTheWinner)
         fromFile.replaceInStrings(QStringLiteral("FONT"), file);
         fromGame.replaceInStrings(QStringLiteral("FONT"), QStringLiteral("font3.aaf"));
         fromGame << QStringLiteral("--game") << game;
-        const QString a = dir.filePath(QStringLiteral("a.png")), b = dir.filePath(QStringLiteral("b.png"));
+        const QString a = dir.filePath(QStringLiteral("a.png")),
+                      b = dir.filePath(QStringLiteral("b.png"));
         if (c.Png) {
             fromFile << QStringLiteral("-o") << a;
             fromGame << QStringLiteral("-o") << b;
@@ -827,26 +841,33 @@ TEST(GameReading, Refusals)
         int Status;
         QString Message;
     } cases[] = {
-        {{QStringLiteral("info"), QStringLiteral("--game"), game, QStringLiteral("font9.aaf")}, 3,
+        {{QStringLiteral("info"), QStringLiteral("--game"), game, QStringLiteral("font9.aaf")},
+         3,
          QStringLiteral("cannot open font9.aaf: the vanilla engine finds no copy of it in %1 "
                         "(language english)")
              .arg(game)},
-        {{QStringLiteral("dump"), QStringLiteral("--game"), game, QStringLiteral("font6.aaf")}, 5,
+        {{QStringLiteral("dump"), QStringLiteral("--game"), game, QStringLiteral("font6.aaf")},
+         5,
          game + QStringLiteral("/master.dat:font6.aaf: bad format")},
-        {{QStringLiteral("info"), QStringLiteral("--game"), game, QStringLiteral("font6.aaf")}, 5,
+        {{QStringLiteral("info"), QStringLiteral("--game"), game, QStringLiteral("font6.aaf")},
+         5,
          game + QStringLiteral("/master.dat:font6.aaf: bad format")},
         {{QStringLiteral("sheet"), QStringLiteral("--game"), none, QStringLiteral("font3.aaf"),
           QStringLiteral("-o"), dir.filePath(QStringLiteral("out.png"))},
-         3, QStringLiteral("cannot open %1: not a folder").arg(none)},
+         3,
+         QStringLiteral("cannot open %1: not a folder").arg(none)},
         {{QStringLiteral("render"), QStringLiteral("--game"), none, QStringLiteral("font3.aaf"),
           QStringLiteral("A"), QStringLiteral("-o"), dir.filePath(QStringLiteral("out.png"))},
-         2, QStringLiteral("--game takes 1 or 2 (the old spelling of --fallout 1|2) or a game "
-                           "folder; %1 is neither")
-                .arg(none)},
+         2,
+         QStringLiteral("--game takes 1 or 2 (the old spelling of --fallout 1|2) or a game "
+                        "folder; %1 is neither")
+             .arg(none)},
         {{QStringLiteral("info"), QStringLiteral("--game"), game, QStringLiteral("--engine"),
           QStringLiteral("dos"), QStringLiteral("font3.aaf")},
-         2, QStringLiteral("--engine takes vanilla, sfall, ce or fo1")},
-        {{QStringLiteral("info"), QStringLiteral("--language"), QStringLiteral("russian"), file}, 2,
+         2,
+         QStringLiteral("--engine takes vanilla, sfall, ce or fo1")},
+        {{QStringLiteral("info"), QStringLiteral("--language"), QStringLiteral("russian"), file},
+         2,
          QStringLiteral("--engine and --language go with --game DIR")},
     };
     for (const auto &c : cases) {
@@ -869,16 +890,19 @@ void buildTexts(const QString &dir)
     QStringList words; // with spaces 40 pixels wide, many lines of 100 pixels
     for (int i = 0; i < 75; ++i)
         words << QString(10, QLatin1Char('A'));
-    const std::string longText = "{1}{}{A}\n{2}{}{" + words.join(QLatin1Char(' ')).toStdString() + "}\n";
+    const std::string longText =
+        "{1}{}{A}\n{2}{}{" + words.join(QLatin1Char(' ')).toStdString() + "}\n";
     static const TBytes cut = ZlibPack(Bytes("{1}{}{A}\n"));
     TTestEntry bad{"text\\russian\\game\\bad.msg", Bytes("{1}{}{A}\n")};
     bad.ClaimedSize = 500;
-    PutFile(at("master.dat"), Dat2Bytes({{"font3.aaf", spacedFont(40)},
-                                         {"text\\russian\\game\\misc.msg", Bytes("{100}{}{A\xBC}\n")},
-                                         {"text\\russian\\dialog\\a.msg", Bytes("{1}{}{A\xBA}\n")},
-                                         bad,
-                                         {"text\\english\\game\\misc.msg", Bytes(longText + "{3}{}{\xBB}\n")}}));
-    PutFile(at("patch000.dat"), Dat2Bytes({{"TEXT\\RUSSIAN\\GAME\\MISC.MSG", Bytes("{100}{}{A\xB3\xB3}\n")}}));
+    PutFile(at("master.dat"),
+            Dat2Bytes({{"font3.aaf", spacedFont(40)},
+                       {"text\\russian\\game\\misc.msg", Bytes("{100}{}{A\xBC}\n")},
+                       {"text\\russian\\dialog\\a.msg", Bytes("{1}{}{A\xBA}\n")},
+                       bad,
+                       {"text\\english\\game\\misc.msg", Bytes(longText + "{3}{}{\xBB}\n")}}));
+    PutFile(at("patch000.dat"),
+            Dat2Bytes({{"TEXT\\RUSSIAN\\GAME\\MISC.MSG", Bytes("{100}{}{A\xB3\xB3}\n")}}));
     writeText(at("data/text/russian/dialog/A.MSG"), "{1}{}{A\xB9}\n");
 }
 
@@ -905,23 +929,28 @@ TEST(GameReading, ScanReadsTheLanguagesTexts)
           {0xB9, game + QStringLiteral("/data/text/russian/dialog/A.MSG")}},
          {master + QStringLiteral("text\\russian\\game\\bad.msg")},
          {}},
-        {{QStringLiteral("--fail-on"), QStringLiteral("overflow")}, 0, {{0xB3, patch + QStringLiteral("TEXT\\RUSSIAN\\GAME\\MISC.MSG")},
+        {{QStringLiteral("--fail-on"), QStringLiteral("overflow")},
+         0,
+         {{0xB3, patch + QStringLiteral("TEXT\\RUSSIAN\\GAME\\MISC.MSG")},
           {0xB9, game + QStringLiteral("/data/text/russian/dialog/A.MSG")}},
-         {master + QStringLiteral("text\\russian\\game\\bad.msg")}, {}},
+         {master + QStringLiteral("text\\russian\\game\\bad.msg")},
+         {}},
         {{QStringLiteral("--language"), QStringLiteral("english")},
          0,
          {{0xBB, master + QStringLiteral("text\\english\\game\\misc.msg")}},
          {},
          {}},
         {{QStringLiteral("--language"), QStringLiteral("english"), QStringLiteral("--wrap"),
-          QStringLiteral("100"), QStringLiteral("--lines"), QStringLiteral("2"), QStringLiteral("--fail-on"), QStringLiteral("overflow")},
+          QStringLiteral("100"), QStringLiteral("--lines"), QStringLiteral("2"),
+          QStringLiteral("--fail-on"), QStringLiteral("overflow")},
          1,
          {{0xBB, master + QStringLiteral("text\\english\\game\\misc.msg")}},
          {},
          {master + QStringLiteral("text\\english\\game\\misc.msg")}},
         {{QStringLiteral("--language"), QStringLiteral("english"), QStringLiteral("--wrap"),
-          QStringLiteral("100"), QStringLiteral("--lines"), QStringLiteral("2"), QStringLiteral("--fallout"), QStringLiteral("1"),
-          QStringLiteral("--fail-on"), QStringLiteral("missing")},
+          QStringLiteral("100"), QStringLiteral("--lines"), QStringLiteral("2"),
+          QStringLiteral("--fallout"), QStringLiteral("1"), QStringLiteral("--fail-on"),
+          QStringLiteral("missing")},
          1,
          {{0xBB, master + QStringLiteral("text\\english\\game\\misc.msg")}},
          {},
@@ -929,10 +958,11 @@ TEST(GameReading, ScanReadsTheLanguagesTexts)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Options.join(QLatin1Char(' ')).toStdString());
-        const TRun run = RunTool(QStringList{QStringLiteral("scan"), QStringLiteral("--json"),
-                                             QStringLiteral("--encoding"), QStringLiteral("cp1251"),
-                                             QStringLiteral("--game"), game, QStringLiteral("font3.aaf")} +
-                                 c.Options);
+        const TRun run =
+            RunTool(QStringList{QStringLiteral("scan"), QStringLiteral("--json"),
+                                QStringLiteral("--encoding"), QStringLiteral("cp1251"),
+                                QStringLiteral("--game"), game, QStringLiteral("font3.aaf")} +
+                    c.Options);
         EXPECT_EQ(run.Status, c.Status) << run.Err.toStdString();
         const QJsonObject o = QJsonDocument::fromJson(run.Out.toUtf8()).object();
         std::map<int, QString> missing;
@@ -948,11 +978,10 @@ TEST(GameReading, ScanReadsTheLanguagesTexts)
         EXPECT_EQ(overflow, c.Overflow) << run.Out.toStdString();
     }
     // The plain report names the copy in the archive too.
-    const TRun text = RunTool({QStringLiteral("scan"), QStringLiteral("--game"), game,
-                               QStringLiteral("--language"), QStringLiteral("english"),
-                               QStringLiteral("--wrap"), QStringLiteral("100"),
-                               QStringLiteral("--lines"), QStringLiteral("2"),
-                               QStringLiteral("font3.aaf")});
+    const TRun text = RunTool(
+        {QStringLiteral("scan"), QStringLiteral("--game"), game, QStringLiteral("--language"),
+         QStringLiteral("english"), QStringLiteral("--wrap"), QStringLiteral("100"),
+         QStringLiteral("--lines"), QStringLiteral("2"), QStringLiteral("font3.aaf")});
     EXPECT_EQ(text.Status, 0) << text.Err.toStdString();
     EXPECT_TRUE(text.Out.contains(master + QStringLiteral("text\\english\\game\\misc.msg line 2, "
                                                           "message 2, wrap 100 general:")))

@@ -392,16 +392,16 @@ TEST_F(Render, FalloutSwitchAndItsOldSpelling)
     QStringList words;
     for (int i = 0; i < 75; ++i)
         words << QString(10, QLatin1Char('A'));
-    const QStringList common{RenderCmd, file, words.join(QLatin1Char(' ')),
-                             QStringLiteral("--box"), QStringLiteral("option")};
+    const QStringList common{RenderCmd, file, words.join(QLatin1Char(' ')), QStringLiteral("--box"),
+                             QStringLiteral("option")};
     const char *const cut = ": the lines past the box are not drawn\n";
     const char *const leftOut = ": option left out: no text and no button\n";
     const struct
     {
         QStringList options;
         int status;
-        const char *errEnd; // how standard error ends
-        bool note;          // whether it carries the note about the old spelling
+        const char *errEnd;  // how standard error ends
+        bool note;           // whether it carries the note about the old spelling
         const char *picture; // the picture it must equal, when given
     } cases[] = {
         {{QStringLiteral("--fallout"), QStringLiteral("1")}, 0, cut, false, nullptr},
@@ -409,18 +409,24 @@ TEST_F(Render, FalloutSwitchAndItsOldSpelling)
         {{QStringLiteral("--fallout"), QStringLiteral("2")}, 0, leftOut, false, nullptr},
         {{QStringLiteral("--game"), QStringLiteral("2")}, 0, leftOut, true, "fallout2.png"},
         {{}, 0, leftOut, false, "fallout2.png"},
-        {{QStringLiteral("--fallout"), QStringLiteral("3")}, 2, "--fallout takes 1 or 2\n", false,
+        {{QStringLiteral("--fallout"), QStringLiteral("3")},
+         2,
+         "--fallout takes 1 or 2\n",
+         false,
          nullptr},
         {{QStringLiteral("--fallout"), QStringLiteral("1"), QStringLiteral("--game"),
           QStringLiteral("1")},
-         2, "not both --fallout and --game\n", false, nullptr},
+         2,
+         "not both --fallout and --game\n",
+         false,
+         nullptr},
     };
     for (const auto &c : cases) {
         const QString options = c.options.join(QLatin1Char(' '));
         SCOPED_TRACE(options.toStdString());
         // The plain --fallout pictures are kept for the cases after them.
-        const bool plain = c.status == 0 && c.options.size() == 2 &&
-                           c.options[0] == QStringLiteral("--fallout");
+        const bool plain =
+            c.status == 0 && c.options.size() == 2 && c.options[0] == QStringLiteral("--fallout");
         const QString named =
             c.status != 0 ? path("bad.png")
             : plain ? path(c.options[1] == QStringLiteral("1") ? "fallout1.png" : "fallout2.png")

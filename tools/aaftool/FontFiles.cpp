@@ -56,8 +56,8 @@ void openInstallOrFail(const QCommandLineParser &parser, const QString &dir, TGa
 std::vector<uint8_t> fontArgumentBytesOrFail(const QCommandLineParser &parser, const QString &font,
                                              QString &described, int64_t &size)
 {
-    if (!installGiven(parser) && (parser.isSet(QStringLiteral("engine")) ||
-                                  parser.isSet(QStringLiteral("language"))))
+    if (!installGiven(parser) &&
+        (parser.isSet(QStringLiteral("engine")) || parser.isSet(QStringLiteral("language"))))
         throw TToolError{Usage, QStringLiteral("--engine and --language go with --game DIR")};
     // A FONT with a folder in it (./font3.aaf) is a file even with --game.
     if (!installGiven(parser) || font.contains(QLatin1Char('/'))) {

@@ -53,12 +53,12 @@ bool installGiven(const QCommandLineParser &parser);
 // Opens the install `dir` with the engine and language the options give;
 // CannotOpen for a missing folder, BadFormat for an archive that cannot be
 // read; what was noticed while building the chain goes out as warnings.
-void openInstallOrFail(const QCommandLineParser &parser, const QString &dir,
-                       TGameInstall &install);
+void openInstallOrFail(const QCommandLineParser &parser, const QString &dir, TGameInstall &install);
 // The bytes of the font FONT names: the file, or with --game DIR the copy of
 // that name the engine loads from the install (through its language folders
-// and archives); a FONT with a '/' in it is a file all the same. `described` receives the file's path, or ARCHIVE:NAME for a
-// copy inside an archive; `size` the file's size (for a copy, its bytes').
+// and archives); a FONT with a '/' in it is a file all the same. `described`
+// receives the file's path, or ARCHIVE:NAME for a copy inside an archive;
+// `size` the file's size (for a copy, its bytes').
 std::vector<uint8_t> fontArgumentBytesOrFail(const QCommandLineParser &parser, const QString &font,
                                              QString &described, int64_t &size);
 // loadAnyFontOrFail for FONT as fontArgumentBytesOrFail takes it.

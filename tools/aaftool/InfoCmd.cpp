@@ -119,8 +119,8 @@ int infoFon(const QString &path, const std::vector<uint8_t> &bytes, int64_t size
         widest = std::max(widest, int(g.Width));
     }
     const int spaceWidth = fon.Glyphs.size() > std::size_t(SpaceCode) ? fon.Glyphs[SpaceCode].Width : 0;
-    const int64_t trailing = size - int64_t(FonHeaderSize) -
-                             8 * int64_t(fon.Glyphs.size()) - int64_t(fon.Data.size());
+    const int64_t trailing =
+        size - int64_t(FonHeaderSize) - 8 * int64_t(fon.Glyphs.size()) - int64_t(fon.Data.size());
     QStringList warnings;
     const int count = int(fon.Glyphs.size());
     if (count < 128)

@@ -381,9 +381,11 @@ int cmdScan(const QStringList &args)
     const std::vector<TWrapChoice> fits = wrapChoices(parser);
     const bool fromInstall = installGiven(parser);
     if (fromInstall && positionals.size() > 1)
-        throw TToolError{Usage, QStringLiteral("with --game, the texts are the install's: give no PATH")};
+        throw TToolError{Usage,
+                         QStringLiteral("with --game, the texts are the install's: give no PATH")};
     if (!fromInstall && positionals.size() < 2)
-        throw TToolError{Usage, QStringLiteral("scan needs message files or folders, or --game DIR")};
+        throw TToolError{Usage,
+                         QStringLiteral("scan needs message files or folders, or --game DIR")};
     const QStringList failOn =
         parser.isSet(QStringLiteral("fail-on")) ? failOnOption(parser) : QStringList();
     auto font = loadFontArgumentOrFail(parser, positionals[0]).Font;

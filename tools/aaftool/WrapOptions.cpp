@@ -87,8 +87,9 @@ std::vector<TWrapChoice> wrapChoices(const QCommandLineParser &parser)
         if (value != QStringLiteral("1") && value != QStringLiteral("2"))
             throw TToolError{Usage, QStringLiteral("--fallout takes 1 or 2")};
         if (oldName)
-            std::fprintf(stderr, "note: --game %s now names a game folder; Fallout %s's dialog "
-                                 "options are --fallout %s\n",
+            std::fprintf(stderr,
+                         "note: --game %s now names a game folder; Fallout %s's dialog "
+                         "options are --fallout %s\n",
                          qPrintable(value), qPrintable(value), qPrintable(value));
         game = value == QStringLiteral("1") ? TGame::Fallout1 : TGame::Fallout2;
     }
