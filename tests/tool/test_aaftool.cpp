@@ -860,7 +860,7 @@ TEST_F(AafTool, EveryCommandsHelpNamesTheCommand)
         {"from-fon", "Usage: aaftool from-fon [options] FON"},
         {"to-fon", "Usage: aaftool to-fon [options] FONT"},
         {"coverage", "Usage: aaftool coverage [options] FONT"},
-        {"scan", "Usage: aaftool scan [options] FONT PATH..."},
+        {"scan", "Usage: aaftool scan [options] FONT [PATH...]"},
     };
     for (const auto &c : cases) {
         const TRun run = RunTool({QString::fromUtf8(c.command), QStringLiteral("--help")});

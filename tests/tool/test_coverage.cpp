@@ -694,12 +694,19 @@ TEST_F(ScanTool, BoxesEncodingsAndPoFiles)
     EXPECT_EQ(missing[0].toObject().value(QStringLiteral("message")).toInt(), 101);
 
     // Fallout 1 draws the long option and cuts it; the text report says what the game does.
-    const TRun fo1 = scan({root, QStringLiteral("--box"), QStringLiteral("option"),
-                           QStringLiteral("--game"), QStringLiteral("1")});
-    EXPECT_TRUE(QString::fromUtf8(fo1.Out).contains(
-        QStringLiteral("dialog.msg line 3, message 3, option: 10 lines of 8: the lines past the "
-                       "box are not drawn\n")))
-        << fo1.Out.toStdString();
+    // --game 1 is the old spelling of --fallout 1, taken with a note.
+    for (const char *const spelling : {"--fallout", "--game"}) {
+        SCOPED_TRACE(spelling);
+        const TRun fo1 = scan({root, QStringLiteral("--box"), QStringLiteral("option"),
+                               QString::fromUtf8(spelling), QStringLiteral("1")});
+        EXPECT_TRUE(QString::fromUtf8(fo1.Out).contains(
+            QStringLiteral("dialog.msg line 3, message 3, option: 10 lines of 8: the lines past "
+                           "the box are not drawn\n")))
+            << fo1.Out.toStdString();
+        EXPECT_EQ(fo1.Err.contains(QStringLiteral("note: --game 1 now names")),
+                  std::string(spelling) == "--game")
+            << fo1.Err.toStdString();
+    }
     const TRun text = scan({root, QStringLiteral("--box"), QStringLiteral("option")});
     EXPECT_TRUE(QString::fromUtf8(text.Out).contains(
         QStringLiteral("message 3, option: 10 lines of 8: option left out: no text and no button")))

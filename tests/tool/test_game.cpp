@@ -15,6 +15,7 @@
 #include <sys/resource.h>
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -674,6 +675,325 @@ TEST(GameInstallRefusals, WrongNamesAndContents)
         EXPECT_TRUE(run.Err.contains(QString::fromUtf8(c.Message))) << c.File << run.Err.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(game + QStringLiteral("/data/fonts")));
+}
+
+// The reading commands over an install of real fonts: the example font
+// with a space width that tells each copy.
+TBytes spacedFont(int space)
+{
+    auto font = ExampleFont();
+    font->SpaceWidth = int16_t(space);
+    return SerializeFont(*font);
+}
+
+// Fallout 2 without sfall: a patch archive over master.dat, a gzip-packed
+// loose font in the patch folder, a language font, a cut-short font inside
+// the archive; and a Fallout 1 install whose font is LZSS-packed in a DAT1.
+void buildReading(const QString &dir)
+{
+    const auto at = [&](const char *name) { return QDir(dir).filePath(QString::fromUtf8(name)); };
+    writeText(at("fallout2.cfg"), "[system]\r\nlanguage=english\r\nmaster_dat=master.dat\r\n"
+                                  "master_patches=data\r\n");
+    PutFile(at("master.dat"), Dat2Bytes({{"font3.aaf", spacedFont(11)},
+                                         {"font4.aaf", spacedFont(14)},
+                                         {"fonts\\russian\\font4.aaf", spacedFont(16)},
+                                         {"font6.aaf", Bytes("AAFF\x01")},
+                                         {"font0.fon", FonExampleBytes()}}));
+    PutFile(at("patch000.dat"), Dat2Bytes({{"FONT3.AAF", spacedFont(12)}}));
+    PutFile(at("data/font5.aaf"), GzipPack(spacedFont(13)));
+}
+
+void buildReadingFo1(const QString &dir)
+{
+    const auto at = [&](const char *name) { return QDir(dir).filePath(QString::fromUtf8(name)); };
+    writeText(at("fallout.cfg"), "[system]\nlanguage=english\n");
+    PutFile(at("master.dat"), Dat1Bytes({{"FONT7.AAF", spacedFont(15), 0x10}}));
+}
+
+// info --game DIR NAME reads the copy the engine loads and names it
+// ARCHIVE:NAME; each engine and language finds its own.
+TEST(GameReading, InfoReadsTheWinningCopy)
+{
+    QTemporaryDir dir;
+    const QString game = dir.filePath(QStringLiteral("game")),
+                  fo1 = dir.filePath(QStringLiteral("fo1"));
+    buildReading(game);
+    buildReadingFo1(fo1);
+    // A font named with a folder is a file, even with --game.
+    const QString mine = dir.filePath(QStringLiteral("font3.aaf"));
+    PutFile(mine, spacedFont(17));
+    const struct
+    {
+        QString Game;
+        QStringList Options;
+        QString Name;
+        QString Described;
+        int Space;
+    } cases[] = {
+        {game,
+         {},
+         QStringLiteral("font3.aaf"),
+         game + QStringLiteral("/patch000.dat:FONT3.AAF"),
+         12},
+        {game,
+         {},
+         QStringLiteral("FONT3.AAF"),
+         game + QStringLiteral("/patch000.dat:FONT3.AAF"),
+         12},
+        {game, {}, QStringLiteral("font4.aaf"), game + QStringLiteral("/master.dat:font4.aaf"), 14},
+        {game,
+         {QStringLiteral("--engine"), QStringLiteral("sfall"), QStringLiteral("--language"),
+          QStringLiteral("russian")},
+         QStringLiteral("font4.aaf"),
+         game + QStringLiteral("/master.dat:fonts\\russian\\font4.aaf"),
+         16},
+        {game, {}, QStringLiteral("font5.aaf"), game + QStringLiteral("/data/font5.aaf"), 13},
+        {fo1, {}, QStringLiteral("font7.aaf"), fo1 + QStringLiteral("/master.dat:FONT7.AAF"), 15},
+        {game, {}, mine, mine, 17},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Described.toStdString());
+        const TRun run =
+            RunTool(QStringList{QStringLiteral("info"), QStringLiteral("--game"), c.Game, c.Name} +
+                    c.Options);
+        ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+        EXPECT_TRUE(run.Out.startsWith(c.Described + QStringLiteral(": loaded\n")))
+            << run.Out.toStdString();
+        EXPECT_TRUE(run.Out.contains(QStringLiteral("space width %1,").arg(c.Space)))
+            << run.Out.toStdString();
+        const QJsonObject o = runJson(QStringList{QStringLiteral("info"), QStringLiteral("--json"),
+                                                  QStringLiteral("--game"), c.Game, c.Name} +
+                                      c.Options);
+        EXPECT_EQ(o.value(QStringLiteral("file")).toString(), c.Described);
+        EXPECT_EQ(o.value(QStringLiteral("spaceWidth")).toInt(), c.Space);
+        EXPECT_EQ(o.value(QStringLiteral("trailingBytes")).toInt(), 0);
+    }
+    // A FON font inside an archive is described as one.
+    const TRun fon = RunTool(
+        {QStringLiteral("info"), QStringLiteral("--game"), game, QStringLiteral("font0.fon")});
+    ASSERT_EQ(fon.Status, 0) << fon.Err.toStdString();
+    EXPECT_TRUE(fon.Out.startsWith(game + QStringLiteral("/master.dat:font0.fon: FON font")))
+        << fon.Out.toStdString();
+}
+
+// render, sheet and dump draw and print the winning copy exactly as they do
+// the same font read from a file.
+TEST(GameReading, RenderSheetAndDumpReadTheWinner)
+{
+    QTemporaryDir dir;
+    const QString game = dir.filePath(QStringLiteral("game"));
+    buildReading(game);
+    const QString file = dir.filePath(QStringLiteral("font3.aaf"));
+    PutFile(file, spacedFont(12));
+    const struct
+    {
+        QStringList Args; // FONT stands for the font
+        bool Png;         // the output is -o OUT.png, else standard output
+    } cases[] = {
+        {{QStringLiteral("render"), QStringLiteral("FONT"), QStringLiteral("A A")}, true},
+        {{QStringLiteral("render"), QStringLiteral("FONT"), QStringLiteral("A A A"),
+          QStringLiteral("--fallout"), QStringLiteral("1"), QStringLiteral("--box"),
+          QStringLiteral("reply")},
+         true},
+        {{QStringLiteral("sheet"), QStringLiteral("FONT")}, true},
+        {{QStringLiteral("dump"), QStringLiteral("FONT")}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Args.join(QLatin1Char(' ')).toStdString());
+        QStringList fromFile = c.Args, fromGame = c.Args;
+        fromFile.replaceInStrings(QStringLiteral("FONT"), file);
+        fromGame.replaceInStrings(QStringLiteral("FONT"), QStringLiteral("font3.aaf"));
+        fromGame << QStringLiteral("--game") << game;
+        const QString a = dir.filePath(QStringLiteral("a.png")),
+                      b = dir.filePath(QStringLiteral("b.png"));
+        if (c.Png) {
+            fromFile << QStringLiteral("-o") << a;
+            fromGame << QStringLiteral("-o") << b;
+        }
+        const TRun one = RunTool(fromFile), two = RunTool(fromGame);
+        ASSERT_EQ(one.Status, 0) << one.Err.toStdString();
+        ASSERT_EQ(two.Status, 0) << two.Err.toStdString();
+        EXPECT_EQ(two.Out, one.Out);
+        if (c.Png) {
+            const QImage expected(a), got(b);
+            ASSERT_FALSE(expected.isNull());
+            EXPECT_EQ(got, expected);
+            QFile::remove(a);
+            QFile::remove(b);
+        }
+    }
+}
+
+// A name the engine does not find, a cut-short copy in an archive, a game
+// folder that is not there and options without --game: each refused with
+// its status and a message naming the copy.
+TEST(GameReading, Refusals)
+{
+    QTemporaryDir dir;
+    const QString game = dir.filePath(QStringLiteral("game"));
+    buildReading(game);
+    const QString file = dir.filePath(QStringLiteral("font3.aaf"));
+    PutFile(file, spacedFont(12));
+    const QString none = dir.filePath(QStringLiteral("none"));
+    const struct
+    {
+        QStringList Args;
+        int Status;
+        QString Message;
+    } cases[] = {
+        {{QStringLiteral("info"), QStringLiteral("--game"), game, QStringLiteral("font9.aaf")},
+         3,
+         QStringLiteral("cannot open font9.aaf: the vanilla engine finds no copy of it in %1 "
+                        "(language english)")
+             .arg(game)},
+        {{QStringLiteral("dump"), QStringLiteral("--game"), game, QStringLiteral("font6.aaf")},
+         5,
+         game + QStringLiteral("/master.dat:font6.aaf: bad format")},
+        {{QStringLiteral("info"), QStringLiteral("--game"), game, QStringLiteral("font6.aaf")},
+         5,
+         game + QStringLiteral("/master.dat:font6.aaf: bad format")},
+        {{QStringLiteral("sheet"), QStringLiteral("--game"), none, QStringLiteral("font3.aaf"),
+          QStringLiteral("-o"), dir.filePath(QStringLiteral("out.png"))},
+         3,
+         QStringLiteral("cannot open %1: not a folder").arg(none)},
+        {{QStringLiteral("render"), QStringLiteral("--game"), none, QStringLiteral("font3.aaf"),
+          QStringLiteral("A"), QStringLiteral("-o"), dir.filePath(QStringLiteral("out.png"))},
+         2,
+         QStringLiteral("--game takes 1 or 2 (the old spelling of --fallout 1|2) or a game "
+                        "folder; %1 is neither")
+             .arg(none)},
+        {{QStringLiteral("info"), QStringLiteral("--game"), game, QStringLiteral("--engine"),
+          QStringLiteral("dos"), QStringLiteral("font3.aaf")},
+         2,
+         QStringLiteral("--engine takes vanilla, sfall, ce or fo1")},
+        {{QStringLiteral("info"), QStringLiteral("--language"), QStringLiteral("russian"), file},
+         2,
+         QStringLiteral("--engine and --language go with --game DIR")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Args.join(QLatin1Char(' ')).toStdString());
+        const TRun run = RunTool(c.Args);
+        EXPECT_EQ(run.Status, c.Status) << run.Err.toStdString();
+        EXPECT_TRUE(run.Err.contains(c.Message)) << run.Err.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("out.png"))));
+}
+
+// An install whose texts are spread over archives and a patch folder: the
+// winners of text\russian\ hide older copies, English texts stand apart, one
+// entry cannot be unpacked.
+void buildTexts(const QString &dir)
+{
+    const auto at = [&](const char *name) { return QDir(dir).filePath(QString::fromUtf8(name)); };
+    writeText(at("fallout2.cfg"), "[system]\r\nlanguage=russian\r\nmaster_dat=master.dat\r\n"
+                                  "master_patches=data\r\n");
+    QStringList words; // with spaces 40 pixels wide, many lines of 100 pixels
+    for (int i = 0; i < 75; ++i)
+        words << QString(10, QLatin1Char('A'));
+    const std::string longText =
+        "{1}{}{A}\n{2}{}{" + words.join(QLatin1Char(' ')).toStdString() + "}\n";
+    static const TBytes cut = ZlibPack(Bytes("{1}{}{A}\n"));
+    TTestEntry bad{"text\\russian\\game\\bad.msg", Bytes("{1}{}{A}\n")};
+    bad.ClaimedSize = 500;
+    PutFile(at("master.dat"),
+            Dat2Bytes({{"font3.aaf", spacedFont(40)},
+                       {"text\\russian\\game\\misc.msg", Bytes("{100}{}{A\xBC}\n")},
+                       {"text\\russian\\dialog\\a.msg", Bytes("{1}{}{A\xBA}\n")},
+                       bad,
+                       {"text\\english\\game\\misc.msg", Bytes(longText + "{3}{}{\xBB}\n")}}));
+    PutFile(at("patch000.dat"),
+            Dat2Bytes({{"TEXT\\RUSSIAN\\GAME\\MISC.MSG", Bytes("{100}{}{A\xB3\xB3}\n")}}));
+    writeText(at("data/text/russian/dialog/A.MSG"), "{1}{}{A\xB9}\n");
+}
+
+// scan --game DIR reads the language's .msg files through the chain, the
+// winners only, each named where it comes from; --box and --fail-on as for files.
+TEST(GameReading, ScanReadsTheLanguagesTexts)
+{
+    QTemporaryDir dir;
+    const QString game = dir.filePath(QStringLiteral("game"));
+    buildTexts(game);
+    const QString master = game + QStringLiteral("/master.dat:"),
+                  patch = game + QStringLiteral("/patch000.dat:");
+    const struct
+    {
+        QStringList Options;
+        int Status;
+        std::map<int, QString> Missing; // code: the file it is first found in
+        QStringList Skipped;
+        QStringList Overflow; // files with a text that does not fit
+    } cases[] = {
+        {{},
+         5,
+         {{0xB3, patch + QStringLiteral("TEXT\\RUSSIAN\\GAME\\MISC.MSG")},
+          {0xB9, game + QStringLiteral("/data/text/russian/dialog/A.MSG")}},
+         {master + QStringLiteral("text\\russian\\game\\bad.msg")},
+         {}},
+        {{QStringLiteral("--fail-on"), QStringLiteral("overflow")},
+         0,
+         {{0xB3, patch + QStringLiteral("TEXT\\RUSSIAN\\GAME\\MISC.MSG")},
+          {0xB9, game + QStringLiteral("/data/text/russian/dialog/A.MSG")}},
+         {master + QStringLiteral("text\\russian\\game\\bad.msg")},
+         {}},
+        {{QStringLiteral("--language"), QStringLiteral("english")},
+         0,
+         {{0xBB, master + QStringLiteral("text\\english\\game\\misc.msg")}},
+         {},
+         {}},
+        {{QStringLiteral("--language"), QStringLiteral("english"), QStringLiteral("--wrap"),
+          QStringLiteral("100"), QStringLiteral("--lines"), QStringLiteral("2"),
+          QStringLiteral("--fail-on"), QStringLiteral("overflow")},
+         1,
+         {{0xBB, master + QStringLiteral("text\\english\\game\\misc.msg")}},
+         {},
+         {master + QStringLiteral("text\\english\\game\\misc.msg")}},
+        {{QStringLiteral("--language"), QStringLiteral("english"), QStringLiteral("--wrap"),
+          QStringLiteral("100"), QStringLiteral("--lines"), QStringLiteral("2"),
+          QStringLiteral("--fallout"), QStringLiteral("1"), QStringLiteral("--fail-on"),
+          QStringLiteral("missing")},
+         1,
+         {{0xBB, master + QStringLiteral("text\\english\\game\\misc.msg")}},
+         {},
+         {master + QStringLiteral("text\\english\\game\\misc.msg")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Options.join(QLatin1Char(' ')).toStdString());
+        const TRun run =
+            RunTool(QStringList{QStringLiteral("scan"), QStringLiteral("--json"),
+                                QStringLiteral("--encoding"), QStringLiteral("cp1251"),
+                                QStringLiteral("--game"), game, QStringLiteral("font3.aaf")} +
+                    c.Options);
+        EXPECT_EQ(run.Status, c.Status) << run.Err.toStdString();
+        const QJsonObject o = QJsonDocument::fromJson(run.Out.toUtf8()).object();
+        std::map<int, QString> missing;
+        for (const QJsonValue v : o.value(QStringLiteral("missing")).toArray())
+            missing[v[QStringLiteral("code")].toInt()] = v[QStringLiteral("file")].toString();
+        EXPECT_EQ(missing, c.Missing) << run.Out.toStdString();
+        QStringList skipped, overflow;
+        for (const QJsonValue v : o.value(QStringLiteral("skipped")).toArray())
+            skipped << v[QStringLiteral("file")].toString();
+        for (const QJsonValue v : o.value(QStringLiteral("overflow")).toArray())
+            overflow << v[QStringLiteral("file")].toString();
+        EXPECT_EQ(skipped, c.Skipped) << run.Out.toStdString();
+        EXPECT_EQ(overflow, c.Overflow) << run.Out.toStdString();
+    }
+    // The plain report names the copy in the archive too.
+    const TRun text = RunTool(
+        {QStringLiteral("scan"), QStringLiteral("--game"), game, QStringLiteral("--language"),
+         QStringLiteral("english"), QStringLiteral("--wrap"), QStringLiteral("100"),
+         QStringLiteral("--lines"), QStringLiteral("2"), QStringLiteral("font3.aaf")});
+    EXPECT_EQ(text.Status, 0) << text.Err.toStdString();
+    EXPECT_TRUE(text.Out.contains(master + QStringLiteral("text\\english\\game\\misc.msg line 2, "
+                                                          "message 2, wrap 100 general:")))
+        << text.Out.toStdString();
+    // Files, --lint and the rest of the file checks do not go with --game.
+    for (const QStringList &more :
+         {QStringList{dir.path()}, QStringList{QStringLiteral("--lint")}}) {
+        const TRun bad = RunTool(QStringList{QStringLiteral("scan"), QStringLiteral("--game"), game,
+                                             QStringLiteral("font3.aaf")} +
+                                 more);
+        EXPECT_EQ(bad.Status, 2) << bad.Err.toStdString();
+    }
 }
 
 } // namespace

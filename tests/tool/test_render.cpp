@@ -383,6 +383,72 @@ TEST_F(Render, BoxesEndAsTheGameEndsThem)
     }
 }
 
+// --fallout chooses between the games' dialog options; a bare 1 or 2 after
+// --game is the old spelling, still taken, with a note on standard error.
+TEST_F(Render, FalloutSwitchAndItsOldSpelling)
+{
+    font->Widths[65] = 8;
+    const QString file = saveFont();
+    QStringList words;
+    for (int i = 0; i < 75; ++i)
+        words << QString(10, QLatin1Char('A'));
+    const QStringList common{RenderCmd, file, words.join(QLatin1Char(' ')), QStringLiteral("--box"),
+                             QStringLiteral("option")};
+    const char *const cut = ": the lines past the box are not drawn\n";
+    const char *const leftOut = ": option left out: no text and no button\n";
+    const struct
+    {
+        QStringList options;
+        int status;
+        const char *errEnd;  // how standard error ends
+        bool note;           // whether it carries the note about the old spelling
+        const char *picture; // the picture it must equal, when given
+    } cases[] = {
+        {{QStringLiteral("--fallout"), QStringLiteral("1")}, 0, cut, false, nullptr},
+        {{QStringLiteral("--game"), QStringLiteral("1")}, 0, cut, true, "fallout1.png"},
+        {{QStringLiteral("--fallout"), QStringLiteral("2")}, 0, leftOut, false, nullptr},
+        {{QStringLiteral("--game"), QStringLiteral("2")}, 0, leftOut, true, "fallout2.png"},
+        {{}, 0, leftOut, false, "fallout2.png"},
+        {{QStringLiteral("--fallout"), QStringLiteral("3")},
+         2,
+         "--fallout takes 1 or 2\n",
+         false,
+         nullptr},
+        {{QStringLiteral("--fallout"), QStringLiteral("1"), QStringLiteral("--game"),
+          QStringLiteral("1")},
+         2,
+         "not both --fallout and --game\n",
+         false,
+         nullptr},
+    };
+    for (const auto &c : cases) {
+        const QString options = c.options.join(QLatin1Char(' '));
+        SCOPED_TRACE(options.toStdString());
+        // The plain --fallout pictures are kept for the cases after them.
+        const bool plain =
+            c.status == 0 && c.options.size() == 2 && c.options[0] == QStringLiteral("--fallout");
+        const QString named =
+            c.status != 0 ? path("bad.png")
+            : plain ? path(c.options[1] == QStringLiteral("1") ? "fallout1.png" : "fallout2.png")
+                    : path("other.png");
+        QFile::remove(named);
+        const TRun run = RunTool(common + c.options + QStringList{QStringLiteral("-o"), named});
+        EXPECT_EQ(run.Status, c.status) << run.Err.toStdString();
+        EXPECT_TRUE(run.Err.endsWith(QString::fromUtf8(c.errEnd))) << run.Err.toStdString();
+        EXPECT_EQ(run.Err.contains(QStringLiteral("note: --game %1 now names a game folder; "
+                                                  "Fallout %1's dialog options are --fallout %1")
+                                       .arg(c.options.value(1))),
+                  c.note)
+            << run.Err.toStdString();
+        EXPECT_EQ(QFile::exists(named), c.status == 0);
+        if (c.picture && c.status == 0) {
+            const QImage expected(path(c.picture)), got(named);
+            ASSERT_FALSE(expected.isNull());
+            EXPECT_EQ(got, expected);
+        }
+    }
+}
+
 // An option Fallout 2 leaves out is drawn where it would have gone (where
 // Fallout 1 draws it), in the colour three eighths of the way from the
 // background to the text's, with the outline when asked for; standard error

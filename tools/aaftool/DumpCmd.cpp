@@ -9,12 +9,15 @@
 int cmdDump(const QStringList &args)
 {
     QCommandLineParser parser;
-    parser.addPositionalArgument(QStringLiteral("FONT"), QStringLiteral("the AAF or FON file"));
+    parser.addPositionalArgument(QStringLiteral("FONT"),
+                                 QStringLiteral("the AAF or FON file; with --game, its name in the "
+                                                "game (font3.aaf)"));
+    parser.addOptions(installOptionDefinitions());
     parseCommand(parser, args,
                  QStringLiteral("Prints the font as text (see the README for the "
                                 "format); 'aaftool build' reads it back."),
                  1);
-    auto font = loadAnyFontOrFail(parser.positionalArguments()[0]).Font;
+    auto font = loadFontArgumentOrFail(parser, parser.positionalArguments()[0]).Font;
     const std::string text = DumpFontText(*font);
     outBytes(QByteArray(text.data(), qsizetype(text.size())));
     return Success;

@@ -2,12 +2,97 @@
 
 #include "AafFile.h"
 #include "FonFile.h"
+#include "WrapOptions.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include <QDir>
 #include <QFileInfo>
+
+QList<QCommandLineOption> installOptionDefinitions(bool oldFallout)
+{
+    return {
+        {QStringLiteral("game"),
+         QStringLiteral("Take FONT from the game folder DIR: the copy of that name (font3.aaf) the "
+                        "engine loads, through its archives and folders in load order.%1")
+             .arg(oldFallout ? QStringLiteral(" A bare 1 or 2 is the old spelling of --fallout.")
+                             : QString()),
+         QStringLiteral("DIR")},
+        {QStringLiteral("engine"),
+         QStringLiteral("With --game: the engine whose load order applies: vanilla, sfall, ce or "
+                        "fo1. Default: guessed from the folder (ddraw.ini means sfall)."),
+         QStringLiteral("E")},
+        {QStringLiteral("language"),
+         QStringLiteral("With --game: the language of texts and fonts. Default: fallout2.cfg's, "
+                        "else english."),
+         QStringLiteral("NAME")},
+    };
+}
+
+bool installGiven(const QCommandLineParser &parser)
+{
+    return parser.isSet(QStringLiteral("game")) && !gameNamesFallout(parser);
+}
+
+void openInstallOrFail(const QCommandLineParser &parser, const QString &dir, TGameInstall &install)
+{
+    std::optional<TEngine> engine;
+    if (parser.isSet(QStringLiteral("engine"))) {
+        TEngine e;
+        if (!EngineFromName(parser.value(QStringLiteral("engine")), e))
+            throw TToolError{Usage, QStringLiteral("--engine takes vanilla, sfall, ce or fo1")};
+        engine = e;
+    }
+    if (!QFileInfo(dir).isDir())
+        throw TToolError{CannotOpen, QStringLiteral("cannot open %1: not a folder").arg(dir)};
+    QString error;
+    if (!install.Open(dir, engine, parser.value(QStringLiteral("language")), error))
+        throw TToolError{BadFormat, error};
+    for (const QString &note : install.Notes())
+        warn(note);
+}
+
+std::vector<uint8_t> fontArgumentBytesOrFail(const QCommandLineParser &parser, const QString &font,
+                                             QString &described, int64_t &size)
+{
+    if (!installGiven(parser) &&
+        (parser.isSet(QStringLiteral("engine")) || parser.isSet(QStringLiteral("language"))))
+        throw TToolError{Usage, QStringLiteral("--engine and --language go with --game DIR")};
+    // A FONT with a folder in it (./font3.aaf) is a file even with --game.
+    if (!installGiven(parser) || font.contains(QLatin1Char('/'))) {
+        described = font;
+        std::vector<uint8_t> bytes = readFontBytesOrFail(font);
+        size = QFileInfo(font).size();
+        return bytes;
+    }
+    const QString dir = parser.value(QStringLiteral("game"));
+    TGameInstall install;
+    openInstallOrFail(parser, dir, install);
+    const TGameFile file = install.Resolve(font.toStdString());
+    for (const QString &w : file.Warnings)
+        warn(w);
+    if (!file.Winner)
+        throw TToolError{CannotOpen,
+                         QStringLiteral("cannot open %1: the %2 engine finds no copy of it in %3 "
+                                        "(language %4)")
+                             .arg(font, EngineName(install.Engine()), dir, install.Language())};
+    described = install.Describe(*file.Winner);
+    std::vector<uint8_t> bytes;
+    QString error;
+    if (!install.Read(*file.Winner, bytes, error))
+        throw TToolError{BadFormat, error};
+    size = int64_t(bytes.size());
+    return bytes;
+}
+
+TReadFont loadFontArgumentOrFail(const QCommandLineParser &parser, const QString &font)
+{
+    QString described;
+    int64_t size = 0;
+    const std::vector<uint8_t> bytes = fontArgumentBytesOrFail(parser, font, described, size);
+    return fontFromBytesOrFail(described, bytes.data(), bytes.size());
+}
 
 bool isFonFont(const QByteArray &bytes)
 {

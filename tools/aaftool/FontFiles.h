@@ -5,6 +5,7 @@
 
 #include "Encoding.h"
 #include "FonFile.h"
+#include "GameInstall.h"
 #include "FontReport.h"
 #include "GlyphMerge.h"
 #include "Tool.h"
@@ -42,6 +43,26 @@ std::vector<uint8_t> readFontBytesOrFail(const QString &path);
 TReadFont fontFromBytesOrFail(const QString &path, const uint8_t *data, std::size_t size,
                               int fonLevel = FonReadLevel, TFontReport *report = nullptr,
                               TFonImport *import = nullptr);
+
+// --game DIR, --engine E and --language NAME: the font (or texts) a command
+// reads taken from a game install, as the engine finds them. With
+// `oldFallout`, a bare 1 or 2 after --game is the old spelling of --fallout.
+QList<QCommandLineOption> installOptionDefinitions(bool oldFallout = false);
+// Whether --game names a game install (given, and not the old spelling of --fallout).
+bool installGiven(const QCommandLineParser &parser);
+// Opens the install `dir` with the engine and language the options give;
+// CannotOpen for a missing folder, BadFormat for an archive that cannot be
+// read; what was noticed while building the chain goes out as warnings.
+void openInstallOrFail(const QCommandLineParser &parser, const QString &dir, TGameInstall &install);
+// The bytes of the font FONT names: the file, or with --game DIR the copy of
+// that name the engine loads from the install (through its language folders
+// and archives); a FONT with a '/' in it is a file all the same. `described`
+// receives the file's path, or ARCHIVE:NAME for a copy inside an archive;
+// `size` the file's size (for a copy, its bytes').
+std::vector<uint8_t> fontArgumentBytesOrFail(const QCommandLineParser &parser, const QString &font,
+                                             QString &described, int64_t &size);
+// loadAnyFontOrFail for FONT as fontArgumentBytesOrFail takes it.
+TReadFont loadFontArgumentOrFail(const QCommandLineParser &parser, const QString &font);
 
 // Whether the bytes hold a FON font that hold together (no AAF signature).
 bool isFonFont(const QByteArray &bytes);

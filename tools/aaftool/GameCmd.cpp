@@ -2,6 +2,7 @@
 // them, through its archives and folders in load order; extracting the
 // winning copies, and installing fonts where the engine loads them.
 #include "FonFile.h"
+#include "FontFiles.h"
 #include "GameInstall.h"
 #include "Tool.h"
 
@@ -424,13 +425,6 @@ int cmdGame(const QStringList &args)
     QStringList rest = parser.positionalArguments();
     const QString dir = rest.takeFirst();
 
-    std::optional<TEngine> engine;
-    if (parser.isSet(QStringLiteral("engine"))) {
-        TEngine e;
-        if (!EngineFromName(parser.value(QStringLiteral("engine")), e))
-            throw TToolError{Usage, QStringLiteral("--engine takes vanilla, sfall, ce or fo1")};
-        engine = e;
-    }
     const bool extracting = parser.isSet(QStringLiteral("extract"));
     const bool all = parser.isSet(QStringLiteral("all"));
     const bool installing = parser.isSet(QStringLiteral("install"));
@@ -448,14 +442,8 @@ int cmdGame(const QStringList &args)
     if (parser.isSet(QStringLiteral("dat")) && !installing)
         throw TToolError{Usage, QStringLiteral("--dat goes with --install")};
 
-    if (!QFileInfo(dir).isDir())
-        throw TToolError{CannotOpen, QStringLiteral("cannot open %1: not a folder").arg(dir)};
     TGameInstall install;
-    QString error;
-    if (!install.Open(dir, engine, parser.value(QStringLiteral("language")), error))
-        throw TToolError{BadFormat, error};
-    for (const QString &note : install.Notes())
-        warn(note);
+    openInstallOrFail(parser, dir, install);
 
     if (extracting || all)
         return extract(install, rest, all, parser.value(QStringLiteral("output")), dryRun);

@@ -1,5 +1,6 @@
 // aaftool info: what a file holds, with warnings.
 #include "FonFile.h"
+#include "FontFiles.h"
 #include "FontReport.h"
 #include "Tool.h"
 
@@ -13,22 +14,25 @@
 int cmdInfo(const QStringList &args)
 {
     QCommandLineParser parser;
-    parser.addPositionalArgument(QStringLiteral("FONT"), QStringLiteral("the AAF or FON file"));
+    parser.addPositionalArgument(QStringLiteral("FONT"),
+                                 QStringLiteral("the AAF or FON file; with --game, its name in the "
+                                                "game (font3.aaf)"));
+    parser.addOptions(installOptionDefinitions());
     parser.addOption({QStringLiteral("json"), QStringLiteral("Print one JSON object.")});
     parseCommand(parser, args,
                  QStringLiteral("What an AAF file holds, with warnings for what the "
                                 "editor would change or drop and what the game "
                                 "would show wrongly."),
                  1);
-    const QString path = parser.positionalArguments()[0];
-    // Read once: a pipe or a device gives its bytes only once.
-    std::vector<uint8_t> bytes;
-    QString reason;
-    if (!ReadAnyFontBytes(path, bytes, &reason))
-        throw TToolError{CannotOpen, QStringLiteral("cannot open %1: %2").arg(path, reason)};
-    const TFontReport report = InspectFont(bytes.data(), bytes.size(), QFileInfo(path).size());
+    // Read once: a pipe or a device gives its bytes only once. A copy in an
+    // archive is named ARCHIVE:NAME.
+    QString path;
+    int64_t size = 0;
+    const std::vector<uint8_t> bytes =
+        fontArgumentBytesOrFail(parser, parser.positionalArguments()[0], path, size);
+    const TFontReport report = InspectFont(bytes.data(), bytes.size(), size);
     if (report.Result == TLoadResult::NotAFont)
-        if (const int status = infoFon(path, bytes, parser.isSet(QStringLiteral("json")));
+        if (const int status = infoFon(path, bytes, size, parser.isSet(QStringLiteral("json")));
             status >= 0)
             return status;
 
@@ -87,7 +91,7 @@ int cmdInfo(const QStringList &args)
     return statusOf(report.Result);
 }
 
-int infoFon(const QString &path, const std::vector<uint8_t> &bytes, bool json)
+int infoFon(const QString &path, const std::vector<uint8_t> &bytes, int64_t size, bool json)
 {
     TFonFont fon;
     if (ParseFon(bytes.data(), bytes.size(), fon) != TLoadResult::Loaded) {
@@ -115,8 +119,8 @@ int infoFon(const QString &path, const std::vector<uint8_t> &bytes, bool json)
         widest = std::max(widest, int(g.Width));
     }
     const int spaceWidth = fon.Glyphs.size() > std::size_t(SpaceCode) ? fon.Glyphs[SpaceCode].Width : 0;
-    const int64_t trailing = QFileInfo(path).size() - int64_t(FonHeaderSize) -
-                             8 * int64_t(fon.Glyphs.size()) - int64_t(fon.Data.size());
+    const int64_t trailing =
+        size - int64_t(FonHeaderSize) - 8 * int64_t(fon.Glyphs.size()) - int64_t(fon.Data.size());
     QStringList warnings;
     const int count = int(fon.Glyphs.size());
     if (count < 128)

@@ -97,7 +97,9 @@ int renderWrapped(const TAafFont &font, const TTextLines &lines, const TWrapChoi
 int cmdRender(const QStringList &args)
 {
     QCommandLineParser parser;
-    parser.addPositionalArgument(QStringLiteral("FONT"), QStringLiteral("the AAF or FON file"));
+    parser.addPositionalArgument(QStringLiteral("FONT"),
+                                 QStringLiteral("the AAF or FON file; with --game, its name in the "
+                                                "game (font3.aaf)"));
     parser.addPositionalArgument(
         QStringLiteral("TEXT"),
         QStringLiteral("UTF-8 text; a line feed starts a new line. A TEXT that begins with '-' "
@@ -120,6 +122,7 @@ int cmdRender(const QStringList &args)
          QStringLiteral("With --box or --wrap: draw the box's outline in grey around each page.")},
     });
     parser.addOptions(wrapOptionDefinitions(false));
+    parser.addOptions(installOptionDefinitions(true));
     parseCommand(parser, args,
                  QStringLiteral("Draws TEXT as the game draws it with this font. With --box or "
                                 "--wrap, TEXT is one message, wrapped as the game wraps it: the "
@@ -141,7 +144,7 @@ int cmdRender(const QStringList &args)
         throw TToolError{Usage, QStringLiteral("render draws one box at a time")};
     if (parser.isSet(QStringLiteral("outline")) && wrap.empty())
         throw TToolError{Usage, QStringLiteral("--outline goes with --box or --wrap")};
-    auto font = loadAnyFontOrFail(parser.positionalArguments()[0]).Font;
+    auto font = loadFontArgumentOrFail(parser, parser.positionalArguments()[0]).Font;
 
     TTextLines lines(1);
     QString text = parser.positionalArguments()[1];

@@ -277,15 +277,41 @@ QString checkText(const TMessageCheck &check, const TCheckOptions &options,
     return text;
 }
 
+// Scans every .msg of the language's text folder that the engine loads from
+// the install --game names: the winning copy of each name, read through the
+// archives, named ARCHIVE:NAME where it comes from one.
+void scanInstallTexts(const QCommandLineParser &parser, const TAafFont &font,
+                      const TScanOptions &options, TMessageScan &scan)
+{
+    TGameInstall install;
+    openInstallOrFail(parser, parser.value(QStringLiteral("game")), install);
+    const TMessageScanner scanner(font, options);
+    std::vector<uint8_t> bytes;
+    for (const std::string &name : install.Texts()) {
+        const TGameFile file = install.Resolve(name, true);
+        if (!file.Winner)
+            continue;
+        const QString described = install.Describe(*file.Winner);
+        QString error;
+        if (!install.Read(*file.Winner, bytes, error)) {
+            scan.SkippedFiles.push_back({described, 0, error});
+            continue;
+        }
+        scanner.ScanBytes(bytes.data(), bytes.size(), described, scan);
+    }
+}
+
 } // namespace
 
 int cmdScan(const QStringList &args)
 {
     QCommandLineParser parser;
-    parser.addPositionalArgument(QStringLiteral("FONT"), QStringLiteral("the AAF or FON file"));
+    parser.addPositionalArgument(QStringLiteral("FONT"),
+                                 QStringLiteral("the AAF or FON file; with --game, its name in the "
+                                                "game (font3.aaf)"));
     parser.addPositionalArgument(QStringLiteral("PATH"),
-                                 QStringLiteral("message files and folders"),
-                                 QStringLiteral("PATH..."));
+                                 QStringLiteral("message files and folders; none with --game"),
+                                 QStringLiteral("[PATH...]"));
     parser.addOptions({
         encodingOptionDefinition(),
         {QStringLiteral("width"),
@@ -323,6 +349,7 @@ int cmdScan(const QStringList &args)
          QStringLiteral("DIR")},
     });
     parser.addOptions(wrapOptionDefinitions(true));
+    parser.addOptions(installOptionDefinitions(true));
     parseCommand(
         parser, args,
         QStringLiteral("Reads the game's message files (.msg, in any letter case) in the given "
@@ -340,17 +367,28 @@ int cmdScan(const QStringList &args)
                        "encoding. Folders give their .po files too: each translated text "
                        "(msgstr) is converted from the file's charset to --encoding and "
                        "scanned as a message; characters the code page lacks are listed under "
-                       "encoding. In the plain report, control characters in names and texts "
+                       "encoding. With --game DIR (and --engine, --language), the texts are "
+                       "the .msg files of text/LANGUAGE/ that the engine loads from that "
+                       "install, the winning copy of each, named ARCHIVE:NAME where it comes "
+                       "from an archive, and FONT is a font's name there. In the plain report, "
+                       "control characters in names and texts "
                        "are shown escaped."),
-        -2);
+        -1);
     const QStringList positionals = parser.positionalArguments();
     const TEncoding encoding = encodingOption(parser);
     const int64_t width =
         parser.isSet(QStringLiteral("width")) ? countOption(parser, QStringLiteral("width")) : -1;
     const std::vector<TWrapChoice> fits = wrapChoices(parser);
+    const bool fromInstall = installGiven(parser);
+    if (fromInstall && positionals.size() > 1)
+        throw TToolError{Usage,
+                         QStringLiteral("with --game, the texts are the install's: give no PATH")};
+    if (!fromInstall && positionals.size() < 2)
+        throw TToolError{Usage,
+                         QStringLiteral("scan needs message files or folders, or --game DIR")};
     const QStringList failOn =
         parser.isSet(QStringLiteral("fail-on")) ? failOnOption(parser) : QStringList();
-    auto font = loadAnyFontOrFail(positionals[0]).Font;
+    auto font = loadFontArgumentOrFail(parser, positionals[0]).Font;
 
     // What the check of the message files beyond the font is asked for.
     TCheckOptions checkOptions;
@@ -370,6 +408,9 @@ int cmdScan(const QStringList &args)
                                          .arg(checkOptions.Against)};
     const bool converts = mapping || failOn.contains(QStringLiteral("lossy"));
     const bool checks = checkOptions.Lint || !checkOptions.Against.isEmpty() || converts;
+    if (fromInstall && checks)
+        throw TToolError{Usage, QStringLiteral("--lint, --against, --map, --write-msg and "
+                                               "--fail-on lossy read files, not --game")};
 
     const bool json = parser.isSet(QStringLiteral("json"));
     // The lists that may be long are written out as they are found.
@@ -434,7 +475,10 @@ int cmdScan(const QStringList &args)
                                : QStringLiteral("latin1");
     if (mapping)
         options.Map = &map;
-    ScanMessages(positionals.mid(1), *font, options, scan);
+    if (fromInstall)
+        scanInstallTexts(parser, *font, options, scan);
+    else
+        ScanMessages(positionals.mid(1), *font, options, scan);
     checkOptions.Encoding = &encoding;
     checkOptions.EncodingName = options.EncodingName;
     checkOptions.Map = mapping ? &map : nullptr;

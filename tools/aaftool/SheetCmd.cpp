@@ -6,7 +6,10 @@
 int cmdSheet(const QStringList &args)
 {
     QCommandLineParser parser;
-    parser.addPositionalArgument(QStringLiteral("FONT"), QStringLiteral("the AAF or FON file"));
+    parser.addPositionalArgument(QStringLiteral("FONT"),
+                                 QStringLiteral("the AAF or FON file; with --game, its name in the "
+                                                "game (font3.aaf)"));
+    parser.addOptions(installOptionDefinitions());
     parser.addOptions({
         outputOption(QStringLiteral("The PNG to write."), QStringLiteral("OUT.png")),
         scaleOptionDefinition(),
@@ -22,7 +25,7 @@ int cmdSheet(const QStringList &args)
     const QString output = requiredOutput(parser, QStringLiteral("sheet needs -o OUT.png"));
     const int scale = scaleOption(parser);
     checkPictureSize(SheetSide, SheetSide, scale);
-    auto font = loadAnyFontOrFail(parser.positionalArguments()[0]).Font;
+    auto font = loadFontArgumentOrFail(parser, parser.positionalArguments()[0]).Font;
     savePngOrFail(output, RenderSheet(*font, scale));
     return Success;
 }

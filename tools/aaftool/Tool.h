@@ -110,9 +110,9 @@ int cmdFromFon(const QStringList &args);
 int cmdToFon(const QStringList &args);
 int cmdFromSheet(const QStringList &args);
 // What info prints for a file that is not an AAF font but may be a FON font,
-// from the bytes read of it: its exit status, or -1 when it is neither a FON
+// from the bytes read of it and its size: its exit status, or -1 when it is neither a FON
 // font nor named as one.
-int infoFon(const QString &path, const std::vector<uint8_t> &bytes, bool json);
+int infoFon(const QString &path, const std::vector<uint8_t> &bytes, int64_t size, bool json);
 int cmdCoverage(const QStringList &args);
 int cmdScan(const QStringList &args);
 int cmdMerge(const QStringList &args);

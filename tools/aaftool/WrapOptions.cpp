@@ -2,6 +2,10 @@
 
 #include "Tool.h"
 
+#include <cstdio>
+
+#include <QFileInfo>
+
 namespace {
 
 QString boxNames()
@@ -25,6 +29,14 @@ int64_t numberOption(const QCommandLineParser &parser, const QString &name, int6
 }
 
 } // namespace
+
+bool gameNamesFallout(const QCommandLineParser &parser)
+{
+    if (!parser.isSet(QStringLiteral("game")))
+        return false;
+    const QString value = parser.value(QStringLiteral("game"));
+    return value == QStringLiteral("1") || value == QStringLiteral("2");
+}
 
 QString wrapChoiceName(const TWrapChoice &choice)
 {
@@ -52,7 +64,7 @@ QList<QCommandLineOption> wrapOptionDefinitions(bool repeatBox)
          QStringLiteral("general|dialog")},
         {QStringLiteral("lines"), QStringLiteral("With --wrap: the lines the place shows."),
          QStringLiteral("N")},
-        {QStringLiteral("game"),
+        {QStringLiteral("fallout"),
          QStringLiteral("Fallout 1 or 2 (they differ in the dialog options). Default 2."),
          QStringLiteral("1|2")},
     };
@@ -61,10 +73,24 @@ QList<QCommandLineOption> wrapOptionDefinitions(bool repeatBox)
 std::vector<TWrapChoice> wrapChoices(const QCommandLineParser &parser)
 {
     TGame game = TGame::Fallout2;
-    if (parser.isSet(QStringLiteral("game"))) {
-        const QString value = parser.value(QStringLiteral("game"));
+    const bool oldName = gameNamesFallout(parser);
+    if (parser.isSet(QStringLiteral("game")) && !oldName &&
+        !QFileInfo(parser.value(QStringLiteral("game"))).isDir())
+        throw TToolError{Usage, QStringLiteral("--game takes 1 or 2 (the old spelling of --fallout "
+                                               "1|2) or a game folder; %1 is neither")
+                                    .arg(parser.value(QStringLiteral("game")))};
+    if (oldName && parser.isSet(QStringLiteral("fallout")))
+        throw TToolError{Usage, QStringLiteral("give --fallout, not both --fallout and --game")};
+    if (oldName || parser.isSet(QStringLiteral("fallout"))) {
+        const QString name = oldName ? QStringLiteral("game") : QStringLiteral("fallout");
+        const QString value = parser.value(name);
         if (value != QStringLiteral("1") && value != QStringLiteral("2"))
-            throw TToolError{Usage, QStringLiteral("--game takes 1 or 2")};
+            throw TToolError{Usage, QStringLiteral("--fallout takes 1 or 2")};
+        if (oldName)
+            std::fprintf(stderr,
+                         "note: --game %s now names a game folder; Fallout %s's dialog "
+                         "options are --fallout %s\n",
+                         qPrintable(value), qPrintable(value), qPrintable(value));
         game = value == QStringLiteral("1") ? TGame::Fallout1 : TGame::Fallout2;
     }
     const bool box = parser.isSet(QStringLiteral("box")),

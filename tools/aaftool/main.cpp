@@ -39,6 +39,9 @@ const char *const ToolDescription =
     "                               and the copies they hide; --extract, --all, --install\n"
     "  identify FONT... [--encoding CP]   which letter each glyph depicts, and the code page\n"
     "  recode FONT... --from CP|auto --to CP -o OUT|DIR   glyphs moved to another code page\n\n"
+    "info, dump, render, sheet and scan take --game DIR [--engine E] [--language L] and a\n"
+    "font's name (font3.aaf): the copy the engine loads from that install, ARCHIVE:NAME in\n"
+    "messages; scan --game reads the .msg texts of the language from it too.\n\n"
     "Exit status: 0 success, 2 wrong usage, 3 a file that cannot be opened, 4 not a font\n"
     "file, 5 bad format, 6 a file that cannot be written.\n"
     "Run 'aaftool COMMAND --help' for a command's options.";
