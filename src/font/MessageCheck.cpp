@@ -12,8 +12,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QStringDecoder>
 
 namespace {
 
@@ -577,23 +575,6 @@ bool isPo(const QString &file)
     return file.endsWith(QStringLiteral(".po"), Qt::CaseInsensitive);
 }
 
-// Whether bytes are UTF-8 with at least one character beyond ASCII.
-bool isUtf8Text(const std::vector<uint8_t> &bytes)
-{
-    bool beyond = false;
-    for (const uint8_t b : bytes)
-        if (b >= 0x80) {
-            beyond = true;
-            break;
-        }
-    if (!beyond)
-        return false;
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    (void)decoder.decode(QByteArrayView(reinterpret_cast<const char *>(bytes.data()),
-                                        qsizetype(bytes.size())));
-    return !decoder.hasError();
-}
-
 // A file's path under a folder it was found in, with '/'.
 QString relativePath(const QString &folder, const QString &file)
 {
@@ -663,9 +644,10 @@ void writeConverted(const TCheckOptions &options, const QString &relative,
     if (!QDir().mkpath(folder)) {
         error = QStringLiteral("cannot make the folder %1").arg(folder);
     } else {
-        QSaveFile out(target);
-        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-            error = QStringLiteral("cannot write %1: %2").arg(target, out.errorString());
+        QString reason;
+        if (!SaveBytes(target, reinterpret_cast<const uint8_t *>(bytes.constData()),
+                       std::size_t(bytes.size()), &reason))
+            error = QStringLiteral("cannot write %1: %2").arg(target, reason);
     }
     if (error.isEmpty())
         result.Written.append(target);
@@ -725,7 +707,7 @@ TMessageCheck CheckMessages(const QStringList &paths, const TCheckOptions &optio
             converted = QByteArray(reinterpret_cast<const char *>(messages.data()),
                                    qsizetype(messages.size()));
             isConverted = true;
-        } else if (converts && isUtf8Text(bytes)) {
+        } else if (converts && LooksLikeUtf8(bytes.data(), bytes.size())) {
             const QString text = QString::fromUtf8(reinterpret_cast<const char *>(bytes.data()),
                                                    qsizetype(bytes.size()));
             std::vector<TLostAt> lost;

@@ -606,6 +606,11 @@ std::size_t FirstUtf8Sequence(const uint8_t *data, std::size_t size)
 
 } // namespace
 
+bool LooksLikeUtf8(const uint8_t *data, std::size_t size)
+{
+    return FirstUtf8Sequence(data, size) != size;
+}
+
 bool TMessageScanner::ListedAsUtf8(const uint8_t *data, std::size_t size, const QString &name,
                                    TMessageScan &scan) const
 {

@@ -177,3 +177,6 @@ QStringList MessageFilesOf(const QStringList &paths, bool po,
 // Reads a file whole as a scan reads it: a regular file of at most 256 MB.
 // False with `error` saying why not.
 bool ReadMessageFile(const QString &file, std::vector<uint8_t> &bytes, QString &error);
+// Whether bytes are UTF-8 with at least one multi-byte character: a message
+// file written in UTF-8 rather than the game's code page.
+bool LooksLikeUtf8(const uint8_t *data, std::size_t size);

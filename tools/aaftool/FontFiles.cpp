@@ -130,10 +130,10 @@ TReadFont fontFromBytesOrFail(const QString &path, const uint8_t *data, std::siz
     TReadFont read;
     read.Font = std::make_unique<TAafFont>();
     std::memset(read.Font.get(), 0, sizeof(TAafFont));
-    if (FontKindOf(data, size) == TFontKind::Fon) {
-        TFonFont fon;
-        ParseFon(data, size, fon);
-        const TFonImport imported = FonToAaf(fon, fonLevel, *read.Font);
+    TFontKind kind = TFontKind::Neither;
+    TFonImport imported;
+    const TLoadResult result = ParseAnyFont(data, size, *read.Font, fonLevel, &kind, &imported);
+    if (kind == TFontKind::Fon) {
         if (import)
             *import = imported;
         if (imported.DroppedInk > 0)
@@ -142,8 +142,8 @@ TReadFont fontFromBytesOrFail(const QString &path, const uint8_t *data, std::siz
         read.Format = TFontFormat::Fon;
         return read;
     }
-    // An AAF font, or neither: the AAF reader names what is wrong.
-    switch (ParseFont(data, size, *read.Font)) {
+    // An AAF font, or neither: the AAF reader has named what is wrong.
+    switch (result) {
     case TLoadResult::Loaded:
         break;
     case TLoadResult::CannotOpen:
