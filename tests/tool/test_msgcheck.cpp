@@ -216,3 +216,23 @@ TEST_F(CheckTool, PoWrittenThroughTheMap)
     EXPECT_TRUE(run.Out.contains(QStringLiteral("characters the conversion loses: 0\n")));
     EXPECT_EQ(scan({path("po"), QStringLiteral("--map"), QStringLiteral("ab=c")}).Status, 2);
 }
+
+// A .msg file written in UTF-8 is converted as a .po is: mapped, written, and
+// each lost character named with its message.
+TEST_F(CheckTool, Utf8MessageFileWrittenThroughTheMap)
+{
+    write("utf8/game/misc.msg", "{1}{}{Plain}\n{2}{}{\xE2\x80\x9C\xD0\x94\xD0\xB0\xE2\x80\x9D "
+                                "\xE2\x82\xAC}\n");
+    const QString out = path("out-utf8");
+    const TRun run = scan({path("utf8"), QStringLiteral("--write-msg"), out, QStringLiteral("--json")},
+                          "cp866");
+    EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
+    const std::vector<uint8_t> written = ReadFile(out + QStringLiteral("/game/misc.msg"));
+    EXPECT_EQ(std::string(written.begin(), written.end()),
+              std::string("{1}{}{Plain}\n{2}{}{\"\x84\xA0\" ?}\n"));
+    const QJsonArray lossy = json(run).value(QStringLiteral("lossy")).toArray();
+    ASSERT_EQ(lossy.size(), 1);
+    EXPECT_EQ(lossy[0].toObject().value(QStringLiteral("line")).toInt(), 2);
+    EXPECT_TRUE(lossy[0].toObject().value(QStringLiteral("reason")).toString().contains(
+        QStringLiteral("first in message 2")));
+}
