@@ -11,7 +11,7 @@
 #include <QKeySequence>
 #include <QTimer>
 
-#include "Recovery.h"
+#include "document/Recovery.h"
 #include "Unit1.h"
 #include "platform/Application.h"
 #include "platform/Translation.h"

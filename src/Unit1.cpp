@@ -2,9 +2,9 @@
 
 #include "Unit2.h"
 #include "Unit3.h"
-#include "GlyphOverview.h"
-#include "Recovery.h"
-#include "TextPreview.h"
+#include "views/GlyphOverview.h"
+#include "document/Recovery.h"
+#include "views/TextPreview.h"
 #include "platform/Application.h"
 #include "platform/Controls.h"
 #include "Version.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "AafFont.h"
-#include "EditorDocument.h"
+#include "document/EditorDocument.h"
 #include "GlyphTools.h"
 #include "platform/Dialogs.h"
 #include "platform/Image.h"

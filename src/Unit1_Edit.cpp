@@ -1,7 +1,7 @@
 // The Edit menu: copy and paste a glyph, fill a glyph from a BMP picture.
 #include "Unit1.h"
 
-#include "ImportDialog.h"
+#include "views/ImportDialog.h"
 #include "platform/Bmp.h"
 
 void TForm1::Copyglyph1Click()

@@ -12,8 +12,9 @@
 #include <QUrl>
 
 #include "AafFile.h"
+#include "FileAccess.h"
 #include "FontReport.h"
-#include "RecentFiles.h"
+#include "document/RecentFiles.h"
 #include "platform/Application.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "Unit2.h"
 
-#include "EditorDocument.h"
+#include "document/EditorDocument.h"
 #include "Encoding.h"
-#include "TextPreview.h"
+#include "views/TextPreview.h"
 #include "platform/Application.h"
 
 #include <QFont>

@@ -1,6 +1,6 @@
 #include "Unit3.h"
 
-#include "EditorDocument.h"
+#include "document/EditorDocument.h"
 #include "platform/Application.h"
 #include "platform/Controls.h"
 

@@ -1,10 +1,5 @@
 #include "AafFile.h"
-
-#ifdef _WIN32
-#include <cstdio>
-#include <fcntl.h>
-#include <io.h>
-#endif
+#include "FileAccess.h"
 
 #include "Transpose.h"
 
@@ -246,35 +241,6 @@ bool ReadFontBytes(const QString &fileName, std::vector<uint8_t> &bytes, std::si
     return true;
 }
 
-bool ReadFileAtMost(const QString &fileName, qint64 limit, QByteArray &bytes, QString *error)
-{
-    bytes.clear();
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    // A regular file's size is known: one allocation. Devices and pipes report 0.
-    if (file.size() > 0)
-        bytes.reserve(qsizetype(std::min(file.size(), limit + 1)));
-    while (bytes.size() <= limit) {
-        const qint64 want = std::min<qint64>(limit + 1 - bytes.size(), 1 << 20);
-        const qsizetype at = bytes.size();
-        bytes.resize(at + qsizetype(want));
-        const qint64 got = file.read(bytes.data() + at, want);
-        bytes.resize(at + qsizetype(std::max<qint64>(got, 0)));
-        if (got <= 0)
-            break;
-    }
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
-}
-
 TLoadResult LoadFont(const QString &fileName, TAafFont &font, QString *error)
 {
     // The buffer is kept between loads of editor-sized fonts, so that a load
@@ -289,139 +255,9 @@ TLoadResult LoadFont(const QString &fileName, TAafFont &font, QString *error)
     return result;
 }
 
-namespace {
-
-bool fail(QString *error, const QString &reason)
-{
-    if (error)
-        *error = reason;
-    return false;
-}
-
-QString systemReason(int code)
-{
-    return QString::fromLocal8Bit(std::strerror(code));
-}
-
-// Writes into an existing file that is not a regular one (a device, a FIFO):
-// there is nothing to replace, only bytes to hand over, each write checked.
-bool writeDirectly(const QString &fileName, const uint8_t *data, std::size_t size, QString *error)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return fail(error, file.errorString());
-    const qint64 written = file.write(reinterpret_cast<const char *>(data), qint64(size));
-    if (written != qint64(size))
-        return fail(error, written < 0 ? file.errorString() : systemReason(ENOSPC));
-    file.close();
-    if (file.error() != QFileDevice::NoError)
-        return fail(error, file.errorString());
-    return true;
-}
-
-} // namespace
-
-bool CanWriteFile(const QString &fileName, QString *error)
-{
-    const QFileInfo target(fileName); // a symbolic link is judged by what it names
-    if (target.exists()) {
-        if (target.isDir())
-            return fail(error, systemReason(EISDIR));
-        if (!target.isWritable())
-            return fail(error, systemReason(EACCES));
-        // A file marked read-only is refused even where the user could override it.
-        const auto writeBits =
-            QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-        if (!(target.permissions() & writeBits))
-            return fail(error, QStringLiteral("the file is read-only"));
-        return true;
-    }
-    const QFileInfo folder(target.absolutePath());
-    if (!folder.exists())
-        return fail(error, systemReason(ENOENT));
-    if (!folder.isDir())
-        return fail(error, systemReason(ENOTDIR));
-    if (!folder.isWritable())
-        return fail(error, systemReason(EACCES));
-    return true;
-}
-
-bool SaveBytes(const QString &fileName, const uint8_t *data, std::size_t size, QString *error)
-{
-    const QFileInfo target(fileName); // a symbolic link is judged by what it names
-    if (target.exists()) {
-        if (!CanWriteFile(fileName, error))
-            return false;
-        if (!target.isFile())
-            return writeDirectly(fileName, data, size, error);
-    }
-    QSaveFile file(fileName);
-    // Only where the folder refuses the temporary file is a writable file written in place.
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(error, file.errorString());
-    // A write cut short by a full disk may report a short count without an error.
-    const qint64 written = file.write(reinterpret_cast<const char *>(data), qint64(size));
-    if (written != qint64(size) || !file.flush()) {
-        const QString reason = written < 0 || file.error() != QFileDevice::NoError
-                                   ? file.errorString()
-                                   : systemReason(ENOSPC);
-        file.cancelWriting();
-        file.commit();
-        return fail(error, reason);
-    }
-    if (!file.commit())
-        return fail(error, file.errorString());
-    return true;
-}
-
 bool SaveFont(const QString &fileName, TAafFont &font, QString *error)
 {
     RecomputeOffsets(font);
     const std::vector<uint8_t> bytes = SerializeFont(font);
     return SaveBytes(fileName, bytes.data(), bytes.size(), error);
 }
-
-std::filesystem::path NativePath(const QString &name)
-{
-#ifdef _WIN32
-    return std::filesystem::path(name.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(name).toStdString());
-#endif
-}
-
-QString FromNativePath(const std::filesystem::path &path)
-{
-#ifdef _WIN32
-    return QString::fromStdWString(path.native());
-#else
-    return QFile::decodeName(QByteArray::fromStdString(path.native()));
-#endif
-}
-
-void SetBinaryStandardOutput()
-{
-#ifdef _WIN32
-    _setmode(_fileno(stdout), _O_BINARY);
-#endif
-}
-
-bool IsRegularFile(const QString &path, QString *why)
-{
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(NativePath(path), error);
-    if (error) {
-        if (why)
-            *why = QString::fromLocal8Bit(error.message());
-        return false;
-    }
-    if (std::filesystem::is_regular_file(status))
-        return true;
-    if (why)
-        *why = std::filesystem::is_directory(status)
-                   ? QStringLiteral("a folder")
-                   : QStringLiteral("not a regular file (a pipe, a device or a socket)");
-    return false;
-}
-

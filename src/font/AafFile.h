@@ -65,27 +65,6 @@ std::vector<uint8_t> SerializeFont(const TAafFont &font);
 bool ReadFontBytes(const QString &fileName, std::vector<uint8_t> &bytes, std::size_t &got,
                    QString *error = nullptr);
 
-// Reads the named file whole, or only its first limit + 1 bytes when it is
-// longer (a device or a pipe that never ends included), so that the caller
-// can refuse it by its size. False when the file cannot be opened or read;
-// error, when given, then receives the reason in the system's words.
-bool ReadFileAtMost(const QString &fileName, qint64 limit, QByteArray &bytes,
-                    QString *error = nullptr);
-
-// A file name as the system's file functions take it, and back.
-std::filesystem::path NativePath(const QString &name);
-QString FromNativePath(const std::filesystem::path &path);
-
-// Whether the path names a regular file, a symbolic link judged by what it
-// names; `why`, when given, receives what it is otherwise (or the system's
-// reason when it cannot be told). Pipes, devices and sockets are not.
-bool IsRegularFile(const QString &path, QString *why = nullptr);
-
-// Makes standard output carry bytes as they are: on Windows, where it
-// translates line feeds by default, it is switched to binary; elsewhere it
-// is binary already. The one place for that platform's call.
-void SetBinaryStandardOutput();
-
 // Reads the named file into font; reads no more than the font needs. For
 // CannotOpen, error (when given) receives the reason in the system's words.
 TLoadResult LoadFont(const QString &fileName, TAafFont &font, QString *error = nullptr);
@@ -102,12 +81,6 @@ TLoadResult LoadFont(const QString &fileName, TAafFont &font, QString *error = n
 // then receives the reason in the system's words.
 bool SaveFont(const QString &fileName, TAafFont &font, QString *error = nullptr);
 
-// Whether SaveBytes could write the named file, judged before writing: what
-// it refuses at once (a folder, a file that may not be written or is marked
-// read-only), and for a new file a folder that is missing or refuses new
-// files. False with the reason in the system's words; a full disk is found
-// only by writing.
-bool CanWriteFile(const QString &fileName, QString *error = nullptr);
 
 // Writes bytes to the named file the same way as SaveFont.
 bool SaveBytes(const QString &fileName, const uint8_t *data, std::size_t size,

@@ -1,5 +1,6 @@
 #include "FonFile.h"
 
+#include "FileAccess.h"
 #include "TextLayout.h"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 #include "MessageCheck.h"
 
 #include "AafFile.h"
+#include "FileAccess.h"
 #include "MessageScan.h"
 #include "PoFile.h"
 

@@ -1,6 +1,7 @@
 #include "MessageScan.h"
 
 #include "Coverage.h"
+#include "FileAccess.h"
 #include "PoFile.h"
 #include "TextLayout.h"
 

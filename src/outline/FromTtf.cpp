@@ -12,6 +12,7 @@
 #include <zlib.h>
 
 #include "AafFile.h"
+#include "FileAccess.h"
 
 #include "FonFile.h"
 

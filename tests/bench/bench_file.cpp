@@ -2,6 +2,7 @@
 // of the same file into memory and a raw write of the same bytes done the same
 // safe way (temporary file, replace on success).
 #include "AafFile.h"
+#include "FileAccess.h"
 #include "BenchUtil.h"
 
 #include <cstring>

@@ -3,7 +3,7 @@
 // of a glyph the text uses to the preview's new picture against one ImagePaint.
 #include "../gui/EditorFixture.h"
 #include "BenchUtil.h"
-#include "TextPreview.h"
+#include "views/TextPreview.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>

@@ -1,4 +1,4 @@
-#include "EditorDocument.h"
+#include "document/EditorDocument.h"
 
 #include "AafFile.h"
 

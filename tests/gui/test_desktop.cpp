@@ -2,11 +2,11 @@
 // dropped on the windows, the format told by the content, a code field that
 // shows its three digits.
 #include "EditorFixture.h"
-#include "GlyphOverview.h"
+#include "views/GlyphOverview.h"
 #include "../core/Fixtures.h"
 #include "FonFile.h"
-#include "RecentFiles.h"
-#include "TextPreview.h"
+#include "document/RecentFiles.h"
+#include "views/TextPreview.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

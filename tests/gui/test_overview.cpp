@@ -4,11 +4,11 @@
 #include "EditorFixture.h"
 #include "Compose.h"
 #include "FontText.h"
-#include "GlyphOverview.h"
+#include "views/GlyphOverview.h"
 #include "GlyphTools.h"
 #include "FonFile.h"
 #include "FromTtf.h"
-#include "ImportDialog.h"
+#include "views/ImportDialog.h"
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>

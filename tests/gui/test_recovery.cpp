@@ -2,8 +2,8 @@
 // a process that is killed and started again. The processes are driven by
 // the editor's test hook AAFEDIT_TEST_SCRIPT (see Project1.cpp).
 #include "../core/Fixtures.h"
-#include "EditorDocument.h"
-#include "Recovery.h"
+#include "document/EditorDocument.h"
+#include "document/Recovery.h"
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>

@@ -3,7 +3,7 @@
 // missing, how it follows the document, and clicks that pick a code.
 #include "EditorFixture.h"
 #include "Coverage.h"
-#include "TextPreview.h"
+#include "views/TextPreview.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "AafFile.h"
 #include "EditorFixture.h"
-#include "Recovery.h"
+#include "document/Recovery.h"
 
 #include <QDir>
 #include <QFileInfo>

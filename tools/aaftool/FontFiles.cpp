@@ -1,6 +1,7 @@
 #include "FontFiles.h"
 
 #include "AafFile.h"
+#include "FileAccess.h"
 #include "FonFile.h"
 #include "WrapOptions.h"
 

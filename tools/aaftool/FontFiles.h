@@ -4,6 +4,7 @@
 // the lists of codes they work on; where several outputs go.
 
 #include "Encoding.h"
+#include "FileAccess.h"
 #include "FonFile.h"
 #include "GameInstall.h"
 #include "FontReport.h"

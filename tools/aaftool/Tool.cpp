@@ -1,5 +1,6 @@
 #include "Tool.h"
 
+#include "FileAccess.h"
 #include "FontReport.h"
 #include "TextLayout.h"
 

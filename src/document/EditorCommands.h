@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EditorDocument.h"
+#include "document/EditorDocument.h"
 
 #include <QUndoCommand>
 

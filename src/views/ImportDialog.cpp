@@ -1,4 +1,4 @@
-#include "ImportDialog.h"
+#include "views/ImportDialog.h"
 
 #include <algorithm>
 
@@ -17,8 +17,9 @@
 #include <QVBoxLayout>
 
 #include "AafFile.h"
+#include "FileAccess.h"
 #include "Coverage.h"
-#include "EditorDocument.h"
+#include "document/EditorDocument.h"
 #include "FonFile.h"
 #include "FromTtf.h"
 #include "platform/Application.h"

@@ -1,4 +1,4 @@
-#include "EditorCommands.h"
+#include "document/EditorCommands.h"
 
 TGlyphCommand::TGlyphCommand(TEditorDocument &document, int code, const TGlyph &before,
                              const TGlyph &after, const QString &name, int id, bool applied)

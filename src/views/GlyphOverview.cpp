@@ -1,4 +1,4 @@
-#include "GlyphOverview.h"
+#include "views/GlyphOverview.h"
 
 #include <algorithm>
 
@@ -20,8 +20,8 @@
 #include <QVBoxLayout>
 
 #include "Coverage.h"
-#include "EditorDocument.h"
-#include "TextPreview.h"
+#include "document/EditorDocument.h"
+#include "views/TextPreview.h"
 #include "platform/Application.h"
 
 namespace {

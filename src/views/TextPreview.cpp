@@ -1,4 +1,4 @@
-#include "TextPreview.h"
+#include "views/TextPreview.h"
 
 #include <algorithm>
 #include <cstring>
@@ -25,7 +25,7 @@
 #include <QVBoxLayout>
 
 #include "Coverage.h"
-#include "EditorDocument.h"
+#include "document/EditorDocument.h"
 #include "platform/Application.h"
 
 std::function<QColor(const QColor &, const QString &)> TTextPreview::ChooseColor =

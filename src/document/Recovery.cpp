@@ -1,4 +1,4 @@
-#include "Recovery.h"
+#include "document/Recovery.h"
 
 #include <algorithm>
 
@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 
 #include "AafFile.h"
+#include "FileAccess.h"
 
 namespace {
 

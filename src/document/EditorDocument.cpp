@@ -1,7 +1,7 @@
-#include "EditorDocument.h"
+#include "document/EditorDocument.h"
 
 #include "AafFile.h"
-#include "EditorCommands.h"
+#include "document/EditorCommands.h"
 #include "FonFile.h"
 
 #include "FontReport.h"
