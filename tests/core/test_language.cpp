@@ -7,6 +7,7 @@
 #include "GlyphFixtures.h"
 #include "GlyphMerge.h"
 #include "GlyphTools.h"
+#include "Twins.h"
 
 #include <gtest/gtest.h>
 
@@ -284,4 +285,40 @@ TEST(FontDiff, ValuesSizesAndPixels)
     EXPECT_EQ(diff.Glyphs[2].Code, 67);
     EXPECT_TRUE(diff.Glyphs[2].SizeDiffers);
     EXPECT_EQ(diff.Glyphs[2].Pixels, 0);
+}
+
+TEST(Twins, LettersOfTheSameShapeLendTheirGlyphs)
+{
+    const TEncoding cp1251(QStringLiteral("cp1251"));
+    auto font = NewFont();
+    Draw(*font, CodeOf(cp1251, U'I'), {"#", "#", "#"});
+    Draw(*font, CodeOf(cp1251, U'A'), {".#.", "#.#", "###"});
+    Draw(*font, CodeOf(cp1251, U'а'), {"##", "+#"}); // drawn already: kept
+    Draw(*font, CodeOf(cp1251, U'a'), {"#"});
+    const std::vector<char32_t> letters = {U'І', U'А', U'а', U'Ж', U'ј', U'€'};
+    const auto copies = CopyTwins(*font, cp1251, letters);
+    ASSERT_EQ(copies.size(), 2u);
+    const struct
+    {
+        char32_t letter, twin;
+        const char *rows;
+    } expected[] = {{U'І', U'I', "#|#|#|"}, {U'А', U'A', ".#.|#.#|###|"}};
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(copies[i].Letter, expected[i].letter);
+        EXPECT_EQ(copies[i].Twin, expected[i].twin);
+        EXPECT_EQ(copies[i].Code, CodeOf(cp1251, expected[i].letter));
+        EXPECT_EQ(Rows(*font, copies[i].Code), expected[i].rows);
+    }
+    EXPECT_EQ(Rows(*font, CodeOf(cp1251, U'а')), "##|+#|");
+    // Ж has no twin, ј's twin j is blank, € is no letter with a twin.
+    EXPECT_TRUE(GlyphIsBlank(*font, CodeOf(cp1251, U'Ж')));
+    EXPECT_TRUE(GlyphIsBlank(*font, CodeOf(cp1251, U'ј')));
+
+    // The table goes both ways and across three scripts, nearest first.
+    EXPECT_EQ(TwinsOf(U'А'), (std::vector<char32_t>{U'A', U'Α'}));
+    EXPECT_EQ(TwinsOf(U'A'), (std::vector<char32_t>{U'А', U'Α'}));
+    EXPECT_EQ(TwinsOf(U'Ї'), (std::vector<char32_t>{U'Ï', U'Ϊ'}));
+    EXPECT_TRUE(TwinsOf(U'к').empty());
+    EXPECT_TRUE(TwinsOf(U'Ж').empty());
 }
