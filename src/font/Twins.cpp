@@ -40,7 +40,8 @@ std::vector<char32_t> TwinsOf(char32_t letter)
 }
 
 std::vector<TTwinCopy> CopyTwins(TAafFont &font, const TEncoding &encoding,
-                                 const std::vector<char32_t> &letters)
+                                 const std::vector<char32_t> &letters, const TAafFont &source,
+                                 const TEncoding &sourceEncoding)
 {
     std::vector<TTwinCopy> copies;
     for (char32_t letter : letters) {
@@ -49,13 +50,18 @@ std::vector<TTwinCopy> CopyTwins(TAafFont &font, const TEncoding &encoding,
             continue;
         for (char32_t twin : TwinsOf(letter)) {
             uint8_t twinCode = 0;
-            if (!encoding.Encode(twin, twinCode) || twinCode == code ||
-                GlyphIsBlank(font, twinCode))
+            if (!sourceEncoding.Encode(twin, twinCode) || GlyphIsBlank(source, twinCode))
                 continue;
-            SetGlyph(font, code, GlyphOf(font, twinCode));
+            SetGlyph(font, code, GlyphOf(source, twinCode));
             copies.push_back({letter, code, twin, twinCode});
             break;
         }
     }
     return copies;
+}
+
+std::vector<TTwinCopy> CopyTwins(TAafFont &font, const TEncoding &encoding,
+                                 const std::vector<char32_t> &letters)
+{
+    return CopyTwins(font, encoding, letters, font, encoding);
 }

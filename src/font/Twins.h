@@ -28,3 +28,10 @@ struct TTwinCopy
 // are left as they are. Returns the copies made, in the order of `letters`.
 std::vector<TTwinCopy> CopyTwins(TAafFont &font, const TEncoding &encoding,
                                  const std::vector<char32_t> &letters);
+
+// The same, with the twins taken from `source` in its own code page: the font
+// as it was before a recode, which may have held a twin (Ë for Ё) that the
+// new code page has no code for. TwinCode is then the code in `source`.
+std::vector<TTwinCopy> CopyTwins(TAafFont &font, const TEncoding &encoding,
+                                 const std::vector<char32_t> &letters, const TAafFont &source,
+                                 const TEncoding &sourceEncoding);

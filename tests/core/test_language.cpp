@@ -7,6 +7,7 @@
 #include "GlyphFixtures.h"
 #include "GlyphMerge.h"
 #include "GlyphTools.h"
+#include "Localize.h"
 #include "Twins.h"
 
 #include <gtest/gtest.h>
@@ -321,4 +322,47 @@ TEST(Twins, LettersOfTheSameShapeLendTheirGlyphs)
     EXPECT_EQ(TwinsOf(U'Ї'), (std::vector<char32_t>{U'Ï', U'Ϊ'}));
     EXPECT_TRUE(TwinsOf(U'к').empty());
     EXPECT_TRUE(TwinsOf(U'Ж').empty());
+}
+
+TEST(Localize, TwinsThenDonorsInOrderThenComposition)
+{
+    const TEncoding cp1251(QStringLiteral("cp1251")), cp1252(QStringLiteral("cp1252"));
+    auto font = NewFont();
+    Draw(*font, CodeOf(cp1251, U'I'), {"#", "#", "#"});
+    Draw(*font, CodeOf(cp1251, U'Е'), {"###", "#..", "##.", "#..", "###"});
+    Draw(*font, CodeOf(cp1251, U'е'), {"###", "#..", "###"});
+    Draw(*font, CodeOf(cp1251, U'ё'), {"#.#", "...", "###", "#..", "###"});
+    Draw(*font, CodeOf(cp1251, U'Ы'), {"#..#", "##.#", "##.#"}); // drawn: kept
+    auto before = NewFont(); // the font before its recode, in cp1252
+    Draw(*before, CodeOf(cp1252, U'Ï'), {"#.#", "...", ".#.", ".#."});
+    auto first = NewFont(), second = NewFont();
+    Draw(*first, CodeOf(cp1251, U'Ж'), {"#.#.#", ".###.", "#.#.#"});
+    Draw(*second, CodeOf(cp1251, U'Ж'), {"#"});
+    Draw(*second, CodeOf(cp1251, U'Ш'), {"#.#.#", "#.#.#", "#####"});
+    Draw(*second, CodeOf(cp1251, U'Ы'), {"#"});
+
+    const std::vector<char32_t> letters = {U'І', U'Ї', U'Ж', U'Ш', U'Ё', U'Ы', U'Щ', U'Ő'};
+    const std::vector<TLetterDonor> donors = {{QStringLiteral("first"), first.get(), 0},
+                                              {QStringLiteral("second"), second.get(), 0}};
+    const TLetterCompletion done = CompleteLetters(*font, cp1251, letters, donors, before.get(),
+                                                   &cp1252);
+
+    ASSERT_EQ(done.Twins.size(), 2u);
+    EXPECT_EQ(done.Twins[0].Letter, U'І');
+    EXPECT_EQ(done.Twins[0].Twin, U'I');
+    EXPECT_EQ(done.Twins[1].Letter, U'Ї');
+    EXPECT_EQ(done.Twins[1].Twin, U'Ï');
+    EXPECT_EQ(Rows(*font, CodeOf(cp1251, U'Ї')), "#.#|...|.#.|.#.|");
+    ASSERT_EQ(done.Merged.size(), 2u);
+    EXPECT_EQ(done.Merged[0].Letter, U'Ж');
+    EXPECT_EQ(done.Merged[0].Donor, 0);
+    EXPECT_EQ(done.Merged[1].Letter, U'Ш');
+    EXPECT_EQ(done.Merged[1].Donor, 1);
+    EXPECT_EQ(Rows(*font, CodeOf(cp1251, U'Ж')), "#.#.#|.###.|#.#.#|");
+    ASSERT_EQ(done.Composed.size(), 1u);
+    EXPECT_EQ(done.Composed[0].Letter, U'Ё');
+    EXPECT_FALSE(GlyphIsBlank(*font, CodeOf(cp1251, U'Ё')));
+    EXPECT_EQ(Rows(*font, CodeOf(cp1251, U'Ы')), "#..#|##.#|##.#|");
+    EXPECT_EQ(done.Missing, std::vector<char32_t>{U'Щ'});
+    EXPECT_EQ(done.NotInCodePage, std::vector<char32_t>{U'Ő'});
 }
