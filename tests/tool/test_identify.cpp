@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,11 @@ const QString FreeFont = QStringLiteral(FREEFONT_DIR);
 QString face(const QString &dir, const char *file)
 {
     return QDir(dir).filePath(QString::fromLatin1(file));
+}
+
+QString Cp1251()
+{
+    return QStringLiteral("cp1251");
 }
 
 QString ch(char32_t c)
@@ -459,6 +465,116 @@ TEST_F(Identify, Errors)
             env.insert(QStringLiteral("AAF_REFERENCE_FONTS"), c.references);
             process.setProcessEnvironment(env);
         });
+        EXPECT_EQ(run.Status, c.status) << run.Err.toStdString();
+        EXPECT_TRUE(run.Err.contains(QString::fromUtf8(c.message))) << run.Err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(out));
+    }
+}
+
+// A translator's whole job in one command: two English fonts (their upper
+// half Western) taken to Ukrainian in cp1251, one with a donor of its own.
+TEST_F(Identify, LocalizeTakesFontsToALanguage)
+{
+    const QString sans = make(face(Liberation, "LiberationSans-Regular.ttf"), 14,
+                              QStringLiteral("cp1252"));
+    const QString serif = make(face(Liberation, "LiberationSerif-Regular.ttf"), 12,
+                               QStringLiteral("cp1252"));
+    const QString out = path(QStringLiteral("uk"));
+    const TRun run = RunTool({QStringLiteral("localize"), sans, serif, QStringLiteral("--language"),
+                              QStringLiteral("uk"), QStringLiteral("--encoding"), Cp1251(),
+                              QStringLiteral("--from"), face(FreeFont, "FreeSans.ttf"),
+                              QStringLiteral("--from"),
+                              QFileInfo(serif).fileName() + QLatin1Char('=') +
+                                  face(FreeFont, "FreeSerif.ttf"),
+                              QStringLiteral("-o"), out});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+
+    const TEncoding cp1251(Cp1251()), cp1252(QStringLiteral("cp1252"));
+    std::vector<char32_t> letters;
+    ASSERT_TRUE(LanguageLetters(QStringLiteral("uk"), letters));
+    for (const QString &input : {sans, serif}) {
+        SCOPED_TRACE(input.toStdString());
+        const auto before = load(input);
+        const auto after = load(QDir(out).filePath(QFileInfo(input).fileName()));
+        // Every letter of the language that cp1251 holds is drawn.
+        EXPECT_TRUE(SplitLetters(letters, cp1251, *after).Empty.empty());
+        // І and Ї are the font's own I and Ï, moved; ¯ and ¿ left 175 and 191.
+        const struct
+        {
+            char32_t letter, twin;
+        } twins[] = {{U'І', U'I'}, {U'і', U'i'}, {U'Ї', U'Ï'}, {U'А', U'A'}, {U'о', U'o'}};
+        for (const auto &t : twins) {
+            uint8_t to = 0, from = 0;
+            ASSERT_TRUE(cp1251.Encode(t.letter, to));
+            ASSERT_TRUE(cp1252.Encode(t.twin, from));
+            EXPECT_EQ(after->Widths[to], before->Widths[from]);
+            EXPECT_EQ(std::memcmp(after->Pixels[to], before->Pixels[from], sizeof after->Pixels[to]),
+                      0)
+                << ch(t.letter).toStdString();
+        }
+        EXPECT_EQ(after->MaxHeight, before->MaxHeight);
+    }
+    // One table first, then per font what it got and identify's verdict.
+    const QStringList lines = run.Out.split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("font"))) << run.Out.toStdString();
+    EXPECT_TRUE(run.Out.contains(QStringLiteral("cp1252 (found by identify, margin")));
+    EXPECT_TRUE(run.Out.contains(QStringLiteral("taken over (22): ")));
+    EXPECT_TRUE(run.Out.contains(QStringLiteral("merged from FreeSans.ttf (rendered at")));
+    EXPECT_TRUE(run.Out.contains(QStringLiteral("merged from FreeSerif.ttf (rendered at")));
+    EXPECT_EQ(run.Out.count(QStringLiteral("merged from FreeSans.ttf")), 1) << "own donor only";
+    // identify sees nearly every letter of the language as the letter it should be.
+    const QRegularExpression verdict(QStringLiteral("\\n  identify: (\\d+) native"));
+    int fonts = 0;
+    for (auto it = verdict.globalMatch(run.Out); it.hasNext(); ++fonts)
+        EXPECT_GE(it.next().captured(1).toInt(), 60) << run.Out.toStdString();
+    EXPECT_EQ(fonts, 2);
+    EXPECT_FALSE(run.Out.contains(QStringLiteral("still missing")));
+}
+
+TEST_F(Identify, LocalizeWithoutDonorsAndItsErrors)
+{
+    const QString font = make(face(Liberation, "LiberationSans-Regular.ttf"), 12,
+                              QStringLiteral("cp1252"));
+    const QString out = path(QStringLiteral("out.aaf"));
+    // No donor: the twins and the compositions alone, the rest named as missing.
+    const TRun bare = RunTool({QStringLiteral("localize"), font, QStringLiteral("--language"),
+                               QStringLiteral("uk"), QStringLiteral("--encoding"), Cp1251(),
+                               QStringLiteral("--was"), QStringLiteral("cp1252"),
+                               QStringLiteral("-o"), out});
+    ASSERT_EQ(bare.Status, 0) << bare.Err.toStdString();
+    EXPECT_TRUE(bare.Out.contains(QStringLiteral("-> %1: cp1252, recoded to cp1251").arg(out)))
+        << bare.Out.toStdString();
+    EXPECT_TRUE(bare.Out.contains(QStringLiteral("still missing (44): бБвгГґҐ")))
+        << bare.Out.toStdString();
+    QFile::remove(out);
+
+    const struct
+    {
+        const char *name;
+        QStringList args;
+        int status;
+        const char *message;
+    } cases[] = {
+        {"no language", {QStringLiteral("localize"), font, QStringLiteral("--encoding"), Cp1251(),
+          QStringLiteral("-o"), out}, 2, "localize needs --language L, --encoding CP and -o"},
+        {"unknown language", {QStringLiteral("localize"), font, QStringLiteral("--language"),
+          QStringLiteral("xx_nowhere"), QStringLiteral("--encoding"), Cp1251(),
+          QStringLiteral("-o"), out}, 2, "unknown language 'xx_nowhere'"},
+        {"bad --was", {QStringLiteral("localize"), font, QStringLiteral("--language"),
+          QStringLiteral("uk"), QStringLiteral("--encoding"), Cp1251(), QStringLiteral("--was"),
+          QStringLiteral("utf-8"), QStringLiteral("-o"), out}, 2, "--was: 'utf-8'"},
+        {"missing donor", {QStringLiteral("localize"), font, QStringLiteral("--language"),
+          QStringLiteral("uk"), QStringLiteral("--encoding"), Cp1251(), QStringLiteral("--from"),
+          path(QStringLiteral("none.ttf")), QStringLiteral("-o"), out}, 3, "cannot open"},
+        {"donor no font", {QStringLiteral("localize"), font, QStringLiteral("--language"),
+          QStringLiteral("uk"), QStringLiteral("--encoding"), Cp1251(), QStringLiteral("--from"),
+          QStringLiteral(AAFTOOL_PATH), QStringLiteral("-o"), out}, 4,
+         "is neither an AAF nor a FON font"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TRun run = RunTool(c.args);
         EXPECT_EQ(run.Status, c.status) << run.Err.toStdString();
         EXPECT_TRUE(run.Err.contains(QString::fromUtf8(c.message))) << run.Err.toStdString();
         EXPECT_FALSE(QFileInfo::exists(out));

@@ -123,6 +123,7 @@ int cmdGame(const QStringList &args);
 
 int cmdIdentify(const QStringList &args);
 int cmdRecode(const QStringList &args);
+int cmdLocalize(const QStringList &args);
 
 // The reference faces glyphs are identified against, opened once; their
 // absence is thrown with status 3 (CannotOpen).

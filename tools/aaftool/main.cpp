@@ -39,7 +39,9 @@ const char *const ToolDescription =
     "  game DIR [--texts] [--json]  the fonts (and texts) a game install loads, where from,\n"
     "                               and the copies they hide; --extract, --all, --install\n"
     "  identify FONT... [--encoding CP]   which letter each glyph depicts, and the code page\n"
-    "  recode FONT... --from CP|auto --to CP -o OUT|DIR   glyphs moved to another code page\n\n"
+    "  recode FONT... --from CP|auto --to CP -o OUT|DIR   glyphs moved to another code page\n"
+    "  localize FONT... --language L --encoding CP [--from DONOR...] -o OUT|DIR\n"
+    "                               fonts taken to a language: recoded, completed, checked\n\n"
     "info, dump, render, sheet and scan take --game DIR [--engine E] [--language L] and a\n"
     "font's name (font3.aaf): the copy the engine loads from that install, ARCHIVE:NAME in\n"
     "messages; scan --game reads the .msg texts of the language from it too.\n\n"
@@ -102,6 +104,7 @@ int main(int argc, char *argv[])
             {"game", cmdGame},
             {"identify", cmdIdentify},
             {"recode", cmdRecode},
+            {"localize", cmdLocalize},
         };
         for (const auto &c : commands)
             if (command == QLatin1String(c.name)) {

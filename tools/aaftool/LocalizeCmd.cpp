@@ -1,0 +1,397 @@
+// aaftool localize: a set of game fonts taken to a language in one command.
+#include "Coverage.h"
+#include "FontFiles.h"
+#include "FromTtf.h"
+#include "GlyphIdentity.h"
+#include "GlyphTools.h"
+#include "Localize.h"
+#include "Recode.h"
+#include "ReferenceFaces.h"
+#include "Tool.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <QFileInfo>
+
+namespace {
+
+// A donor as read once: an AAF or FON font used as it is (its codes taken to
+// follow the target code page), or a font FreeType reads, rendered for each
+// font at that font's capital height.
+struct TDonorFile
+{
+    QString Path;
+    QString ForFont; // the file name of the one font it serves; empty: every font
+    std::unique_ptr<TAafFont> Bitmap;
+    std::unique_ptr<TOutlineFont> Outline;
+};
+
+// A donor made ready for one font.
+struct TReadyDonor
+{
+    std::unique_ptr<TAafFont> Font;
+    int Dy = 0;
+    QString Kind; // "AAF", "FON", "rendered at 14 px", or a bitmap font's strike
+};
+
+struct TLocalized
+{
+    QString Input, Output;
+    QString WasCodePage;
+    QString Found; // how the code page was found, for the report
+    bool Recoded = false;
+    TRecodeReport Recode;
+    std::vector<QString> Donors; // the donors used, with how each was made ready
+    TLetterCompletion Done;
+    std::vector<char32_t> Native, Unsure, Foreign;
+};
+
+// --from DONOR or --from FONTNAME=DONOR, where FONTNAME is the file name of one of the fonts.
+TDonorFile parseDonorOption(const QString &value, const QStringList &inputs)
+{
+    TDonorFile donor;
+    donor.Path = value;
+    const qsizetype at = value.indexOf(QLatin1Char('='));
+    if (at > 0) {
+        const QString name = value.left(at);
+        for (const QString &input : inputs)
+            if (QFileInfo(input).fileName() == name) {
+                donor.ForFont = name;
+                donor.Path = value.mid(at + 1);
+                break;
+            }
+    }
+    QByteArray bytes;
+    QString reason;
+    if (!ReadFileAtMost(donor.Path, OutlineInputLimit, bytes, &reason))
+        throw TToolError{CannotOpen, QStringLiteral("cannot open %1: %2").arg(donor.Path, reason)};
+    if (bytes.size() > OutlineInputLimit)
+        throw TToolError{NotAFont, QStringLiteral("%1: more than 256 MiB, too large for a font")
+                                       .arg(donor.Path)};
+    if (bytes.startsWith("AAFF") || isFonFont(bytes)) {
+        donor.Bitmap = fontFromBytesOrFail(donor.Path,
+                                           reinterpret_cast<const uint8_t *>(bytes.constData()),
+                                           std::size_t(bytes.size()))
+                           .Font;
+        return donor;
+    }
+    donor.Outline = std::make_unique<TOutlineFont>();
+    if (donor.Outline->Open(std::move(bytes), reason) != TFromTtfResult::Made)
+        throw TToolError{NotAFont, QStringLiteral("%1 is neither an AAF nor a FON font, and %2")
+                                       .arg(donor.Path, reason)};
+    return donor;
+}
+
+// The first capital with ink in the font: its ink is the capital height.
+int referenceCapital(const TAafFont &font)
+{
+    for (const char ch : {'H', 'E', 'I', 'T', 'L', 'F', 'N', 'M'})
+        if (!InkBox(GlyphOf(font, uint8_t(ch))).Empty())
+            return ch;
+    return -1;
+}
+
+bool renders(TFromTtfResult result)
+{
+    return result == TFromTtfResult::Made || result == TFromTtfResult::ValueTooLarge;
+}
+
+// The donor's glyphs of `codes` for `font`: a bitmap donor as it is; an
+// outline donor at the size whose capital is as high as the font's, in the
+// font's look, moved onto its baseline. Null (with the reason) when the font
+// has no capital to measure or the donor none to match.
+TReadyDonor readyDonor(TDonorFile &donor, const TAafFont &font, TFontFormat format,
+                       const TEncoding &encoding, const TCodeSet &codes, QString &why)
+{
+    TReadyDonor ready;
+    if (donor.Bitmap) {
+        ready.Font = std::make_unique<TAafFont>(*donor.Bitmap);
+        ready.Kind = QStringLiteral("as it is");
+        return ready;
+    }
+    const int reference = referenceCapital(font);
+    if (reference < 0) {
+        why = QStringLiteral("the font has none of the capitals H E I T L F N M to match");
+        return ready;
+    }
+    TFromTtfOptions options;
+    options.Mono = format == TFontFormat::Fon;
+    int highest = 0;
+    for (int c = 0; c < 256; ++c)
+        for (int x = 0; x < std::min<int>(font.Widths[c], 32); ++x)
+            for (int y = 0; y < std::min<int>(font.Heights[c], 32); ++y)
+                highest = std::max<int>(highest, font.Pixels[c][x][y]);
+    options.Levels = highest >= 9 || options.Mono ? 9 : 7;
+    const TGlyphClip capital = GlyphOf(font, uint8_t(reference));
+    const int target = InkBox(capital).Height();
+    auto rendered = std::make_unique<TAafFont>();
+    TFromTtfSummary summary;
+    options.Codes.reset();
+    options.Codes.set(std::size_t(reference));
+    int best = -1, bestDiff = 1 << 30;
+    for (int size = 4; size <= 32; ++size) {
+        options.Size = size;
+        summary = {};
+        if (!renders(donor.Outline->Render(encoding, options, *rendered, summary)))
+            break;
+        const TInkBox ink = InkBox(GlyphOf(*rendered, uint8_t(reference)));
+        if (ink.Empty())
+            continue;
+        const int diff = std::abs(ink.Height() - target);
+        if (diff < bestDiff) {
+            best = size;
+            bestDiff = diff;
+        }
+        if (ink.Height() > target)
+            break;
+    }
+    if (best < 0) {
+        why = QStringLiteral("no glyph for '%1' to match the height by").arg(QChar(reference));
+        return ready;
+    }
+    options.Size = best;
+    summary = {};
+    donor.Outline->Render(encoding, options, *rendered, summary);
+    ready.Dy = RowsBelowInk(GlyphOf(*rendered, uint8_t(reference))) - RowsBelowInk(capital);
+    options.Codes = codes;
+    summary = {};
+    donor.Outline->Render(encoding, options, *rendered, summary);
+    ready.Font = std::move(rendered);
+    ready.Kind = summary.Strike.isEmpty() ? QStringLiteral("rendered at %1 px").arg(best)
+                                          : summary.Strike;
+    return ready;
+}
+
+QString letterList(const std::vector<char32_t> &letters)
+{
+    QString text;
+    for (char32_t ch : letters)
+        text += charText(ch);
+    return text;
+}
+
+QString letterLine(const char *what, const std::vector<char32_t> &letters)
+{
+    if (letters.empty())
+        return QString();
+    return QStringLiteral("  %1 (%2): %3\n")
+        .arg(QLatin1String(what))
+        .arg(letters.size())
+        .arg(letterList(letters));
+}
+
+QString report(const std::vector<TLocalized> &fonts, const QString &toName)
+{
+    QString text;
+    int nameWidth = 4;
+    for (const TLocalized &f : fonts)
+        nameWidth = std::max<int>(nameWidth, int(QFileInfo(f.Input).fileName().size()));
+    text += QStringLiteral("%1  %2  %3  %4  %5  %6  %7\n")
+                .arg(QStringLiteral("font"), -nameWidth)
+                .arg(QStringLiteral("was"), -12)
+                .arg(QStringLiteral("taken over"))
+                .arg(QStringLiteral("merged"))
+                .arg(QStringLiteral("composed"))
+                .arg(QStringLiteral("missing"))
+                .arg(QStringLiteral("foreign"));
+    for (const TLocalized &f : fonts)
+        text += QStringLiteral("%1  %2  %3  %4  %5  %6  %7\n")
+                    .arg(QFileInfo(f.Input).fileName(), -nameWidth)
+                    .arg(f.WasCodePage, -12)
+                    .arg(f.Done.Twins.size(), 10)
+                    .arg(f.Done.Merged.size(), 6)
+                    .arg(f.Done.Composed.size(), 8)
+                    .arg(f.Done.Missing.size(), 7)
+                    .arg(f.Foreign.size(), 7);
+    for (const TLocalized &f : fonts) {
+        text += QStringLiteral("\n%1 -> %2: %3%4").arg(f.Input, f.Output, f.WasCodePage, f.Found);
+        if (f.Recoded)
+            text += QStringLiteral(", recoded to %1: %2 moved, %3 dropped\n")
+                        .arg(toName, counted(f.Recode.Moved, "glyph"),
+                             counted(qint64(f.Recode.Dropped.size()), "glyph"));
+        else
+            text += QStringLiteral(", kept in %1\n").arg(toName);
+        if (!f.Done.Twins.empty()) {
+            QStringList items;
+            for (const TTwinCopy &t : f.Done.Twins)
+                items << QStringLiteral("%1 from %2").arg(charText(t.Letter), charText(t.Twin));
+            text += QStringLiteral("  taken over (%1): %2\n")
+                        .arg(f.Done.Twins.size())
+                        .arg(items.join(QStringLiteral(", ")));
+        }
+        for (std::size_t d = 0; d < f.Donors.size(); ++d) {
+            std::vector<char32_t> merged;
+            for (const TDonatedLetter &m : f.Done.Merged)
+                if (m.Donor == int(d))
+                    merged.push_back(m.Letter);
+            if (!merged.empty())
+                text += QStringLiteral("  merged from %1 (%2): %3\n")
+                            .arg(f.Donors[d])
+                            .arg(merged.size())
+                            .arg(letterList(merged));
+        }
+        std::vector<char32_t> composed;
+        for (const TComposeResult &c : f.Done.Composed)
+            composed.push_back(c.Letter);
+        text += letterLine("composed", composed);
+        text += letterLine("still missing", f.Done.Missing);
+        text += letterLine("not in the code page", f.Done.NotInCodePage);
+        text += QStringLiteral("  identify: %1 native").arg(f.Native.size());
+        if (!f.Unsure.empty())
+            text += QStringLiteral(", %1 unsure (%2)").arg(f.Unsure.size()).arg(letterList(f.Unsure));
+        if (!f.Foreign.empty())
+            text += QStringLiteral(", %1 foreign (%2)")
+                        .arg(f.Foreign.size())
+                        .arg(letterList(f.Foreign));
+        text += QLatin1Char('\n');
+    }
+    return text;
+}
+
+} // namespace
+
+int cmdLocalize(const QStringList &args)
+{
+    QCommandLineParser parser;
+    addManyFontsArguments(parser);
+    parser.addOptions({
+        {QStringLiteral("language"),
+         QStringLiteral("The language whose letters the fonts get (uk, pl, ru, pt_BR ...)."),
+         QStringLiteral("L")},
+        encodingOptionDefinition(),
+        {QStringLiteral("from"),
+         QStringLiteral("A font the missing letters come from (repeatable, first first): "
+                        "TrueType/OpenType or a bitmap font rendered at each font's capital "
+                        "height, or an AAF or FON font in the target code page taken as it is. "
+                        "FONTNAME=DONOR gives a donor to the font of that file name, which "
+                        "then takes its own donors alone."),
+         QStringLiteral("DONOR")},
+        {QStringLiteral("was"),
+         QStringLiteral("The code page the fonts follow now. Default: the one identify finds."),
+         QStringLiteral("CP")},
+    });
+    parseCommand(parser, args,
+                 QStringLiteral("Takes fonts to a language: each font's code page is found (or "
+                                "given by --was) and its glyphs recoded to --encoding; blank "
+                                "letters of the language take the glyph of a letter of the same "
+                                "shape (I for І), then the donors' glyphs, then are composed from "
+                                "a base letter and a mark. Prints what each font got and what "
+                                "identify sees in every letter."),
+                 -1);
+    const QString usage =
+        QStringLiteral("localize needs --language L, --encoding CP and -o OUT|DIR");
+    const QString output = requiredOutput(parser, usage);
+    if (!parser.isSet(QStringLiteral("language")) || !parser.isSet(QStringLiteral("encoding")))
+        throw TToolError{Usage, usage};
+    const TEncoding to = encodingOption(parser);
+    const QString toName = parser.value(QStringLiteral("encoding"));
+    std::vector<char32_t> letters;
+    if (!LanguageLetters(parser.value(QStringLiteral("language")), letters))
+        throw TToolError{Usage, QStringLiteral("unknown language '%1'")
+                                    .arg(parser.value(QStringLiteral("language")))};
+    QString wasName;
+    if (parser.isSet(QStringLiteral("was"))) {
+        wasName = parser.value(QStringLiteral("was"));
+        const TEncoding was(wasName);
+        if (!was.IsValid())
+            throw TToolError{Usage, QStringLiteral("--was: '%1' is not a single-byte encoding "
+                                                   "the converters know")
+                                        .arg(wasName)};
+    }
+
+    const QStringList inputs = parser.positionalArguments();
+    const QStringList outputs = outputPaths(output, inputs);
+    std::vector<TDonorFile> donorFiles;
+    for (const QString &value : parser.values(QStringLiteral("from")))
+        donorFiles.push_back(parseDonorOption(value, inputs));
+    std::vector<TReadFont> fonts;
+    for (const QString &input : inputs)
+        fonts.push_back(loadAnyFontOrFail(input));
+
+    std::vector<TLocalized> results(std::size_t(inputs.size()));
+    for (qsizetype i = 0; i < inputs.size(); ++i) {
+        TLocalized &result = results[std::size_t(i)];
+        TAafFont &font = *fonts[std::size_t(i)].Font;
+        result.Input = inputs[i];
+        result.Output = outputs[i];
+        result.WasCodePage = wasName;
+        if (wasName.isEmpty()) {
+            const TFontIdentity identity = IdentifyFont(font, referenceFacesOrFail());
+            if (identity.CodePage.isEmpty()) {
+                result.WasCodePage = toName;
+                result.Found = QStringLiteral(" (no glyph above 127 to judge: taken as %1)")
+                                   .arg(toName);
+            } else {
+                result.WasCodePage = identity.CodePage;
+                result.Found = QStringLiteral(" (found by identify, margin %1)")
+                                   .arg(identity.Margin, 0, 'f', 2);
+            }
+        }
+        const TEncoding was(result.WasCodePage);
+        std::unique_ptr<TAafFont> before;
+        if (result.WasCodePage != toName) {
+            before = std::make_unique<TAafFont>(font);
+            result.Recode = RecodeFont(font, was, to);
+            result.Recoded = true;
+        }
+
+        // The codes still blank after the twins are what the donors are asked for.
+        TCodeSet blank;
+        for (char32_t letter : SplitLetters(letters, to, font).Empty) {
+            uint8_t code = 0;
+            if (to.Encode(letter, code))
+                blank.set(code);
+        }
+        std::vector<TReadyDonor> ready;
+        std::vector<TLetterDonor> donors;
+        const QString fileName = QFileInfo(inputs[i]).fileName();
+        // A font given donors of its own takes those alone.
+        bool ownDonors = false;
+        for (const TDonorFile &file : donorFiles)
+            ownDonors = ownDonors || file.ForFont == fileName;
+        for (TDonorFile &file : donorFiles) {
+            if (file.ForFont != (ownDonors ? fileName : QString()))
+                continue;
+            QString why;
+            TReadyDonor donor =
+                readyDonor(file, font, fonts[std::size_t(i)].Format, to, blank, why);
+            if (!donor.Font) {
+                warn(QStringLiteral("%1: %2 not used: %3").arg(inputs[i], file.Path, why));
+                continue;
+            }
+            result.Donors.push_back(
+                QStringLiteral("%1 (%2)").arg(QFileInfo(file.Path).fileName(), donor.Kind));
+            donors.push_back({file.Path, donor.Font.get(), donor.Dy});
+            ready.push_back(std::move(donor));
+        }
+        result.Done = CompleteLetters(font, to, letters, donors, before.get(), &was);
+        if (!result.Done.Clipped.empty())
+            warn(QStringLiteral("%1: %2 lost ink below the bottom line or above 32 rows")
+                     .arg(inputs[i], counted(qint64(result.Done.Clipped.size()), "letter")));
+
+        const TFontIdentity identity = IdentifyFont(font, referenceFacesOrFail(), toName);
+        for (char32_t letter : letters) {
+            uint8_t code = 0;
+            if (!to.Encode(letter, code))
+                continue;
+            const TGlyphIdentity *glyph = GlyphIdentityOf(identity, code);
+            if (!glyph)
+                continue;
+            (glyph->Verdict == TGlyphVerdict::Native    ? result.Native
+             : glyph->Verdict == TGlyphVerdict::Foreign ? result.Foreign
+                                                        : result.Unsure)
+                .push_back(letter);
+        }
+    }
+
+    for (qsizetype i = 0; i < inputs.size(); ++i)
+        saveAnyFontOrFail(outputs[i], *fonts[std::size_t(i)].Font,
+                          outputFormat(outputs[i], fonts[std::size_t(i)].Format));
+    const QString text = report(results, toName);
+    if (isStandardOutput(output))
+        std::fputs(text.toUtf8().constData(), stderr);
+    else
+        out(text);
+    return Success;
+}
