@@ -110,6 +110,11 @@ TForm1::TForm1() : Document(new TEditorDocument(this))
             Guarded([this] { PalPaint(); });
     });
     connect(Document, &TEditorDocument::ModifiedChanged, this, &QWidget::setWindowModified);
+    // A font from a game's archive names where it came from.
+    connect(Document, &TEditorDocument::GameOriginChanged, this, [this](const QString &origin) {
+        setWindowTitle(origin.isEmpty() ? AppTitle() + QStringLiteral("[*]")
+                                        : QStringLiteral("%1 — %2[*]").arg(AppTitle(), origin));
+    });
     // The guides find the capital and the small letter in the code page.
     connect(Document, &TEditorDocument::CodePageChanged, this, [this] {
         if (GuideRows() != FGuideRows)
@@ -175,6 +180,7 @@ void TForm1::BuildMenu()
     Load1 = F1->addAction(tr("Открыть..."));
     Exit1 = F1->addAction(tr("Выход"));
     F1->addSeparator();
+    OpenFromGame1 = F1->addAction(tr("Открыть из игры..."));
     RecentFiles1 = F1->addMenu(tr("Последние файлы"));
     Edit1 = MainMenu1->addMenu(tr("Изменить"));
     Copyglyph1 = Edit1->addAction(tr("Скопировать символ в буфер"));
@@ -200,6 +206,7 @@ void TForm1::BuildMenu()
     ConnectHandler(Save1, &QAction::triggered, this, &TForm1::Save1Click);
     ConnectHandler(SaveAs1, &QAction::triggered, this, &TForm1::SaveAs1Click);
     ConnectHandler(Load1, &QAction::triggered, this, &TForm1::Load1Click);
+    ConnectHandler(OpenFromGame1, &QAction::triggered, this, &TForm1::OpenFromGame1Click);
     ConnectHandler(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
     ConnectHandler(Copyglyph1, &QAction::triggered, this, &TForm1::Copyglyph1Click);
     ConnectHandler(Pasteglyph1, &QAction::triggered, this, &TForm1::Pasteglyph1Click);

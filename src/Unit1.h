@@ -77,6 +77,13 @@ public:
     // the named format, for that format's messages.
     void OpenFile(const QString &fileName);
     void OpenFile(const QString &fileName, TFontFormat format);
+    // "Открыть из игры...": a font as a game install loads it, chosen in the
+    // game fonts dialog, after the question about unsaved changes.
+    void OpenFromGame1Click();
+    // Opens the bytes of a game's font; `origin` (ARCHIVE:NAME or a file's
+    // path) shows in the caption, and Save offers `patchPath` first.
+    void OpenGameFont(const std::vector<uint8_t> &bytes, const QString &origin,
+                      const QString &patchPath);
     // Opens a font dropped on the window (or on one of its tool windows) as
     // Open does, after the question about unsaved changes; of several files
     // the first, with a message that only one opens. URLs that are no local
@@ -163,6 +170,7 @@ public:
     QAction *Save1;
     QAction *SaveAs1;
     QAction *Load1;
+    QAction *OpenFromGame1;
     QAction *Exit1;
     QMenu *RecentFiles1;
     QMenu *Edit1;
@@ -234,6 +242,14 @@ private:
     // Save and Save As; false when nothing was written.
     bool SaveDocument();
     bool SaveDocumentAs();
+    // Save of a font opened from a game: into the patch folder where the
+    // engine loads it first, or elsewhere; never into an archive.
+    bool SaveGameFont();
+    // Shows the outcome of reading a font (the document takes a font read, or
+    // starts afresh after a failed read) and tells what the open met.
+    void TakeOpened(TLoadResult result, const TAafFont &loaded, const QString &fileName,
+                    TFontFormat format, const QString &origin = QString(),
+                    const QString &patchPath = QString());
     // Writes the document in the format given, after telling what the
     // document's save notes say; false when nothing was written, with
     // `cancelled` set when the user cancelled at a note.

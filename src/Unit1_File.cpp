@@ -16,6 +16,7 @@
 #include "FontReport.h"
 #include "document/RecentFiles.h"
 #include "platform/Application.h"
+#include "views/GameFontDialog.h"
 
 namespace {
 
@@ -128,25 +129,58 @@ void TForm1::OpenFile(const QString &fileName, TFontFormat format)
         Dialogs().ShowMessage(badFormat);
         break;
     }
+    TakeOpened(result, *loaded, fileName, format);
+}
+
+void TForm1::TakeOpened(TLoadResult result, const TAafFont &loaded, const QString &fileName,
+                        TFontFormat format, const QString &origin, const QString &patchPath)
+{
     TOwnEdit own(this);
     // Taken from the font as read: showing it limits the current glyph's
     // sizes to what the spin edits hold.
-    const std::vector<int> oversized = OversizedGlyphs(*loaded);
+    const std::vector<int> oversized = OversizedGlyphs(loaded);
     // A failed open leaves a fresh empty document.
-    if (result == TLoadResult::Loaded)
-        Document->OpenFont(*loaded, fileName, format);
-    else
+    if (result == TLoadResult::Loaded) {
+        Document->OpenFont(loaded, fileName, format);
+        Document->SetGameOrigin(origin, patchPath);
+    } else {
         Document->NewFont();
+    }
     ImagePaint();
     Repaint();
     if (result == TLoadResult::Loaded) {
         // What showing the font limited belongs to the open, not to an edit.
         Document->SettleOpened();
-        TRecentFiles::Add(fileName);
+        if (!fileName.isEmpty())
+            TRecentFiles::Add(fileName);
         const QString warning = oversizedGlyphsWarning(oversized);
         if (!warning.isEmpty())
             Dialogs().ShowMessage(warning);
     }
+}
+
+void TForm1::OpenFromGame1Click()
+{
+    if (!QuerySave())
+        return;
+    TGameFontDialog dialog(this);
+    if (!Dialogs().Run(dialog))
+        return;
+    OpenGameFont(dialog.Bytes(), dialog.Described(), dialog.PatchPath());
+}
+
+void TForm1::OpenGameFont(const std::vector<uint8_t> &bytes, const QString &origin,
+                          const QString &patchPath)
+{
+    auto loaded = std::make_unique<TAafFont>();
+    TFontFormat format = TFontFormat::Aaf;
+    const TLoadResult result = Document->ReadFontBytes(bytes, *loaded, format);
+    // A copy that is no font leaves the open document as it is.
+    if (result != TLoadResult::Loaded) {
+        Dialogs().ShowMessage(tr("%1 не является файлом шрифтов!").arg(origin));
+        return;
+    }
+    TakeOpened(result, *loaded, QString(), format, origin, patchPath);
 }
 
 void TForm1::Save1Click()
@@ -161,6 +195,8 @@ void TForm1::SaveAs1Click()
 
 bool TForm1::SaveDocument()
 {
+    if (!Document->GamePatchPath().isEmpty())
+        return SaveGameFont();
     if (Document->FileName().isEmpty())
         return SaveDocumentAs();
     bool cancelled = false;
@@ -185,6 +221,31 @@ bool TForm1::SaveDocumentAs()
     // Save As never becomes the file that Save writes.
     Document->SetFileName(QString());
     return saved;
+}
+
+bool TForm1::SaveGameFont()
+{
+    const QString target = Document->GamePatchPath();
+    const TAnswer answer = Dialogs().Ask(
+        tr("Шрифт открыт из игры (%1). Сохранить его в папку патчей, откуда игра загрузит его "
+           "первым:\n%2?\n\nДа — в папку патчей, Нет — в другое место.")
+            .arg(Document->GameOrigin(), QDir::toNativeSeparators(target)));
+    if (answer == TAnswer::Cancel)
+        return false;
+    if (answer == TAnswer::No)
+        return SaveDocumentAs();
+    const TFontFormat format = TEditorDocument::FormatOf(target);
+    bool cancelled = false;
+    if (!QDir().mkpath(QFileInfo(target).absolutePath()) ||
+        !SaveDocumentTo(target, format, cancelled)) {
+        if (!cancelled)
+            Dialogs().ShowMessage(tr("Ошибка записи файла."));
+        return false;
+    }
+    // Now a file of the patch folder, which Save writes again without asking.
+    Document->SetFileName(target, format);
+    Document->SetGameOrigin(QString(), QString());
+    return true;
 }
 
 bool TForm1::SaveDocumentTo(const QString &fileName, TFontFormat format, bool &cancelled)

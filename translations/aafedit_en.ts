@@ -535,6 +535,20 @@
         <source>Кодовая страница документа</source>
         <translation>The document&apos;s code page</translation>
     </message>
+    <message>
+        <source>Открыть из игры...</source>
+        <translation>Open from Game...</translation>
+    </message>
+    <message>
+        <source>Шрифт открыт из игры (%1). Сохранить его в папку патчей, откуда игра загрузит его первым:
+%2?
+
+Да — в папку патчей, Нет — в другое место.</source>
+        <translation>The font was opened from the game (%1). Save it into the patch folder, from which the game loads it first:
+%2?
+
+Yes: into the patch folder, No: somewhere else.</translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>
@@ -572,6 +586,85 @@
     <message>
         <source>Cancel</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>TGameFontDialog</name>
+    <message>
+        <source>Открыть из игры</source>
+        <translation>Open from Game</translation>
+    </message>
+    <message>
+        <source>Обзор...</source>
+        <translation>Browse...</translation>
+    </message>
+    <message>
+        <source>определить по папке</source>
+        <translation>tell from the folder</translation>
+    </message>
+    <message>
+        <source>из fallout2.cfg</source>
+        <translation>from fallout2.cfg</translation>
+    </message>
+    <message>
+        <source>Показать</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>Папка игры:</source>
+        <translation>Game folder:</translation>
+    </message>
+    <message>
+        <source>Движок:</source>
+        <translation>Engine:</translation>
+    </message>
+    <message>
+        <source>Язык:</source>
+        <translation>Language:</translation>
+    </message>
+    <message>
+        <source>Шрифт</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>Откуда</source>
+        <translation>From</translation>
+    </message>
+    <message>
+        <source>Скрывает</source>
+        <translation>Hides</translation>
+    </message>
+    <message>
+        <source>Открыть</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Папка игры</source>
+        <translation>Game Folder</translation>
+    </message>
+    <message>
+        <source>Папка %1 не найдена.</source>
+        <translation>The folder %1 was not found.</translation>
+    </message>
+    <message>
+        <source>Не удалось прочитать игру: %1</source>
+        <translation>Cannot read the game: %1</translation>
+    </message>
+    <message>
+        <source>нет</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>Движок: %1, язык: %2. Сохранение кладёт шрифт в папку %3.</source>
+        <translation>Engine: %1, language: %2. A save puts the font into the folder %3.</translation>
+    </message>
+    <message>
+        <source>Ошибка чтения файла: %1</source>
+        <translation>Error reading the file: %1</translation>
     </message>
 </context>
 <context>

@@ -483,6 +483,7 @@ void TEditorDocument::UpdateModified()
 
 void TEditorDocument::NewFont()
 {
+    SetGameOrigin(QString(), QString());
     FFileName.clear();
     FFileFormat = TFontFormat::Aaf;
     ClearFont(*FFontData);
@@ -493,6 +494,7 @@ void TEditorDocument::NewFont()
 
 void TEditorDocument::OpenFont(const TAafFont &font, const QString &fileName, TFontFormat format)
 {
+    SetGameOrigin(QString(), QString());
     FFileName = fileName;
     FFileFormat = format;
     *FFontData = font;
@@ -552,6 +554,33 @@ TLoadResult TEditorDocument::ReadFontFile(const QString &fileName, TAafFont &fon
     TFontKind kind = TFontKind::Neither;
     TFonImport import;
     const TLoadResult result = LoadAnyFont(fileName, font, FonInkLevel, &kind, nullptr, &import);
+    return settleRead(result, kind, import, font, format, named);
+}
+
+TLoadResult TEditorDocument::ReadFontBytes(const std::vector<uint8_t> &bytes, TAafFont &font,
+                                           TFontFormat &format) const
+{
+    font = *FFontData;
+    TFontKind kind = TFontKind::Neither;
+    TFonImport import;
+    const TLoadResult result =
+        ParseAnyFont(bytes.data(), bytes.size(), font, FonInkLevel, &kind, &import);
+    return settleRead(result, kind, import, font, format, TFontFormat::Aaf);
+}
+
+void TEditorDocument::SetGameOrigin(const QString &described, const QString &patchPath)
+{
+    FGamePatchPath = patchPath;
+    if (FGameOrigin == described)
+        return;
+    FGameOrigin = described;
+    Q_EMIT GameOriginChanged(FGameOrigin);
+}
+
+TLoadResult TEditorDocument::settleRead(TLoadResult result, TFontKind kind,
+                                        const TFonImport &import, TAafFont &font,
+                                        TFontFormat &format, TFontFormat named) const
+{
     switch (kind) {
     case TFontKind::Aaf:
         format = TFontFormat::Aaf;

@@ -3,6 +3,7 @@
 #include "AafFont.h"
 
 #include "AafFile.h"
+#include "FonFile.h"
 
 #include <bitset>
 #include <memory>
@@ -219,6 +220,17 @@ public:
     // FON letter spacing no horizontal gap means is BadFormat.
     TLoadResult ReadFontFile(const QString &fileName, TAafFont &font, TFontFormat &format,
                              TFontFormat named = TFontFormat::Aaf) const;
+    // The same for the bytes of a font already read (a game's copy of a font
+    // from an archive); bytes that hold neither format give NotAFont.
+    TLoadResult ReadFontBytes(const std::vector<uint8_t> &bytes, TAafFont &font,
+                              TFontFormat &format) const;
+    // A font opened from a game install: where its bytes came from (ARCHIVE:NAME,
+    // or a file's path) and where a save puts it so that the engine loads it
+    // first (in the install's patch folder); both empty for any other font.
+    // A new font and an open of a file forget them.
+    const QString &GameOrigin() const { return FGameOrigin; }
+    const QString &GamePatchPath() const { return FGamePatchPath; }
+    void SetGameOrigin(const QString &described, const QString &patchPath);
     // The glyphs wider or higher than the 32 x 32 block (only a file brings
     // them): their parts beyond it are not kept when the font is saved.
     std::vector<int> OversizedGlyphs() const { return ::OversizedGlyphs(*FFontData); }
@@ -258,6 +270,7 @@ Q_SIGNALS:
     void ModifiedChanged(bool modified);
     void CodePageChanged(const QString &name);
     void LanguageChanged(const QString &language);
+    void GameOriginChanged(const QString &described);
     void SelectionChanged();
 
 private:
@@ -279,6 +292,9 @@ private:
     // Pushes the stroke painted so far as a step and goes on from here.
     void FlushStroke();
     void ResetHistory();
+    // What a read of either format gives, from what the bytes were taken for.
+    TLoadResult settleRead(TLoadResult result, TFontKind kind, const TFonImport &import,
+                           TAafFont &font, TFontFormat &format, TFontFormat named) const;
     // Emits ModifiedChanged when IsModified differs from what was last told.
     void UpdateModified();
 
@@ -294,6 +310,7 @@ private:
     QString FLanguage;
     bool FModified = false;
     QString FFileName;
+    QString FGameOrigin, FGamePatchPath;
     TFontFormat FFileFormat = TFontFormat::Aaf;
     QUndoStack *FUndoStack;
     std::unique_ptr<TStroke> FStroke;

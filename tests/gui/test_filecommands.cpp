@@ -2,6 +2,15 @@
 #include "../core/Fixtures.h"
 #include "FonFile.h"
 #include "GlyphTools.h"
+#include "../core/ArchiveFixtures.h"
+#include "../core/GlyphFixtures.h"
+#include "views/GameFontDialog.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTreeWidget>
 
 #include <QDir>
 #include <QFile>
@@ -508,6 +517,95 @@ private Q_SLOTS:
             QCOMPARE(fake().Messages, QStringList{bad()});
             QVERIFY(DocFileName().isEmpty());
             QCOMPARE(Doc().FileFormat(), TFontFormat::Aaf);
+        }
+    }
+
+    // A font opened from a game's archive, edited and saved: into the patch
+    // folder, where the engine then finds it first; elsewhere; or not at all.
+    void fontFromAGameArchiveIsSavedWhereTheGameLoadsIt()
+    {
+        const struct
+        {
+            const char *name;
+            TAnswer answer;
+            bool intoPatches, elsewhere;
+        } cases[] = {
+            {"patch folder", TAnswer::Yes, true, false},
+            {"elsewhere", TAnswer::No, false, true},
+            {"cancelled", TAnswer::Cancel, false, false},
+        };
+        for (const auto &c : cases) {
+            const QString game = path(c.name);
+            QDir().mkpath(game);
+            auto font = NewFont();
+            Draw(*font, 65, {"#.#", "#.#"});
+            RecomputeOffsets(*font);
+            const std::vector<uint8_t> bytes = SerializeFont(*font);
+            PutFile(QDir(game).filePath(QStringLiteral("master.dat")),
+                    Dat2Bytes({{"font3.aaf", TBytes(bytes.begin(), bytes.end())}}));
+            fake().DialogAnswers.push_back([&](QDialog &dialog) {
+                auto &fonts = dynamic_cast<TGameFontDialog &>(dialog);
+                fonts.FolderEdit->setText(game);
+                if (!fonts.ReadInstall())
+                    return false;
+                const auto found =
+                    fonts.FontList->findItems(QStringLiteral("font3.aaf"), Qt::MatchExactly);
+                if (found.size() != 1 || found[0]->text(1) != QStringLiteral("master.dat:font3.aaf"))
+                    return false;
+                found[0]->setSelected(true);
+                fonts.accept();
+                return fonts.result() == QDialog::Accepted;
+            });
+            Form1->OpenFromGame1->trigger();
+            QVERIFY2(Form1->windowTitle().endsWith(QStringLiteral(" — master.dat:font3.aaf[*]")),
+                     c.name);
+            QCOMPARE(FontData().Pixels[65][0][0], 9);
+            // An edit through the grid: the glyph's top-left cell painted 0.
+            Doc().SetCurChar(65);
+            LeftIntensity() = 0;
+            QTest::mouseClick(Form1->Image1, Qt::LeftButton, {}, QPoint(CellSize / 2, CellSize / 2));
+            QCOMPARE(FontData().Pixels[65][0][0], 0);
+
+            fake().Replies = {c.answer};
+            fake().Answers = {path("elsewhere.aaf")};
+            Form1->Save1->trigger();
+            const QString patched = QDir(game).filePath(QStringLiteral("data/font3.aaf"));
+            QCOMPARE(QFile::exists(patched), c.intoPatches);
+            QCOMPARE(QFile::exists(path("elsewhere.aaf")), c.elsewhere);
+            QCOMPARE(fake().Questions.size(), 1);
+            QVERIFY(fake().Questions[0].contains(QDir::toNativeSeparators(patched)));
+            if (c.intoPatches) {
+                TAafFont saved{};
+                QCOMPARE(LoadFont(patched, saved), TLoadResult::Loaded);
+                QCOMPARE(saved.Pixels[65][0][0], 0);
+                QVERIFY(!Doc().IsModified());
+                QVERIFY(!Form1->windowTitle().contains(QStringLiteral("master.dat")));
+                // aaftool now names the patch folder's copy the winner, the archive's hidden.
+                QProcess tool;
+                tool.start(QStringLiteral(AAFTOOL_PATH),
+                           {QStringLiteral("game"), game, QStringLiteral("--json")});
+                QVERIFY(tool.waitForFinished(60000));
+                const QJsonObject listing = QJsonDocument::fromJson(tool.readAllStandardOutput()).object();
+                bool named = false;
+                for (const QJsonValue &f : listing[QStringLiteral("files")].toArray()) {
+                    const QJsonObject file = f.toObject();
+                    if (file[QStringLiteral("name")].toString() != QStringLiteral("font3.aaf"))
+                        continue;
+                    const int source = file[QStringLiteral("winner")][QStringLiteral("source")].toInt();
+                    const QJsonObject from = listing[QStringLiteral("sources")][source].toObject();
+                    QCOMPARE(from[QStringLiteral("kind")].toString(), QStringLiteral("folder"));
+                    QCOMPARE(file[QStringLiteral("hidden")].toArray().size(), 1);
+                    named = true;
+                }
+                QVERIFY(named);
+            } else {
+                // Saved elsewhere, the font still comes from the game: Save asks again.
+                QVERIFY(Form1->windowTitle().contains(QStringLiteral("master.dat:font3.aaf")));
+            }
+            QCOMPARE(Doc().IsModified(), c.answer == TAnswer::Cancel);
+            QFile::remove(path("elsewhere.aaf"));
+            fake().Questions.clear();
+            Form1->New1->trigger();
         }
     }
 };
