@@ -429,6 +429,24 @@ const TGlyphIdentity *GlyphIdentityOf(const TFontIdentity &identity, uint8_t cod
     return nullptr;
 }
 
+std::vector<TForeignLetter> ForeignLetters(const TFontIdentity &identity,
+                                           const std::vector<char32_t> &letters)
+{
+    std::vector<TForeignLetter> foreign;
+    const TEncoding &page = codePage(identity.Encoding);
+    if (!page.IsValid())
+        return foreign;
+    for (char32_t letter : letters) {
+        uint8_t code = 0;
+        if (!page.Encode(letter, code))
+            continue;
+        const TGlyphIdentity *g = GlyphIdentityOf(identity, code);
+        if (g && g->Verdict == TGlyphVerdict::Foreign)
+            foreign.push_back({letter, code, g->LooksLike, g->LooksLikeCodePage});
+    }
+    return foreign;
+}
+
 void JudgeAgainst(TFontIdentity &identity, const QString &encoding)
 {
     identity.Encoding =

@@ -114,5 +114,20 @@ void JudgeAgainst(TFontIdentity &identity, const QString &encoding);
 // The identity of one code's glyph; nullptr for a blank glyph.
 const TGlyphIdentity *GlyphIdentityOf(const TFontIdentity &identity, uint8_t code);
 
+// A letter whose code holds a glyph that looks like another character.
+struct TForeignLetter
+{
+    char32_t Letter = 0;
+    uint8_t Code = 0;
+    char32_t LooksLike = 0;
+    QString LooksLikeCodePage;
+};
+
+// Of `letters`, those whose code in the identification's code page (its
+// Encoding: the verdicts are against it) holds a foreign glyph, in order:
+// such a glyph draws another character, and counts as missing.
+std::vector<TForeignLetter> ForeignLetters(const TFontIdentity &identity,
+                                           const std::vector<char32_t> &letters);
+
 // "native", "foreign", "unsure".
 QString VerdictName(TGlyphVerdict verdict);

@@ -176,3 +176,34 @@ TEST(GlyphIdentity, CodePageAndMargin)
     ASSERT_EQ(identity.Glyphs.size(), 1u);
     EXPECT_EQ(identity.Glyphs[0].Verdict, TGlyphVerdict::Native);
 }
+
+// The letters of a language whose glyphs draw another character: ¯ at the
+// code of Ї counts as missing; a true Ї, a blank code and a letter outside
+// the code page do not.
+TEST(GlyphIdentity, ForeignLettersOfALanguage)
+{
+    const struct
+    {
+        const char *name;
+        std::initializer_list<const char *> rows;
+        bool foreign;
+    } cases[] = {
+        {"macron", {"####", "....", "....", "....", "....", "....", "....", "...."}, true},
+        {"Ї", {"#.#", "...", ".#.", ".#.", ".#.", ".#.", ".#.", ".#."}, false},
+        {"blank", {}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TPictureFace face = Face();
+        const auto font = FontWith(175, c.rows);
+        const TFontIdentity identity = IdentifyFont(*font, face, QStringLiteral("cp1251"));
+        const auto foreign = ForeignLetters(identity, {U'H', U'Ї', U'Ő', U'Ж'});
+        ASSERT_EQ(foreign.size(), c.foreign ? 1u : 0u);
+        if (c.foreign) {
+            EXPECT_EQ(foreign[0].Letter, U'Ї');
+            EXPECT_EQ(foreign[0].Code, 175);
+            EXPECT_EQ(foreign[0].LooksLike, U'¯');
+            EXPECT_EQ(foreign[0].LooksLikeCodePage, QStringLiteral("cp1252"));
+        }
+    }
+}
