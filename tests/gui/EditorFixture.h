@@ -146,7 +146,6 @@ struct TDocumentBackdoor
     static uint8_t &Char() { return Doc().FCurChar; }
     static uint8_t &Left() { return Doc().FLeftIntensity; }
     static uint8_t &Right() { return Doc().FRightIntensity; }
-    static TGlyphClip &Clip() { return Doc().FGlyphClip; }
     static QString &FileName() { return Doc().FFileName; }
 };
 inline TAafFont &FontData()
@@ -164,10 +163,6 @@ inline uint8_t &LeftIntensity()
 inline uint8_t &RightIntensity()
 {
     return TDocumentBackdoor::Right();
-}
-inline TGlyphClip &GlyphClip()
-{
-    return TDocumentBackdoor::Clip();
 }
 inline QString &DocFileName()
 {
