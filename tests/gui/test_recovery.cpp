@@ -1,6 +1,6 @@
 // Recovery copies: in the document's own process, and with the editor run as
 // a process that is killed and started again. The processes are driven by
-// the editor's test hook AAFEDIT_TEST_SCRIPT (see Project1.cpp).
+// the test hook AAFEDIT_TEST_SCRIPT of the editor's test twin (see TestScript.h).
 #include "../core/Fixtures.h"
 #include "document/EditorDocument.h"
 #include "document/Recovery.h"
