@@ -1,9 +1,12 @@
 #include "document/EditorDocument.h"
+#include "../IsolatedSettings.h"
 
 #include "AafFile.h"
 #include "Compose.h"
 #include "document/Clipboard.h"
+#include "document/RecentFiles.h"
 #include "Encoding.h"
+#include "FontText.h"
 #include "GlyphTools.h"
 
 #include <cstring>
@@ -85,11 +88,7 @@ class TestDocument : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        // The code page is kept in the settings: a test's own, apart from the user's.
-        QStandardPaths::setTestModeEnabled(true);
-        QCoreApplication::setOrganizationName(QStringLiteral("aafedit-tests"));
-        QCoreApplication::setApplicationName(
-            QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+        IsolateSettings();
     }
     void init()
     {
@@ -457,6 +456,71 @@ private Q_SLOTS:
             QCOMPARE(offer, o.Offer);
         }
         SetClipboardPort(nullptr);
+    }
+
+    // The clipboard carries a range between two documents, as font text.
+    void rangesGoBetweenDocumentsAsFontText()
+    {
+        TFakeClipboard clipboard;
+        SetClipboardPort(&clipboard);
+        // Every glyph a different pattern; glyph 68 empty: it comes back empty.
+        auto source = std::make_unique<TAafFont>();
+        ClearFont(*source);
+        for (int code = 0; code < 256; ++code)
+            SetGlyph(*source, uint8_t(code), Pattern(code % 9 + 1, code % 7 + 1));
+        SetGlyph(*source, 68, TGlyph{});
+        doc->OpenFont(*source, QString());
+        doc->SetCurChar(66);
+        TCodes range;
+        range.set(66).set(67).set(68);
+        doc->SetSelection(range);
+        doc->CopyGlyph();
+        QVERIFY(clipboard.Data->hasFormat(QString::fromLatin1(GlyphMimeType)));
+        // The text is a font text any reader of dumps takes.
+        auto parsed = std::make_unique<TAafFont>();
+        std::string error;
+        QVERIFY2(ParseFontText(clipboard.Data->text().toStdString(), *parsed, error),
+                 error.c_str());
+        QVERIFY(SameGlyph(GlyphOf(*parsed, 67), GlyphOf(*source, 67)));
+
+        TEditorDocument other;
+        auto otherFont = std::make_unique<TAafFont>();
+        ClearFont(*otherFont);
+        SetGlyph(*otherFont, 130, MakeGlyph(3, 3, 1));
+        other.OpenFont(*otherFont, QString());
+        QVERIFY(other.CanPaste());
+        other.SetCurChar(128);
+        QVERIFY(other.PasteGlyph());
+        QVERIFY(SameGlyph(other.Glyph(128), GlyphOf(*source, 66)));
+        QVERIFY(SameGlyph(other.Glyph(129), GlyphOf(*source, 67)));
+        QCOMPARE(other.Glyph(130).Width, uint8_t(0));
+        QCOMPARE(other.UndoStack().count(), 1);
+        other.Undo();
+        QVERIFY(SameGlyph(other.Glyph(130), MakeGlyph(3, 3, 1)));
+        other.Redo();
+        SetClipboardPort(nullptr);
+    }
+
+    void recentFilesAreNewestFirstOnceEachAndCapped()
+    {
+        QSettings().remove(QStringLiteral("recentFiles"));
+        QTemporaryDir dir;
+        const auto path = [&](const char *name) { return dir.filePath(QString::fromUtf8(name)); };
+        QVERIFY(TRecentFiles::Files().isEmpty());
+        TRecentFiles::Add(path("a.aaf"));
+        TRecentFiles::Add(path("b.fon"));
+        TRecentFiles::Add(path("c.aaf"));
+        TRecentFiles::Add(path("a.aaf"));
+        QCOMPARE(TRecentFiles::Files(), (QStringList{path("a.aaf"), path("c.aaf"), path("b.fon")}));
+        TRecentFiles::Remove(path("c.aaf"));
+        QCOMPARE(TRecentFiles::Files(), (QStringList{path("a.aaf"), path("b.fon")}));
+        for (int i = 0; i < 10; ++i)
+            TRecentFiles::Add(dir.filePath(QStringLiteral("f%1.aaf").arg(i)));
+        const QStringList files = TRecentFiles::Files();
+        QCOMPARE(files.size(), TRecentFiles::Limit);
+        QCOMPARE(files.first(), dir.filePath(QStringLiteral("f9.aaf")));
+        QCOMPARE(files.last(), dir.filePath(QStringLiteral("f2.aaf")));
+        QSettings().remove(QStringLiteral("recentFiles"));
     }
 
     void spacingIsOneStepOfThreeValues()

@@ -3,6 +3,7 @@
 // A fresh editor for each test: a new document, the three windows, the main
 // window shown, and dialogs answered from a queue with every message recorded.
 
+#include "../IsolatedSettings.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
@@ -117,7 +118,7 @@ public:
     TEditor()
     {
         // The settings (recent files among them) of a test are a test's own.
-        QStandardPaths::setTestModeEnabled(true);
+        IsolateSettings();
         SetApplicationTitle(AppTitle());
         SetDialogs(&Fake);
         // An earlier test's glyphs on the system clipboard would be pasted as
