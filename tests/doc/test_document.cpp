@@ -48,10 +48,13 @@ bool Same(const TAafFont &a, const TAafFont &b)
     return std::memcmp(&a, &b, sizeof(TAafFont)) == 0;
 }
 
-// A clipboard of the test's own: what was put there last, or what a test offers.
+// A clipboard of the test's own, in use while it lives: what was put there
+// last, or what a test offers.
 class TFakeClipboard : public TClipboardPort
 {
 public:
+    TFakeClipboard() { SetClipboardPort(this); }
+    ~TFakeClipboard() override { SetClipboardPort(nullptr); }
     std::unique_ptr<QMimeData> Data;
     const QMimeData *MimeData() const override { return Data.get(); }
     bool SetMimeData(QMimeData *data) override
@@ -233,7 +236,6 @@ private Q_SLOTS:
         QFETCH(QList<int>, selected);
         QFETCH(QList<int>, changed);
         TFakeClipboard clipboard;
-        SetClipboardPort(&clipboard);
         for (int code : {65, 66, 67, 70, 200})
             QVERIFY(doc->ReplaceGlyph(code, Pattern(5, 6), QStringLiteral("set-up")));
         doc->SetCurChar(99);
@@ -272,7 +274,6 @@ private Q_SLOTS:
         }
         doc->Undo();
         QVERIFY(Same(*before, doc->FontData()));
-        SetClipboardPort(nullptr);
     }
 
     void pasteOverWantsACopy()
@@ -419,7 +420,6 @@ private Q_SLOTS:
     {
         // Two documents as two editors, with no desktop clipboard.
         TFakeClipboard clipboard;
-        SetClipboardPort(&clipboard);
         QVERIFY(!doc->CanPaste());
         QVERIFY(doc->ReplaceGlyph(65, MakeGlyph(3, 2, 7), QStringLiteral("x")));
         doc->CopyGlyph();
@@ -455,14 +455,12 @@ private Q_SLOTS:
             QVERIFY(!fresh.PasteGlyph(&offer));
             QCOMPARE(offer, o.Offer);
         }
-        SetClipboardPort(nullptr);
     }
 
     // The clipboard carries a range between two documents, as font text.
     void rangesGoBetweenDocumentsAsFontText()
     {
         TFakeClipboard clipboard;
-        SetClipboardPort(&clipboard);
         // Every glyph a different pattern; glyph 68 empty: it comes back empty.
         auto source = std::make_unique<TAafFont>();
         ClearFont(*source);
@@ -498,7 +496,6 @@ private Q_SLOTS:
         other.Undo();
         QVERIFY(SameGlyph(other.Glyph(130), MakeGlyph(3, 3, 1)));
         other.Redo();
-        SetClipboardPort(nullptr);
     }
 
     void recentFilesAreNewestFirstOnceEachAndCapped()
