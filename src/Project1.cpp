@@ -1,107 +1,32 @@
 // Start-up: the application, its language, its title, the main window and the
 // two tool windows, the recovery copies left by a run that did not end
 // normally, then the file named on the command line, if any.
-#include <cstdio>
+#include <memory>
 #include <string_view>
 
-#include <QAction>
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QIcon>
-#include <QKeySequence>
 #include <QTimer>
 
-#include "document/Recovery.h"
 #include "Unit1.h"
 #include "platform/Application.h"
 #include "platform/Translation.h"
 #include "Version.h"
 
+#ifdef AAFEDIT_TEST_HOOK
+// The editor's test twin: driven by a script from its environment.
+#include "TestScript.h"
+#else
+// The shipped editor takes no script.
+struct TTestScript
+{
+    static std::unique_ptr<TTestScript> FromEnvironment() { return nullptr; }
+    void Run() {}
+};
+#endif
+
 namespace {
-
-// The test hook for the tests that run the editor as a process (a crash
-// leaves nothing else to drive it by): AAFEDIT_TEST_SCRIPT holds steps
-// separated by ";", run once the start-up is over:
-//   answer=yes|no|cancel  how every question is answered, from the start
-//                         (messages and questions are printed on standard error)
-//   key=SEQUENCE          triggers the main window's item with that shortcut
-//   waitcopy              waits until this run's recovery copy is written
-//   quit                  closes the main window as its close box does
-// With no such variable nothing here is used.
-class TScriptedDialogs : public TDialogs
-{
-public:
-    TAnswer Answer = TAnswer::Cancel;
-    bool Execute(TFileDialog &) override { return false; }
-    void ShowMessage(const QString &text) override { print("message", text); }
-    bool Confirm(const QString &text) override
-    {
-        print("message", text);
-        return true;
-    }
-    TAnswer Ask(const QString &text) override
-    {
-        print("question", text);
-        return Answer;
-    }
-    bool InputText(const QString &prompt, QString &) override
-    {
-        print("input", prompt);
-        return false;
-    }
-    void ShowError(const QString &text) override { print("error", text); }
-
-private:
-    static void print(const char *what, const QString &text)
-    {
-        std::fprintf(stderr, "%s: %s\n", what, text.toUtf8().constData());
-        std::fflush(stderr);
-    }
-};
-
-class TTestScript : public QObject
-{
-public:
-    explicit TTestScript(const QString &script) : FSteps(script.split(QLatin1Char(';')))
-    {
-        for (const QString &step : FSteps)
-            if (step.startsWith(QStringLiteral("answer=")))
-                FDialogs.Answer = step.endsWith(QStringLiteral("yes"))  ? TAnswer::Yes
-                                  : step.endsWith(QStringLiteral("no")) ? TAnswer::No
-                                                                        : TAnswer::Cancel;
-        SetDialogs(&FDialogs);
-    }
-    ~TTestScript() override { SetDialogs(nullptr); }
-
-    void Run()
-    {
-        while (FNext < FSteps.size()) {
-            const QString step = FSteps[FNext++].trimmed();
-            if (step.startsWith(QStringLiteral("key="))) {
-                const QKeySequence key(step.mid(4));
-                for (QAction *action : Form1->findChildren<QAction *>())
-                    if (action->shortcuts().contains(key)) {
-                        action->trigger();
-                        break;
-                    }
-            } else if (step == QStringLiteral("waitcopy") && Form1->Recovery) {
-                connect(Form1->Recovery, &TRecovery::CopyWritten, this, [this] {
-                    disconnect(Form1->Recovery, nullptr, this, nullptr);
-                    QTimer::singleShot(0, this, [this] { Run(); });
-                });
-                return;
-            } else if (step == QStringLiteral("quit")) {
-                Form1->close();
-                return;
-            }
-        }
-    }
-
-private:
-    QStringList FSteps;
-    qsizetype FNext = 0;
-    TScriptedDialogs FDialogs;
-};
 
 // The program's names (QSettings keeps the windows' settings under them, and
 // the recovery copies find their folder by them) and its language.
@@ -172,9 +97,7 @@ int main(int argc, char *argv[])
     // Once installed, the desktop finds the editor's entry and icon by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral(AAF_APP_ID));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(AAF_APP_ID)));
-    std::unique_ptr<TTestScript> script;
-    if (qEnvironmentVariableIsSet("AAFEDIT_TEST_SCRIPT"))
-        script = std::make_unique<TTestScript>(qEnvironmentVariable("AAFEDIT_TEST_SCRIPT"));
+    std::unique_ptr<TTestScript> script = TTestScript::FromEnvironment();
     // The main window makes and owns the picker and the parameters dialog.
     new TForm1;
     Form1->show();

@@ -101,14 +101,10 @@ TForm1::TForm1() : Document(new TEditorDocument(this))
     connect(Document, &TEditorDocument::Changed, this, [this](TDocumentChange what, int code) {
         Guarded([&] { DocumentChanged(what, code); });
     });
-    connect(Document, &TEditorDocument::CurCharChanged, this, [this] {
-        if (!FOwnEdits)
-            Guarded([this] { Repaint(); });
-    });
-    connect(Document, &TEditorDocument::IntensitiesChanged, this, [this] {
-        if (!FOwnEdits)
-            Guarded([this] { PalPaint(); });
-    });
+    connect(Document, &TEditorDocument::CurCharChanged, this,
+            [this] { Guarded([this] { CurCharChanged(); }); });
+    connect(Document, &TEditorDocument::IntensitiesChanged, this,
+            [this] { Guarded([this] { PalPaint(); }); });
     connect(Document, &TEditorDocument::ModifiedChanged, this, &QWidget::setWindowModified);
     // A font from a game's archive names where it came from.
     connect(Document, &TEditorDocument::GameOriginChanged, this, [this](const QString &origin) {
@@ -116,13 +112,8 @@ TForm1::TForm1() : Document(new TEditorDocument(this))
                                         : QStringLiteral("%1 — %2[*]").arg(AppTitle(), origin));
     });
     // The guides find the capital and the small letter in the code page.
-    connect(Document, &TEditorDocument::CodePageChanged, this, [this] {
-        if (GuideRows() != FGuideRows)
-            Guarded([this] {
-                ImagePaint();
-                Repaint();
-            });
-    });
+    connect(Document, &TEditorDocument::CodePageChanged, this,
+            [this] { Guarded([this] { CodePageChanged(); }); });
     QUndoStack *stack = &Document->UndoStack();
     for (auto signal : {&QUndoStack::canUndoChanged, &QUndoStack::canRedoChanged})
         connect(stack, signal, this, &TForm1::UpdateUndoItems);
@@ -229,11 +220,8 @@ void TForm1::BuildMenu()
     Guides1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
     Guides1->setCheckable(true);
     Guides1->setChecked(QSettings().value(GuidesKey, false).toBool());
-    connect(Guides1, &QAction::toggled, this, [this](bool on) {
-        QSettings().setValue(GuidesKey, on);
-        Guarded([this] { ImagePaint(); });
-        Image1->update();
-    });
+    connect(Guides1, &QAction::toggled, this,
+            [this](bool on) { Guarded([&] { GuidesToggled(on); }); });
     View1->addSeparator();
     BuildPickerCodePageMenu();
 
@@ -414,13 +402,13 @@ void TForm1::FormCreate()
     ImportBitmap = new QImage();
     PaletteGraphic = &Image3->Picture();
     SetOuterSize(630, 450);
-    // A fresh document holds an empty font and no file name.
-    TOwnEdit own(this);
+    // A fresh document holds an empty font and no file name. The window is
+    // not shown yet: the document's signals draw the images, and its repaint
+    // waits for the first showing.
     Document->SetCurChar(65);
     Document->SetLeftIntensity(9);
     Document->SetRightIntensity(0);
     NumEdit->SetValue(Document->CurChar());
-    Repaint();
 }
 
 void TForm1::Repaint()
@@ -473,10 +461,7 @@ void TForm1::New1Click()
 {
     if (!QuerySave())
         return;
-    TOwnEdit own(this);
     Document->NewFont();
-    ImagePaint();
-    Repaint();
 }
 
 void TForm1::Exit1Click()
@@ -535,17 +520,13 @@ bool TForm1::StartRecovery(const QString &folder)
         const QString question = tr("Восстановить несохранённый шрифт?") + QStringLiteral("\n\n") +
                                  name + QLatin1Char('\n') + tr("копия от %1").arg(made);
         switch (Dialogs().Ask(question)) {
-        case TAnswer::Yes: {
-            TOwnEdit own(this);
+        case TAnswer::Yes:
             if (!Recovery->Restore(copy)) {
                 Dialogs().ShowMessage(tr("Копия шрифта повреждена и не может быть восстановлена."));
                 Recovery->RemoveOrphan(copy);
                 continue;
             }
-            ImagePaint();
-            Repaint();
             return true;
-        }
         case TAnswer::No:
             Recovery->RemoveOrphan(copy);
             break;
@@ -558,8 +539,6 @@ bool TForm1::StartRecovery(const QString &folder)
 
 void TForm1::DocumentChanged(TDocumentChange what, int code)
 {
-    if (FOwnEdits)
-        return;
     // The grid and the preview show the current glyph and its two neighbours.
     const int c = Document->CurChar();
     if (what == TDocumentChange::Glyph && (code < c - 1 || code > c + 1) &&
@@ -572,29 +551,37 @@ void TForm1::DocumentChanged(TDocumentChange what, int code)
     Repaint();
 }
 
+void TForm1::CurCharChanged()
+{
+    // The new code's glyph, then the fields: its code, width and height.
+    ImagePaint();
+    Repaint();
+}
+
+void TForm1::CodePageChanged()
+{
+    if (GuideRows() == FGuideRows)
+        return;
+    ImagePaint();
+    Repaint();
+}
+
+void TForm1::GuidesToggled(bool on)
+{
+    QSettings().setValue(GuidesKey, on);
+    ImagePaint();
+    Image1->update();
+}
+
 void TForm1::Undo1Click()
 {
-    TOwnEdit own(this);
+    // The step's glyph becomes the current one; the document's signals draw it.
     Document->Undo();
-    // The step's glyph is the current one now; showing its code draws it.
-    if (NumEdit->Value() != Document->CurChar()) {
-        NumEdit->SetValue(Document->CurChar());
-    } else {
-        ImagePaint();
-        Repaint();
-    }
 }
 
 void TForm1::Redo1Click()
 {
-    TOwnEdit own(this);
     Document->Redo();
-    if (NumEdit->Value() != Document->CurChar()) {
-        NumEdit->SetValue(Document->CurChar());
-    } else {
-        ImagePaint();
-        Repaint();
-    }
 }
 
 void TForm1::UpdateUndoItems()

@@ -45,9 +45,10 @@ public:
 };
 
 // The main window: it shows the editor document and turns the user's actions
-// into document calls. Its own handlers draw what they changed; changes that
-// come from elsewhere (an undo, a redo, another window) arrive through the
-// document's signals.
+// into document calls. Its handlers only ask the document; whoever changed it
+// (a handler here, an undo, a redo, another window), the document's signals
+// reach the slots that draw: the images, then the window's repaint, whose
+// FormPaint may set off the spin edits' handlers again.
 class TForm1 : public QMainWindow
 {
     Q_OBJECT
@@ -256,8 +257,14 @@ private:
     bool SaveDocumentTo(const QString &fileName, TFontFormat format, bool &cancelled);
     // Where the Save As dialog starts: the folder of the open font, if any.
     void StartDialogInFontFolder(TFileDialog &dialog) const;
-    // Reactions to the document's signals, for changes the window did not make.
+    // The painters: reactions to the document's signals.
     void DocumentChanged(TDocumentChange what, int code);
+    void CurCharChanged();
+    // The guides find the capital and the small letter in the code page.
+    void CodePageChanged();
+    // The guides switched on or off: the grid is drawn again (a view setting,
+    // not the document's).
+    void GuidesToggled(bool on);
     void UpdateUndoItems();
     void BuildControls();
     void BuildMenu();
@@ -277,22 +284,6 @@ private:
     std::vector<TGuide> GuideRows() const;
     // The guides the grid was last drawn with.
     std::vector<TGuide> FGuideRows;
-    // Above 0 while one of the window's own handlers changes the document.
-    int FOwnEdits = 0;
-    friend class TOwnEdit;
-};
-
-// Marks one of the window's own handlers changing the document, for as long as it lives.
-class TOwnEdit
-{
-public:
-    explicit TOwnEdit(TForm1 *form) : FForm(form) { ++FForm->FOwnEdits; }
-    ~TOwnEdit() { --FForm->FOwnEdits; }
-    TOwnEdit(const TOwnEdit &) = delete;
-    TOwnEdit &operator=(const TOwnEdit &) = delete;
-
-private:
-    TForm1 *FForm;
 };
 
 extern TForm1 *Form1;

@@ -14,12 +14,7 @@ void TForm1::Copyglyph1Click()
 void TForm1::Pasteglyph1Click()
 {
     TClipOffer offer = TClipOffer::None;
-    {
-        TOwnEdit own(this);
-        Document->PasteGlyph(&offer);
-        ImagePaint();
-        Repaint();
-    }
+    Document->PasteGlyph(&offer);
     if (offer == TClipOffer::TooLarge)
         Dialogs().ShowMessage(
             tr("Текст в буфере обмена длиннее %1 МБ: столько символов шрифта не бывает, он не "
@@ -35,27 +30,13 @@ void TForm1::Pastefromfile1Click()
         return;
     const QByteArray bytes = ReadPictureFile(OPictureDialog.FileName);
     const QImage picture = DecodeBmp(bytes);
-    if (!picture.isNull()) {
-        *ImportBitmap = picture;
-        const int w = ImportBitmap->width();
-        const int h = ImportBitmap->height();
-        const int c = Document->CurChar();
-        TGlyph glyph = Document->Glyph(c);
-        // Never beyond the glyph's rectangle, nor beyond its block.
-        const int glyphW = VisibleWidth(glyph);
-        const int glyphH = VisibleHeight(glyph);
-        for (int x = 0; x < glyphW; ++x) {
-            for (int y = 0; y < glyphH; ++y) {
-                if (x < w && y < h)
-                    glyph.Pixels[x][y] = ColorToIntensity(FromRgb(ImportBitmap->pixel(x, y)));
-            }
-        }
-        TOwnEdit own(this);
-        Document->ReplaceGlyph(c, glyph, tr("вставка из файла"));
-    } else {
+    if (picture.isNull()) {
         Dialogs().ShowMessage(tr("Неправильный формат файла или файл повреждён."));
+        Document->ShowCurrentGlyph();
+        return;
     }
-    ImagePaint();
+    *ImportBitmap = picture;
+    Document->FillFromPicture(*ImportBitmap, tr("вставка из файла"));
 }
 
 void TForm1::ImportFont1Click()
@@ -73,8 +54,5 @@ void TForm1::ImportFont1Click()
     }
     if (!Dialogs().Run(dialog))
         return;
-    TOwnEdit own(this);
     Document->TakeGlyphs(dialog.Result(), tr("символы из шрифта"));
-    ImagePaint();
-    Repaint();
 }

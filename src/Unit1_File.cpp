@@ -135,19 +135,16 @@ void TForm1::OpenFile(const QString &fileName, TFontFormat format)
 void TForm1::TakeOpened(TLoadResult result, const TAafFont &loaded, const QString &fileName,
                         TFontFormat format, const QString &origin, const QString &patchPath)
 {
-    TOwnEdit own(this);
     // Taken from the font as read: showing it limits the current glyph's
     // sizes to what the spin edits hold.
     const std::vector<int> oversized = OversizedGlyphs(loaded);
-    // A failed open leaves a fresh empty document.
+    // A failed open leaves a fresh empty document. Its signal shows the font.
     if (result == TLoadResult::Loaded) {
         Document->OpenFont(loaded, fileName, format);
         Document->SetGameOrigin(origin, patchPath);
     } else {
         Document->NewFont();
     }
-    ImagePaint();
-    Repaint();
     if (result == TLoadResult::Loaded) {
         // What showing the font limited belongs to the open, not to an edit.
         Document->SettleOpened();

@@ -115,14 +115,7 @@ void TForm1::BuildGlyphMenu()
 
 void TForm1::PasteOver1Click()
 {
-    if (!Document->HasClip())
-        return;
-    TOwnEdit own(this);
-    const int c = Document->CurChar();
-    Document->ReplaceGlyph(c, PasteOver(Document->Glyph(c), Document->GlyphClip()),
-                           tr("вставка поверх"));
-    ImagePaint();
-    Repaint();
+    Document->PasteOverGlyph(tr("вставка поверх"));
 }
 
 void TForm1::GlyphToolClick(TGlyphTool tool)
@@ -131,29 +124,15 @@ void TForm1::GlyphToolClick(TGlyphTool tool)
         if (item.Tool != tool)
             continue;
         // Every selected code as one step, or the current one.
-        const TCodes codes = Document->TargetCodes();
-        TGlyphRange glyphs;
-        for (int code = 0; code < 256; ++code)
-            if (codes[std::size_t(code)])
-                glyphs.push_back({uint8_t(code), ApplyGlyphTool(Document->Glyph(code), tool)});
-        TOwnEdit own(this);
-        Document->ReplaceGlyphs(glyphs, tr(item.Step));
-        ImagePaint();
-        Repaint();
+        Document->ApplyToTargets(
+            [tool](const TGlyph &glyph) { return ApplyGlyphTool(glyph, tool); }, tr(item.Step));
     }
 }
 
 void TForm1::GrowTopClick(int rows)
 {
-    const TCodes codes = Document->TargetCodes();
-    TGlyphRange glyphs;
-    for (int code = 0; code < 256; ++code)
-        if (codes[std::size_t(code)])
-            glyphs.push_back({uint8_t(code), GrowTop(Document->Glyph(code), rows)});
-    TOwnEdit own(this);
-    Document->ReplaceGlyphs(glyphs, rows > 0 ? tr("строка сверху") : tr("без строки сверху"));
-    ImagePaint();
-    Repaint();
+    Document->ApplyToTargets([rows](const TGlyph &glyph) { return GrowTop(glyph, rows); },
+                             rows > 0 ? tr("строка сверху") : tr("без строки сверху"));
 }
 
 namespace {
@@ -205,20 +184,10 @@ void TForm1::Compose1Click()
         Dialogs().ShowMessage(tr("Кодовая страница «%1» неизвестна.").arg(name));
         return;
     }
-    const TCodes codes = Document->TargetCodes();
-    std::vector<char32_t> letters;
-    for (int code = 0; code < 256; ++code)
-        if (codes[std::size_t(code)] && encoding.Decode(uint8_t(code)) != 0)
-            letters.push_back(encoding.Decode(uint8_t(code)));
-    auto font = std::make_unique<TAafFont>(Document->FontData());
-    const int oldMaxHeight = font->MaxHeight;
-    const std::vector<TComposeResult> results = ComposeLetters(*font, encoding, letters);
-    {
-        TOwnEdit own(this);
-        Document->TakeGlyphs(*font, tr("составление символа"));
-        ImagePaint();
-        Repaint();
-    }
+    const int oldMaxHeight = Document->FontData().MaxHeight;
+    const std::vector<TComposeResult> results =
+        Document->ComposeTargets(encoding, tr("составление символа"));
+    const int newMaxHeight = Document->FontData().MaxHeight;
     // A letter composed says nothing; anything else is told, letter by letter.
     const bool allComposed = std::all_of(results.begin(), results.end(), [](const auto &r) {
         return r.Outcome == TComposeOutcome::Composed;
@@ -229,15 +198,15 @@ void TForm1::Compose1Click()
                                   .arg(name));
         return;
     }
-    if (allComposed && font->MaxHeight <= oldMaxHeight)
+    if (allComposed && newMaxHeight <= oldMaxHeight)
         return;
     QStringList lines;
     for (const TComposeResult &r : results)
         lines << tr("%1 (%2): %3").arg(Char(r.Letter)).arg(r.Code).arg(ComposeOutcomeText(r));
-    if (font->MaxHeight > oldMaxHeight)
+    if (newMaxHeight > oldMaxHeight)
         lines << tr("Максимальная высота выросла с %1 до %2, а с ней и высота строки в игре.")
                      .arg(oldMaxHeight)
-                     .arg(font->MaxHeight);
+                     .arg(newMaxHeight);
     Dialogs().ShowMessage(lines.join(QLatin1Char('\n')));
 }
 

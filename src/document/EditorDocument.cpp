@@ -1,7 +1,10 @@
 #include "document/EditorDocument.h"
 
 #include "AafFile.h"
+#include "Compose.h"
+#include "document/Clipboard.h"
 #include "document/EditorCommands.h"
+#include "Encoding.h"
 #include "FonFile.h"
 
 #include "FontReport.h"
@@ -12,9 +15,8 @@
 #include <cstring>
 #include <iterator>
 
-#include <QClipboard>
 #include <QFileInfo>
-#include <QGuiApplication>
+#include <QImage>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QLocale>
@@ -42,13 +44,9 @@ const QString LanguageKey = QStringLiteral("preview/language");
 // The line of the clipboard's text that names the codes of its glyphs.
 const QString CodesLine = QStringLiteral("# aafedit codes:");
 
-// The system clipboard, when the application has one.
-QClipboard *SystemClipboard()
-{
-    return qobject_cast<QGuiApplication *>(QCoreApplication::instance())
-               ? QGuiApplication::clipboard()
-               : nullptr;
-}
+// Nothing copied yet.
+const TGlyph NoGlyph{};
+const TGlyphRange NoGlyphs;
 } // namespace
 
 QString GlyphRangeText(const TGlyphRange &range)
@@ -139,15 +137,63 @@ TSpacing TEditorDocument::Spacing() const
     return {FFontData->HGap, FFontData->SpaceWidth, FFontData->VGap};
 }
 
+const TGlyphClip &TEditorDocument::GlyphClip() const
+{
+    return FClip ? FClip->Glyph : NoGlyph;
+}
+
+const TGlyphRange &TEditorDocument::ClipRange() const
+{
+    return FClip ? FClip->Glyphs : NoGlyphs;
+}
+
+void TEditorDocument::Announce(TDocumentChange what, int code)
+{
+    if (FStackDepth > 0)
+        FPendingChanges.emplace_back(what, code);
+    else
+        Q_EMIT Changed(what, code);
+}
+
+void TEditorDocument::AnnounceCurChar()
+{
+    if (FStackDepth > 0)
+        FPendingCurChar = true;
+    else
+        Q_EMIT CurCharChanged(FCurChar);
+}
+
+template <class Action> void TEditorDocument::RunStackAction(Action action)
+{
+    ++FStackDepth;
+    try {
+        action();
+    } catch (...) {
+        --FStackDepth;
+        throw;
+    }
+    if (--FStackDepth > 0)
+        return; // an outer action announces it all
+    // The code first: a window shows the glyph of the code it is told.
+    const bool curChar = std::exchange(FPendingCurChar, false);
+    const auto changes = std::exchange(FPendingChanges, {});
+    if (curChar)
+        Q_EMIT CurCharChanged(FCurChar);
+    for (const auto &[what, code] : changes)
+        Q_EMIT Changed(what, code);
+}
+
 void TEditorDocument::SetCurChar(uint8_t code)
 {
-    if (code == FCurChar)
+    if (code == FCurChar) {
+        AnnounceCurChar();
         return;
+    }
     FlushStroke();
     FCurChar = code;
     if (FStroke)
         *FStroke = TStroke{code, Glyph(code)};
-    Q_EMIT CurCharChanged(code);
+    AnnounceCurChar();
     // Moving off the selection leaves it.
     if (FSelection.any() && !FSelection[code])
         SetSelection({});
@@ -223,35 +269,36 @@ void TEditorDocument::SetRightIntensity(uint8_t value)
 void TEditorDocument::CopyGlyph()
 {
     const TCodes codes = TargetCodes();
-    FClipRange.clear();
+    TClip clip;
     for (int code = 0; code < 256; ++code)
         if (codes[std::size_t(code)])
-            FClipRange.push_back({uint8_t(code), Glyph(code)});
-    FGlyphClip = FClipRange.size() == 1 ? FClipRange.front().Glyph : Glyph(FCurChar);
-    FHasClip = true;
-    if (QClipboard *clipboard = SystemClipboard()) {
-        FClipText = GlyphRangeText(FClipRange);
-        auto *data = new QMimeData;
-        data->setData(QString::fromLatin1(GlyphMimeType), FClipText.toUtf8());
-        data->setText(FClipText);
-        clipboard->setMimeData(data);
-    }
+            clip.Glyphs.push_back({uint8_t(code), Glyph(code)});
+    clip.Glyph = clip.Glyphs.size() == 1 ? clip.Glyphs.front().Glyph : Glyph(FCurChar);
+    // The text our copy puts on the system clipboard: taken as ours before
+    // the clipboard tells its observers of it.
+    const QString text = GlyphRangeText(clip.Glyphs);
+    const QString previous = FClip ? FClip->Text : QString();
+    clip.Text = text;
+    FClip = std::move(clip);
+    auto *data = new QMimeData;
+    data->setData(QString::fromLatin1(GlyphMimeType), text.toUtf8());
+    data->setText(text);
+    if (!ClipboardPort().SetMimeData(data))
+        FClip->Text = previous;
 }
 
 bool TEditorDocument::CanPaste() const
 {
     // From the types offered alone: the text itself is fetched and read only
     // when the user pastes.
-    const QClipboard *clipboard = SystemClipboard();
-    const QMimeData *data = clipboard ? clipboard->mimeData() : nullptr;
-    return FHasClip ||
+    const QMimeData *data = ClipboardPort().MimeData();
+    return HasClip() ||
            (data && (data->hasFormat(QString::fromLatin1(GlyphMimeType)) || data->hasText()));
 }
 
 TClipOffer TEditorDocument::ForeignClip(TGlyphRange &range, QString &text) const
 {
-    const QClipboard *clipboard = SystemClipboard();
-    const QMimeData *data = clipboard ? clipboard->mimeData() : nullptr;
+    const QMimeData *data = ClipboardPort().MimeData();
     if (!data)
         return TClipOffer::None;
     const QString mime = QString::fromLatin1(GlyphMimeType);
@@ -267,7 +314,7 @@ TClipOffer TEditorDocument::ForeignClip(TGlyphRange &range, QString &text) const
     } else {
         return TClipOffer::None;
     }
-    if (text.isEmpty() || text == FClipText)
+    if (text.isEmpty() || (FClip && text == FClip->Text))
         return TClipOffer::None;
     return ParseGlyphRangeText(text, range) ? TClipOffer::Glyphs : TClipOffer::NoGlyphs;
 }
@@ -278,7 +325,8 @@ bool TEditorDocument::ReplaceGlyph(int code, const TGlyph &glyph, const QString 
     const TGlyph before = Glyph(code);
     if (SameGlyph(before, glyph))
         return false;
-    FUndoStack->push(new TGlyphCommand(*this, code, before, glyph, stepName));
+    RunStackAction(
+        [&] { FUndoStack->push(new TGlyphCommand(*this, code, before, glyph, stepName)); });
     return true;
 }
 
@@ -291,16 +339,13 @@ bool TEditorDocument::PasteGlyph(TClipOffer *offer)
         *offer = found;
     if (found == TClipOffer::Glyphs) {
         // Taken as if copied here: the next paste takes it again from our own clipboard.
-        FClipRange = source;
-        FGlyphClip = source.front().Glyph;
-        FHasClip = true;
-        FClipText = text;
-    } else if (found != TClipOffer::None && !FHasClip) {
+        FClip = TClip{source, source.front().Glyph, text};
+    } else if (found != TClipOffer::None && !FClip) {
         return false; // a text of no glyphs, and nothing copied here
-    } else if (FClipRange.size() > 1) {
-        source = FClipRange;
+    } else if (ClipRange().size() > 1) {
+        source = FClip->Glyphs;
     } else {
-        source = {{FCurChar, FGlyphClip}};
+        source = {{FCurChar, GlyphClip()}};
     }
     const TCodes targets = TargetCodes();
     TGlyphRange glyphs;
@@ -334,7 +379,10 @@ bool TEditorDocument::ReplaceGlyphs(const TGlyphRange &glyphs, const QString &st
         return false;
     if (after.size() == 1)
         return ReplaceGlyph(after.front().Code, after.front().Glyph, stepName);
-    FUndoStack->push(new TGlyphsCommand(*this, std::move(before), std::move(after), stepName));
+    RunStackAction([&] {
+        FUndoStack->push(
+            new TGlyphsCommand(*this, std::move(before), std::move(after), stepName));
+    });
     return true;
 }
 
@@ -346,16 +394,82 @@ bool TEditorDocument::TakeGlyphs(const TAafFont &font, const QString &stepName)
     return ReplaceGlyphs(glyphs, stepName);
 }
 
+bool TEditorDocument::ApplyToCodes(const TCodes &codes, const TGlyphOperation &operation,
+                                   const QString &stepName)
+{
+    TGlyphRange glyphs;
+    for (int code = 0; code < 256; ++code)
+        if (codes[std::size_t(code)])
+            glyphs.push_back({uint8_t(code), operation(Glyph(code))});
+    return ReplaceGlyphs(glyphs, stepName);
+}
+
+bool TEditorDocument::ApplyToTargets(const TGlyphOperation &operation, const QString &stepName)
+{
+    return ApplyToCodes(TargetCodes(), operation, stepName);
+}
+
+bool TEditorDocument::PasteOverGlyph(const QString &stepName)
+{
+    if (!FClip)
+        return false;
+    const TGlyph over = FClip->Glyph;
+    return ApplyToCodes(
+        TCodes().set(FCurChar), [&](const TGlyph &glyph) { return PasteOver(glyph, over); },
+        stepName);
+}
+
+std::vector<TComposeResult> TEditorDocument::ComposeTargets(const TEncoding &encoding,
+                                                            const QString &stepName)
+{
+    const TCodes codes = TargetCodes();
+    std::vector<char32_t> letters;
+    for (int code = 0; code < 256; ++code)
+        if (codes[std::size_t(code)] && encoding.Decode(uint8_t(code)) != 0)
+            letters.push_back(encoding.Decode(uint8_t(code)));
+    auto font = std::make_unique<TAafFont>(*FFontData);
+    std::vector<TComposeResult> results = ComposeLetters(*font, encoding, letters);
+    TakeGlyphs(*font, stepName);
+    return results;
+}
+
+bool TEditorDocument::FillFromPicture(const QImage &picture, const QString &stepName)
+{
+    const int w = picture.width();
+    const int h = picture.height();
+    TGlyph glyph = Glyph(FCurChar);
+    // Never beyond the glyph's rectangle, nor beyond its block.
+    const int glyphW = VisibleWidth(glyph);
+    const int glyphH = VisibleHeight(glyph);
+    for (int x = 0; x < glyphW; ++x)
+        for (int y = 0; y < glyphH; ++y)
+            if (x < w && y < h)
+                glyph.Pixels[x][y] = ColorToIntensity(ArgbToColor(picture.pixel(x, y)));
+    if (ReplaceGlyph(FCurChar, glyph, stepName))
+        return true;
+    ShowCurrentGlyph();
+    return false;
+}
+
+void TEditorDocument::ShowCurrentGlyph()
+{
+    Announce(TDocumentChange::Glyph, FCurChar);
+}
+
 bool TEditorDocument::SetGlyphSize(int code, int width, int height)
 {
     FlushStroke();
     TGlyph after = Glyph(code);
     after.Width = uint8_t(width);
     after.Height = uint8_t(height);
-    if (after.Width == FFontData->Widths[code] && after.Height == FFontData->Heights[code])
+    if (after.Width == FFontData->Widths[code] && after.Height == FFontData->Heights[code]) {
+        Announce(TDocumentChange::Glyph, code);
         return false;
-    FUndoStack->push(
-        new TGlyphCommand(*this, code, Glyph(code), after, SizeStep(), TGlyphCommand::SizeStepId));
+    }
+    RunStackAction([&] {
+        FUndoStack->push(new TGlyphCommand(*this, code, Glyph(code), after, SizeStep(),
+                                           TGlyphCommand::SizeStepId));
+    });
     return true;
 }
 
@@ -364,7 +478,7 @@ bool TEditorDocument::SetSpacing(const TSpacing &spacing)
     FlushStroke();
     if (spacing == Spacing())
         return false;
-    FUndoStack->push(new TSpacingCommand(*this, Spacing(), spacing));
+    RunStackAction([&] { FUndoStack->push(new TSpacingCommand(*this, Spacing(), spacing)); });
     return true;
 }
 
@@ -379,10 +493,12 @@ bool TEditorDocument::PaintCell(int x, int y, uint8_t value)
     if (x < 0 || x >= GlyphBlock || y < 0 || y >= GlyphBlock)
         return false;
     uint8_t &cell = FFontData->Pixels[FCurChar][x][y];
-    if (cell == value)
+    if (cell == value) {
+        ShowCurrentGlyph();
         return false;
+    }
     cell = value;
-    Q_EMIT Changed(TDocumentChange::Glyph, FCurChar);
+    Announce(TDocumentChange::Glyph, FCurChar);
     UpdateModified();
     return true;
 }
@@ -399,8 +515,10 @@ void TEditorDocument::FlushStroke()
         return;
     const TGlyph after = Glyph(FStroke->Code);
     if (!SameGlyph(FStroke->Before, after)) {
-        FUndoStack->push(new TGlyphCommand(*this, FStroke->Code, FStroke->Before, after,
-                                           StrokeStep(), -1, true));
+        RunStackAction([&] {
+            FUndoStack->push(new TGlyphCommand(*this, FStroke->Code, FStroke->Before, after,
+                                               StrokeStep(), -1, true));
+        });
         FStroke->Before = after;
     }
 }
@@ -408,13 +526,13 @@ void TEditorDocument::FlushStroke()
 void TEditorDocument::Undo()
 {
     FlushStroke();
-    FUndoStack->undo();
+    RunStackAction([this] { FUndoStack->undo(); });
 }
 
 void TEditorDocument::Redo()
 {
     FlushStroke();
-    FUndoStack->redo();
+    RunStackAction([this] { FUndoStack->redo(); });
 }
 
 bool TEditorDocument::CanUndo() const
@@ -429,31 +547,33 @@ bool TEditorDocument::CanRedo() const
 
 void TEditorDocument::ApplyGlyph(int code, const TGlyph &glyph, bool makeCurrent)
 {
-    if (makeCurrent && code != FCurChar) {
+    const bool moved = makeCurrent && code != FCurChar;
+    if (moved)
         FCurChar = uint8_t(code);
-        Q_EMIT CurCharChanged(code);
-    }
     SetGlyph(*FFontData, uint8_t(code), glyph);
     RecomputeMaxHeight(*FFontData);
     // A stroke still under way goes on from what is there now.
     if (FStroke)
         *FStroke = TStroke{FCurChar, Glyph(FCurChar)};
-    Q_EMIT Changed(TDocumentChange::Glyph, code);
+    // Told once the glyph is in place.
+    if (moved)
+        AnnounceCurChar();
+    Announce(TDocumentChange::Glyph, code);
 }
 
 void TEditorDocument::ApplyGlyphs(const TGlyphRange &glyphs)
 {
     const int first = glyphs.front().Code;
-    if (first != FCurChar) {
-        FCurChar = uint8_t(first);
-        Q_EMIT CurCharChanged(first);
-    }
+    const bool moved = first != FCurChar;
+    FCurChar = uint8_t(first);
     for (const TCodedGlyph &g : glyphs)
         SetGlyph(*FFontData, g.Code, g.Glyph);
     RecomputeMaxHeight(*FFontData);
     if (FStroke)
         *FStroke = TStroke{FCurChar, Glyph(FCurChar)};
-    Q_EMIT Changed(TDocumentChange::Glyphs, -1);
+    if (moved)
+        AnnounceCurChar();
+    Announce(TDocumentChange::Glyphs, -1);
 }
 
 void TEditorDocument::ApplySpacing(const TSpacing &spacing)
@@ -461,7 +581,7 @@ void TEditorDocument::ApplySpacing(const TSpacing &spacing)
     FFontData->HGap = spacing.HGap;
     FFontData->SpaceWidth = spacing.SpaceWidth;
     FFontData->VGap = spacing.VGap;
-    Q_EMIT Changed(TDocumentChange::Spacing, -1);
+    Announce(TDocumentChange::Spacing, -1);
 }
 
 void TEditorDocument::ResetHistory()
@@ -489,7 +609,7 @@ void TEditorDocument::NewFont()
     ClearFont(*FFontData);
     std::fill(std::begin(FTold), std::end(FTold), false);
     ResetHistory();
-    Q_EMIT Changed(TDocumentChange::Font, -1);
+    Announce(TDocumentChange::Font, -1);
 }
 
 void TEditorDocument::OpenFont(const TAafFont &font, const QString &fileName, TFontFormat format)
@@ -501,7 +621,7 @@ void TEditorDocument::OpenFont(const TAafFont &font, const QString &fileName, TF
     RecomputeMaxHeight(*FFontData);
     std::fill(std::begin(FTold), std::end(FTold), false);
     ResetHistory();
-    Q_EMIT Changed(TDocumentChange::Font, -1);
+    Announce(TDocumentChange::Font, -1);
 }
 
 void TEditorDocument::SettleOpened()

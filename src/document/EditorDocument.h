@@ -6,14 +6,19 @@
 #include "FonFile.h"
 
 #include <bitset>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+class QImage;
 class QUndoStack;
+class TEncoding;
+struct TComposeResult;
 
 // The three font-wide spacing values a user sets (the maximum height follows
 // the glyphs and is no setting).
@@ -84,7 +89,9 @@ enum class TDocumentChange {
 // intensities, the glyph clipboard, the file name, the modified state and the
 // undo history. It is the only place that changes the font; every change that
 // a user makes is one named step on the undo stack, and every change is
-// announced by Changed, whoever made it (a window, an undo, a redo).
+// announced by Changed, whoever made it (a window, an undo, a redo). A change
+// made while the undo stack runs a step is announced once the step is
+// complete, so that an observer finds the font whole and may start the next step.
 //
 // Links Qt Core and Qt Gui only, so it lives and is tested without windows.
 class TEditorDocument : public QObject
@@ -102,10 +109,12 @@ public:
     uint8_t CurChar() const { return FCurChar; }
     uint8_t LeftIntensity() const { return FLeftIntensity; }
     uint8_t RightIntensity() const { return FRightIntensity; }
-    const TGlyphClip &GlyphClip() const { return FGlyphClip; }
-    bool HasClip() const { return FHasClip; }
+    // The glyph a paste over lays down: the one copied, or the current glyph
+    // of a copy of several; all zeros before the first copy.
+    const TGlyphClip &GlyphClip() const;
+    bool HasClip() const { return FClip.has_value(); }
     // The glyphs copied last with their codes; one glyph is GlyphClip.
-    const TGlyphRange &ClipRange() const { return FClipRange; }
+    const TGlyphRange &ClipRange() const;
     // Whether a paste may have something to paste: a copy made here, or a
     // text (of our type or plain) on the system clipboard. Told from the
     // types offered alone, so that a large text another program puts there
@@ -149,6 +158,9 @@ public:
     TCodes TargetCodes() const;
 
     // ---- Editor state: none of these is a step.
+    // Makes `code` the current one. Every call is announced by CurCharChanged,
+    // also one that names the current code again: a window that shows the code
+    // stores what it shows this way and redraws on the announcement.
     void SetCurChar(uint8_t code);
     void SetLeftIntensity(uint8_t value);
     void SetRightIntensity(uint8_t value);
@@ -158,8 +170,8 @@ public:
         FFileFormat = format;
     }
     // The current glyph, or the selected glyphs with their codes, into the
-    // clipboard; also onto the system clipboard when there is one (a GUI
-    // application), in the form GlyphRangeText gives.
+    // clipboard; also onto the system clipboard (ClipboardPort) when there is
+    // one, in the form GlyphRangeText gives.
     void CopyGlyph();
 
     // ---- Steps. Each is one step on the undo stack, made only when it changes
@@ -185,8 +197,32 @@ public:
     // as one step (the spacing values stay): what a core function did to a copy.
     bool TakeGlyphs(const TAafFont &font, const QString &stepName);
     // A glyph's width and height. Consecutive size steps on the same glyph
-    // merge into one step (the spin edits' arrows).
+    // merge into one step (the spin edits' arrows). A size stored again, no
+    // step, is still announced by Changed(Glyph, code), as SetCurChar announces
+    // the code: the windows redraw what their size fields stored.
     bool SetGlyphSize(int code, int width, int height);
+    // A glyph operation (a tool, a row at the top) applied to every target
+    // code (TargetCodes) as one step; false when no glyph changed.
+    using TGlyphOperation = std::function<TGlyph(const TGlyph &)>;
+    bool ApplyToTargets(const TGlyphOperation &operation, const QString &stepName);
+    // The same to the given codes.
+    bool ApplyToCodes(const TCodes &codes, const TGlyphOperation &operation,
+                      const QString &stepName);
+    // The clipboard's glyph laid over the current one (PasteOver), as one step;
+    // false when nothing was copied or nothing changed.
+    bool PasteOverGlyph(const QString &stepName);
+    // The letters of the target codes composed from their parts in the code
+    // page `encoding` (ComposeLetters) as one step; what each came to.
+    std::vector<TComposeResult> ComposeTargets(const TEncoding &encoding, const QString &stepName);
+    // Fills the current glyph from a picture's top-left corner, pixel by
+    // pixel through ColorToIntensity, never beyond the glyph's rectangle nor
+    // its block; the glyph's size stays. One step; a fill that changes
+    // nothing is still announced, as ShowCurrentGlyph does.
+    bool FillFromPicture(const QImage &picture, const QString &stepName);
+    // Announces the current glyph by Changed(Glyph, code) with nothing
+    // changed, so that every window draws it again (a press on the grid that
+    // paints nothing, a picture that could not be read).
+    void ShowCurrentGlyph();
     // The three spacing values at once.
     bool SetSpacing(const TSpacing &spacing);
 
@@ -195,7 +231,8 @@ public:
     // the current code in between closes the part painted so far as its own step.
     void BeginStroke();
     // Paints one cell of the current glyph; false (and nothing) outside the
-    // block or when the cell holds the value already.
+    // block or when the cell holds the value already. A cell inside the block
+    // is announced by Changed(Glyph) either way: the grid shows every store.
     bool PaintCell(int x, int y, uint8_t value);
     void EndStroke();
     bool InStroke() const { return FStroke != nullptr; }
@@ -288,6 +325,12 @@ private:
     // The glyphs on the system clipboard when another copy than ours put them
     // there (read only up to ClipTextLimit); `text` receives the text read.
     TClipOffer ForeignClip(TGlyphRange &range, QString &text) const;
+    // Announces a change, or keeps it for the end of the step under way.
+    void Announce(TDocumentChange what, int code);
+    void AnnounceCurChar();
+    // Runs an action of the undo stack (a push, an undo, a redo) and then
+    // announces what it changed.
+    template <class Action> void RunStackAction(Action action);
     void ApplySpacing(const TSpacing &spacing);
     // Pushes the stroke painted so far as a step and goes on from here.
     void FlushStroke();
@@ -302,10 +345,19 @@ private:
     uint8_t FCurChar = 0;
     uint8_t FLeftIntensity = 0;
     uint8_t FRightIntensity = 0;
-    TGlyphClip FGlyphClip{};
-    bool FHasClip = false;
-    TGlyphRange FClipRange;
-    QString FClipText; // what our last copy put on the system clipboard
+    // The clipboard: the glyphs copied with their codes, the glyph a paste
+    // over lays down, and the text our copy put on the system clipboard.
+    struct TClip
+    {
+        TGlyphRange Glyphs;
+        TGlyph Glyph{};
+        QString Text;
+    };
+    std::optional<TClip> FClip;
+    // The changes made while the undo stack runs a step, announced at its end.
+    int FStackDepth = 0;
+    bool FPendingCurChar = false;
+    std::vector<std::pair<TDocumentChange, int>> FPendingChanges;
     TCodes FSelection;
     QString FLanguage;
     bool FModified = false;

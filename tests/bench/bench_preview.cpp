@@ -7,16 +7,12 @@
 
 #include <QApplication>
 #include <QPlainTextEdit>
-#include <QStandardPaths>
 
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setOrganizationName(QStringLiteral("aafedit-bench"));
-    QCoreApplication::setApplicationName(QStringLiteral("bench_preview"));
-    TEditor editor;
+    TEditor editor; // its settings apart (IsolateSettings)
     // A font of the game's size: 7 x 11 glyphs with every intensity, gaps of 1 and 2.
     for (int code = 33; code < 256; ++code) {
         FontData().Widths[code] = 7;

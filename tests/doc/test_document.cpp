@@ -1,13 +1,22 @@
 #include "document/EditorDocument.h"
+#include "../IsolatedSettings.h"
 
 #include "AafFile.h"
+#include "Compose.h"
+#include "document/Clipboard.h"
+#include "document/RecentFiles.h"
+#include "Encoding.h"
+#include "FontText.h"
+#include "GlyphTools.h"
 
 #include <cstring>
 #include <memory>
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QImage>
 #include <QLocale>
+#include <QMimeData>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -39,6 +48,39 @@ bool Same(const TAafFont &a, const TAafFont &b)
     return std::memcmp(&a, &b, sizeof(TAafFont)) == 0;
 }
 
+// A clipboard of the test's own, in use while it lives: what was put there
+// last, or what a test offers.
+class TFakeClipboard : public TClipboardPort
+{
+public:
+    TFakeClipboard() { SetClipboardPort(this); }
+    ~TFakeClipboard() override { SetClipboardPort(nullptr); }
+    std::unique_ptr<QMimeData> Data;
+    const QMimeData *MimeData() const override { return Data.get(); }
+    bool SetMimeData(QMimeData *data) override
+    {
+        Data.reset(data);
+        return true;
+    }
+    void OfferText(const QString &text)
+    {
+        Data = std::make_unique<QMimeData>();
+        Data->setText(text);
+    }
+};
+
+// A glyph whose pixels tell their place: column x, row y holds (x + 2y) % 10.
+TGlyph Pattern(int width, int height)
+{
+    TGlyph glyph{};
+    glyph.Width = uint8_t(width);
+    glyph.Height = uint8_t(height);
+    for (int x = 0; x < width; ++x)
+        for (int y = 0; y < height; ++y)
+            glyph.Pixels[x][y] = uint8_t((x + 2 * y) % 10);
+    return glyph;
+}
+
 } // namespace
 
 class TestDocument : public QObject
@@ -49,11 +91,7 @@ class TestDocument : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        // The code page is kept in the settings: a test's own, apart from the user's.
-        QStandardPaths::setTestModeEnabled(true);
-        QCoreApplication::setOrganizationName(QStringLiteral("aafedit-tests"));
-        QCoreApplication::setApplicationName(
-            QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+        IsolateSettings();
     }
     void init()
     {
@@ -178,6 +216,308 @@ private Q_SLOTS:
         QCOMPARE(modified[1][0].toBool(), false);
         doc->NewFont();
         QCOMPARE(changed.last()[0].value<TDocumentChange>(), TDocumentChange::Font);
+    }
+
+    void operationsOnTheTargetsAreOneStep_data()
+    {
+        QTest::addColumn<int>("operation"); // 0 a tool, 1 a row at the top, 2 paste over
+        QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<QList<int>>("changed");
+        QTest::newRow("tool, current code") << 0 << QList<int>{} << QList<int>{65};
+        QTest::newRow("tool, selection") << 0 << QList<int>{65, 70, 200} << QList<int>{65, 70, 200};
+        QTest::newRow("row at the top, selection") << 1 << QList<int>{66, 67} << QList<int>{66, 67};
+        // Paste over lays the clipboard over the current glyph alone.
+        QTest::newRow("paste over, selection") << 2 << QList<int>{65, 66} << QList<int>{65};
+    }
+
+    void operationsOnTheTargetsAreOneStep()
+    {
+        QFETCH(int, operation);
+        QFETCH(QList<int>, selected);
+        QFETCH(QList<int>, changed);
+        TFakeClipboard clipboard;
+        for (int code : {65, 66, 67, 70, 200})
+            QVERIFY(doc->ReplaceGlyph(code, Pattern(5, 6), QStringLiteral("set-up")));
+        doc->SetCurChar(99);
+        doc->CopyGlyph(); // an empty glyph 99: paste over grows nothing, keeps the glyph
+        QVERIFY(doc->ReplaceGlyph(99, MakeGlyph(7, 2, 9), QStringLiteral("set-up")));
+        doc->SetCurChar(99);
+        doc->CopyGlyph();
+        doc->SetCurChar(uint8_t(selected.isEmpty() ? 65 : selected.first()));
+        TCodes codes;
+        for (int code : selected)
+            codes.set(std::size_t(code));
+        doc->SetSelection(codes);
+        const auto before = Snapshot(*doc);
+        const int steps = doc->UndoStack().count();
+
+        bool done = false;
+        if (operation == 0)
+            done = doc->ApplyToTargets(
+                [](const TGlyph &g) { return ApplyGlyphTool(g, TGlyphTool::FlipHorizontal); },
+                QStringLiteral("flip"));
+        else if (operation == 1)
+            done = doc->ApplyToTargets([](const TGlyph &g) { return GrowTop(g, 1); },
+                                       QStringLiteral("row"));
+        else
+            done = doc->PasteOverGlyph(QStringLiteral("over"));
+        QVERIFY(done);
+        QCOMPARE(doc->UndoStack().count(), steps + 1);
+        for (int code = 0; code < 256; ++code) {
+            const TGlyph old = GlyphOf(*before, uint8_t(code));
+            TGlyph expected = old;
+            if (changed.contains(code))
+                expected = operation == 0   ? ApplyGlyphTool(old, TGlyphTool::FlipHorizontal)
+                           : operation == 1 ? GrowTop(old, 1)
+                                            : PasteOver(old, MakeGlyph(7, 2, 9));
+            QVERIFY2(SameGlyph(doc->Glyph(code), expected), qPrintable(QString::number(code)));
+        }
+        doc->Undo();
+        QVERIFY(Same(*before, doc->FontData()));
+    }
+
+    void pasteOverWantsACopy()
+    {
+        QVERIFY(!doc->HasClip());
+        QVERIFY(!doc->PasteOverGlyph(QStringLiteral("over")));
+        QCOMPARE(doc->UndoStack().count(), 0);
+    }
+
+    void composingTheTargetsIsOneStep()
+    {
+        // E and a diaeresis drawn as glyphs of their own: Ë composes from them.
+        const TEncoding encoding(QStringLiteral("cp1252"));
+        QVERIFY(encoding.IsValid());
+        uint8_t e = 0, yo = 0, diaeresis = 0;
+        QVERIFY(encoding.Encode(U'E', e));
+        QVERIFY(encoding.Encode(U'\u00CB', yo));
+        QVERIFY(encoding.Encode(U'\u00A8', diaeresis));
+        TGlyph letter = MakeGlyph(5, 7, 0);
+        for (int y = 2; y < 7; ++y)
+            letter.Pixels[0][y] = 9;
+        TGlyph mark = MakeGlyph(5, 1, 0);
+        mark.Pixels[1][0] = mark.Pixels[3][0] = 9;
+        QVERIFY(doc->ReplaceGlyph(e, letter, QStringLiteral("set-up")));
+        QVERIFY(doc->ReplaceGlyph(diaeresis, mark, QStringLiteral("set-up")));
+        doc->SetCurChar(yo);
+        const auto before = Snapshot(*doc);
+        auto font = std::make_unique<TAafFont>(doc->FontData());
+        const std::vector<TComposeResult> expected = ComposeLetters(*font, encoding, {U'\u00CB'});
+        const std::vector<TComposeResult> results =
+            doc->ComposeTargets(encoding, QStringLiteral("compose"));
+        QCOMPARE(results.size(), std::size_t(1));
+        QCOMPARE(int(results[0].Outcome), int(expected[0].Outcome));
+        QCOMPARE(int(results[0].Outcome), int(TComposeOutcome::Composed));
+        QVERIFY(Same(*font, doc->FontData()));
+        QCOMPARE(doc->UndoStack().count(), 3);
+        doc->Undo();
+        QVERIFY(Same(*before, doc->FontData()));
+    }
+
+    void aPictureFillsTheGlyphFromItsCorner_data()
+    {
+        QTest::addColumn<int>("pictureWidth");
+        QTest::addColumn<int>("pictureHeight");
+        QTest::addColumn<int>("glyphWidth");
+        QTest::addColumn<int>("glyphHeight");
+        QTest::newRow("smaller picture") << 10 << 10 << 16 << 12;
+        QTest::newRow("larger picture") << 100 << 100 << 16 << 12;
+        QTest::newRow("an oversized glyph keeps to its block") << 50 << 50 << 40 << 40;
+        QTest::newRow("an empty glyph") << 4 << 4 << 0 << 5;
+    }
+
+    void aPictureFillsTheGlyphFromItsCorner()
+    {
+        QFETCH(int, pictureWidth);
+        QFETCH(int, pictureHeight);
+        QFETCH(int, glyphWidth);
+        QFETCH(int, glyphHeight);
+        // The picture's pixel (x, y) is the grey of intensity (x + y) % 10.
+        QImage picture(pictureWidth, pictureHeight, QImage::Format_RGB32);
+        for (int x = 0; x < pictureWidth; ++x)
+            for (int y = 0; y < pictureHeight; ++y)
+                picture.setPixel(x, y, ColorToArgb(IntensityColor((x + y) % 10)));
+        TGlyph glyph = MakeGlyph(std::min(glyphWidth, 32), std::min(glyphHeight, 32), 4);
+        QVERIFY(doc->ReplaceGlyph(65, glyph, QStringLiteral("set-up")));
+        auto font = std::make_unique<TAafFont>(doc->FontData());
+        font->Widths[65] = uint8_t(glyphWidth); // only a file brings a size above 32
+        font->Heights[65] = uint8_t(glyphHeight);
+        doc->OpenFont(*font, QString());
+        const auto before = Snapshot(*doc);
+        qRegisterMetaType<TDocumentChange>();
+        QSignalSpy changed(doc.get(), &TEditorDocument::Changed);
+
+        const bool filled = doc->FillFromPicture(picture, QStringLiteral("fill"));
+
+        const bool empty = glyphWidth == 0 || glyphHeight == 0;
+        QCOMPARE(filled, !empty);
+        QCOMPARE(changed.count(), 1); // announced also when nothing changed
+        QCOMPARE(doc->FontData().Widths[65], uint8_t(glyphWidth));
+        QCOMPARE(doc->FontData().Heights[65], uint8_t(glyphHeight));
+        for (int x = 0; x < 32; ++x)
+            for (int y = 0; y < 32; ++y) {
+                const bool inside = x < glyphWidth && y < glyphHeight && x < pictureWidth &&
+                                    y < pictureHeight;
+                QCOMPARE(doc->FontData().Pixels[65][x][y],
+                         uint8_t(inside ? (x + y) % 10 : before->Pixels[65][x][y]));
+            }
+        for (int code = 0; code < 256; ++code)
+            if (code != 65)
+                QVERIFY(std::memcmp(before->Pixels[code], doc->FontData().Pixels[code], 1024) == 0);
+        QCOMPARE(doc->UndoStack().count(), empty ? 0 : 1);
+    }
+
+    void observersFindTheStepWhole()
+    {
+        // Undo makes the step's code current: by the time that is told, the
+        // glyph is back, and an observer may start a step of its own.
+        QVERIFY(doc->ReplaceGlyph(70, MakeGlyph(3, 4, 5), QStringLiteral("x")));
+        doc->SetCurChar(10);
+        TGlyph seen{};
+        bool stepped = false;
+        connect(doc.get(), &TEditorDocument::CurCharChanged, this, [&](int code) {
+            seen = doc->Glyph(code);
+            if (!stepped) {
+                stepped = true;
+                QVERIFY(doc->SetGlyphSize(code, 6, 6)); // as a size field storing what it shows
+            }
+        });
+        doc->Undo();
+        disconnect(doc.get(), &TEditorDocument::CurCharChanged, this, nullptr);
+        QCOMPARE(doc->CurChar(), uint8_t(70));
+        QCOMPARE(seen.Width, uint8_t(0)); // the glyph as undone
+        QCOMPARE(doc->UndoStack().count(), 1); // the replacement gave way to the size step
+        QCOMPARE(doc->UndoStack().undoText(), doc->UndoStack().command(0)->text());
+        QCOMPARE(doc->FontData().Widths[70], uint8_t(6));
+        doc->Undo();
+        QCOMPARE(doc->FontData().Widths[70], uint8_t(0));
+    }
+
+    void storesAreAnnouncedChangedOrNot()
+    {
+        // The fields of a window store what they show; each store is told.
+        qRegisterMetaType<TDocumentChange>();
+        QSignalSpy code(doc.get(), &TEditorDocument::CurCharChanged);
+        QSignalSpy changed(doc.get(), &TEditorDocument::Changed);
+        doc->SetCurChar(65);
+        QCOMPARE(code.count(), 1);
+        QVERIFY(!doc->SetGlyphSize(65, 0, 0));
+        doc->BeginStroke();
+        QVERIFY(!doc->PaintCell(0, 0, 0));
+        QVERIFY(!doc->PaintCell(32, 0, 5)); // outside the block: nothing to tell
+        doc->EndStroke();
+        doc->ShowCurrentGlyph();
+        QCOMPARE(changed.count(), 3);
+        for (const QList<QVariant> &args : changed) {
+            QCOMPARE(args[0].value<TDocumentChange>(), TDocumentChange::Glyph);
+            QCOMPARE(args[1].toInt(), 65);
+        }
+        QCOMPARE(doc->UndoStack().count(), 0);
+        QVERIFY(!doc->IsModified());
+    }
+
+    void theClipboardGoesThroughItsPort()
+    {
+        // Two documents as two editors, with no desktop clipboard.
+        TFakeClipboard clipboard;
+        QVERIFY(!doc->CanPaste());
+        QVERIFY(doc->ReplaceGlyph(65, MakeGlyph(3, 2, 7), QStringLiteral("x")));
+        doc->CopyGlyph();
+        QVERIFY(clipboard.Data && clipboard.Data->hasFormat(QString::fromLatin1(GlyphMimeType)));
+        QVERIFY(clipboard.Data->text().startsWith(QStringLiteral("# aafedit codes: 65")));
+
+        TEditorDocument other;
+        other.SetCurChar(100);
+        QVERIFY(other.CanPaste());
+        TClipOffer offer = TClipOffer::None;
+        QVERIFY(other.PasteGlyph(&offer));
+        QCOMPARE(offer, TClipOffer::Glyphs);
+        QCOMPARE(other.Glyph(100).Width, uint8_t(3));
+        QCOMPARE(other.Glyph(100).Height, uint8_t(2));
+        QCOMPARE(other.Glyph(100).Pixels[2][1], uint8_t(7));
+
+        // Our own copy is no foreign offer; a text of no glyphs, or too much text, is told.
+        doc->SetCurChar(66);
+        QVERIFY(doc->PasteGlyph(&offer));
+        QCOMPARE(offer, TClipOffer::None);
+        const struct
+        {
+            QString Text;
+            TClipOffer Offer;
+        } offers[] = {
+            {QStringLiteral("no glyphs here"), TClipOffer::NoGlyphs},
+            {QString(TEditorDocument::ClipTextLimit + 1, QLatin1Char('x')), TClipOffer::TooLarge},
+        };
+        for (const auto &o : offers) {
+            clipboard.OfferText(o.Text);
+            TEditorDocument fresh;
+            QVERIFY(fresh.CanPaste());
+            QVERIFY(!fresh.PasteGlyph(&offer));
+            QCOMPARE(offer, o.Offer);
+        }
+    }
+
+    // The clipboard carries a range between two documents, as font text.
+    void rangesGoBetweenDocumentsAsFontText()
+    {
+        TFakeClipboard clipboard;
+        // Every glyph a different pattern; glyph 68 empty: it comes back empty.
+        auto source = std::make_unique<TAafFont>();
+        ClearFont(*source);
+        for (int code = 0; code < 256; ++code)
+            SetGlyph(*source, uint8_t(code), Pattern(code % 9 + 1, code % 7 + 1));
+        SetGlyph(*source, 68, TGlyph{});
+        doc->OpenFont(*source, QString());
+        doc->SetCurChar(66);
+        TCodes range;
+        range.set(66).set(67).set(68);
+        doc->SetSelection(range);
+        doc->CopyGlyph();
+        QVERIFY(clipboard.Data->hasFormat(QString::fromLatin1(GlyphMimeType)));
+        // The text is a font text any reader of dumps takes.
+        auto parsed = std::make_unique<TAafFont>();
+        std::string error;
+        QVERIFY2(ParseFontText(clipboard.Data->text().toStdString(), *parsed, error),
+                 error.c_str());
+        QVERIFY(SameGlyph(GlyphOf(*parsed, 67), GlyphOf(*source, 67)));
+
+        TEditorDocument other;
+        auto otherFont = std::make_unique<TAafFont>();
+        ClearFont(*otherFont);
+        SetGlyph(*otherFont, 130, MakeGlyph(3, 3, 1));
+        other.OpenFont(*otherFont, QString());
+        QVERIFY(other.CanPaste());
+        other.SetCurChar(128);
+        QVERIFY(other.PasteGlyph());
+        QVERIFY(SameGlyph(other.Glyph(128), GlyphOf(*source, 66)));
+        QVERIFY(SameGlyph(other.Glyph(129), GlyphOf(*source, 67)));
+        QCOMPARE(other.Glyph(130).Width, uint8_t(0));
+        QCOMPARE(other.UndoStack().count(), 1);
+        other.Undo();
+        QVERIFY(SameGlyph(other.Glyph(130), MakeGlyph(3, 3, 1)));
+        other.Redo();
+    }
+
+    void recentFilesAreNewestFirstOnceEachAndCapped()
+    {
+        QSettings().remove(QStringLiteral("recentFiles"));
+        QTemporaryDir dir;
+        const auto path = [&](const char *name) { return dir.filePath(QString::fromUtf8(name)); };
+        QVERIFY(TRecentFiles::Files().isEmpty());
+        TRecentFiles::Add(path("a.aaf"));
+        TRecentFiles::Add(path("b.fon"));
+        TRecentFiles::Add(path("c.aaf"));
+        TRecentFiles::Add(path("a.aaf"));
+        QCOMPARE(TRecentFiles::Files(), (QStringList{path("a.aaf"), path("c.aaf"), path("b.fon")}));
+        TRecentFiles::Remove(path("c.aaf"));
+        QCOMPARE(TRecentFiles::Files(), (QStringList{path("a.aaf"), path("b.fon")}));
+        for (int i = 0; i < 10; ++i)
+            TRecentFiles::Add(dir.filePath(QStringLiteral("f%1.aaf").arg(i)));
+        const QStringList files = TRecentFiles::Files();
+        QCOMPARE(files.size(), TRecentFiles::Limit);
+        QCOMPARE(files.first(), dir.filePath(QStringLiteral("f9.aaf")));
+        QCOMPARE(files.last(), dir.filePath(QStringLiteral("f2.aaf")));
+        QSettings().remove(QStringLiteral("recentFiles"));
     }
 
     void spacingIsOneStepOfThreeValues()

@@ -3,6 +3,7 @@
 // A fresh editor for each test: a new document, the three windows, the main
 // window shown, and dialogs answered from a queue with every message recorded.
 
+#include "../IsolatedSettings.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
@@ -117,7 +118,7 @@ public:
     TEditor()
     {
         // The settings (recent files among them) of a test are a test's own.
-        QStandardPaths::setTestModeEnabled(true);
+        IsolateSettings();
         SetApplicationTitle(AppTitle());
         SetDialogs(&Fake);
         // An earlier test's glyphs on the system clipboard would be pasted as
@@ -146,7 +147,6 @@ struct TDocumentBackdoor
     static uint8_t &Char() { return Doc().FCurChar; }
     static uint8_t &Left() { return Doc().FLeftIntensity; }
     static uint8_t &Right() { return Doc().FRightIntensity; }
-    static TGlyphClip &Clip() { return Doc().FGlyphClip; }
     static QString &FileName() { return Doc().FFileName; }
 };
 inline TAafFont &FontData()
@@ -164,10 +164,6 @@ inline uint8_t &LeftIntensity()
 inline uint8_t &RightIntensity()
 {
     return TDocumentBackdoor::Right();
-}
-inline TGlyphClip &GlyphClip()
-{
-    return TDocumentBackdoor::Clip();
 }
 inline QString &DocFileName()
 {

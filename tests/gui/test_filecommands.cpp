@@ -5,11 +5,11 @@
 #include "../core/ArchiveFixtures.h"
 #include "../core/GlyphFixtures.h"
 #include "views/GameFontDialog.h"
+#include "../tool/ProgramRun.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTreeWidget>
 
 #include <QDir>
@@ -581,11 +581,10 @@ private Q_SLOTS:
                 QVERIFY(!Doc().IsModified());
                 QVERIFY(!Form1->windowTitle().contains(QStringLiteral("master.dat")));
                 // aaftool now names the patch folder's copy the winner, the archive's hidden.
-                QProcess tool;
-                tool.start(QStringLiteral(AAFTOOL_PATH),
-                           {QStringLiteral("game"), game, QStringLiteral("--json")});
-                QVERIFY(tool.waitForFinished(60000));
-                const QJsonObject listing = QJsonDocument::fromJson(tool.readAllStandardOutput()).object();
+                const TRun tool = RunProgram(QStringLiteral(AAFTOOL_PATH),
+                                             {QStringLiteral("game"), game, QStringLiteral("--json")});
+                QCOMPARE(tool.Status, 0);
+                const QJsonObject listing = QJsonDocument::fromJson(tool.Bytes).object();
                 bool named = false;
                 for (const QJsonValue &f : listing[QStringLiteral("files")].toArray()) {
                     const QJsonObject file = f.toObject();

@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "../IsolatedSettings.h"
 #include "GlyphTools.h"
 
 #include <QMenu>
@@ -70,12 +71,7 @@ class TestGlyph : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        QCoreApplication::setOrganizationName(QStringLiteral("aafedit-tests"));
-        // The executable's own name: the plain and the sanitized runs, which may
-        // run at the same time, keep their settings apart.
-        QCoreApplication::setApplicationName(
-            QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+        IsolateSettings();
     }
     void init()
     {

@@ -96,7 +96,8 @@ private Q_SLOTS:
         QCOMPARE(file, (QStringList{QStringLiteral("Новый"), QStringLiteral("Сохранить..."),
                                     QStringLiteral("Сохранить как..."),
                                     QStringLiteral("Открыть..."), QStringLiteral("Выход"),
-                                    QString(), QStringLiteral("Последние файлы")}));
+                                    QString(), QStringLiteral("Открыть из игры..."),
+                                    QStringLiteral("Последние файлы")}));
         QStringList edit;
         for (QAction *a : Form1->Edit1->actions().mid(0, 3))
             edit << a->text();

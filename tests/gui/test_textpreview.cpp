@@ -2,15 +2,16 @@
 // against aaftool render, its width figures and marks, what it lists as
 // missing, how it follows the document, and clicks that pick a code.
 #include "EditorFixture.h"
+#include "../IsolatedSettings.h"
 #include "Coverage.h"
 #include "views/TextPreview.h"
+#include "../tool/ToolRun.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QFileInfo>
 #include <QSettings>
@@ -74,12 +75,7 @@ class TestTextPreview : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        QCoreApplication::setOrganizationName(QStringLiteral("aafedit-test"));
-        // The executable's own name: the plain and the sanitized runs, which may
-        // run at the same time, keep their settings apart.
-        QCoreApplication::setApplicationName(
-            QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+        IsolateSettings();
     }
     void init()
     {
@@ -353,7 +349,6 @@ private Q_SLOTS:
         QVERIFY(Doc().SaveTo(font));
         TTextPreview *p = OpenPreview();
         Show(p, text, scale, shadow);
-        QProcess tool;
         QStringList args{QStringLiteral("render"),     font,
                          QStringLiteral("-o"),         png,
                          QStringLiteral("--encoding"), QStringLiteral("cp1251"),
@@ -361,9 +356,8 @@ private Q_SLOTS:
                          QStringLiteral("--color"),    QStringLiteral("FFFFFF")};
         if (shadow)
             args << QStringLiteral("--shadow");
-        tool.start(QStringLiteral(AAFTOOL_PATH), args << QStringLiteral("--") << text);
-        QVERIFY(tool.waitForFinished(60000));
-        QCOMPARE(tool.exitCode(), 0);
+        const TRun tool = RunTool(args << QStringLiteral("--") << text, {}, {}, 60000);
+        QCOMPARE(tool.Status, 0);
         const QImage rendered = QImage(png).convertToFormat(QImage::Format_RGB32);
         QCOMPARE(rendered.size(), p->Picture().size());
         QCOMPARE(rendered, p->Picture());

@@ -127,6 +127,38 @@ private Q_SLOTS:
         QCOMPARE(Form1->Undo1->text(), QStringLiteral("Отменить"));
     }
 
+    void anUndoThatTheFieldsLimitShowsTheStepThenTheLimit()
+    {
+        // Glyph 66 is 40 wide (only a file brings it) and pasted over; undone
+        // from another code, it comes back 40 wide, and the width field, which
+        // shows at most 32, stores 32 as a step of its own once the undo is
+        // over, as for any other change of glyph: the history stays in order.
+        FillGlyph(66, 3, 3, 0);
+        Form1->NumEdit->SetValue(64);
+        Form1->Copyglyph1->trigger();
+        Form1->NumEdit->SetValue(66);
+        FontData().Widths[66] = 40; // behind the field's back, as a file left it
+        Form1->Pasteglyph1->trigger();
+        QCOMPARE(Form1->WidthEdit->text(), QStringLiteral("5"));
+        QCOMPARE(Doc().UndoStack().count(), 1);
+        Form1->NumEdit->SetValue(100);
+        Form1->Undo1->trigger();
+        QCOMPARE(int(Doc().CurChar()), 66);
+        QCOMPARE(Form1->NumEdit->text(), QStringLiteral("66"));
+        QCOMPARE(Form1->WidthEdit->text(), QStringLiteral("32"));
+        QCOMPARE(FontData().Widths[66], uint8_t(32));
+        QCOMPARE(GridCell(31, 2), IntensityColor(0));
+        QCOMPARE(GridCell(0, 3), Form1->clBtnFace());
+        // The size step came after the undo and took the paste's place.
+        QCOMPARE(Doc().UndoStack().count(), 1);
+        QCOMPARE(Doc().UndoStack().index(), 1);
+        QCOMPARE(Doc().UndoStack().command(0)->text(), QStringLiteral("размер символа"));
+        QVERIFY(!Doc().CanRedo());
+        Form1->Undo1->trigger();
+        QCOMPARE(FontData().Widths[66], uint8_t(40));
+        QCOMPARE(Form1->WidthEdit->text(), QStringLiteral("32"));
+    }
+
     void eachEditIsOneStepUndoneAndRedoneExactly_data()
     {
         QTest::addColumn<int>("which");

@@ -43,6 +43,10 @@ for b in aafedit aaftool; do
     [ -x "$root$prefix/bin/$b" ] || fail "bin/$b is not executable"
 done
 
+# The installed editor is the shipped one, not its test twin: no test hook.
+! grep -q AAFEDIT_TEST_SCRIPT "$root$prefix/bin/aafedit" ||
+    fail "bin/aafedit carries the test hook (AAFEDIT_TEST_SCRIPT)"
+
 # The installed aaftool gives the project's version.
 v=$("$root$prefix/bin/aaftool" --version) || fail "aaftool --version failed"
 [ "$v" = "aaftool $version" ] || fail "aaftool --version says '$v', the project is $version"

@@ -2,6 +2,7 @@
 // statuses, its output and the files it writes.
 #include "../core/Fixtures.h"
 #include "FontText.h"
+#include "ProgramRun.h"
 
 #include <algorithm>
 
@@ -28,13 +29,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct TRun
-{
-    int Status;
-    QString Out;
-    QString Err;
-};
 
 // What standard error may hold when a command succeeds, as a regular
 // expression for the whole of it: by default nothing at all.
@@ -66,14 +60,7 @@ void ExpectErr(const QString &err, const TErr &allowed, const QStringList &args)
 TRun RunTool(const QStringList &args, const std::function<void(QProcess &)> &setup = {},
              const TErr &allowed = {})
 {
-    QProcess process;
-    if (setup)
-        setup(process);
-    process.start(QStringLiteral(AAFTOOL_PATH), args);
-    process.waitForFinished(120000);
-    const TRun run = {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                      QString::fromUtf8(process.readAllStandardOutput()),
-                      QString::fromUtf8(process.readAllStandardError())};
+    const TRun run = RunProgram(QStringLiteral(AAFTOOL_PATH), args, setup);
     if (run.Status == 0)
         ExpectErr(run.Err, allowed, args);
     return run;
@@ -87,12 +74,10 @@ TRun RunTool(const QStringList &args, const TErr &allowed)
 // The bytes a successful aaftool writes to standard output.
 QByteArray RunToolBytes(const QStringList &args, const TErr &allowed = {})
 {
-    QProcess process;
-    process.start(QStringLiteral(AAFTOOL_PATH), args);
-    process.waitForFinished(120000);
-    EXPECT_EQ(process.exitCode(), 0) << args.join(QLatin1Char(' ')).toStdString();
-    ExpectErr(QString::fromUtf8(process.readAllStandardError()), allowed, args);
-    return process.readAllStandardOutput();
+    const TRun run = RunProgram(QStringLiteral(AAFTOOL_PATH), args);
+    EXPECT_EQ(run.Status, 0) << args.join(QLatin1Char(' ')).toStdString();
+    ExpectErr(run.Err, allowed, args);
+    return run.Bytes;
 }
 
 QString Text(const QStringList &args)

@@ -5,6 +5,7 @@
 #include "Coverage.h"
 #include "MessageScan.h"
 #include "TextLayout.h"
+#include "ToolRun.h"
 
 #include <array>
 #include <map>
@@ -22,26 +23,10 @@
 
 namespace {
 
-struct TRun
-{
-    int Status;
-    QByteArray Out;
-    QString Err;
-};
-
-TRun RunTool(const QStringList &args)
-{
-    QProcess process;
-    process.start(QStringLiteral(AAFTOOL_PATH), args);
-    process.waitForFinished(120000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
-}
-
 QJsonObject JsonOf(const TRun &run)
 {
     QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(run.Out, &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(run.Bytes, &error);
     EXPECT_EQ(error.error, QJsonParseError::NoError) << run.Out.toStdString();
     return doc.object();
 }
@@ -223,7 +208,7 @@ TEST(CoverageTool, ListsAndJson)
         RunTool({QStringLiteral("coverage"), path, QStringLiteral("--encoding"),
                  QStringLiteral("cp866"), QStringLiteral("--language"), QStringLiteral("ru")});
     EXPECT_EQ(text.Status, 0);
-    EXPECT_TRUE(QString::fromUtf8(text.Out).contains(QString::fromUtf8("font (2): ё Ё\n")))
+    EXPECT_TRUE(text.Out.contains(QString::fromUtf8("font (2): ё Ё\n")))
         << text.Out.toStdString();
 
     const struct
@@ -465,12 +450,12 @@ TEST_F(ScanTool, TreeWithMalformedFiles)
     // its own is read whatever its name.
     const TRun text = scan({dir.filePath(QStringLiteral("text"))});
     EXPECT_EQ(text.Status, 5);
-    EXPECT_TRUE(QString::fromUtf8(text.Out).contains(
+    EXPECT_TRUE(text.Out.contains(
         QString::fromUtf8("code 179 і: 4 times, first in %1 line 4, "
                           "message 101\n")
             .arg(a)))
         << text.Out.toStdString();
-    EXPECT_TRUE(QString::fromUtf8(text.Out).contains(broken + QStringLiteral(" line 2: ")));
+    EXPECT_TRUE(text.Out.contains(broken + QStringLiteral(" line 2: ")));
     const TRun good = scan({a, b, QStringLiteral("--json")});
     EXPECT_EQ(good.Status, 0) << good.Err.toStdString();
     EXPECT_EQ(JsonOf(good).value(QStringLiteral("skipped")).toArray().size(), 0);
@@ -510,7 +495,7 @@ TEST_F(ScanTool, WidthLimit)
     }
     const TRun text = scan(
         {dir.filePath(QStringLiteral("text")), QStringLiteral("--width"), QStringLiteral("20")});
-    EXPECT_TRUE(QString::fromUtf8(text.Out).contains(QStringLiteral("message 2: 21 pixels")))
+    EXPECT_TRUE(text.Out.contains(QStringLiteral("message 2: 21 pixels")))
         << text.Out.toStdString();
 
     const QString text1 = dir.filePath(QStringLiteral("text"));
@@ -699,7 +684,7 @@ TEST_F(ScanTool, BoxesEncodingsAndPoFiles)
         SCOPED_TRACE(spelling);
         const TRun fo1 = scan({root, QStringLiteral("--box"), QStringLiteral("option"),
                                QString::fromUtf8(spelling), QStringLiteral("1")});
-        EXPECT_TRUE(QString::fromUtf8(fo1.Out).contains(
+        EXPECT_TRUE(fo1.Out.contains(
             QStringLiteral("dialog.msg line 3, message 3, option: 10 lines of 8: the lines past "
                            "the box are not drawn\n")))
             << fo1.Out.toStdString();
@@ -708,7 +693,7 @@ TEST_F(ScanTool, BoxesEncodingsAndPoFiles)
             << fo1.Err.toStdString();
     }
     const TRun text = scan({root, QStringLiteral("--box"), QStringLiteral("option")});
-    EXPECT_TRUE(QString::fromUtf8(text.Out).contains(
+    EXPECT_TRUE(text.Out.contains(
         QStringLiteral("message 3, option: 10 lines of 8: option left out: no text and no button")))
         << text.Out.toStdString();
 
@@ -773,9 +758,9 @@ TEST_F(ScanTool, ReviewEntryTallerThanTheWindowIsCut)
     const TRun run = scan({root, QStringLiteral("--box"), QStringLiteral("review"),
                            QStringLiteral("--fail-on"), QStringLiteral("overflow")});
     EXPECT_EQ(run.Status, 1) << run.Err.toStdString();
-    EXPECT_TRUE(QString::fromUtf8(run.Out).contains(QStringLiteral("texts that do not fit: 1\n")))
+    EXPECT_TRUE(run.Out.contains(QStringLiteral("texts that do not fit: 1\n")))
         << run.Out.toStdString();
-    EXPECT_TRUE(QString::fromUtf8(run.Out).contains(
+    EXPECT_TRUE(run.Out.contains(
         QStringLiteral("review.msg line 1, message 1, review: 8 lines of "
                        "7: the lines past the box are not drawn\n")))
         << run.Out.toStdString();
@@ -882,7 +867,7 @@ TEST_F(ScanTool, PagedTextsAreAClassOfTheirOwn)
                        "  %1 line 2, message 2, reply: 8 lines, 2 pages of 4: paged\n"
                        "    %2\n")
             .arg(file, QString::fromStdString(Words(130)));
-    EXPECT_TRUE(QString::fromUtf8(text.Out).endsWith(expected)) << text.Out.toStdString();
+    EXPECT_TRUE(text.Out.endsWith(expected)) << text.Out.toStdString();
 }
 
 // What is wrong in a .po file is said where it is, and its escapes give the
@@ -1008,7 +993,7 @@ TEST_F(ScanTool, ReportCannotBeForgedByTexts)
         SCOPED_TRACE(c.name);
         const QString path = write(c.file, c.bytes);
         const TRun run = scan(QStringList{path} + c.args);
-        const QString out = QString::fromUtf8(run.Out);
+        const QString out = run.Out;
         EXPECT_TRUE(out.contains(QString::fromUtf8(c.shown))) << run.Out.toStdString();
         for (const QChar ch : out)
             EXPECT_TRUE(ch == QLatin1Char('\n') ||
