@@ -6,6 +6,7 @@
 #include "TextLayout.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cctype>
 #include <condition_variable>
 #include <cstdlib>
@@ -769,7 +770,10 @@ struct TFileFindings
     std::vector<uint8_t> Texts;
     std::vector<TWrapResult> Wraps;
     std::size_t Held = 0;      // bytes the copies take, about
-    std::size_t WrapBytes = 0; // of them, the wrapped lines' 
+    std::size_t WrapBytes = 0; // of them, the wrapped lines'
+    // The codes the scan had counted when the file was taken: their counts in
+    // Partial start at 1, so that their first places are not looked for again.
+    std::bitset<256> Seen;
     // A file larger than ApartLimit, or with findings over FindingsLimit: its
     // bytes, scanned when merged.
     TReadResult Whole;
@@ -844,6 +848,8 @@ public:
                 Merge(*slot.Findings);
             {
                 std::lock_guard lock(FMutex);
+                for (int code = 0; code < 256; ++code)
+                    FSeen[std::size_t(code)] = FScan.Counts[code] > 0;
                 slot.Findings.reset();
                 slot.Ready = false;
                 FMerged = i + 1;
@@ -877,6 +883,10 @@ private:
                 i = FNext++;
             }
             auto findings = std::make_unique<TFileFindings>();
+            {
+                std::lock_guard lock(FMutex);
+                findings->Seen = FSeen;
+            }
             const QFileInfo info(FFiles[i]);
             if (info.size() > int64_t(ApartLimit)) {
                 // Read only when it is the next to merge, so that one large file
@@ -917,6 +927,8 @@ private:
                    TFileFindings &findings)
     {
         TMessageScan &partial = findings.Partial;
+        for (int code = 0; code < 256; ++code)
+            partial.Counts[code] = findings.Seen[std::size_t(code)];
         partial.OverflowSink = [&findings, this](const TMessageScan &, const TMessageScan::Overflow &o,
                                                  const TWrapResult &wrap) {
             if (findings.Held > FindingsLimit)
@@ -971,13 +983,14 @@ private:
         to.Messages += from.Messages;
         to.Bytes += from.Bytes;
         for (int code = 0; code < 256; ++code) {
-            if (from.Counts[code] == 0)
+            const int64_t count = from.Counts[code] - int64_t(findings.Seen[std::size_t(code)]);
+            if (count == 0)
                 continue;
             if (to.Counts[code] == 0) {
                 to.First[code] = from.First[code];
                 to.First[code].File += base;
             }
-            to.Counts[code] += from.Counts[code];
+            to.Counts[code] += count;
         }
         to.TooWideCount += from.TooWideCount;
         for (TMessageScan::TooWide w : from.TooWideTexts) {
@@ -1022,6 +1035,7 @@ private:
     std::mutex FMutex;
     std::condition_variable FWorkerWakes, FMergeWakes;
     qsizetype FNext = 0, FMerged = 0;
+    std::bitset<256> FSeen; // the codes the scan has counted so far
     bool FStop = false;
     std::vector<std::thread> FThreads;
 };
