@@ -6,6 +6,7 @@
 #include "TextLayout.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cctype>
 #include <condition_variable>
 #include <cstdlib>
@@ -278,9 +279,11 @@ CountToBraceSsse3(const uint8_t *p, const uint8_t *end, const uint8_t *stops,
         const __m128i rows = _mm_or_si128(_mm_andnot_si128(upper, _mm_shuffle_epi8(low, lo)),
                                           _mm_and_si128(upper, _mm_shuffle_epi8(high, lo)));
         const __m128i hit = _mm_and_si128(rows, _mm_shuffle_epi8(bits, hi));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(hit, _mm_setzero_si128())) != 0xFFFF)
-            for (int k = 0; k < 16; ++k)
-                counts[p[k]] += stops[p[k]];
+        // Only the bytes that stop are counted (no brace is among them: each counts 1).
+        for (unsigned found =
+                 ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(hit, _mm_setzero_si128()))) & 0xFFFFu;
+             found != 0; found &= found - 1)
+            ++counts[p[__builtin_ctz(found)]];
     }
     return CountToBracePortable(p, end, stops, counts);
 }
@@ -338,6 +341,21 @@ TMessageScanner::TMessageScanner(const TAafFont &font, const TScanOptions &optio
     for (int code = 0; code < 256; ++code)
         if (FStops[code])
             FStopTables[code >> 7][code & 15] |= uint8_t(1 << ((code >> 4) & 7));
+}
+
+int64_t TMessageScanner::TextWidth(const uint8_t *p, const uint8_t *end) const
+{
+    // Four sums at once, so that the additions do not wait on each other.
+    int64_t a = 0, b = 0, c = 0, d = 0;
+    for (; end - p >= 4; p += 4) {
+        a += FAdvance[p[0]];
+        b += FAdvance[p[1]];
+        c += FAdvance[p[2]];
+        d += FAdvance[p[3]];
+    }
+    for (; p < end; ++p)
+        a += FAdvance[*p];
+    return a + b + c + d;
 }
 
 const uint8_t *TMessageScanner::CountToBrace(const uint8_t *p, const uint8_t *end,
@@ -520,9 +538,7 @@ bool TMessageScanner::ScanBytes(const uint8_t *data, std::size_t size, const QSt
                                               message};
                         }
                     if (FMaxWidth >= 0) {
-                        int64_t width = 0;
-                        for (const uint8_t *q = begin; q < close; ++q)
-                            width += FAdvance[*q];
+                        const int64_t width = TextWidth(begin, close);
                         if (width > FMaxWidth) {
                             const TMessageScan::TooWide found{
                                 {fileIndex, wideLines.LineAt(start), message}, width};
@@ -728,39 +744,330 @@ void ScanMessages(const QStringList &paths, const TAafFont &font, int64_t maxWid
     ScanMessages(paths, font, TScanOptions{maxWidth, {}, nullptr, {}, nullptr}, scan);
 }
 
+namespace {
+
+// A file larger than this, or whose findings take more than FindingsLimit
+// bytes, is scanned by the thread that merges, in its turn, straight into the
+// scan: its findings are then handed to the scan's sinks as they are found
+// instead of held.
+constexpr std::size_t ApartLimit = 4 << 20;
+constexpr std::size_t FindingsLimit = 2 << 20;
+
+// One file's findings, scanned apart from the others' on a worker thread, to
+// be merged into the scan in file order.
+struct TFileFindings
+{
+    TMessageScan Partial;
+    // The texts that do not fit, their codes copied into Texts (once for a
+    // text that does not fit several boxes) and, when the scan hands them to
+    // a sink, their wrapped lines into Wraps.
+    struct TOverflowCopy
+    {
+        TMessageScan::Overflow Found;
+        std::size_t TextAt; // in Texts
+    };
+    std::vector<TOverflowCopy> Overflows;
+    std::vector<uint8_t> Texts;
+    std::vector<TWrapResult> Wraps;
+    std::size_t Held = 0;      // bytes the copies take, about
+    std::size_t WrapBytes = 0; // of them, the wrapped lines'
+    // The codes the scan had counted when the file was taken: their counts in
+    // Partial start at 1, so that their first places are not looked for again.
+    std::bitset<256> Seen;
+    // A file larger than ApartLimit, or with findings over FindingsLimit: its
+    // bytes, scanned when merged.
+    TReadResult Whole;
+    bool Direct = false;
+};
+
+// Scans one file's bytes as read (a .po file converted first) into `scan`.
+void ScanRead(const QString &file, const TReadResult &read, const TScanOptions &options,
+              const TMessageScanner &scanner, TMessageScan &scan)
+{
+    if (!read.Error.isEmpty()) {
+        scan.SkippedFiles.push_back({file, 0, read.Error});
+        return;
+    }
+    if (options.Encoding && file.endsWith(QStringLiteral(".po"), Qt::CaseInsensitive)) {
+        QString error;
+        int64_t line = 0;
+        std::vector<TMessageScan::EncodingIssue> issues;
+        const std::vector<uint8_t> messages =
+            PoAsMessages(read.Bytes.get(), read.Size, file, *options.Encoding,
+                         options.EncodingName, issues, error, line, options.Map);
+        if (!error.isEmpty()) {
+            scan.SkippedFiles.push_back({file, line, error});
+            return;
+        }
+        if (scanner.ScanBytes(messages.data(), messages.size(), file, scan, true))
+            scan.EncodingIssues.insert(scan.EncodingIssues.end(), issues.begin(), issues.end());
+        return;
+    }
+    scanner.ScanBytes(read.Bytes.get(), read.Size, file, scan);
+}
+
+// Scans the files on worker threads, each file apart, and merges the findings
+// in file order on the calling thread, so that the scan is the one a single
+// thread makes: the same files, counts, first places and lists in the same
+// order, the sinks called in that order. The workers take the files in turn
+// and run at most Window files ahead of the merge; a file larger than
+// ApartLimit waits until it is the next to merge.
+class TParallelScan
+{
+public:
+    TParallelScan(const QStringList &files, const TAafFont &font, const TScanOptions &options,
+                  TMessageScan &scan, int workers)
+        : FFiles(files), FFont(font), FOptions(options), FScan(scan),
+          FSlots(std::size_t(Window)), FKeepWraps(bool(scan.OverflowSink))
+    {
+        for (int w = 0; w < workers; ++w)
+            FThreads.emplace_back([this] { Work(); });
+    }
+    ~TParallelScan()
+    {
+        {
+            std::lock_guard lock(FMutex);
+            FStop = true;
+        }
+        FWorkerWakes.notify_all();
+        for (std::thread &t : FThreads)
+            t.join();
+    }
+    void Run()
+    {
+        const TMessageScanner scanner(FFont, FOptions);
+        for (qsizetype i = 0; i < FFiles.size(); ++i) {
+            TSlot &slot = FSlots[std::size_t(i % Window)];
+            {
+                std::unique_lock lock(FMutex);
+                FMergeWakes.wait(lock, [&] { return slot.Ready && slot.File == i; });
+            }
+            if (slot.Findings->Direct)
+                ScanRead(FFiles[i], slot.Findings->Whole, FOptions, scanner, FScan);
+            else
+                Merge(*slot.Findings);
+            {
+                std::lock_guard lock(FMutex);
+                for (int code = 0; code < 256; ++code)
+                    FSeen[std::size_t(code)] = FScan.Counts[code] > 0;
+                slot.Findings.reset();
+                slot.Ready = false;
+                FMerged = i + 1;
+            }
+            FWorkerWakes.notify_all();
+        }
+    }
+
+private:
+    struct TSlot
+    {
+        qsizetype File = -1;
+        bool Ready = false;
+        std::unique_ptr<TFileFindings> Findings;
+    };
+    static constexpr qsizetype Window = 8;
+
+    void Work()
+    {
+        const TMessageScanner scanner(FFont, FOptions);
+        TReadResult read; // its buffer kept from file to file
+        for (;;) {
+            qsizetype i;
+            {
+                std::unique_lock lock(FMutex);
+                FWorkerWakes.wait(lock, [&] {
+                    return FStop || FNext >= FFiles.size() || FNext < FMerged + Window;
+                });
+                if (FStop || FNext >= FFiles.size())
+                    return;
+                i = FNext++;
+            }
+            auto findings = std::make_unique<TFileFindings>();
+            {
+                std::lock_guard lock(FMutex);
+                findings->Seen = FSeen;
+            }
+            const QFileInfo info(FFiles[i]);
+            if (info.size() > int64_t(ApartLimit)) {
+                // Read only when it is the next to merge, so that one large file
+                // at a time is held.
+                std::unique_lock lock(FMutex);
+                FWorkerWakes.wait(lock, [&] { return FStop || FMerged == i; });
+                if (FStop)
+                    return;
+            }
+            ReadWhole(FFiles[i], read);
+            if (read.Size > ApartLimit && read.Error.isEmpty()) {
+                findings->Whole = std::move(read);
+                findings->Direct = true;
+                read = TReadResult();
+            } else {
+                ScanApart(i, read, scanner, *findings);
+                if (findings->Held > FindingsLimit) {
+                    findings = std::make_unique<TFileFindings>();
+                    findings->Whole = std::move(read);
+                    findings->Direct = true;
+                    read = TReadResult();
+                } else if (read.Capacity > KeptCapacity) {
+                    read = TReadResult();
+                }
+            }
+            {
+                std::lock_guard lock(FMutex);
+                TSlot &slot = FSlots[std::size_t(i % Window)];
+                slot.File = i;
+                slot.Findings = std::move(findings);
+                slot.Ready = true;
+            }
+            FMergeWakes.notify_one();
+        }
+    }
+
+    void ScanApart(qsizetype i, const TReadResult &read, const TMessageScanner &scanner,
+                   TFileFindings &findings)
+    {
+        TMessageScan &partial = findings.Partial;
+        for (int code = 0; code < 256; ++code)
+            partial.Counts[code] = findings.Seen[std::size_t(code)];
+        partial.OverflowSink = [&findings, this](const TMessageScan &, const TMessageScan::Overflow &o,
+                                                 const TWrapResult &wrap) {
+            if (findings.Held > FindingsLimit)
+                return; // scanned again when merged
+            TFileFindings::TOverflowCopy copy{o, 0};
+            bool same = false;
+            if (!findings.Overflows.empty()) {
+                const TFileFindings::TOverflowCopy &last = findings.Overflows.back();
+                same = last.Found.TextLength == o.TextLength &&
+                       (o.TextLength == 0 ||
+                        std::memcmp(findings.Texts.data() + last.TextAt, o.Text, o.TextLength) == 0);
+                copy.TextAt = last.TextAt;
+            }
+            if (!same) {
+                copy.TextAt = findings.Texts.size();
+                findings.Texts.insert(findings.Texts.end(), o.Text, o.Text + o.TextLength);
+            }
+            findings.Overflows.push_back(copy);
+            findings.Held = findings.Texts.capacity() +
+                            findings.Overflows.capacity() * sizeof(TFileFindings::TOverflowCopy);
+            if (FKeepWraps) {
+                TWrapResult &kept = findings.Wraps.emplace_back();
+                kept.Codes = wrap.Codes;
+                kept.Lines = wrap.Lines;
+                kept.OmittedLines = wrap.OmittedLines;
+                kept.End = wrap.End;
+                kept.Pages = wrap.Pages;
+                kept.BoxLines = wrap.BoxLines;
+                kept.Needed = wrap.Needed;
+                kept.Truncated = wrap.Truncated;
+                kept.BoxWidth = wrap.BoxWidth;
+                kept.LineStep = wrap.LineStep;
+                kept.Resume = wrap.Resume;
+                findings.WrapBytes += sizeof(TWrapResult) + wrap.Codes.size() +
+                                      (wrap.Lines.size() + wrap.OmittedLines.size()) *
+                                          sizeof(TWrapLine);
+                findings.Held += findings.WrapBytes;
+            }
+        };
+        ScanRead(FFiles[i], read, FOptions, scanner, partial);
+        partial.OverflowSink = nullptr;
+        findings.Held += partial.TooWideTexts.size() * sizeof(TMessageScan::TooWide);
+    }
+
+    // Adds one file's findings to the scan, as scanning it there would have.
+    void Merge(TFileFindings &findings)
+    {
+        TMessageScan &from = findings.Partial;
+        TMessageScan &to = FScan;
+        const int base = int(to.Files.size());
+        to.Files += from.Files;
+        to.Messages += from.Messages;
+        to.Bytes += from.Bytes;
+        for (int code = 0; code < 256; ++code) {
+            const int64_t count = from.Counts[code] - int64_t(findings.Seen[std::size_t(code)]);
+            if (count == 0)
+                continue;
+            if (to.Counts[code] == 0) {
+                to.First[code] = from.First[code];
+                to.First[code].File += base;
+            }
+            to.Counts[code] += count;
+        }
+        to.TooWideCount += from.TooWideCount;
+        for (TMessageScan::TooWide w : from.TooWideTexts) {
+            w.Place.File += base;
+            if (to.TooWideSink)
+                to.TooWideSink(to, w);
+            else
+                to.TooWideTexts.push_back(w);
+        }
+        to.OverflowCount += from.OverflowCount;
+        to.PagedCount += from.PagedCount;
+        std::size_t storedFrom = std::size_t(-1);
+        const uint8_t *stored = nullptr;
+        for (std::size_t k = 0; k < findings.Overflows.size(); ++k) {
+            const TFileFindings::TOverflowCopy &copy = findings.Overflows[k];
+            TMessageScan::Overflow o = copy.Found;
+            o.Place.File += base;
+            if (to.OverflowSink) {
+                o.Text = findings.Texts.data() + copy.TextAt;
+                to.OverflowSink(to, o, findings.Wraps[k]);
+                continue;
+            }
+            if (copy.TextAt != storedFrom) {
+                storedFrom = copy.TextAt;
+                stored = to.StoreText(findings.Texts.data() + copy.TextAt, o.TextLength);
+            }
+            o.Text = stored;
+            to.Overflows.push_back(o);
+        }
+        to.SkippedFiles.insert(to.SkippedFiles.end(), from.SkippedFiles.begin(),
+                               from.SkippedFiles.end());
+        to.EncodingIssues.insert(to.EncodingIssues.end(), from.EncodingIssues.begin(),
+                                 from.EncodingIssues.end());
+    }
+
+    const QStringList &FFiles;
+    const TAafFont &FFont;
+    const TScanOptions &FOptions;
+    TMessageScan &FScan;
+    std::vector<TSlot> FSlots;
+    const bool FKeepWraps;
+    std::mutex FMutex;
+    std::condition_variable FWorkerWakes, FMergeWakes;
+    qsizetype FNext = 0, FMerged = 0;
+    std::bitset<256> FSeen; // the codes the scan has counted so far
+    bool FStop = false;
+    std::vector<std::thread> FThreads;
+};
+
+// The worker threads a scan of `files` uses: one per processor, none when
+// there is one processor or one file (AAF_SCAN_THREADS overrides, for tests).
+int ScanWorkers(qsizetype files)
+{
+    int workers = int(std::thread::hardware_concurrency());
+    if (const char *forced = std::getenv("AAF_SCAN_THREADS"))
+        workers = std::atoi(forced);
+    if (files < 2)
+        return 0;
+    return std::clamp(workers, 0, 16) > 1 ? std::clamp(workers, 0, 16) : 0;
+}
+
+} // namespace
+
 void ScanMessages(const QStringList &paths, const TAafFont &font, const TScanOptions &options,
                   TMessageScan &scan)
 {
-    const auto isPo = [&options](const QString &file) {
-        return options.Encoding && file.endsWith(QStringLiteral(".po"), Qt::CaseInsensitive);
-    };
     const QStringList files = MessageFilesOf(paths, options.Encoding != nullptr, scan.SkippedFiles);
-
+    if (const int workers = ScanWorkers(files.size()); workers > 0) {
+        TParallelScan parallel(files, font, options, scan, workers);
+        parallel.Run();
+        return;
+    }
+    // One processor: the files are read ahead on a thread of their own.
     const TMessageScanner scanner(font, options);
     TReadAhead reader(files);
-    for (const QString &file : files) {
-        const TReadResult &read = reader.Next();
-        if (!read.Error.isEmpty()) {
-            scan.SkippedFiles.push_back({file, 0, read.Error});
-            continue;
-        }
-        if (isPo(file)) {
-            QString error;
-            int64_t line = 0;
-            std::vector<TMessageScan::EncodingIssue> issues;
-            const std::vector<uint8_t> messages =
-                PoAsMessages(read.Bytes.get(), read.Size, file, *options.Encoding,
-                             options.EncodingName, issues, error, line, options.Map);
-            if (!error.isEmpty()) {
-                scan.SkippedFiles.push_back({file, line, error});
-                continue;
-            }
-            if (scanner.ScanBytes(messages.data(), messages.size(), file, scan, true))
-                scan.EncodingIssues.insert(scan.EncodingIssues.end(), issues.begin(), issues.end());
-            continue;
-        }
-        scanner.ScanBytes(read.Bytes.get(), read.Size, file, scan);
-    }
+    for (const QString &file : files)
+        ScanRead(file, reader.Next(), options, scanner, scan);
 }
 
 TMessageScan ScanMessages(const QStringList &paths, const TAafFont &font, int64_t maxWidth)

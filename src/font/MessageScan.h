@@ -147,6 +147,8 @@ private:
     uint8_t FStops[256];
     uint8_t FStopTables[2][16]; // the same set by nibbles, for a vector test
     const uint8_t *CountToBrace(const uint8_t *p, const uint8_t *end, int64_t *counts) const;
+    // The width of a text as the game sums it: every code's advance.
+    int64_t TextWidth(const uint8_t *p, const uint8_t *end) const;
 };
 
 // Scans the given files and, recursively, the .msg files (in any letter case)

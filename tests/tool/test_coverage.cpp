@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -560,6 +561,146 @@ std::string Words(int count, const char *word = "abcd")
 }
 
 } // namespace
+
+namespace {
+
+// Everything a scan found, in its order, as text to compare.
+std::string Described(const TMessageScan &scan)
+{
+    std::string text = "files";
+    for (const QString &f : scan.Files)
+        text += " " + QFileInfo(f).fileName().toStdString();
+    text += "\nmessages " + std::to_string(scan.Messages) + " bytes " + std::to_string(scan.Bytes) +
+            "\n";
+    for (int code = 0; code < 256; ++code)
+        if (scan.Counts[code] > 0)
+            text += "code " + std::to_string(code) + " x" + std::to_string(scan.Counts[code]) +
+                    " first " + std::to_string(scan.First[code].File) + ":" +
+                    std::to_string(scan.First[code].Line) + ":" +
+                    std::to_string(scan.First[code].Message) + "\n";
+    text += "too wide " + std::to_string(scan.TooWideCount) + "\n";
+    for (const auto &w : scan.TooWideTexts)
+        text += "  " + std::to_string(w.Place.File) + ":" + std::to_string(w.Place.Line) + ":" +
+                std::to_string(w.Place.Message) + " " + std::to_string(w.Width) + "\n";
+    text += "overflow " + std::to_string(scan.OverflowCount) + " paged " +
+            std::to_string(scan.PagedCount) + "\n";
+    for (const auto &o : scan.Overflows)
+        text += "  " + std::to_string(o.Place.File) + ":" + std::to_string(o.Place.Line) + ":" +
+                std::to_string(o.Place.Message) + " box " + std::to_string(o.Fit) + " " +
+                std::to_string(o.Lines) + "/" + std::to_string(o.BoxLines) + " " +
+                std::to_string(o.Pages) + " " + WrapEndName(o.End) +
+                (o.Truncated ? " cut " : " ") +
+                std::string(reinterpret_cast<const char *>(o.Text), o.TextLength) + "\n";
+    for (const auto &s : scan.SkippedFiles)
+        text += "skipped " + QFileInfo(s.File).fileName().toStdString() + ":" +
+                std::to_string(s.Line) + " " + s.Reason.toStdString() + "\n";
+    for (const auto &e : scan.EncodingIssues)
+        text += "encoding " + QFileInfo(e.File).fileName().toStdString() + ":" +
+                std::to_string(e.Line) + " " + e.Reason.toStdString() + "\n";
+    return text;
+}
+
+} // namespace
+
+// The files of a scan are scanned on several threads and their findings put
+// together in file order: the scan is the one a single thread makes, with the
+// sinks called in the same order, whatever the count of threads, for files
+// that are scanned apart and for those too large (or with too many findings)
+// to be held apart.
+TEST(MessageScan, ThreadsFindWhatOneThreadFinds)
+{
+    QTemporaryDir dir;
+    const TEncoding cp1251(QStringLiteral("cp1251"));
+    const auto font = LitFont(cp1251, "і№ё", false);
+    const auto write = [&](const QString &name, const std::string &bytes) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes.data(), qint64(bytes.size()));
+    };
+    for (int i = 0; i < 40; ++i) {
+        std::string text = "# file " + std::to_string(i) + "\n";
+        for (int m = 1; m <= 30; ++m) {
+            // Short texts, long ones in some files, the blank letters first
+            // met in different files and at different places.
+            std::string t = m % 4 == 0 ? Words(5 + i % 9) : "ab cd";
+            if (m == 1 + i % 29 && i % 3 == 0)
+                t += " \xB3";
+            if (m == 30 - i % 17 && i % 5 == 2)
+                t += "\xB9\r\nnext line";
+            if (i == 7 && m == 12)
+                t += " \xB8";
+            text += "{" + std::to_string(100 + m) + "}{}{" + t + "}\n";
+        }
+        if (i == 13)
+            text += "{200}{}{unclosed\n";
+        write(QStringLiteral("m%1.msg").arg(i, 2, 10, QLatin1Char('0')), text);
+    }
+    // A file that reads as UTF-8, and a .po file.
+    write(QStringLiteral("m17u.msg"), "{1}{}{\xd0\xbf\xd1\x80\xd0\xb8}\n");
+    write(QStringLiteral("m21.po"), "msgid \"\"\nmsgstr \"Content-Type: text/plain; "
+                                    "charset=UTF-8\\n\"\n\nmsgctxt \"7\"\nmsgid \"a\"\nmsgstr "
+                                    "\"\xD1\x96 " +
+                                        Words(40) + "\"\n");
+    // Larger than a file held apart, with findings to the end.
+    std::string large;
+    for (int m = 1; large.size() < (5u << 20); ++m)
+        large += "{" + std::to_string(m) + "}{}{" + (m % 1000 == 0 ? Words(60) : Words(3)) + "}\n";
+    write(QStringLiteral("m25.msg"), large);
+    // Small, but with more findings than are held apart.
+    std::string busy;
+    for (int m = 1; busy.size() < (3u << 20); ++m)
+        busy += "{" + std::to_string(m) + "}{}{" + Words(100) + "}\n";
+    write(QStringLiteral("m29.msg"), busy);
+
+    TScanOptions options;
+    options.MaxWidth = 150;
+    for (const char *box : {"reply", "monitor"}) {
+        TWrapChoice choice;
+        choice.Box = FindGameBox(box);
+        options.Fits.push_back(choice);
+    }
+    options.Encoding = &cp1251;
+    options.EncodingName = QStringLiteral("cp1251");
+
+    const auto scanWith = [&](const char *threads, bool sinks, std::string &calls) {
+        qputenv("AAF_SCAN_THREADS", threads);
+        TMessageScan scan;
+        if (sinks) {
+            scan.TooWideSink = [&](const TMessageScan &s, const TMessageScan::TooWide &w) {
+                calls += "wide " + s.Files[w.Place.File].toStdString() + ":" +
+                         std::to_string(w.Place.Line) + " " + std::to_string(w.Width) + "\n";
+            };
+            scan.OverflowSink = [&](const TMessageScan &s, const TMessageScan::Overflow &o,
+                                    const TWrapResult &wrap) {
+                calls += "fit " + s.Files[o.Place.File].toStdString() + ":" +
+                         std::to_string(o.Place.Line) + " " + std::to_string(o.Fit) + " " +
+                         std::string(reinterpret_cast<const char *>(o.Text), o.TextLength) + " |";
+                for (const TWrapLine &line : wrap.Lines)
+                    calls += std::to_string(line.Start) + "+" + std::to_string(line.Length) + " ";
+                calls += "\n";
+            };
+        }
+        ScanMessages({dir.path()}, *font, options, scan);
+        qunsetenv("AAF_SCAN_THREADS");
+        return Described(scan);
+    };
+    for (const bool sinks : {false, true}) {
+        std::string oneCalls;
+        const std::string one = scanWith("1", sinks, oneCalls);
+        ASSERT_NE(one.find("code 179"), std::string::npos) << one.substr(0, 2000);
+        ASSERT_NE(one.find("skipped m13.msg:32 "), std::string::npos) << one.substr(0, 2000);
+        ASSERT_NE(one.find("encoding m17u.msg"), std::string::npos);
+        ASSERT_NE(one.find("m25.msg"), std::string::npos);
+        EXPECT_EQ(sinks, !oneCalls.empty());
+        for (const char *threads : {"2", "4"}) {
+            SCOPED_TRACE(std::string(threads) + (sinks ? " threads, sinks" : " threads"));
+            std::string calls;
+            const std::string many = scanWith(threads, sinks, calls);
+            EXPECT_TRUE(many == one);
+            EXPECT_TRUE(calls == oneCalls);
+        }
+    }
+}
 
 // Each box's overflows as the game's wrapping gives them, a UTF-8 message file
 // told once instead of its bogus letters, a .po file read through its charset,

@@ -317,6 +317,102 @@ TEST_F(Language, ComposeSeveralFontsIntoAFolder)
     EXPECT_EQ(run.Status, 2);
 }
 
+TEST_F(Language, MergeSeveralBasesIntoAFolder)
+{
+    const TEncoding encoding(Cp1251);
+    // Two bases whose capitals differ in height: 9 and 6 rows, both on the bottom line.
+    auto tall = LetterFont(encoding);
+    Draw(*tall, 'H',
+         {"#...#", "#...#", "#...#", "#...#", "#####", "#...#", "#...#", "#...#", "#...#"});
+    save(QStringLiteral("tall.aaf"), *tall);
+    auto small = LetterFont(encoding);
+    Draw(*small, 'H', {"#..#", "#..#", "####", "#..#", "#..#", "#..#"});
+    ASSERT_TRUE(SaveFon(path(QStringLiteral("small.fon")), *small, 1));
+    auto donor = DonorFont();
+    save(QStringLiteral("donor.aaf"), *donor);
+    const QStringList bases{path(QStringLiteral("tall.aaf")), path(QStringLiteral("small.fon"))};
+    const QString out = path(QStringLiteral("out"));
+    const QString tallOut = QDir(out).filePath(QStringLiteral("tall.aaf"));
+    const QString smallOut = QDir(out).filePath(QStringLiteral("small.fon"));
+
+    // Text and JSON: one block (one object) per base, in the order given.
+    TRun run = RunTool(QStringList{QStringLiteral("merge")} + bases +
+                       QStringList{QStringLiteral("--from"), path(QStringLiteral("donor.aaf")),
+                                   QStringLiteral("--chars"), QStringLiteral("ЖЙ"),
+                                   QStringLiteral("--encoding"), Cp1251, QStringLiteral("-o"),
+                                   out});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_EQ(run.Out, QStringLiteral("%1 -> %2: 1 glyph copied from donor.aaf (AAF)\n"
+                                      "  198 Ж: 5x3\n"
+                                      "empty in the donor, not copied (1): 201 Й\n"
+                                      "%3 -> %4: 1 glyph copied from donor.aaf (AAF)\n"
+                                      "  198 Ж: 5x3\n"
+                                      "empty in the donor, not copied (1): 201 Й\n")
+                           .arg(bases[0], tallOut, bases[1], smallOut));
+    auto tallMerged = load(QStringLiteral("out/tall.aaf"));
+    EXPECT_EQ(Rows(*tallMerged, code(U'Ж')), "#.#.#|.###.|#.#.#|");
+    // Each base keeps its format.
+    auto smallMerged = NewFont();
+    ASSERT_EQ(LoadFon(smallOut, *smallMerged, 9), TLoadResult::Loaded);
+    EXPECT_FALSE(GlyphIsBlank(*smallMerged, code(U'Ж')));
+
+    // An outline donor is rendered for each base: its capital height, from one
+    // read of a pipe.
+    run = RunTool(
+        QStringList{QStringLiteral("merge")} + bases +
+            QStringList{QStringLiteral("--from"), QStringLiteral("/dev/stdin"),
+                        QStringLiteral("--chars"), QStringLiteral("E"),
+                        QStringLiteral("--match-height"), QStringLiteral("-o"), out,
+                        QStringLiteral("--json")},
+        {},
+        [](QProcess &p) {
+            QFile face(QStringLiteral(DEJAVU_PATH));
+            ASSERT_TRUE(face.open(QIODevice::ReadOnly));
+            p.write(face.readAll());
+            p.closeWriteChannel();
+        });
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    const QJsonArray fonts = Json(run)[QStringLiteral("fonts")].toArray();
+    ASSERT_EQ(fonts.size(), 2) << run.Out.toStdString();
+    EXPECT_EQ(fonts[0][QStringLiteral("base")].toString(), bases[0]);
+    EXPECT_EQ(fonts[0][QStringLiteral("output")].toString(), tallOut);
+    EXPECT_EQ(fonts[1][QStringLiteral("output")].toString(), smallOut);
+    EXPECT_GT(fonts[0][QStringLiteral("size")].toInt(), fonts[1][QStringLiteral("size")].toInt());
+    tallMerged = load(QStringLiteral("out/tall.aaf"));
+    EXPECT_NEAR(InkBox(GlyphOf(*tallMerged, 'E')).Height(), 9, 1);
+    ASSERT_EQ(LoadFon(smallOut, *smallMerged, 9), TLoadResult::Loaded);
+    EXPECT_NEAR(InkBox(GlyphOf(*smallMerged, 'E')).Height(), 6, 1);
+
+    // Where several bases cannot go; nothing is written.
+    QDir(out).removeRecursively();
+    const struct
+    {
+        const char *name;
+        QStringList args;
+        const char *said;
+    } errors[] = {
+        {"a font file", bases + QStringList{QStringLiteral("-o"), path(QStringLiteral("x.aaf"))},
+         "several fonts need -o DIR: %1 is not a folder"},
+        {"standard output", bases + QStringList{QStringLiteral("-o"), QStringLiteral("-")},
+         "several fonts need -o DIR, not standard output"},
+        {"one name twice",
+         QStringList{bases[0], bases[0], QStringLiteral("-o"), out},
+         "two inputs are named tall.aaf"},
+    };
+    for (const auto &e : errors) {
+        SCOPED_TRACE(e.name);
+        run = RunTool(QStringList{QStringLiteral("merge"), QStringLiteral("--from"),
+                                  path(QStringLiteral("donor.aaf")), QStringLiteral("--codes"),
+                                  QStringLiteral("65")} +
+                      e.args);
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_TRUE(run.Err.contains(QString::fromUtf8(e.said).arg(path(QStringLiteral("x.aaf")))))
+            << run.Err.toStdString();
+        EXPECT_FALSE(QFile::exists(path(QStringLiteral("x.aaf"))));
+        EXPECT_FALSE(QFile::exists(QDir(out).filePath(QStringLiteral("tall.aaf"))));
+    }
+}
+
 TEST_F(Language, EditAppliesOperationsInTheirOrder)
 {
     auto font = NewFont();
@@ -518,7 +614,7 @@ TEST_F(Language, MessagesNameTheCommandOnceAndCountInWords)
         const char *said; // a line said in full
     } cases[] = {
         {"one argument missing", {QStringLiteral("merge")}, 2, true,
-         "aaftool: merge needs 1 argument; see --help"},
+         "aaftool: merge needs at least 1 argument; see --help"},
         {"two arguments", {QStringLiteral("diff"), path(QStringLiteral("a.aaf"))}, 2, true,
          "aaftool: diff needs 2 arguments; see --help"},
         {"at least one",
@@ -747,6 +843,10 @@ TEST_F(Language, SeveralFontsAreAllCheckedBeforeAnyIsWritten)
          QStringLiteral("--shift"), QStringLiteral("up")},
         {QStringLiteral("compose"), QStringLiteral("--chars"), QStringLiteral("Ё"),
          QStringLiteral("--encoding"), Cp1251},
+        {QStringLiteral("merge"), QStringLiteral("--from"), path(QStringLiteral("a.aaf")),
+         QStringLiteral("--codes"), QStringLiteral("65")},
+        {QStringLiteral("recode"), QStringLiteral("--from"), Cp1251, QStringLiteral("--to"),
+         QStringLiteral("cp866")},
     };
     const struct
     {

@@ -2,6 +2,7 @@
 #include "Compose.h"
 #include "Coverage.h"
 #include "FontFiles.h"
+#include "ManyFonts.h"
 #include "Tool.h"
 
 #include <algorithm>
@@ -113,6 +114,99 @@ QString outcomeKey(TComposeOutcome outcome)
     return {};
 }
 
+// What compose did to one font.
+struct TComposedFont
+{
+    QString Input, Output;
+    std::vector<TComposeResult> Letters;
+    int MaxHeight = 0;
+};
+
+// One font's composition: the marks given for it (codes of its own, then the
+// other fonts'), the letters composed, and the warning when it grew.
+TComposedFont composeFont(TFontJob &job, const TEncoding &encoding,
+                          const std::vector<char32_t> &letters,
+                          const std::vector<TMarkOption> &markOptions,
+                          const std::vector<TGivenMark> &foreignMarks)
+{
+    TAafFont &font = job.Font();
+    std::vector<TGivenMark> given;
+    for (const TMarkOption &m : markOptions)
+        if (m.Font.isEmpty())
+            given.push_back(
+                {m.Mark, GlyphOf(font, parseCode(m.Code, encoding, QStringLiteral("--mark-from")))});
+    given.insert(given.end(), foreignMarks.begin(), foreignMarks.end());
+    const int oldMaxHeight = font.MaxHeight;
+    TComposedFont result{job.Input, job.Output, ComposeLetters(font, encoding, letters, given),
+                         font.MaxHeight};
+    if (font.MaxHeight > oldMaxHeight)
+        job.AfterWrite << QStringLiteral("%1: the maximum height grows from %2 to %3, and the "
+                                         "game's line height with it")
+                              .arg(job.Output)
+                              .arg(oldMaxHeight)
+                              .arg(font.MaxHeight);
+    return result;
+}
+
+QString composeText(const std::vector<TComposedFont> &fonts, bool verbose)
+{
+    QString text;
+    for (const TComposedFont &f : fonts) {
+        int composed = 0, present = 0;
+        QString lines;
+        for (const TComposeResult &r : f.Letters) {
+            composed += r.Outcome == TComposeOutcome::Composed;
+            if (r.Outcome == TComposeOutcome::Present && !verbose) {
+                ++present;
+                continue;
+            }
+            lines += QStringLiteral("  %1%2: %3\n")
+                         .arg(charText(r.Letter),
+                              r.Outcome == TComposeOutcome::NotInCodePage
+                                  ? QString()
+                                  : QStringLiteral(" (%1)").arg(r.Code),
+                              describe(r));
+        }
+        text += QStringLiteral("%1 -> %2: %3 composed\n").arg(f.Input, f.Output).arg(composed);
+        text += lines;
+        if (present > 0)
+            text += QStringLiteral("  %1 present already (--verbose lists them)\n")
+                        .arg(counted(present, "letter"));
+    }
+    return text;
+}
+
+QString composeJson(const std::vector<TComposedFont> &fonts)
+{
+    QJsonArray jsonFonts;
+    for (const TComposedFont &f : fonts) {
+        int composed = 0;
+        QJsonArray jsonLetters;
+        for (const TComposeResult &r : f.Letters) {
+            composed += r.Outcome == TComposeOutcome::Composed;
+            QJsonObject o{{QStringLiteral("letter"), charText(r.Letter)},
+                          {QStringLiteral("outcome"), outcomeKey(r.Outcome)}};
+            if (r.Outcome != TComposeOutcome::NotInCodePage)
+                o[QStringLiteral("code")] = r.Code;
+            if (r.Base != 0) {
+                o[QStringLiteral("base")] = charText(r.Base);
+                o[QStringLiteral("mark")] = charText(r.Mark);
+            }
+            if (r.Outcome == TComposeOutcome::Composed && r.SourceLetter != 0)
+                o[QStringLiteral("mark_from")] = charText(r.SourceLetter);
+            if (r.GrewRows > 0)
+                o[QStringLiteral("grew_rows")] = r.GrewRows;
+            jsonLetters.append(o);
+        }
+        jsonFonts.append(QJsonObject{{QStringLiteral("font"), f.Input},
+                                     {QStringLiteral("output"), f.Output},
+                                     {QStringLiteral("composed"), composed},
+                                     {QStringLiteral("max_height"), f.MaxHeight},
+                                     {QStringLiteral("letters"), jsonLetters}});
+    }
+    return fontsJson(jsonFonts);
+}
+
 } // namespace
 
 int cmdCompose(const QStringList &args)
@@ -165,8 +259,7 @@ int cmdCompose(const QStringList &args)
     for (const QString &value : parser.values(QStringLiteral("mark-from")))
         markOptions.push_back(parseMarkOption(value));
 
-    const QStringList inputs = parser.positionalArguments();
-    const QStringList outputs = outputPaths(output, inputs);
+    std::vector<TFontJob> jobs = readFontJobs(parser.positionalArguments(), output);
     // Marks from other fonts are read once, before any font is written.
     std::vector<TGivenMark> foreignMarks;
     for (const TMarkOption &m : markOptions)
@@ -176,77 +269,13 @@ int cmdCompose(const QStringList &args)
                 {m.Mark, GlyphOf(*source.Font,
                                  parseCode(m.Code, encoding, QStringLiteral("--mark-from")))});
         }
-    std::vector<TReadFont> fonts;
-    for (const QString &input : inputs)
-        fonts.push_back(loadAnyFontOrFail(input));
-
-    QJsonArray jsonFonts;
-    QString text;
-    for (qsizetype i = 0; i < inputs.size(); ++i) {
-        TAafFont &font = *fonts[std::size_t(i)].Font;
-        std::vector<TGivenMark> given;
-        for (const TMarkOption &m : markOptions)
-            if (m.Font.isEmpty())
-                given.push_back({m.Mark, GlyphOf(font, parseCode(m.Code, encoding,
-                                                                 QStringLiteral("--mark-from")))});
-        given.insert(given.end(), foreignMarks.begin(), foreignMarks.end());
-        const int oldMaxHeight = font.MaxHeight;
-        const std::vector<TComposeResult> results = ComposeLetters(font, encoding, letters, given);
-        saveAnyFontOrFail(outputs[i], font, outputFormat(outputs[i], fonts[std::size_t(i)].Format));
-        if (font.MaxHeight > oldMaxHeight)
-            std::fprintf(stderr,
-                         "warning: %s: the maximum height grows from %d to %d, and the game's "
-                         "line height with it\n",
-                         outputs[i].toUtf8().constData(), oldMaxHeight, font.MaxHeight);
-
-        int composed = 0, present = 0;
-        QJsonArray jsonLetters;
-        QString lines;
-        for (const TComposeResult &r : results) {
-            composed += r.Outcome == TComposeOutcome::Composed;
-            QJsonObject o{{QStringLiteral("letter"), charText(r.Letter)},
-                          {QStringLiteral("outcome"), outcomeKey(r.Outcome)}};
-            if (r.Outcome != TComposeOutcome::NotInCodePage)
-                o[QStringLiteral("code")] = r.Code;
-            if (r.Base != 0) {
-                o[QStringLiteral("base")] = charText(r.Base);
-                o[QStringLiteral("mark")] = charText(r.Mark);
-            }
-            if (r.Outcome == TComposeOutcome::Composed && r.SourceLetter != 0)
-                o[QStringLiteral("mark_from")] = charText(r.SourceLetter);
-            if (r.GrewRows > 0)
-                o[QStringLiteral("grew_rows")] = r.GrewRows;
-            jsonLetters.append(o);
-            if (r.Outcome == TComposeOutcome::Present && !verbose) {
-                ++present;
-                continue;
-            }
-            lines += QStringLiteral("  %1%2: %3\n")
-                         .arg(charText(r.Letter),
-                              r.Outcome == TComposeOutcome::NotInCodePage
-                                  ? QString()
-                                  : QStringLiteral(" (%1)").arg(r.Code),
-                              describe(r));
-        }
-        jsonFonts.append(QJsonObject{{QStringLiteral("font"), inputs[i]},
-                                     {QStringLiteral("output"), outputs[i]},
-                                     {QStringLiteral("composed"), composed},
-                                     {QStringLiteral("max_height"), font.MaxHeight},
-                                     {QStringLiteral("letters"), jsonLetters}});
-        text += QStringLiteral("%1 -> %2: %3 composed\n").arg(inputs[i], outputs[i]).arg(composed);
-        text += lines;
-        if (present > 0)
-            text += QStringLiteral("  %1 present already (--verbose lists them)\n")
-                        .arg(counted(present, "letter"));
-    }
-    const QString report =
-        parser.isSet(QStringLiteral("json"))
-            ? QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("fonts"), jsonFonts}})
-                                    .toJson(QJsonDocument::Indented))
-            : text;
-    if (isStandardOutput(output))
-        std::fputs(report.toUtf8().constData(), stderr);
-    else
-        out(report);
-    return Success;
+    const bool json = parser.isSet(QStringLiteral("json"));
+    return runOnEveryFont(
+        jobs, output,
+        [&](TFontJob &job) {
+            return composeFont(job, encoding, letters, markOptions, foreignMarks);
+        },
+        [&](const std::vector<TComposedFont> &fonts) {
+            return json ? composeJson(fonts) : composeText(fonts, verbose);
+        });
 }

@@ -124,16 +124,57 @@ QStringList gameFonts(const QString &dir, const QStringList &folders)
 
 namespace {
 
-// coverage --game: one table per language, its letters down, the fonts across.
-int gameCoverage(const QCommandLineParser &parser, const QStringList &languages,
-                 const std::vector<std::vector<char32_t>> &letters, const TEncoding &encoding,
-                 const QString &encodingName, QStringList warnings)
+// What coverage is asked for: the languages with their letters (and the
+// extra characters), the code page, and the warnings about the bullet's code.
+struct TCoverageRequest
 {
+    QStringList Languages;
+    std::vector<std::vector<char32_t>> Letters;
+    TEncoding Encoding{QStringLiteral("latin1")};
+    QString EncodingName;
+    QStringList Warnings;
+    bool Json = false;
+};
+
+// One letter's row of the --game table: its code (when the code page holds
+// it) and its state in each font: '+' present, '.' empty, 'x' not in the code page.
+struct TLetterRow
+{
+    char32_t Letter;
+    bool InCodePage;
+    uint8_t Code;
+    std::string States;
+};
+
+// coverage --game: the fonts read, and per language the rows of its letters.
+struct TGameCoverage
+{
+    QString Dir;
+    QStringList Names; // the fonts read, relative to Dir
+    std::vector<std::vector<TLetterRow>> Rows;
+    QStringList Warnings;
+};
+
+// coverage FONT: per language, its letters split.
+struct TFontCoverage
+{
+    QString Font;
+    std::vector<TLetterCoverage> Languages;
+    QStringList Warnings;
+};
+
+// Reads the fonts of the game folder (only which glyphs are blank is kept of
+// each) and lays out the table.
+TGameCoverage computeGameCoverage(const QCommandLineParser &parser, const TCoverageRequest &request)
+{
+    TGameCoverage result;
+    result.Warnings = request.Warnings;
     const QString dir = parser.value(QStringLiteral("game"));
+    result.Dir = dir;
     if (!QFileInfo(dir).isDir())
         throw TToolError{CannotOpen, QStringLiteral("cannot open %1: not a folder").arg(dir)};
     QStringList folders;
-    for (const QString &language : languages)
+    for (const QString &language : request.Languages)
         if (const QString folder = languageFolder(language); !folder.isEmpty())
             folders << folder;
     const QStringList paths = gameFonts(dir, folders);
@@ -145,85 +186,187 @@ int gameCoverage(const QCommandLineParser &parser, const QStringList &languages,
     // file that is not a regular one or not a readable font is skipped with a
     // warning, before anything opens it (a pipe would never end).
     std::vector<std::bitset<256>> blanks;
-    QStringList names;
     for (const QString &path : paths) {
         const QString name = QDir(dir).relativeFilePath(QFileInfo(path).absoluteFilePath());
         QString why;
         if (!IsRegularFile(path, &why)) {
-            warnings << QStringLiteral("%1 skipped: %2").arg(name, why);
+            result.Warnings << QStringLiteral("%1 skipped: %2").arg(name, why);
             continue;
         }
         std::unique_ptr<TAafFont> font;
         try {
             font = loadAnyFontOrFail(path).Font;
         } catch (const TToolError &e) {
-            warnings << QStringLiteral("%1 skipped: %2").arg(name, e.Message);
+            result.Warnings << QStringLiteral("%1 skipped: %2").arg(name, e.Message);
             continue;
         }
         std::bitset<256> blank;
         for (int code = 0; code < 256; ++code)
             blank[std::size_t(code)] = GlyphIsBlank(*font, uint8_t(code));
         blanks.push_back(blank);
-        names << name;
+        result.Names << name;
         if (blank[BulletCode])
-            warnings << blankBulletWarning(name);
+            result.Warnings << blankBulletWarning(name);
     }
-    if (names.isEmpty()) {
-        for (const QString &w : warnings)
+    if (result.Names.isEmpty()) {
+        for (const QString &w : result.Warnings)
             warn(w);
         throw TToolError{CannotOpen, QStringLiteral("no readable font in %1").arg(dir)};
     }
+    for (const std::vector<char32_t> &letters : request.Letters) {
+        std::vector<TLetterRow> rows;
+        for (const char32_t ch : letters) {
+            TLetterRow row{ch, false, 0, {}};
+            row.InCodePage = request.Encoding.Encode(ch, row.Code);
+            for (const std::bitset<256> &blank : blanks)
+                row.States += !row.InCodePage ? 'x' : blank[row.Code] ? '.' : '+';
+            rows.push_back(row);
+        }
+        result.Rows.push_back(rows);
+    }
+    return result;
+}
 
-    QString text = QStringLiteral("fonts in %1:\n").arg(dir);
-    for (qsizetype f = 0; f < names.size(); ++f)
-        text += QStringLiteral("  %1 %2\n").arg(f + 1, 2).arg(names[f]);
-    QJsonArray jsonLanguages;
-    for (qsizetype i = 0; i < languages.size(); ++i) {
+QString gameCoverageText(const TCoverageRequest &request, const TGameCoverage &result)
+{
+    QString text = QStringLiteral("fonts in %1:\n").arg(result.Dir);
+    for (qsizetype f = 0; f < result.Names.size(); ++f)
+        text += QStringLiteral("  %1 %2\n").arg(f + 1, 2).arg(result.Names[f]);
+    for (qsizetype i = 0; i < request.Languages.size(); ++i) {
         text += QStringLiteral("%1 in %2 (+ present, . empty, x not in the code page):\n      ")
-                    .arg(languages[i], encodingName);
-        for (qsizetype f = 0; f < names.size(); ++f)
+                    .arg(request.Languages[i], request.EncodingName);
+        for (qsizetype f = 0; f < result.Names.size(); ++f)
             text += QStringLiteral("%1").arg(f + 1, 3);
         text += QLatin1Char('\n');
-        QJsonArray jsonLetters;
-        for (const char32_t ch : letters[std::size_t(i)]) {
-            uint8_t code = 0;
-            const bool inCodePage = encoding.Encode(ch, code);
-            QJsonArray states;
+        for (const TLetterRow &row : result.Rows[std::size_t(i)]) {
             text += QStringLiteral("  %1 %2")
-                        .arg(letterText(ch))
-                        .arg(inCodePage ? QString::number(code) : QStringLiteral("-"), 3);
-            for (const std::bitset<256> &blank : blanks) {
-                const bool empty = inCodePage && blank[code];
-                const char *state = !inCodePage ? "not_in_code_page" : empty ? "empty" : "present";
-                states.append(QString::fromLatin1(state));
-                text += QStringLiteral("  %1").arg(QLatin1Char(!inCodePage ? 'x'
-                                                               : empty     ? '.'
-                                                                           : '+'));
-            }
+                        .arg(letterText(row.Letter))
+                        .arg(row.InCodePage ? QString::number(row.Code) : QStringLiteral("-"), 3);
+            for (const char state : row.States)
+                text += QStringLiteral("  %1").arg(QLatin1Char(state));
             text += QLatin1Char('\n');
-            QJsonObject letter{{QStringLiteral("letter"), letterText(ch)},
+        }
+    }
+    for (const QString &w : result.Warnings)
+        text += QStringLiteral("warning: %1\n").arg(w);
+    return text;
+}
+
+QString gameCoverageJson(const TCoverageRequest &request, const TGameCoverage &result)
+{
+    QJsonArray jsonLanguages;
+    for (qsizetype i = 0; i < request.Languages.size(); ++i) {
+        QJsonArray jsonLetters;
+        for (const TLetterRow &row : result.Rows[std::size_t(i)]) {
+            QJsonArray states;
+            for (const char state : row.States)
+                states.append(state == 'x'   ? QStringLiteral("not_in_code_page")
+                              : state == '.' ? QStringLiteral("empty")
+                                             : QStringLiteral("present"));
+            QJsonObject letter{{QStringLiteral("letter"), letterText(row.Letter)},
                                {QStringLiteral("fonts"), states}};
-            if (inCodePage)
-                letter[QStringLiteral("code")] = code;
+            if (row.InCodePage)
+                letter[QStringLiteral("code")] = row.Code;
             jsonLetters.append(letter);
         }
-        jsonLanguages.append(QJsonObject{{QStringLiteral("language"), languages[i]},
+        jsonLanguages.append(QJsonObject{{QStringLiteral("language"), request.Languages[i]},
                                          {QStringLiteral("letters"), jsonLetters}});
     }
-    for (const QString &w : warnings)
+    return QString::fromUtf8(
+        QJsonDocument(
+            QJsonObject{{QStringLiteral("game"), result.Dir},
+                        {QStringLiteral("encoding"), request.EncodingName},
+                        {QStringLiteral("fonts"), QJsonArray::fromStringList(result.Names)},
+                        {QStringLiteral("languages"), jsonLanguages},
+                        {QStringLiteral("warnings"), QJsonArray::fromStringList(result.Warnings)}})
+            .toJson(QJsonDocument::Indented));
+}
+
+TFontCoverage computeFontCoverage(const QString &fontPath, const TCoverageRequest &request)
+{
+    TFontCoverage result{fontPath, {}, request.Warnings};
+    auto font = loadAnyFontOrFail(fontPath).Font;
+    if (GlyphIsBlank(*font, BulletCode))
+        result.Warnings << blankBulletWarning(fontPath);
+    for (const std::vector<char32_t> &letters : request.Letters)
+        result.Languages.push_back(SplitLetters(letters, request.Encoding, *font));
+    return result;
+}
+
+QString fontCoverageText(const TCoverageRequest &request, const TFontCoverage &result)
+{
+    QString text;
+    for (qsizetype i = 0; i < request.Languages.size(); ++i) {
+        const TLetterCoverage &coverage = result.Languages[std::size_t(i)];
+        text += QStringLiteral("%1 in %2: %3 characters\n")
+                    .arg(request.Languages[i], request.EncodingName)
+                    .arg(request.Letters[std::size_t(i)].size());
+        text += letterLine("not in the code page", coverage.NotInCodePage);
+        text += letterLine("blank in the font", coverage.Empty);
+        text += letterLine("present", coverage.Present);
+    }
+    for (const QString &w : result.Warnings)
         text += QStringLiteral("warning: %1\n").arg(w);
-    if (parser.isSet(QStringLiteral("json")))
-        out(QString::fromUtf8(
-            QJsonDocument(
-                QJsonObject{{QStringLiteral("game"), dir},
-                            {QStringLiteral("encoding"), encodingName},
-                            {QStringLiteral("fonts"), QJsonArray::fromStringList(names)},
-                            {QStringLiteral("languages"), jsonLanguages},
-                            {QStringLiteral("warnings"), QJsonArray::fromStringList(warnings)}})
-                .toJson(QJsonDocument::Indented)));
-    else
-        out(text);
-    return Success;
+    return text;
+}
+
+QString fontCoverageJson(const TCoverageRequest &request, const TFontCoverage &result)
+{
+    QJsonArray entries;
+    for (qsizetype i = 0; i < request.Languages.size(); ++i) {
+        const TLetterCoverage &coverage = result.Languages[std::size_t(i)];
+        entries.append(QJsonObject{
+            {QStringLiteral("language"), request.Languages[i]},
+            {QStringLiteral("not_in_code_page"), letterArray(coverage.NotInCodePage)},
+            {QStringLiteral("empty"), letterArray(coverage.Empty)},
+            {QStringLiteral("present"), letterArray(coverage.Present)},
+        });
+    }
+    return QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("font"), result.Font},
+                                                       {QStringLiteral("encoding"),
+                                                        request.EncodingName},
+                                                       {QStringLiteral("languages"), entries},
+                                                       {QStringLiteral("warnings"),
+                                                        QJsonArray::fromStringList(result.Warnings)}})
+                                 .toJson(QJsonDocument::Indented));
+}
+
+// The languages, their letters and the code page the options ask for; every
+// language is checked before a font is read: a wrong name is a usage error.
+void readCoverageRequest(const QCommandLineParser &parser, TCoverageRequest &request)
+{
+    QStringList &languages = request.Languages;
+    for (const QString &value : parser.values(QStringLiteral("language")))
+        for (const QString &l : value.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            if (!l.trimmed().isEmpty() && !languages.contains(l.trimmed()))
+                languages << l.trimmed();
+    if (languages.isEmpty())
+        throw TToolError{Usage, QStringLiteral("coverage needs --language LANG[,LANG...]")};
+    request.Encoding = encodingOption(parser);
+    request.EncodingName = parser.isSet(QStringLiteral("encoding"))
+                               ? parser.value(QStringLiteral("encoding"))
+                               : QStringLiteral("latin1");
+
+    std::vector<char32_t> extra;
+    // Spaces are left out: the game draws them by the space width, not a glyph.
+    for (const uint ch : parser.value(QStringLiteral("extra")).toUcs4())
+        if (!QChar::isSpace(ch) &&
+            std::find(extra.begin(), extra.end(), char32_t(ch)) == extra.end())
+            extra.push_back(char32_t(ch));
+
+    std::vector<std::vector<char32_t>> &letters = request.Letters;
+    letters.resize(std::size_t(languages.size()));
+    for (qsizetype i = 0; i < languages.size(); ++i) {
+        if (!LanguageLetters(languages[i], letters[std::size_t(i)]))
+            throw TToolError{Usage, QStringLiteral("unknown language '%1'").arg(languages[i])};
+        for (const char32_t ch : extra)
+            if (std::find(letters[std::size_t(i)].begin(), letters[std::size_t(i)].end(), ch) ==
+                letters[std::size_t(i)].end())
+                letters[std::size_t(i)].push_back(ch);
+    }
+    request.Warnings = bulletWarnings({languages.begin(), languages.end()}, letters,
+                                      request.Encoding, request.EncodingName);
+    request.Json = parser.isSet(QStringLiteral("json"));
 }
 
 } // namespace
@@ -261,73 +404,14 @@ int cmdCoverage(const QStringList &args)
                                 "draws its list bullet with it. Exit status 0 whatever the "
                                 "coverage."),
                  game ? 0 : 1);
-    QStringList languages;
-    for (const QString &value : parser.values(QStringLiteral("language")))
-        for (const QString &l : value.split(QLatin1Char(','), Qt::SkipEmptyParts))
-            if (!l.trimmed().isEmpty() && !languages.contains(l.trimmed()))
-                languages << l.trimmed();
-    if (languages.isEmpty())
-        throw TToolError{Usage, QStringLiteral("coverage needs --language LANG[,LANG...]")};
-    const TEncoding encoding = encodingOption(parser);
-    const QString encodingName = parser.isSet(QStringLiteral("encoding"))
-                                     ? parser.value(QStringLiteral("encoding"))
-                                     : QStringLiteral("latin1");
-
-    std::vector<char32_t> extra;
-    // Spaces are left out: the game draws them by the space width, not a glyph.
-    for (const uint ch : parser.value(QStringLiteral("extra")).toUcs4())
-        if (!QChar::isSpace(ch) &&
-            std::find(extra.begin(), extra.end(), char32_t(ch)) == extra.end())
-            extra.push_back(char32_t(ch));
-
-    // Every language is checked before the font is read: a wrong name is a usage error.
-    std::vector<std::vector<char32_t>> letters(std::size_t(languages.size()));
-    for (qsizetype i = 0; i < languages.size(); ++i) {
-        if (!LanguageLetters(languages[i], letters[std::size_t(i)]))
-            throw TToolError{Usage, QStringLiteral("unknown language '%1'").arg(languages[i])};
-        for (const char32_t ch : extra)
-            if (std::find(letters[std::size_t(i)].begin(), letters[std::size_t(i)].end(), ch) ==
-                letters[std::size_t(i)].end())
-                letters[std::size_t(i)].push_back(ch);
+    TCoverageRequest request;
+    readCoverageRequest(parser, request);
+    if (game) {
+        const TGameCoverage result = computeGameCoverage(parser, request);
+        out(request.Json ? gameCoverageJson(request, result) : gameCoverageText(request, result));
+        return Success;
     }
-    QStringList warnings =
-        bulletWarnings({languages.begin(), languages.end()}, letters, encoding, encodingName);
-    if (game)
-        return gameCoverage(parser, languages, letters, encoding, encodingName, warnings);
-
-    const QString fontPath = parser.positionalArguments()[0];
-    auto font = loadAnyFontOrFail(fontPath).Font;
-    if (GlyphIsBlank(*font, BulletCode))
-        warnings << blankBulletWarning(fontPath);
-
-    QJsonArray entries;
-    QString text;
-    for (qsizetype i = 0; i < languages.size(); ++i) {
-        const TLetterCoverage coverage = SplitLetters(letters[std::size_t(i)], encoding, *font);
-        const QString &language = languages[i];
-        entries.append(QJsonObject{
-            {QStringLiteral("language"), language},
-            {QStringLiteral("not_in_code_page"), letterArray(coverage.NotInCodePage)},
-            {QStringLiteral("empty"), letterArray(coverage.Empty)},
-            {QStringLiteral("present"), letterArray(coverage.Present)},
-        });
-        text += QStringLiteral("%1 in %2: %3 characters\n")
-                    .arg(language, encodingName)
-                    .arg(letters[std::size_t(i)].size());
-        text += letterLine("not in the code page", coverage.NotInCodePage);
-        text += letterLine("blank in the font", coverage.Empty);
-        text += letterLine("present", coverage.Present);
-    }
-    for (const QString &w : warnings)
-        text += QStringLiteral("warning: %1\n").arg(w);
-    if (parser.isSet(QStringLiteral("json")))
-        out(QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("font"), fontPath},
-                                                        {QStringLiteral("encoding"), encodingName},
-                                                        {QStringLiteral("languages"), entries},
-                                                        {QStringLiteral("warnings"),
-                                                         QJsonArray::fromStringList(warnings)}})
-                                  .toJson(QJsonDocument::Indented)));
-    else
-        out(text);
+    const TFontCoverage result = computeFontCoverage(parser.positionalArguments()[0], request);
+    out(request.Json ? fontCoverageJson(request, result) : fontCoverageText(request, result));
     return Success;
 }

@@ -112,6 +112,58 @@ QImage diffPicture(const TStoredGlyphs &a, const TStoredGlyphs &b, const TFontDi
     return picture;
 }
 
+// The differences as the plain report lists them.
+QString diffText(const TAafFont &a, const TAafFont &b, const TFontDiff &diff,
+                 const TEncoding &encoding)
+{
+    if (diff.Equal())
+        return QStringLiteral("the fonts are equal\n");
+    QString text;
+    for (const auto &v : diff.Values)
+        text += QStringLiteral("%1: %2 -> %3\n").arg(QString::fromUtf8(v.Name)).arg(v.A).arg(v.B);
+    for (const TGlyphDiff &g : diff.Glyphs) {
+        const char32_t ch = encoding.Decode(g.Code);
+        text += QStringLiteral("code %1%2: %3x%4 -> %5x%6, %7 differ\n")
+                    .arg(g.Code)
+                    .arg(ch >= 0x20 ? QStringLiteral(" ") + charText(ch) : QString())
+                    .arg(a.Widths[g.Code])
+                    .arg(a.Heights[g.Code])
+                    .arg(b.Widths[g.Code])
+                    .arg(b.Heights[g.Code])
+                    .arg(counted(g.Pixels, "pixel"));
+    }
+    text += QStringLiteral("%1 and %2 differ\n")
+                .arg(counted(qint64(diff.Values.size()), "spacing value"),
+                     counted(qint64(diff.Glyphs.size()), "glyph"));
+    return text;
+}
+
+// The differences as one JSON object.
+QString diffJson(const QStringList &paths, const TAafFont &a, const TAafFont &b,
+                 const TFontDiff &diff, const TEncoding &encoding)
+{
+    QJsonArray values, glyphs;
+    for (const auto &v : diff.Values)
+        values.append(QJsonObject{{QStringLiteral("name"), QString::fromUtf8(v.Name)},
+                                  {QStringLiteral("a"), v.A},
+                                  {QStringLiteral("b"), v.B}});
+    for (const TGlyphDiff &g : diff.Glyphs)
+        glyphs.append(QJsonObject{
+            {QStringLiteral("code"), g.Code},
+            {QStringLiteral("char"), charText(encoding.Decode(g.Code))},
+            {QStringLiteral("size_a"),
+             QStringLiteral("%1x%2").arg(a.Widths[g.Code]).arg(a.Heights[g.Code])},
+            {QStringLiteral("size_b"),
+             QStringLiteral("%1x%2").arg(b.Widths[g.Code]).arg(b.Heights[g.Code])},
+            {QStringLiteral("pixels"), g.Pixels}});
+    return QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("a"), paths[0]},
+                                                       {QStringLiteral("b"), paths[1]},
+                                                       {QStringLiteral("equal"), diff.Equal()},
+                                                       {QStringLiteral("values"), values},
+                                                       {QStringLiteral("glyphs"), glyphs}})
+                                 .toJson(QJsonDocument::Indented));
+}
+
 } // namespace
 
 int cmdDiff(const QStringList &args)
@@ -148,55 +200,15 @@ int cmdDiff(const QStringList &args)
                       diffPicture(sideA.Glyphs, sideB.Glyphs, diff, layout, scale));
     }
 
+    const QString report =
+        parser.isSet(QStringLiteral("json"))
+            ? diffJson(paths, *a.Font, *b.Font, diff, encoding)
+            : diffText(*a.Font, *b.Font, diff, encoding);
     // With the picture on standard output, the words go to standard error.
-    const bool pictureOut = parser.isSet(QStringLiteral("output")) &&
-                            isStandardOutput(parser.value(QStringLiteral("output")));
-    const auto say = [pictureOut](const QString &text) {
-        if (pictureOut)
-            std::fputs(text.toUtf8().constData(), stderr);
-        else
-            out(text);
-    };
-    if (parser.isSet(QStringLiteral("json"))) {
-        QJsonArray values, glyphs;
-        for (const auto &v : diff.Values)
-            values.append(QJsonObject{{QStringLiteral("name"), QString::fromUtf8(v.Name)},
-                                      {QStringLiteral("a"), v.A},
-                                      {QStringLiteral("b"), v.B}});
-        for (const TGlyphDiff &g : diff.Glyphs)
-            glyphs.append(QJsonObject{
-                {QStringLiteral("code"), g.Code},
-                {QStringLiteral("char"), charText(encoding.Decode(g.Code))},
-                {QStringLiteral("size_a"),
-                 QStringLiteral("%1x%2").arg(a.Font->Widths[g.Code]).arg(a.Font->Heights[g.Code])},
-                {QStringLiteral("size_b"),
-                 QStringLiteral("%1x%2").arg(b.Font->Widths[g.Code]).arg(b.Font->Heights[g.Code])},
-                {QStringLiteral("pixels"), g.Pixels}});
-        say(QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("a"), paths[0]},
-                                                        {QStringLiteral("b"), paths[1]},
-                                                        {QStringLiteral("equal"), diff.Equal()},
-                                                        {QStringLiteral("values"), values},
-                                                        {QStringLiteral("glyphs"), glyphs}})
-                                  .toJson(QJsonDocument::Indented)));
-    } else if (diff.Equal()) {
-        say(QStringLiteral("the fonts are equal\n"));
-    } else {
-        for (const auto &v : diff.Values)
-            say(QStringLiteral("%1: %2 -> %3\n").arg(QString::fromUtf8(v.Name)).arg(v.A).arg(v.B));
-        for (const TGlyphDiff &g : diff.Glyphs) {
-            const char32_t ch = encoding.Decode(g.Code);
-            say(QStringLiteral("code %1%2: %3x%4 -> %5x%6, %7 differ\n")
-                    .arg(g.Code)
-                    .arg(ch >= 0x20 ? QStringLiteral(" ") + charText(ch) : QString())
-                    .arg(a.Font->Widths[g.Code])
-                    .arg(a.Font->Heights[g.Code])
-                    .arg(b.Font->Widths[g.Code])
-                    .arg(b.Font->Heights[g.Code])
-                    .arg(counted(g.Pixels, "pixel")));
-        }
-        say(QStringLiteral("%1 and %2 differ\n")
-                .arg(counted(qint64(diff.Values.size()), "spacing value"),
-                     counted(qint64(diff.Glyphs.size()), "glyph")));
-    }
+    if (parser.isSet(QStringLiteral("output")) &&
+        isStandardOutput(parser.value(QStringLiteral("output"))))
+        std::fputs(report.toUtf8().constData(), stderr);
+    else
+        out(report);
     return diff.Equal() ? Success : 1;
 }

@@ -1,5 +1,6 @@
 // aaftool edit: the editor's glyph tools in batch, on the listed codes of several fonts.
 #include "FontFiles.h"
+#include "ManyFonts.h"
 #include "GlyphTools.h"
 #include "Tool.h"
 
@@ -110,55 +111,13 @@ TOperation levelsOperation(const QString &value)
             -1, -1};
 }
 
-} // namespace
-
-int cmdEdit(const QStringList &args)
+// The operations in the order given: each option's values are taken in turn.
+// `glyphOperations` tells whether any works on the listed codes (all but --copy).
+std::vector<TOperation> operationsOf(const QCommandLineParser &parser, const TEncoding &encoding,
+                                     bool &glyphOperations)
 {
-    QCommandLineParser parser;
-    addManyFontsArguments(parser);
-    parser.addOptions({
-        encodingOptionDefinition(),
-        {QStringLiteral("codes"),
-         QStringLiteral("The codes the operations change: 168,184,192-255,Ё."),
-         QStringLiteral("LIST")},
-        {QStringLiteral("chars"), QStringLiteral("The same as characters, as \"ЁёЇї\"."),
-         QStringLiteral("CHARS")},
-        {QStringLiteral("shift"),
-         QStringLiteral("Move the pixels N cells (default 1) inside the glyph; what leaves is "
-                        "lost."),
-         QStringLiteral("left|right|up|down[:N]")},
-        {QStringLiteral("flip"), QStringLiteral("Mirror left to right (h) or top to bottom (v)."),
-         QStringLiteral("h|v")},
-        {QStringLiteral("trim"),
-         QStringLiteral("Drop empty columns at the right and empty rows at the top.")},
-        {QStringLiteral("clear"), QStringLiteral("Set every pixel to 0, keeping the size.")},
-        {QStringLiteral("grow-top"),
-         QStringLiteral("Add N empty rows at the top, keeping the bottom line."),
-         QStringLiteral("N")},
-        {QStringLiteral("shrink-top"),
-         QStringLiteral("Remove N rows at the top, keeping the bottom line."), QStringLiteral("N")},
-        {QStringLiteral("levels"), QStringLiteral("Map intensities, as 9=7,8=7."),
-         QStringLiteral("FROM=TO,...")},
-        {QStringLiteral("copy"),
-         QStringLiteral("Copy the glyph of code FROM to code TO (codes or characters)."),
-         QStringLiteral("FROM:TO")},
-        {QStringLiteral("json"), QStringLiteral("Print the report as one JSON object.")},
-    });
-    parseCommand(parser, args,
-                 QStringLiteral("Applies the editor's glyph tools to the listed codes of every "
-                                "font, in the order the operations are given."),
-                 -1);
-    const QString output = requiredOutput(
-        parser, QStringLiteral("edit needs -o OUT|DIR, --codes LIST and operations"));
-    const TEncoding encoding = encodingOption(parser);
-    const TCodeSet codes =
-        parseCodeList(parser.value(QStringLiteral("codes")), encoding, QStringLiteral("--codes")) |
-        parseCharList(parser.value(QStringLiteral("chars")), encoding, QStringLiteral("--chars"));
-
-    // The operations in the order given: each option's values are taken in turn.
     std::vector<TOperation> operations;
     std::map<QString, int> taken;
-    bool glyphOperations = false;
     for (const QString &name : parser.optionNames()) {
         const QStringList values = parser.values(name);
         const QString value = values.value(taken[name]++);
@@ -205,86 +164,162 @@ int cmdEdit(const QStringList &args)
         operations.back().Name = QStringLiteral("--%1 %2").arg(name, value);
         glyphOperations = true;
     }
+    return operations;
+}
+
+// What edit did to one font: the codes whose glyph changed.
+struct TEditedFont
+{
+    QString Input, Output;
+    std::vector<int> Changed;
+    int MaxHeight = 0;
+};
+
+// Applies the operations in order to the listed codes of one font; what they
+// cost (pixels lost, rows not added, the maximum height changed) is said once
+// the font is written.
+TEditedFont editFont(TFontJob &job, const std::vector<TOperation> &operations,
+                     const TCodeSet &codes)
+{
+    TAafFont &font = job.Font();
+    const auto before = std::make_unique<TAafFont>(font);
+    std::vector<TOperationNotes> notes(operations.size());
+    for (std::size_t o = 0; o < operations.size(); ++o) {
+        const TOperation &op = operations[o];
+        if (op.CopyFrom >= 0) {
+            SetGlyph(font, uint8_t(op.CopyTo), GlyphOf(font, uint8_t(op.CopyFrom)));
+            continue;
+        }
+        for (int code = 0; code < 256; ++code)
+            if (codes.test(std::size_t(code))) {
+                TGlyphNote note;
+                SetGlyph(font, uint8_t(code), op.OnGlyph(GlyphOf(font, uint8_t(code)), note));
+                notes[o].Lost += note.Lost;
+                if (note.Lost > 0)
+                    notes[o].LostIn << QString::number(code);
+                if (note.Short)
+                    notes[o].Short << QString::number(code);
+            }
+    }
+    RecomputeMaxHeight(font);
+    TEditedFont result{job.Input, job.Output, {}, font.MaxHeight};
+    for (int code = 0; code < 256; ++code) {
+        const TGlyphClip a = GlyphOf(*before, uint8_t(code)), b = GlyphOf(font, uint8_t(code));
+        if (a.Width != b.Width || a.Height != b.Height ||
+            std::memcmp(a.Pixels, b.Pixels, sizeof a.Pixels) != 0)
+            result.Changed.push_back(code);
+    }
+    if (font.MaxHeight != before->MaxHeight)
+        job.AfterWrite << QStringLiteral("%1: the maximum height changes from %2 to %3")
+                              .arg(job.Output)
+                              .arg(before->MaxHeight)
+                              .arg(font.MaxHeight);
+    for (std::size_t o = 0; o < operations.size(); ++o) {
+        const TOperationNotes &n = notes[o];
+        if (n.Lost > 0)
+            job.AfterWrite << QStringLiteral("%1: %2 lost %3, in %4: %5")
+                                  .arg(job.Output, operations[o].Name,
+                                       counted(n.Lost, "inked pixel"),
+                                       n.LostIn.size() == 1 ? QStringLiteral("glyph")
+                                                            : QStringLiteral("glyphs"),
+                                       codeListText(n.LostIn));
+        if (!n.Short.isEmpty())
+            job.AfterWrite << QStringLiteral("%1: %2: a glyph grows to 32 rows at most, so %3 "
+                                             "grew less or not at all (no row is lost): %4")
+                                  .arg(job.Output, operations[o].Name,
+                                       counted(n.Short.size(), "glyph"), codeListText(n.Short));
+    }
+    return result;
+}
+
+QString editText(const std::vector<TEditedFont> &fonts)
+{
+    QString text;
+    for (const TEditedFont &f : fonts) {
+        QStringList changed;
+        for (const int code : f.Changed)
+            changed << QString::number(code);
+        text += QStringLiteral("%1 -> %2: %3 changed%4%5\n")
+                    .arg(f.Input, f.Output, counted(changed.size(), "glyph"))
+                    .arg(changed.isEmpty() ? QString() : QStringLiteral(": "),
+                         changed.join(QLatin1Char(' ')));
+    }
+    return text;
+}
+
+QString editJson(const std::vector<TEditedFont> &fonts)
+{
+    QJsonArray jsonFonts;
+    for (const TEditedFont &f : fonts) {
+        QJsonArray changed;
+        for (const int code : f.Changed)
+            changed.append(code);
+        jsonFonts.append(QJsonObject{{QStringLiteral("font"), f.Input},
+                                     {QStringLiteral("output"), f.Output},
+                                     {QStringLiteral("changed"), changed},
+                                     {QStringLiteral("max_height"), f.MaxHeight}});
+    }
+    return fontsJson(jsonFonts);
+}
+
+} // namespace
+
+int cmdEdit(const QStringList &args)
+{
+    QCommandLineParser parser;
+    addManyFontsArguments(parser);
+    parser.addOptions({
+        encodingOptionDefinition(),
+        {QStringLiteral("codes"),
+         QStringLiteral("The codes the operations change: 168,184,192-255,Ё."),
+         QStringLiteral("LIST")},
+        {QStringLiteral("chars"), QStringLiteral("The same as characters, as \"ЁёЇї\"."),
+         QStringLiteral("CHARS")},
+        {QStringLiteral("shift"),
+         QStringLiteral("Move the pixels N cells (default 1) inside the glyph; what leaves is "
+                        "lost."),
+         QStringLiteral("left|right|up|down[:N]")},
+        {QStringLiteral("flip"), QStringLiteral("Mirror left to right (h) or top to bottom (v)."),
+         QStringLiteral("h|v")},
+        {QStringLiteral("trim"),
+         QStringLiteral("Drop empty columns at the right and empty rows at the top.")},
+        {QStringLiteral("clear"), QStringLiteral("Set every pixel to 0, keeping the size.")},
+        {QStringLiteral("grow-top"),
+         QStringLiteral("Add N empty rows at the top, keeping the bottom line."),
+         QStringLiteral("N")},
+        {QStringLiteral("shrink-top"),
+         QStringLiteral("Remove N rows at the top, keeping the bottom line."), QStringLiteral("N")},
+        {QStringLiteral("levels"), QStringLiteral("Map intensities, as 9=7,8=7."),
+         QStringLiteral("FROM=TO,...")},
+        {QStringLiteral("copy"),
+         QStringLiteral("Copy the glyph of code FROM to code TO (codes or characters)."),
+         QStringLiteral("FROM:TO")},
+        {QStringLiteral("json"), QStringLiteral("Print the report as one JSON object.")},
+    });
+    parseCommand(parser, args,
+                 QStringLiteral("Applies the editor's glyph tools to the listed codes of every "
+                                "font, in the order the operations are given."),
+                 -1);
+    const QString output = requiredOutput(
+        parser, QStringLiteral("edit needs -o OUT|DIR, --codes LIST and operations"));
+    const TEncoding encoding = encodingOption(parser);
+    const TCodeSet codes =
+        parseCodeList(parser.value(QStringLiteral("codes")), encoding, QStringLiteral("--codes")) |
+        parseCharList(parser.value(QStringLiteral("chars")), encoding, QStringLiteral("--chars"));
+
+    bool glyphOperations = false;
+    const std::vector<TOperation> operations = operationsOf(parser, encoding, glyphOperations);
     if (operations.empty())
         throw TToolError{Usage, QStringLiteral("edit needs at least one operation; see --help")};
     if (glyphOperations && codes.none())
         throw TToolError{Usage, QStringLiteral("edit needs --codes LIST or --chars CHARS for its "
                                                "operations")};
 
-    const QStringList inputs = parser.positionalArguments();
-    const QStringList outputs = outputPaths(output, inputs);
-    std::vector<TReadFont> fonts;
-    for (const QString &input : inputs)
-        fonts.push_back(loadAnyFontOrFail(input));
-    QJsonArray jsonFonts;
-    QString text;
-    for (qsizetype i = 0; i < inputs.size(); ++i) {
-        TAafFont &font = *fonts[std::size_t(i)].Font;
-        const auto before = std::make_unique<TAafFont>(font);
-        std::vector<TOperationNotes> notes(operations.size());
-        for (std::size_t o = 0; o < operations.size(); ++o) {
-            const TOperation &op = operations[o];
-            if (op.CopyFrom >= 0) {
-                SetGlyph(font, uint8_t(op.CopyTo), GlyphOf(font, uint8_t(op.CopyFrom)));
-                continue;
-            }
-            for (int code = 0; code < 256; ++code)
-                if (codes.test(std::size_t(code))) {
-                    TGlyphNote note;
-                    SetGlyph(font, uint8_t(code), op.OnGlyph(GlyphOf(font, uint8_t(code)), note));
-                    notes[o].Lost += note.Lost;
-                    if (note.Lost > 0)
-                        notes[o].LostIn << QString::number(code);
-                    if (note.Short)
-                        notes[o].Short << QString::number(code);
-                }
-        }
-        RecomputeMaxHeight(font);
-        saveAnyFontOrFail(outputs[i], font, outputFormat(outputs[i], fonts[std::size_t(i)].Format));
-        QJsonArray changed;
-        QStringList changedText;
-        for (int code = 0; code < 256; ++code) {
-            const TGlyphClip a = GlyphOf(*before, uint8_t(code)), b = GlyphOf(font, uint8_t(code));
-            if (a.Width != b.Width || a.Height != b.Height ||
-                std::memcmp(a.Pixels, b.Pixels, sizeof a.Pixels) != 0) {
-                changed.append(code);
-                changedText << QString::number(code);
-            }
-        }
-        jsonFonts.append(QJsonObject{{QStringLiteral("font"), inputs[i]},
-                                     {QStringLiteral("output"), outputs[i]},
-                                     {QStringLiteral("changed"), changed},
-                                     {QStringLiteral("max_height"), font.MaxHeight}});
-        text += QStringLiteral("%1 -> %2: %3 changed%4%5\n")
-                    .arg(inputs[i], outputs[i], counted(changedText.size(), "glyph"))
-                    .arg(changedText.isEmpty() ? QString() : QStringLiteral(": "),
-                         changedText.join(QLatin1Char(' ')));
-        if (font.MaxHeight != before->MaxHeight)
-            std::fprintf(stderr, "warning: %s: the maximum height changes from %d to %d\n",
-                         outputs[i].toUtf8().constData(), before->MaxHeight, font.MaxHeight);
-        for (std::size_t o = 0; o < operations.size(); ++o) {
-            const TOperationNotes &n = notes[o];
-            if (n.Lost > 0)
-                warn(QStringLiteral("%1: %2 lost %3, in %4: %5")
-                         .arg(outputs[i], operations[o].Name, counted(n.Lost, "inked pixel"),
-                              n.LostIn.size() == 1 ? QStringLiteral("glyph")
-                                                   : QStringLiteral("glyphs"),
-                              codeListText(n.LostIn)));
-            if (!n.Short.isEmpty())
-                warn(QStringLiteral("%1: %2: a glyph grows to 32 rows at most, so %3 grew less "
-                                    "or not at all (no row is lost): %4")
-                         .arg(outputs[i], operations[o].Name,
-                              counted(n.Short.size(), "glyph"), codeListText(n.Short)));
-        }
-    }
-    const QString report =
-        parser.isSet(QStringLiteral("json"))
-            ? QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("fonts"), jsonFonts}})
-                                    .toJson(QJsonDocument::Indented))
-            : text;
-    if (isStandardOutput(output))
-        std::fputs(report.toUtf8().constData(), stderr);
-    else
-        out(report);
-    return Success;
+    std::vector<TFontJob> jobs = readFontJobs(parser.positionalArguments(), output);
+    const bool json = parser.isSet(QStringLiteral("json"));
+    return runOnEveryFont(
+        jobs, output, [&](TFontJob &job) { return editFont(job, operations, codes); },
+        [&](const std::vector<TEditedFont> &fonts) {
+            return json ? editJson(fonts) : editText(fonts);
+        });
 }

@@ -37,6 +37,84 @@ QString glyphLine(const TGlyphIdentity &g, const QString &encoding)
                              : QStringLiteral(", expected %1").arg(expected));
 }
 
+// One font's identity, with the path it was read from.
+struct TIdentifiedFont
+{
+    QString Path;
+    TFontIdentity Identity;
+};
+
+QString identifyText(const std::vector<TIdentifiedFont> &fonts)
+{
+    QString text;
+    for (const TIdentifiedFont &f : fonts) {
+        const TFontIdentity &identity = f.Identity;
+        int counts[3] = {};
+        QString lines;
+        for (const TGlyphIdentity &g : identity.Glyphs) {
+            ++counts[int(g.Verdict)];
+            if (g.Verdict != TGlyphVerdict::Native)
+                lines += glyphLine(g, identity.Encoding);
+        }
+        if (identity.CodePage.isEmpty())
+            text += QStringLiteral("%1: code page unknown: no glyph above 127 to judge\n")
+                        .arg(f.Path);
+        else
+            text += QStringLiteral("%1: %2 (margin %3%4), %5 glyphs above 127 judged\n")
+                        .arg(f.Path, identity.CodePage)
+                        .arg(identity.Margin, 0, 'f', 2)
+                        .arg(identity.RunnerUp.isEmpty()
+                                 ? QString()
+                                 : QStringLiteral(" over %1").arg(identity.RunnerUp))
+                        .arg(identity.JudgedCodes);
+        text += QStringLiteral("  against %1: %2 native, %3 foreign, %4 unsure (compared with "
+                               "%5)\n")
+                    .arg(identity.Encoding)
+                    .arg(counts[int(TGlyphVerdict::Native)])
+                    .arg(counts[int(TGlyphVerdict::Foreign)])
+                    .arg(counts[int(TGlyphVerdict::Unsure)])
+                    .arg(identity.Faces.join(QStringLiteral(", ")));
+        text += lines;
+    }
+    return text;
+}
+
+QString identifyJson(const std::vector<TIdentifiedFont> &fonts)
+{
+    QJsonArray jsonFonts;
+    for (const TIdentifiedFont &f : fonts) {
+        const TFontIdentity &identity = f.Identity;
+        QJsonArray glyphs;
+        for (const TGlyphIdentity &g : identity.Glyphs) {
+            QJsonObject glyph{{QStringLiteral("code"), g.Code},
+                              {QStringLiteral("verdict"), VerdictName(g.Verdict)},
+                              {QStringLiteral("expected"), charValue(g.Expected)}};
+            glyph[QStringLiteral("looks_like")] =
+                g.LooksLike == 0 ? QJsonValue(QJsonValue::Null)
+                                 : QJsonValue(QJsonObject{
+                                       {QStringLiteral("char"), charText(g.LooksLike)},
+                                       {QStringLiteral("codepage"), g.LooksLikeCodePage}});
+            glyphs.append(glyph);
+        }
+        jsonFonts.append(QJsonObject{
+            {QStringLiteral("file"), f.Path},
+            {QStringLiteral("codepage"), identity.CodePage.isEmpty()
+                                             ? QJsonValue(QJsonValue::Null)
+                                             : QJsonValue(identity.CodePage)},
+            {QStringLiteral("margin"), qRound(identity.Margin * 1000) / 1000.0},
+            {QStringLiteral("runner_up"), identity.RunnerUp.isEmpty()
+                                              ? QJsonValue(QJsonValue::Null)
+                                              : QJsonValue(identity.RunnerUp)},
+            {QStringLiteral("judged"), identity.JudgedCodes},
+            {QStringLiteral("encoding"), identity.Encoding},
+            {QStringLiteral("faces"), QJsonArray::fromStringList(identity.Faces)},
+            {QStringLiteral("glyphs"), glyphs},
+        });
+    }
+    return QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("fonts"), jsonFonts}})
+                                 .toJson(QJsonDocument::Indented));
+}
+
 } // namespace
 
 // The reference faces, opened once for every font of a command; the failure
@@ -83,67 +161,10 @@ int cmdIdentify(const QStringList &args)
         fonts.push_back(loadAnyFontOrFail(path).Font);
     TDejaVuFaces &faces = referenceFacesOrFail();
 
-    QJsonArray jsonFonts;
-    QString text;
-    for (qsizetype i = 0; i < paths.size(); ++i) {
-        const TFontIdentity identity = IdentifyFont(*fonts[std::size_t(i)], faces, encoding);
-        int counts[3] = {};
-        QJsonArray glyphs;
-        QString lines;
-        for (const TGlyphIdentity &g : identity.Glyphs) {
-            ++counts[int(g.Verdict)];
-            QJsonObject glyph{{QStringLiteral("code"), g.Code},
-                              {QStringLiteral("verdict"), VerdictName(g.Verdict)},
-                              {QStringLiteral("expected"), charValue(g.Expected)}};
-            glyph[QStringLiteral("looks_like")] =
-                g.LooksLike == 0 ? QJsonValue(QJsonValue::Null)
-                                 : QJsonValue(QJsonObject{
-                                       {QStringLiteral("char"), charText(g.LooksLike)},
-                                       {QStringLiteral("codepage"), g.LooksLikeCodePage}});
-            glyphs.append(glyph);
-            if (g.Verdict != TGlyphVerdict::Native)
-                lines += glyphLine(g, identity.Encoding);
-        }
-        QJsonObject entry{
-            {QStringLiteral("file"), paths[i]},
-            {QStringLiteral("codepage"), identity.CodePage.isEmpty()
-                                             ? QJsonValue(QJsonValue::Null)
-                                             : QJsonValue(identity.CodePage)},
-            {QStringLiteral("margin"), qRound(identity.Margin * 1000) / 1000.0},
-            {QStringLiteral("runner_up"), identity.RunnerUp.isEmpty()
-                                              ? QJsonValue(QJsonValue::Null)
-                                              : QJsonValue(identity.RunnerUp)},
-            {QStringLiteral("judged"), identity.JudgedCodes},
-            {QStringLiteral("encoding"), identity.Encoding},
-            {QStringLiteral("faces"), QJsonArray::fromStringList(identity.Faces)},
-            {QStringLiteral("glyphs"), glyphs},
-        };
-        jsonFonts.append(entry);
-
-        if (identity.CodePage.isEmpty())
-            text += QStringLiteral("%1: code page unknown: no glyph above 127 to judge\n")
-                        .arg(paths[i]);
-        else
-            text += QStringLiteral("%1: %2 (margin %3%4), %5 glyphs above 127 judged\n")
-                        .arg(paths[i], identity.CodePage)
-                        .arg(identity.Margin, 0, 'f', 2)
-                        .arg(identity.RunnerUp.isEmpty()
-                                 ? QString()
-                                 : QStringLiteral(" over %1").arg(identity.RunnerUp))
-                        .arg(identity.JudgedCodes);
-        text += QStringLiteral("  against %1: %2 native, %3 foreign, %4 unsure (compared with "
-                               "%5)\n")
-                    .arg(identity.Encoding)
-                    .arg(counts[int(TGlyphVerdict::Native)])
-                    .arg(counts[int(TGlyphVerdict::Foreign)])
-                    .arg(counts[int(TGlyphVerdict::Unsure)])
-                    .arg(identity.Faces.join(QStringLiteral(", ")));
-        text += lines;
-    }
-    if (parser.isSet(QStringLiteral("json")))
-        out(QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("fonts"), jsonFonts}})
-                                  .toJson(QJsonDocument::Indented)));
-    else
-        out(text);
+    // Every font identified, then the report printed from the results.
+    std::vector<TIdentifiedFont> results;
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        results.push_back({paths[i], IdentifyFont(*fonts[std::size_t(i)], faces, encoding)});
+    out(parser.isSet(QStringLiteral("json")) ? identifyJson(results) : identifyText(results));
     return Success;
 }

@@ -5,6 +5,7 @@
 #include "GlyphIdentity.h"
 #include "GlyphTools.h"
 #include "Localize.h"
+#include "ManyFonts.h"
 #include "Recode.h"
 #include "ReferenceFaces.h"
 #include "Tool.h"
@@ -301,20 +302,17 @@ int cmdLocalize(const QStringList &args)
     }
 
     const QStringList inputs = parser.positionalArguments();
-    const QStringList outputs = outputPaths(output, inputs);
+    std::vector<TFontJob> jobs = readFontJobs(inputs, output);
     std::vector<TDonorFile> donorFiles;
     for (const QString &value : parser.values(QStringLiteral("from")))
         donorFiles.push_back(parseDonorOption(value, inputs));
-    std::vector<TReadFont> fonts;
-    for (const QString &input : inputs)
-        fonts.push_back(loadAnyFontOrFail(input));
 
-    std::vector<TLocalized> results(std::size_t(inputs.size()));
-    for (qsizetype i = 0; i < inputs.size(); ++i) {
-        TLocalized &result = results[std::size_t(i)];
-        TAafFont &font = *fonts[std::size_t(i)].Font;
-        result.Input = inputs[i];
-        result.Output = outputs[i];
+    // Every font localized, then every one written, then the table printed.
+    const auto localize = [&](TFontJob &job) {
+        TLocalized result;
+        TAafFont &font = job.Font();
+        result.Input = job.Input;
+        result.Output = job.Output;
         result.WasCodePage = wasName;
         if (wasName.isEmpty()) {
             const TFontIdentity identity = IdentifyFont(font, referenceFacesOrFail());
@@ -345,7 +343,7 @@ int cmdLocalize(const QStringList &args)
         }
         std::vector<TReadyDonor> ready;
         std::vector<TLetterDonor> donors;
-        const QString fileName = QFileInfo(inputs[i]).fileName();
+        const QString fileName = QFileInfo(job.Input).fileName();
         // A font given donors of its own takes those alone.
         bool ownDonors = false;
         for (const TDonorFile &file : donorFiles)
@@ -355,9 +353,9 @@ int cmdLocalize(const QStringList &args)
                 continue;
             QString why;
             TReadyDonor donor =
-                readyDonor(file, font, fonts[std::size_t(i)].Format, to, blank, why);
+                readyDonor(file, font, job.Read.Format, to, blank, why);
             if (!donor.Font) {
-                warn(QStringLiteral("%1: %2 not used: %3").arg(inputs[i], file.Path, why));
+                warn(QStringLiteral("%1: %2 not used: %3").arg(job.Input, file.Path, why));
                 continue;
             }
             result.Donors.push_back(
@@ -368,7 +366,7 @@ int cmdLocalize(const QStringList &args)
         result.Done = CompleteLetters(font, to, letters, donors, before.get(), &was);
         if (!result.Done.Clipped.empty())
             warn(QStringLiteral("%1: %2 lost ink below the bottom line or above 32 rows")
-                     .arg(inputs[i], counted(qint64(result.Done.Clipped.size()), "letter")));
+                     .arg(job.Input, counted(qint64(result.Done.Clipped.size()), "letter")));
 
         const TFontIdentity identity = IdentifyFont(font, referenceFacesOrFail(), toName);
         for (char32_t letter : letters) {
@@ -383,15 +381,9 @@ int cmdLocalize(const QStringList &args)
                                                         : result.Unsure)
                 .push_back(letter);
         }
-    }
-
-    for (qsizetype i = 0; i < inputs.size(); ++i)
-        saveAnyFontOrFail(outputs[i], *fonts[std::size_t(i)].Font,
-                          outputFormat(outputs[i], fonts[std::size_t(i)].Format));
-    const QString text = report(results, toName);
-    if (isStandardOutput(output))
-        std::fputs(text.toUtf8().constData(), stderr);
-    else
-        out(text);
-    return Success;
+        return result;
+    };
+    return runOnEveryFont(jobs, output, localize, [&](const std::vector<TLocalized> &results) {
+        return report(results, toName);
+    });
 }

@@ -2,6 +2,7 @@
 #include "FontFiles.h"
 #include "FromTtf.h"
 #include "GlyphMerge.h"
+#include "ManyFonts.h"
 #include "Tool.h"
 
 #include <cstdio>
@@ -47,12 +48,8 @@ TFromTtfResult renderDonor(TOutlineFont &outline, const QString &path, const TEn
     throw TToolError{NotAFont, QStringLiteral("%1: %2").arg(path, summary.Error)};
 }
 
-// The donor's glyphs: an AAF or FON font as it is, or the listed codes rendered
-// from a font FreeType reads, the way from-ttf renders them. The file is read
-// once (a pipe works), and a font FreeType reads is opened once whatever the
-// sizes tried.
-TDonor readDonor(const QString &path, const TAafFont &base, TFontFormat baseFormat,
-                 const TCodeSet &codes, const TEncoding &encoding, int size, bool matchHeight)
+// The bytes of the donor's file, read once (a pipe works) for every base.
+QByteArray readDonorBytes(const QString &path)
 {
     QByteArray bytes;
     QString reason;
@@ -61,6 +58,17 @@ TDonor readDonor(const QString &path, const TAafFont &base, TFontFormat baseForm
     if (bytes.size() > OutlineInputLimit)
         throw TToolError{NotAFont, QStringLiteral("%1: more than 256 MiB, too large for a font")
                                        .arg(path)};
+    return bytes;
+}
+
+// The donor's glyphs for one base: an AAF or FON font as it is, or the listed
+// codes rendered from a font FreeType reads, the way from-ttf renders them. A
+// font FreeType reads is opened once whatever the sizes tried.
+TDonor readDonor(const QString &path, QByteArray bytes, const TAafFont &base,
+                 TFontFormat baseFormat, const TCodeSet &codes, const TEncoding &encoding,
+                 int size, bool matchHeight)
+{
+    QString reason;
     TDonor donor;
     if (bytes.startsWith("AAFF") || isFonFont(bytes)) {
         if (matchHeight)
@@ -147,16 +155,143 @@ TDonor readDonor(const QString &path, const TAafFont &base, TFontFormat baseForm
     return donor;
 }
 
+// What merge did to one base.
+struct TMergedFont
+{
+    QString Input, Output;
+    QString DonorKind;
+    int DonorSize = 0;
+    int Dy = 0; // the rows the glyphs were moved down, --dy and --match-height's together
+    TMergeReport Report;
+    int Widths[256], Heights[256];
+    int MaxHeight = 0;
+};
+
+// Copies the codes from the donor (prepared for this base) into one base; what
+// the copy cost is said once the font is written.
+TMergedFont mergeFont(TFontJob &job, const QString &donorPath, const QByteArray &donorBytes,
+                      const TCodeSet &codes, const TEncoding &encoding, int size,
+                      bool matchHeight, int dy)
+{
+    TAafFont &font = job.Font();
+    const TDonor donor = readDonor(donorPath, donorBytes, font, job.Read.Format, codes, encoding,
+                                   size, matchHeight);
+    TMergedFont result;
+    result.Input = job.Input;
+    result.Output = job.Output;
+    result.DonorKind = donor.Kind;
+    result.DonorSize = donor.Size;
+    result.Dy = dy + donor.Dy;
+    result.Report = MergeGlyphs(font, *donor.Font, codes, result.Dy);
+    for (int c = 0; c < 256; ++c) {
+        result.Widths[c] = font.Widths[c];
+        result.Heights[c] = font.Heights[c];
+    }
+    result.MaxHeight = font.MaxHeight;
+    if (!result.Report.Clipped.empty())
+        job.AfterWrite << QStringLiteral("%1 lost ink below the bottom line or above 32 rows")
+                              .arg(counted(qint64(result.Report.Clipped.size()), "glyph"));
+    if (font.MaxHeight > result.Report.OldMaxHeight)
+        job.AfterWrite << QStringLiteral("the maximum height grows from %1 to %2, and the game's "
+                                         "line height with it")
+                              .arg(result.Report.OldMaxHeight)
+                              .arg(font.MaxHeight);
+    return result;
+}
+
+QJsonObject mergeJson(const TMergedFont &f, const QString &donorPath, const TEncoding &encoding)
+{
+    QJsonArray copied, empty, clipped;
+    for (const uint8_t code : f.Report.Copied)
+        copied.append(QJsonObject{{QStringLiteral("code"), code},
+                                  {QStringLiteral("char"), charText(encoding.Decode(code))},
+                                  {QStringLiteral("width"), f.Widths[code]},
+                                  {QStringLiteral("height"), f.Heights[code]}});
+    for (const uint8_t code : f.Report.EmptyInDonor)
+        empty.append(QJsonObject{{QStringLiteral("code"), code},
+                                 {QStringLiteral("char"), charText(encoding.Decode(code))}});
+    for (const uint8_t code : f.Report.Clipped)
+        clipped.append(code);
+    QJsonObject o{{QStringLiteral("base"), f.Input},
+                  {QStringLiteral("donor"), donorPath},
+                  {QStringLiteral("output"), f.Output},
+                  {QStringLiteral("dy"), f.Dy},
+                  {QStringLiteral("copied"), copied},
+                  {QStringLiteral("empty_in_donor"), empty},
+                  {QStringLiteral("clipped"), clipped},
+                  {QStringLiteral("max_height"), f.MaxHeight}};
+    if (f.DonorSize > 0)
+        o[QStringLiteral("size")] = f.DonorSize;
+    return o;
+}
+
+// One base: its object, as merge of one font always printed it; several: {"fonts": [...]}.
+QString mergeJson(const std::vector<TMergedFont> &fonts, const QString &donorPath,
+                  const TEncoding &encoding)
+{
+    if (fonts.size() == 1)
+        return QString::fromUtf8(QJsonDocument(mergeJson(fonts.front(), donorPath, encoding))
+                                     .toJson(QJsonDocument::Indented));
+    QJsonArray jsonFonts;
+    for (const TMergedFont &f : fonts)
+        jsonFonts.append(mergeJson(f, donorPath, encoding));
+    return fontsJson(jsonFonts);
+}
+
+// What was copied into each base; with several bases each block starts with
+// BASE -> OUT.
+QString mergeText(const std::vector<TMergedFont> &fonts, const QString &donorPath,
+                  const TEncoding &encoding)
+{
+    const auto codeName = [&](uint8_t code) {
+        const QString ch = charText(encoding.Decode(code));
+        return ch.isEmpty() || encoding.Decode(code) < 0x20
+                   ? QString::number(code)
+                   : QStringLiteral("%1 %2").arg(code).arg(ch);
+    };
+    QString text;
+    for (const TMergedFont &f : fonts) {
+        if (fonts.size() > 1)
+            text += QStringLiteral("%1 -> %2: ").arg(f.Input, f.Output);
+        text += QStringLiteral("%1 copied from %2 (%3)")
+                    .arg(counted(qint64(f.Report.Copied.size()), "glyph"),
+                         QFileInfo(donorPath).fileName(), f.DonorKind);
+        if (f.Dy != 0)
+            text += QStringLiteral(", moved %1 %2")
+                        .arg(counted(std::abs(f.Dy), "row"))
+                        .arg(f.Dy > 0 ? QStringLiteral("down") : QStringLiteral("up"));
+        text += QLatin1Char('\n');
+        for (const uint8_t code : f.Report.Copied)
+            text += QStringLiteral("  %1: %2x%3\n")
+                        .arg(codeName(code))
+                        .arg(f.Widths[code])
+                        .arg(f.Heights[code]);
+        if (!f.Report.EmptyInDonor.empty()) {
+            QStringList empty;
+            for (const uint8_t code : f.Report.EmptyInDonor)
+                empty << codeName(code);
+            text += QStringLiteral("empty in the donor, not copied (%1): %2\n")
+                        .arg(f.Report.EmptyInDonor.size())
+                        .arg(empty.join(QStringLiteral(", ")));
+        }
+    }
+    return text;
+}
+
 } // namespace
 
 int cmdMerge(const QStringList &args)
 {
     QCommandLineParser parser;
-    parser.addPositionalArgument(QStringLiteral("BASE"), QStringLiteral("the AAF or FON font"));
+    parser.addPositionalArgument(QStringLiteral("BASE"),
+                                 QStringLiteral("AAF or FON fonts; each is written to its own "
+                                                "output"),
+                                 QStringLiteral("BASE..."));
     parser.addOptions({
-        outputOption(QStringLiteral("The font to write: FON for a name ending in .fon, AAF for "
-                                    ".aaf, else BASE's format."),
-                     QStringLiteral("OUT")),
+        outputOption(QStringLiteral("The font to write (FON for a name ending in .fon, AAF for "
+                                    ".aaf, else BASE's format), or with several bases the folder "
+                                    "where each goes under its own name."),
+                     QStringLiteral("OUT|DIR")),
         {QStringLiteral("from"),
          QStringLiteral("The font the glyphs come from: AAF, FON, TrueType/OpenType, or a "
                         "bitmap font that from-font reads."),
@@ -180,12 +315,14 @@ int cmdMerge(const QStringList &args)
         {QStringLiteral("json"), QStringLiteral("Print the report as one JSON object.")},
     });
     parseCommand(parser, args,
-                 QStringLiteral("Copies the glyphs of the listed codes from DONOR into BASE, on "
-                                "BASE's bottom line; BASE keeps its spacing values. Reports what "
-                                "was copied and which codes DONOR has empty."),
-                 1);
+                 QStringLiteral("Copies the glyphs of the listed codes from DONOR into each BASE, "
+                                "on its bottom line; a BASE keeps its spacing values. Reports what "
+                                "was copied and which codes DONOR has empty. DONOR is read once; "
+                                "an outline or bitmap donor is rendered for each base (its look, "
+                                "and with --match-height its capital height)."),
+                 -1);
     const QString usage =
-        QStringLiteral("merge needs --from DONOR, --codes LIST or --chars CHARS, and -o OUT");
+        QStringLiteral("merge needs --from DONOR, --codes LIST or --chars CHARS, and -o OUT|DIR");
     const QString output = requiredOutput(parser, usage);
     if (!parser.isSet(QStringLiteral("from")) ||
         (!parser.isSet(QStringLiteral("codes")) && !parser.isSet(QStringLiteral("chars"))))
@@ -212,81 +349,17 @@ int cmdMerge(const QStringList &args)
             throw TToolError{Usage, QStringLiteral("--dy takes a whole number from -32 to 32")};
     }
 
-    const QString basePath = parser.positionalArguments()[0];
+    std::vector<TFontJob> jobs = readFontJobs(parser.positionalArguments(), output);
     const QString donorPath = parser.value(QStringLiteral("from"));
-    TReadFont base = loadAnyFontOrFail(basePath);
-    const TDonor donor =
-        readDonor(donorPath, *base.Font, base.Format, codes, encoding, size, matchHeight);
-    const TMergeReport report = MergeGlyphs(*base.Font, *donor.Font, codes, dy + donor.Dy);
-    saveAnyFontOrFail(output, *base.Font, outputFormat(output, base.Format));
-
-    if (!report.Clipped.empty())
-        warn(QStringLiteral("%1 lost ink below the bottom line or above 32 rows")
-                 .arg(counted(qint64(report.Clipped.size()), "glyph")));
-    if (base.Font->MaxHeight > report.OldMaxHeight)
-        warn(QStringLiteral("the maximum height grows from %1 to %2, and the game's line height "
-                            "with it")
-                 .arg(report.OldMaxHeight)
-                 .arg(base.Font->MaxHeight));
-    const auto codeName = [&](uint8_t code) {
-        const QString ch = charText(encoding.Decode(code));
-        return ch.isEmpty() || encoding.Decode(code) < 0x20
-                   ? QString::number(code)
-                   : QStringLiteral("%1 %2").arg(code).arg(ch);
-    };
-    if (parser.isSet(QStringLiteral("json"))) {
-        QJsonArray copied, empty, clipped;
-        for (const uint8_t code : report.Copied)
-            copied.append(QJsonObject{{QStringLiteral("code"), code},
-                                      {QStringLiteral("char"), charText(encoding.Decode(code))},
-                                      {QStringLiteral("width"), base.Font->Widths[code]},
-                                      {QStringLiteral("height"), base.Font->Heights[code]}});
-        for (const uint8_t code : report.EmptyInDonor)
-            empty.append(QJsonObject{{QStringLiteral("code"), code},
-                                     {QStringLiteral("char"), charText(encoding.Decode(code))}});
-        for (const uint8_t code : report.Clipped)
-            clipped.append(code);
-        QJsonObject o{{QStringLiteral("base"), basePath},
-                      {QStringLiteral("donor"), donorPath},
-                      {QStringLiteral("output"), output},
-                      {QStringLiteral("dy"), dy + donor.Dy},
-                      {QStringLiteral("copied"), copied},
-                      {QStringLiteral("empty_in_donor"), empty},
-                      {QStringLiteral("clipped"), clipped},
-                      {QStringLiteral("max_height"), base.Font->MaxHeight}};
-        if (donor.Size > 0)
-            o[QStringLiteral("size")] = donor.Size;
-        const QByteArray json = QJsonDocument(o).toJson(QJsonDocument::Indented);
-        if (isStandardOutput(output))
-            std::fputs(json.constData(), stderr);
-        else
-            out(QString::fromUtf8(json));
-        return Success;
-    }
-    QString text = QStringLiteral("%1 copied from %2 (%3)")
-                       .arg(counted(qint64(report.Copied.size()), "glyph"),
-                            QFileInfo(donorPath).fileName(), donor.Kind);
-    if (dy + donor.Dy != 0)
-        text += QStringLiteral(", moved %1 %2")
-                    .arg(counted(std::abs(dy + donor.Dy), "row"))
-                    .arg(dy + donor.Dy > 0 ? QStringLiteral("down") : QStringLiteral("up"));
-    text += QLatin1Char('\n');
-    for (const uint8_t code : report.Copied)
-        text += QStringLiteral("  %1: %2x%3\n")
-                    .arg(codeName(code))
-                    .arg(base.Font->Widths[code])
-                    .arg(base.Font->Heights[code]);
-    if (!report.EmptyInDonor.empty()) {
-        QStringList empty;
-        for (const uint8_t code : report.EmptyInDonor)
-            empty << codeName(code);
-        text += QStringLiteral("empty in the donor, not copied (%1): %2\n")
-                    .arg(report.EmptyInDonor.size())
-                    .arg(empty.join(QStringLiteral(", ")));
-    }
-    if (isStandardOutput(output))
-        std::fputs(text.toUtf8().constData(), stderr);
-    else
-        out(text);
-    return Success;
+    const QByteArray donorBytes = readDonorBytes(donorPath);
+    const bool json = parser.isSet(QStringLiteral("json"));
+    return runOnEveryFont(
+        jobs, output,
+        [&](TFontJob &job) {
+            return mergeFont(job, donorPath, donorBytes, codes, encoding, size, matchHeight, dy);
+        },
+        [&](const std::vector<TMergedFont> &fonts) {
+            return json ? mergeJson(fonts, donorPath, encoding)
+                        : mergeText(fonts, donorPath, encoding);
+        });
 }

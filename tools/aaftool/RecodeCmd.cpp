@@ -1,6 +1,7 @@
 // aaftool recode: a font's glyphs moved from one code page to another.
 #include "FontFiles.h"
 #include "GlyphIdentity.h"
+#include "ManyFonts.h"
 #include "Recode.h"
 #include "ReferenceFaces.h"
 #include "Tool.h"
@@ -32,6 +33,59 @@ QString codePageOption(const QCommandLineParser &parser, const QString &option)
     return name;
 }
 
+// What recode did to one font: the code page it was taken from (and how that
+// was found, with --from auto) and what moved.
+struct TRecodedFont
+{
+    QString Input, Output;
+    QString From, Found;
+    TRecodeReport Report;
+};
+
+// The code page a font follows: the one given, or with an empty `given` the
+// one identify finds (refused when it cannot tell).
+TRecodedFont recodeFont(TFontJob &job, const QString &given, const TEncoding &to)
+{
+    TRecodedFont result{job.Input, job.Output, given, QString(), {}};
+    if (given.isEmpty()) {
+        const TFontIdentity identity = IdentifyFont(job.Font(), referenceFacesOrFail());
+        if (identity.CodePage.isEmpty())
+            throw TToolError{Usage, QStringLiteral("%1: --from auto cannot tell the code page: no "
+                                                   "glyph above 127 to judge; give --from CP")
+                                        .arg(job.Input)};
+        result.From = identity.CodePage;
+        result.Found = QStringLiteral(" (found by identify, margin %1%2)")
+                           .arg(identity.Margin, 0, 'f', 2)
+                           .arg(identity.RunnerUp.isEmpty()
+                                    ? QString()
+                                    : QStringLiteral(" over %1").arg(identity.RunnerUp));
+    }
+    result.Report = RecodeFont(job.Font(), TEncoding(result.From), to);
+    return result;
+}
+
+QString recodeText(const std::vector<TRecodedFont> &fonts, const QString &toName)
+{
+    QString text;
+    for (const TRecodedFont &f : fonts) {
+        text += QStringLiteral("%1 -> %2: %3%4 to %5: %6 glyphs moved, %7 at the same code\n")
+                    .arg(f.Input, f.Output, f.From, f.Found, toName)
+                    .arg(f.Report.Moved)
+                    .arg(f.Report.Kept);
+        if (!f.Report.Dropped.empty())
+            text += QStringLiteral("  dropped, %1 has no code for them (%2): %3\n")
+                        .arg(toName)
+                        .arg(f.Report.Dropped.size())
+                        .arg(glyphList(f.Report.Dropped));
+        if (!f.Report.Needed.empty())
+            text += QStringLiteral("  empty, %1 puts a character there (%2): %3\n")
+                        .arg(toName)
+                        .arg(f.Report.Needed.size())
+                        .arg(glyphList(f.Report.Needed));
+    }
+    return text;
+}
+
 } // namespace
 
 int cmdRecode(const QStringList &args)
@@ -60,58 +114,8 @@ int cmdRecode(const QStringList &args)
     const QString toName = codePageOption(parser, QStringLiteral("to"));
     const TEncoding to(toName);
 
-    const QStringList inputs = parser.positionalArguments();
-    const QStringList outputs = outputPaths(output, inputs);
-    std::vector<TReadFont> fonts;
-    for (const QString &input : inputs)
-        fonts.push_back(loadAnyFontOrFail(input));
-
-    // Every code page is settled before anything is written.
-    QStringList fromNames;
-    QStringList found;
-    for (qsizetype i = 0; i < inputs.size(); ++i) {
-        if (!automatic) {
-            fromNames << fromOption;
-            found << QString();
-            continue;
-        }
-        const TFontIdentity identity =
-            IdentifyFont(*fonts[std::size_t(i)].Font, referenceFacesOrFail());
-        if (identity.CodePage.isEmpty())
-            throw TToolError{Usage, QStringLiteral("%1: --from auto cannot tell the code page: no "
-                                                   "glyph above 127 to judge; give --from CP")
-                                        .arg(inputs[i])};
-        fromNames << identity.CodePage;
-        found << QStringLiteral(" (found by identify, margin %1%2)")
-                     .arg(identity.Margin, 0, 'f', 2)
-                     .arg(identity.RunnerUp.isEmpty()
-                              ? QString()
-                              : QStringLiteral(" over %1").arg(identity.RunnerUp));
-    }
-
-    QString text;
-    for (qsizetype i = 0; i < inputs.size(); ++i) {
-        TAafFont &font = *fonts[std::size_t(i)].Font;
-        const TRecodeReport report = RecodeFont(font, TEncoding(fromNames[i]), to);
-        text += QStringLiteral("%1 -> %2: %3%4 to %5: %6 glyphs moved, %7 at the same code\n")
-                    .arg(inputs[i], outputs[i], fromNames[i], found[i], toName)
-                    .arg(report.Moved)
-                    .arg(report.Kept);
-        if (!report.Dropped.empty())
-            text += QStringLiteral("  dropped, %1 has no code for them (%2): %3\n")
-                        .arg(toName)
-                        .arg(report.Dropped.size())
-                        .arg(glyphList(report.Dropped));
-        if (!report.Needed.empty())
-            text += QStringLiteral("  empty, %1 puts a character there (%2): %3\n")
-                        .arg(toName)
-                        .arg(report.Needed.size())
-                        .arg(glyphList(report.Needed));
-        saveAnyFontOrFail(outputs[i], font, outputFormat(outputs[i], fonts[std::size_t(i)].Format));
-    }
-    if (isStandardOutput(output))
-        std::fputs(text.toUtf8().constData(), stderr);
-    else
-        out(text);
-    return Success;
+    std::vector<TFontJob> jobs = readFontJobs(parser.positionalArguments(), output);
+    return runOnEveryFont(
+        jobs, output, [&](TFontJob &job) { return recodeFont(job, fromOption, to); },
+        [&](const std::vector<TRecodedFont> &fonts) { return recodeText(fonts, toName); });
 }

@@ -301,11 +301,173 @@ void scanInstallTexts(const QCommandLineParser &parser, const TAafFont &font,
     }
 }
 
-} // namespace
-
-int cmdScan(const QStringList &args)
+// What scan is asked for: the font, the texts, what to look for and how to report it.
+struct TScanRequest
 {
-    QCommandLineParser parser;
+    QStringList Positionals; // FONT, then the paths
+    TEncoding Encoding{QStringLiteral("latin1")};
+    QString EncodingName;
+    int64_t Width = -1;
+    std::vector<TWrapChoice> Fits;
+    bool FromInstall = false;
+    QStringList FailOn;
+    std::unique_ptr<TAafFont> Font;
+    TCheckOptions Check; // what the check of the message files beyond the font is asked for
+    bool Mapping = false;
+    TTextMap Map;
+    bool Converts = false, Checks = false;
+    bool Json = false;
+};
+
+// Reads the request from the parsed options, refusing what does not go
+// together, and reads the font.
+void readScanRequest(const QCommandLineParser &parser, TScanRequest &request)
+{
+    request.Positionals = parser.positionalArguments();
+    const QStringList &positionals = request.Positionals;
+    request.Encoding = encodingOption(parser);
+    request.Width =
+        parser.isSet(QStringLiteral("width")) ? countOption(parser, QStringLiteral("width")) : -1;
+    request.Fits = wrapChoices(parser);
+    request.FromInstall = installGiven(parser);
+    if (request.FromInstall && positionals.size() > 1)
+        throw TToolError{Usage,
+                         QStringLiteral("with --game, the texts are the install's: give no PATH")};
+    if (!request.FromInstall && positionals.size() < 2)
+        throw TToolError{Usage,
+                         QStringLiteral("scan needs message files or folders, or --game DIR")};
+    request.FailOn =
+        parser.isSet(QStringLiteral("fail-on")) ? failOnOption(parser) : QStringList();
+    request.Font = loadFontArgumentOrFail(parser, positionals[0]).Font;
+
+    // What the check of the message files beyond the font is asked for.
+    request.Check.Lint = parser.isSet(QStringLiteral("lint"));
+    request.Check.Against = parser.value(QStringLiteral("against"));
+    request.Check.WriteMsg = parser.value(QStringLiteral("write-msg"));
+    request.Mapping = parser.isSet(QStringLiteral("map")) || !request.Check.WriteMsg.isEmpty();
+    request.Map = TTextMap::Typographic();
+    for (const QString &pairs : parser.values(QStringLiteral("map"))) {
+        QString error;
+        if (!request.Map.AddPairs(pairs, error))
+            throw TToolError{Usage, QStringLiteral("--map: %1").arg(error)};
+    }
+    if (!request.Check.Against.isEmpty() &&
+        !QFileInfo(request.Check.Against).isDir())
+        throw TToolError{CannotOpen, QStringLiteral("cannot read the reference folder %1")
+                                         .arg(request.Check.Against)};
+    request.Converts = request.Mapping || request.FailOn.contains(QStringLiteral("lossy"));
+    request.Checks = request.Check.Lint || !request.Check.Against.isEmpty() || request.Converts;
+    if (request.FromInstall && request.Checks)
+        throw TToolError{Usage, QStringLiteral("--lint, --against, --map, --write-msg and "
+                                               "--fail-on lossy read files, not --game")};
+
+    request.EncodingName = parser.isSet(QStringLiteral("encoding"))
+                               ? parser.value(QStringLiteral("encoding"))
+                               : QStringLiteral("latin1");
+    request.Check.Encoding = &request.Encoding;
+    request.Check.EncodingName = request.EncodingName;
+    request.Check.Map = request.Mapping ? &request.Map : nullptr;
+    request.Json = parser.isSet(QStringLiteral("json"));
+}
+
+// What scan found. The lists that may be long (the texts too wide, the ones
+// that do not fit, the paged ones) are spooled as they are found, already in
+// the report's form, so that none is held in memory.
+struct TScanResult
+{
+    TMessageScan Scan;
+    TMessageCheck Check;
+    std::vector<uint8_t> Blanks; // the blank codes the texts use
+    TSpool TooWide, Overflow, Paged;
+};
+
+// Spools each long list's entries, as the report (text or JSON) shows them.
+void spoolLongLists(const TScanRequest &request, TScanResult &result)
+{
+    result.Scan.TooWideSink = [&request, &result](const TMessageScan &s, const TMessageScan::TooWide &w) {
+        if (request.Json)
+            result.TooWide.AddJson(QJsonObject{
+                {QStringLiteral("file"), s.Files[w.Place.File]},
+                {QStringLiteral("line"), double(w.Place.Line)},
+                {QStringLiteral("message"), double(w.Place.Message)},
+                {QStringLiteral("width"), double(w.Width)},
+            });
+        else
+            result.TooWide.Add(QStringLiteral("  %1 line %2, message %3: %4 pixels\n")
+                            .arg(shownName(s.Files[w.Place.File]))
+                            .arg(w.Place.Line)
+                            .arg(w.Place.Message)
+                            .arg(w.Width)
+                            .toUtf8());
+    };
+    result.Scan.OverflowSink = [&request, &result](const TMessageScan &s, const TMessageScan::Overflow &o,
+                            const TWrapResult &wrap) {
+        TSpool &to = TMessageScan::IsPaged(o) ? result.Paged : result.Overflow;
+        const TWrapChoice &choice = request.Fits[std::size_t(o.Fit)];
+        const QString text = textOf(request.Encoding, o.Text, o.TextLength);
+        if (request.Json) {
+            QJsonArray wrapped;
+            for (const TWrapLine &line : wrap.Lines)
+                wrapped.append(textOf(request.Encoding, wrap.Codes.data() + line.Start, line.Length));
+            to.AddJson(QJsonObject{
+                {QStringLiteral("file"), s.Files[o.Place.File]},
+                {QStringLiteral("line"), double(o.Place.Line)},
+                {QStringLiteral("message"), double(o.Place.Message)},
+                {QStringLiteral("box"), wrapChoiceName(choice)},
+                {QStringLiteral("lines"), o.Lines},
+                {QStringLiteral("box_lines"), o.BoxLines},
+                {QStringLiteral("pages"), o.Pages},
+                {QStringLiteral("end"), QString::fromLatin1(WrapEndName(o.End))},
+                {QStringLiteral("what"), wrapEndText(choice, o.End)},
+                {QStringLiteral("truncated"), o.Truncated},
+                {QStringLiteral("text"), text},
+                {QStringLiteral("wrapped"), wrapped},
+            });
+            return;
+        }
+        to.Add(QStringLiteral("  %1 line %2, message %3, %4: %5: %6%7\n    %8\n")
+                   .arg(shownName(s.Files[o.Place.File]))
+                   .arg(o.Place.Line)
+                   .arg(o.Place.Message)
+                   .arg(wrapChoiceName(choice), linesText(o), wrapEndText(choice, o.End),
+                        o.Truncated ? QStringLiteral(" (cut to the game's buffer)") : QString(),
+                        shownName(text))
+                   .toUtf8());
+    };
+}
+
+// Scans the texts (the files given, or the install's) and checks them as asked.
+void computeScan(const QCommandLineParser &parser, const TScanRequest &request, TScanResult &result)
+{
+    TScanOptions options;
+    options.MaxWidth = request.Width;
+    options.Fits = request.Fits;
+    options.Encoding = &request.Encoding;
+    options.EncodingName = request.EncodingName;
+    if (request.Mapping)
+        options.Map = &request.Map;
+    TMessageScan &scan = result.Scan;
+    if (request.FromInstall)
+        scanInstallTexts(parser, *request.Font, options, scan);
+    else
+        ScanMessages(request.Positionals.mid(1), *request.Font, options, scan);
+    if (request.Checks)
+        result.Check = CheckMessages(request.Positionals.mid(1), request.Check);
+    // The check reads the scan's files again, and the reference's and writes
+    // its own: what only it could not read or write is listed with the rest.
+    QSet<QString> skippedFiles;
+    for (const auto &s : scan.SkippedFiles)
+        skippedFiles.insert(s.File);
+    for (const auto &s : result.Check.Skipped)
+        if (!skippedFiles.contains(s.File))
+            scan.SkippedFiles.push_back({s.File, s.Line, s.Reason});
+    result.Blanks = BlankCodesUsed(scan);
+
+}
+
+// scan's arguments, options and help, parsed.
+void parseScanCommand(QCommandLineParser &parser, const QStringList &args)
+{
     parser.addPositionalArgument(QStringLiteral("FONT"),
                                  QStringLiteral("the AAF or FON file; with --game, its name in the "
                                                 "game (font3.aaf)"));
@@ -374,271 +536,172 @@ int cmdScan(const QStringList &args)
                        "control characters in names and texts "
                        "are shown escaped."),
         -1);
-    const QStringList positionals = parser.positionalArguments();
-    const TEncoding encoding = encodingOption(parser);
-    const int64_t width =
-        parser.isSet(QStringLiteral("width")) ? countOption(parser, QStringLiteral("width")) : -1;
-    const std::vector<TWrapChoice> fits = wrapChoices(parser);
-    const bool fromInstall = installGiven(parser);
-    if (fromInstall && positionals.size() > 1)
-        throw TToolError{Usage,
-                         QStringLiteral("with --game, the texts are the install's: give no PATH")};
-    if (!fromInstall && positionals.size() < 2)
-        throw TToolError{Usage,
-                         QStringLiteral("scan needs message files or folders, or --game DIR")};
-    const QStringList failOn =
-        parser.isSet(QStringLiteral("fail-on")) ? failOnOption(parser) : QStringList();
-    auto font = loadFontArgumentOrFail(parser, positionals[0]).Font;
+}
 
-    // What the check of the message files beyond the font is asked for.
-    TCheckOptions checkOptions;
-    checkOptions.Lint = parser.isSet(QStringLiteral("lint"));
-    checkOptions.Against = parser.value(QStringLiteral("against"));
-    checkOptions.WriteMsg = parser.value(QStringLiteral("write-msg"));
-    const bool mapping = parser.isSet(QStringLiteral("map")) || !checkOptions.WriteMsg.isEmpty();
-    TTextMap map = TTextMap::Typographic();
-    for (const QString &pairs : parser.values(QStringLiteral("map"))) {
-        QString error;
-        if (!map.AddPairs(pairs, error))
-            throw TToolError{Usage, QStringLiteral("--map: %1").arg(error)};
+// The report as one JSON object, its keys in order.
+void printScanJson(const TScanRequest &request, TScanResult &result)
+{
+    const TMessageScan &scan = result.Scan;
+    const TMessageCheck &check = result.Check;
+    const std::vector<uint8_t> &blanks = result.Blanks;
+    const TEncoding &encoding = request.Encoding;
+    QJsonArray missing, skipped;
+    for (const uint8_t code : blanks) {
+        const TTextPlace &first = scan.First[code];
+        const char32_t ch = encoding.Decode(code);
+        missing.append(QJsonObject{
+            {QStringLiteral("code"), code},
+            {QStringLiteral("letter"),
+             ch || code == 0 ? QJsonValue(letterText(ch)) : QJsonValue(QJsonValue::Null)},
+            {QStringLiteral("count"), double(scan.Counts[code])},
+            {QStringLiteral("file"), scan.Files[first.File]},
+            {QStringLiteral("line"), double(first.Line)},
+            {QStringLiteral("message"), double(first.Message)},
+        });
     }
-    if (!checkOptions.Against.isEmpty() &&
-        !QFileInfo(checkOptions.Against).isDir())
-        throw TToolError{CannotOpen, QStringLiteral("cannot read the reference folder %1")
-                                         .arg(checkOptions.Against)};
-    const bool converts = mapping || failOn.contains(QStringLiteral("lossy"));
-    const bool checks = checkOptions.Lint || !checkOptions.Against.isEmpty() || converts;
-    if (fromInstall && checks)
-        throw TToolError{Usage, QStringLiteral("--lint, --against, --map, --write-msg and "
-                                               "--fail-on lossy read files, not --game")};
-
-    const bool json = parser.isSet(QStringLiteral("json"));
-    // The lists that may be long are written out as they are found.
-    TSpool tooWide, overflow, paged;
-    TMessageScan scan;
-    scan.TooWideSink = [&](const TMessageScan &s, const TMessageScan::TooWide &w) {
-        if (json)
-            tooWide.AddJson(QJsonObject{
-                {QStringLiteral("file"), s.Files[w.Place.File]},
-                {QStringLiteral("line"), double(w.Place.Line)},
-                {QStringLiteral("message"), double(w.Place.Message)},
-                {QStringLiteral("width"), double(w.Width)},
-            });
-        else
-            tooWide.Add(QStringLiteral("  %1 line %2, message %3: %4 pixels\n")
-                            .arg(shownName(s.Files[w.Place.File]))
-                            .arg(w.Place.Line)
-                            .arg(w.Place.Message)
-                            .arg(w.Width)
-                            .toUtf8());
-    };
-    scan.OverflowSink = [&](const TMessageScan &s, const TMessageScan::Overflow &o,
-                            const TWrapResult &wrap) {
-        TSpool &to = TMessageScan::IsPaged(o) ? paged : overflow;
-        const TWrapChoice &choice = fits[std::size_t(o.Fit)];
-        const QString text = textOf(encoding, o.Text, o.TextLength);
-        if (json) {
-            QJsonArray wrapped;
-            for (const TWrapLine &line : wrap.Lines)
-                wrapped.append(textOf(encoding, wrap.Codes.data() + line.Start, line.Length));
-            to.AddJson(QJsonObject{
-                {QStringLiteral("file"), s.Files[o.Place.File]},
-                {QStringLiteral("line"), double(o.Place.Line)},
-                {QStringLiteral("message"), double(o.Place.Message)},
-                {QStringLiteral("box"), wrapChoiceName(choice)},
-                {QStringLiteral("lines"), o.Lines},
-                {QStringLiteral("box_lines"), o.BoxLines},
-                {QStringLiteral("pages"), o.Pages},
-                {QStringLiteral("end"), QString::fromLatin1(WrapEndName(o.End))},
-                {QStringLiteral("what"), wrapEndText(choice, o.End)},
-                {QStringLiteral("truncated"), o.Truncated},
-                {QStringLiteral("text"), text},
-                {QStringLiteral("wrapped"), wrapped},
-            });
-            return;
-        }
-        to.Add(QStringLiteral("  %1 line %2, message %3, %4: %5: %6%7\n    %8\n")
-                   .arg(shownName(s.Files[o.Place.File]))
-                   .arg(o.Place.Line)
-                   .arg(o.Place.Message)
-                   .arg(wrapChoiceName(choice), linesText(o), wrapEndText(choice, o.End),
-                        o.Truncated ? QStringLiteral(" (cut to the game's buffer)") : QString(),
-                        shownName(text))
-                   .toUtf8());
-    };
-    TScanOptions options;
-    options.MaxWidth = width;
-    options.Fits = fits;
-    options.Encoding = &encoding;
-    options.EncodingName = parser.isSet(QStringLiteral("encoding"))
-                               ? parser.value(QStringLiteral("encoding"))
-                               : QStringLiteral("latin1");
-    if (mapping)
-        options.Map = &map;
-    if (fromInstall)
-        scanInstallTexts(parser, *font, options, scan);
-    else
-        ScanMessages(positionals.mid(1), *font, options, scan);
-    checkOptions.Encoding = &encoding;
-    checkOptions.EncodingName = options.EncodingName;
-    checkOptions.Map = mapping ? &map : nullptr;
-    const TMessageCheck check =
-        checks ? CheckMessages(positionals.mid(1), checkOptions) : TMessageCheck();
-    // The check reads the scan's files again, and the reference's and writes
-    // its own: what only it could not read or write is listed with the rest.
-    QSet<QString> skippedFiles;
     for (const auto &s : scan.SkippedFiles)
-        skippedFiles.insert(s.File);
-    for (const auto &s : check.Skipped)
-        if (!skippedFiles.contains(s.File))
-            scan.SkippedFiles.push_back({s.File, s.Line, s.Reason});
-    const std::vector<uint8_t> blanks = BlankCodesUsed(scan);
-
-    if (json) {
-        QJsonArray missing, skipped;
-        for (const uint8_t code : blanks) {
-            const TTextPlace &first = scan.First[code];
-            const char32_t ch = encoding.Decode(code);
-            missing.append(QJsonObject{
-                {QStringLiteral("code"), code},
-                {QStringLiteral("letter"),
-                 ch || code == 0 ? QJsonValue(letterText(ch)) : QJsonValue(QJsonValue::Null)},
-                {QStringLiteral("count"), double(scan.Counts[code])},
-                {QStringLiteral("file"), scan.Files[first.File]},
-                {QStringLiteral("line"), double(first.Line)},
-                {QStringLiteral("message"), double(first.Message)},
-            });
-        }
-        for (const auto &s : scan.SkippedFiles)
-            skipped.append(QJsonObject{
-                {QStringLiteral("file"), s.File},
-                {QStringLiteral("line"), double(s.Line)},
-                {QStringLiteral("reason"), s.Reason},
-            });
-        QJsonArray encodingIssues;
-        for (const auto &e : scan.EncodingIssues)
-            encodingIssues.append(QJsonObject{
-                {QStringLiteral("file"), e.File},
-                {QStringLiteral("line"), double(e.Line)},
-                {QStringLiteral("reason"), e.Reason},
-            });
-        // One object, its keys in order; the lists that may be long are
-        // copied from where the scan wrote them.
-        outBytes("{\n    \"encoding\": " + nested(encodingIssues) +
-                 ",\n    \"missing\": " + nested(missing));
-        if (!fits.empty()) {
-            outBytes(",\n    \"overflow\": ");
-            overflow.CopyOutJson();
-            outBytes(",\n    \"paged\": ");
-            paged.CopyOutJson();
-        }
-        if (checkOptions.Lint)
-            outBytes(",\n    \"lint\": " + nested(lintJson(check, encoding)));
-        if (!checkOptions.Against.isEmpty()) {
-            QJsonArray filesMissing, filesExtra;
-            for (const QString &file : check.FilesMissing)
-                filesMissing.append(file);
-            for (const QString &file : check.FilesExtra)
-                filesExtra.append(file);
-            outBytes(",\n    \"against\": " +
-                     QJsonDocument(QJsonObject{
-                                       {QStringLiteral("reference"), checkOptions.Against},
-                                       {QStringLiteral("missing"), differencesJson(check.Missing)},
-                                       {QStringLiteral("extra"), differencesJson(check.Extra)},
-                                       {QStringLiteral("files_missing"), filesMissing},
-                                       {QStringLiteral("files_extra"), filesExtra},
-                                   })
-                         .toJson(QJsonDocument::Indented)
-                         .trimmed()
-                         .replace("\n", "\n    "));
-        }
-        if (converts) {
-            QJsonArray lossy, mapped;
-            for (const auto &l : check.Lossy)
-                lossy.append(QJsonObject{
-                    {QStringLiteral("file"), l.File},
-                    {QStringLiteral("line"), double(l.Line)},
-                    {QStringLiteral("reason"), l.Reason},
-                });
-            for (const auto &[ch, entry] : check.Mapped.Mapped)
-                mapped.append(QJsonObject{
-                    {QStringLiteral("char"), letterText(ch)},
-                    {QStringLiteral("to"), entry.To},
-                    {QStringLiteral("count"), double(entry.Count)},
-                });
-            outBytes(",\n    \"lossy\": " + nested(lossy) + ",\n    \"mapped\": " + nested(mapped));
-        }
-        if (!checkOptions.WriteMsg.isEmpty()) {
-            QJsonArray written;
-            for (const QString &file : check.Written)
-                written.append(file);
-            outBytes(",\n    \"written\": " + nested(written));
-        }
-        outBytes(",\n    \"skipped\": " + nested(skipped) + ",\n    \"too_wide\": ");
-        tooWide.CopyOutJson();
-        outBytes("\n}\n");
-    } else {
-        QString text = QStringLiteral("files scanned: %1, messages: %2\n")
-                           .arg(scan.Files.size())
-                           .arg(scan.Messages);
-        text += QStringLiteral("blank glyphs the texts use: %1\n").arg(blanks.size());
-        for (const uint8_t code : blanks) {
-            const TTextPlace &first = scan.First[code];
-            const char32_t ch = encoding.Decode(code);
-            const QString shown =
-                ch > 32 && ch != 0x7F && !(ch >= 0x80 && ch < 0xA0)
-                    ? letterText(ch)
-                    : CodePointName(ch);
-            text += QStringLiteral("  code %1 %2: %3 time%4, first in %5 line %6, message %7\n")
-                        .arg(code)
-                        .arg(ch || code == 0 ? shownName(shown) : QStringLiteral("(undefined)"))
-                        .arg(scan.Counts[code])
-                        .arg(scan.Counts[code] == 1 ? QString() : QStringLiteral("s"))
-                        .arg(shownName(scan.Files[first.File]))
-                        .arg(first.Line)
-                        .arg(first.Message);
-        }
-        if (width >= 0) {
-            text += QStringLiteral("texts wider than %1 pixels: %2\n")
-                        .arg(width)
-                        .arg(scan.TooWideCount);
-            out(text);
-            text.clear();
-            tooWide.CopyOut();
-        }
-        if (!fits.empty()) {
-            out(text + QStringLiteral("texts that do not fit: %1\n").arg(scan.OverflowCount));
-            text.clear();
-            overflow.CopyOut();
-            out(QStringLiteral("texts paged or scrolled: %1\n").arg(scan.PagedCount));
-            paged.CopyOut();
-        }
-        if (!scan.EncodingIssues.empty()) {
-            text += QStringLiteral("encoding: %1\n").arg(scan.EncodingIssues.size());
-            for (const auto &e : scan.EncodingIssues)
-                text += QStringLiteral("  %1 line %2: %3\n")
-                            .arg(shownName(e.File))
-                            .arg(e.Line)
-                            .arg(shownName(e.Reason));
-        }
-        if (checks)
-            text += checkText(check, checkOptions, encoding, converts);
-        if (!scan.SkippedFiles.empty()) {
-            text += QStringLiteral("skipped files: %1\n").arg(scan.SkippedFiles.size());
-            for (const auto &s : scan.SkippedFiles)
-                text += s.Line > 0 ? QStringLiteral("  %1 line %2: %3\n")
-                                         .arg(shownName(s.File))
-                                         .arg(s.Line)
-                                         .arg(shownName(s.Reason))
-                                   : QStringLiteral("  %1: %2\n")
-                                         .arg(shownName(s.File), shownName(s.Reason));
-        }
-        out(text);
+        skipped.append(QJsonObject{
+            {QStringLiteral("file"), s.File},
+            {QStringLiteral("line"), double(s.Line)},
+            {QStringLiteral("reason"), s.Reason},
+        });
+    QJsonArray encodingIssues;
+    for (const auto &e : scan.EncodingIssues)
+        encodingIssues.append(QJsonObject{
+            {QStringLiteral("file"), e.File},
+            {QStringLiteral("line"), double(e.Line)},
+            {QStringLiteral("reason"), e.Reason},
+        });
+    // One object, its keys in order; the lists that may be long are
+    // copied from where the scan wrote them.
+    outBytes("{\n    \"encoding\": " + nested(encodingIssues) +
+             ",\n    \"missing\": " + nested(missing));
+    if (!request.Fits.empty()) {
+        outBytes(",\n    \"overflow\": ");
+        result.Overflow.CopyOutJson();
+        outBytes(",\n    \"paged\": ");
+        result.Paged.CopyOutJson();
     }
-    if (!scan.SkippedFiles.empty())
-        std::fprintf(stderr, "aaftool: %zu file(s) skipped\n", scan.SkippedFiles.size());
-    if (!failOn.isEmpty()) {
-        const bool found[] = {!blanks.empty(),
+    if (request.Check.Lint)
+        outBytes(",\n    \"lint\": " + nested(lintJson(check, encoding)));
+    if (!request.Check.Against.isEmpty()) {
+        QJsonArray filesMissing, filesExtra;
+        for (const QString &file : check.FilesMissing)
+            filesMissing.append(file);
+        for (const QString &file : check.FilesExtra)
+            filesExtra.append(file);
+        outBytes(",\n    \"against\": " +
+                 QJsonDocument(QJsonObject{
+                                   {QStringLiteral("reference"), request.Check.Against},
+                                   {QStringLiteral("missing"), differencesJson(check.Missing)},
+                                   {QStringLiteral("extra"), differencesJson(check.Extra)},
+                                   {QStringLiteral("files_missing"), filesMissing},
+                                   {QStringLiteral("files_extra"), filesExtra},
+                               })
+                     .toJson(QJsonDocument::Indented)
+                     .trimmed()
+                     .replace("\n", "\n    "));
+    }
+    if (request.Converts) {
+        QJsonArray lossy, mapped;
+        for (const auto &l : check.Lossy)
+            lossy.append(QJsonObject{
+                {QStringLiteral("file"), l.File},
+                {QStringLiteral("line"), double(l.Line)},
+                {QStringLiteral("reason"), l.Reason},
+            });
+        for (const auto &[ch, entry] : check.Mapped.Mapped)
+            mapped.append(QJsonObject{
+                {QStringLiteral("char"), letterText(ch)},
+                {QStringLiteral("to"), entry.To},
+                {QStringLiteral("count"), double(entry.Count)},
+            });
+        outBytes(",\n    \"lossy\": " + nested(lossy) + ",\n    \"mapped\": " + nested(mapped));
+    }
+    if (!request.Check.WriteMsg.isEmpty()) {
+        QJsonArray written;
+        for (const QString &file : check.Written)
+            written.append(file);
+        outBytes(",\n    \"written\": " + nested(written));
+    }
+    outBytes(",\n    \"skipped\": " + nested(skipped) + ",\n    \"too_wide\": ");
+    result.TooWide.CopyOutJson();
+    outBytes("\n}\n");
+}
+
+// The plain report.
+void printScanText(const TScanRequest &request, TScanResult &result)
+{
+    const TMessageScan &scan = result.Scan;
+    const TMessageCheck &check = result.Check;
+    const std::vector<uint8_t> &blanks = result.Blanks;
+    const TEncoding &encoding = request.Encoding;
+    QString text = QStringLiteral("files scanned: %1, messages: %2\n")
+                       .arg(scan.Files.size())
+                       .arg(scan.Messages);
+    text += QStringLiteral("blank glyphs the texts use: %1\n").arg(blanks.size());
+    for (const uint8_t code : blanks) {
+        const TTextPlace &first = scan.First[code];
+        const char32_t ch = encoding.Decode(code);
+        const QString shown =
+            ch > 32 && ch != 0x7F && !(ch >= 0x80 && ch < 0xA0)
+                ? letterText(ch)
+                : CodePointName(ch);
+        text += QStringLiteral("  code %1 %2: %3 time%4, first in %5 line %6, message %7\n")
+                    .arg(code)
+                    .arg(ch || code == 0 ? shownName(shown) : QStringLiteral("(undefined)"))
+                    .arg(scan.Counts[code])
+                    .arg(scan.Counts[code] == 1 ? QString() : QStringLiteral("s"))
+                    .arg(shownName(scan.Files[first.File]))
+                    .arg(first.Line)
+                    .arg(first.Message);
+    }
+    if (request.Width >= 0) {
+        text += QStringLiteral("texts wider than %1 pixels: %2\n")
+                    .arg(request.Width)
+                    .arg(scan.TooWideCount);
+        out(text);
+        text.clear();
+        result.TooWide.CopyOut();
+    }
+    if (!request.Fits.empty()) {
+        out(text + QStringLiteral("texts that do not fit: %1\n").arg(scan.OverflowCount));
+        text.clear();
+        result.Overflow.CopyOut();
+        out(QStringLiteral("texts paged or scrolled: %1\n").arg(scan.PagedCount));
+        result.Paged.CopyOut();
+    }
+    if (!scan.EncodingIssues.empty()) {
+        text += QStringLiteral("encoding: %1\n").arg(scan.EncodingIssues.size());
+        for (const auto &e : scan.EncodingIssues)
+            text += QStringLiteral("  %1 line %2: %3\n")
+                        .arg(shownName(e.File))
+                        .arg(e.Line)
+                        .arg(shownName(e.Reason));
+    }
+    if (request.Checks)
+        text += checkText(check, request.Check, encoding, request.Converts);
+    if (!scan.SkippedFiles.empty()) {
+        text += QStringLiteral("skipped files: %1\n").arg(scan.SkippedFiles.size());
+        for (const auto &s : scan.SkippedFiles)
+            text += s.Line > 0 ? QStringLiteral("  %1 line %2: %3\n")
+                                     .arg(shownName(s.File))
+                                     .arg(s.Line)
+                                     .arg(shownName(s.Reason))
+                               : QStringLiteral("  %1: %2\n")
+                                     .arg(shownName(s.File), shownName(s.Reason));
+    }
+    out(text);
+}
+
+// The exit status: with --fail-on, 1 when anything of the classes named was
+// found; otherwise 5 when a file was skipped.
+int scanStatus(const TScanRequest &request, const TScanResult &result)
+{
+    const TMessageScan &scan = result.Scan;
+    const TMessageCheck &check = result.Check;
+    if (!request.FailOn.isEmpty()) {
+        const bool found[] = {!result.Blanks.empty(),
                               scan.TooWideCount > 0,
                               scan.OverflowCount > 0,
                               scan.PagedCount > 0,
@@ -650,9 +713,29 @@ int cmdScan(const QStringList &args)
                               !check.Missing.empty() || !check.FilesMissing.isEmpty()};
         static_assert(std::size(found) == std::size(FailClasses));
         for (std::size_t i = 0; i < std::size(found); ++i)
-            if (found[i] && failOn.contains(QLatin1String(FailClasses[i])))
+            if (found[i] && request.FailOn.contains(QLatin1String(FailClasses[i])))
                 return 1;
         return Success;
     }
     return scan.SkippedFiles.empty() ? Success : BadFormat;
+}
+
+} // namespace
+
+int cmdScan(const QStringList &args)
+{
+    QCommandLineParser parser;
+    parseScanCommand(parser, args);
+    TScanRequest request;
+    readScanRequest(parser, request);
+    auto result = std::make_unique<TScanResult>();
+    spoolLongLists(request, *result);
+    computeScan(parser, request, *result);
+    if (request.Json)
+        printScanJson(request, *result);
+    else
+        printScanText(request, *result);
+    if (!result->Scan.SkippedFiles.empty())
+        std::fprintf(stderr, "aaftool: %zu file(s) skipped\n", result->Scan.SkippedFiles.size());
+    return scanStatus(request, *result);
 }
