@@ -1,6 +1,7 @@
 #include "document/EditorDocument.h"
 
 #include "AafFile.h"
+#include "Coverage.h"
 #include "document/EditorCommands.h"
 #include "FonFile.h"
 
@@ -155,13 +156,7 @@ void TEditorDocument::SetCurChar(uint8_t code)
 
 QStringList TEditorDocument::Languages()
 {
-    return {QStringLiteral("ru"), QStringLiteral("uk"), QStringLiteral("be"), QStringLiteral("bg"),
-            QStringLiteral("sr"), QStringLiteral("pl"), QStringLiteral("cs"), QStringLiteral("sk"),
-            QStringLiteral("sl"), QStringLiteral("hr"), QStringLiteral("hu"), QStringLiteral("ro"),
-            QStringLiteral("de"), QStringLiteral("fr"), QStringLiteral("es"), QStringLiteral("it"),
-            QStringLiteral("pt"), QStringLiteral("nl"), QStringLiteral("sv"), QStringLiteral("da"),
-            QStringLiteral("nb"), QStringLiteral("fi"), QStringLiteral("et"), QStringLiteral("lv"),
-            QStringLiteral("lt"), QStringLiteral("tr")};
+    return OfferedLanguages();
 }
 
 QString TEditorDocument::DesktopLanguage(const QStringList &uiLanguages)
@@ -537,39 +532,21 @@ std::vector<uint8_t> TEditorDocument::AafBytes() const
 
 TFontFormat TEditorDocument::FormatOf(const QString &fileName, bool fonFilterChosen)
 {
-    const QString suffix = QFileInfo(fileName).suffix().toLower();
-    if (suffix == QStringLiteral("fon"))
-        return TFontFormat::Fon;
-    if (suffix == QStringLiteral("aaf"))
-        return TFontFormat::Aaf;
-    return fonFilterChosen ? TFontFormat::Fon : TFontFormat::Aaf;
+    return FontFormatOfName(fileName, fonFilterChosen ? TFontFormat::Fon : TFontFormat::Aaf);
 }
 
 TLoadResult TEditorDocument::ReadFontFile(const QString &fileName, TAafFont &font,
                                           TFontFormat &format, TFontFormat named) const
 {
     font = *FFontData;
-    TFontKind kind = TFontKind::Neither;
-    TFonImport import;
-    const TLoadResult result = LoadAnyFont(fileName, font, FonInkLevel, &kind, nullptr, &import);
-    switch (kind) {
-    case TFontKind::Aaf:
-        format = TFontFormat::Aaf;
-        return result;
-    case TFontKind::Fon:
-        format = TFontFormat::Fon;
-        return import.SpacingUnfit ? TLoadResult::BadFormat : result;
-    case TFontKind::Neither:
-        break;
-    }
-    format = named;
-    // Neither format: the AAF reader's outcome for a name that says AAF, the
-    // FON reader's (a bad format: it has no signature to miss) for one that says FON.
-    if (named == TFontFormat::Fon && result == TLoadResult::NotAFont) {
+    TFontReadOptions options;
+    options.UnfitSpacing = TUnfitSpacing::Refuse;
+    options.Named = named;
+    const TFontRead read = ::ReadFontFile(fileName, font, options);
+    format = read.Format;
+    if (!read.Recognised && read.Result != TLoadResult::Loaded && named == TFontFormat::Fon)
         font = *FFontData;
-        return TLoadResult::BadFormat;
-    }
-    return result;
+    return read.Result;
 }
 
 std::vector<TSaveNote> TEditorDocument::SaveNotes(TFontFormat format, std::vector<int> *codes)

@@ -3,6 +3,7 @@
 #include "AafFont.h"
 
 #include "AafFile.h"
+#include "FontRead.h"
 
 #include <bitset>
 #include <memory>
@@ -55,12 +56,6 @@ enum class TClipOffer {
     Glyphs,   // glyphs as GlyphRangeText writes them: taken
     NoGlyphs, // a text that holds no glyph
     TooLarge, // more text than ClipTextLimit: not read
-};
-
-// The file formats a document reads and writes.
-enum class TFontFormat {
-    Aaf, // the game's AAF fonts, every intensity kept
-    Fon  // the 1-bit FON fonts: a pixel is ink or not
 };
 
 // What a save tells before it writes, each at most once for a document (New

@@ -20,8 +20,8 @@
 #include <QVBoxLayout>
 
 #include "Coverage.h"
+#include "Encoding.h"
 #include "document/EditorDocument.h"
-#include "views/TextPreview.h"
 #include "platform/Application.h"
 
 namespace {
@@ -97,11 +97,11 @@ TGlyphOverview::~TGlyphOverview()
 void TGlyphOverview::BuildControls()
 {
     EncodingBox = new QComboBox(this);
-    EncodingBox->addItems(TTextPreview::EncodingNames());
+    EncodingBox->addItems(OfferedCodePages());
     EncodingBox->setToolTip(tr("Кодовая страница, в которой игра получает текст"));
     LanguageBox = new QComboBox(this);
     LanguageBox->addItem(tr("нет"), QString());
-    for (const QString &code : TTextPreview::LanguageCodes())
+    for (const QString &code : OfferedLanguages())
         LanguageBox->addItem(
             QStringLiteral("%1 — %2").arg(code, QLocale(code).nativeLanguageName()), code);
     LanguageBox->setToolTip(tr("Буквы какого языка проверить"));

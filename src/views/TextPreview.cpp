@@ -176,8 +176,7 @@ TTextPreview::~TTextPreview()
 
 QStringList TTextPreview::EncodingNames()
 {
-    return {QStringLiteral("cp1251"), QStringLiteral("cp1250"), QStringLiteral("cp1252"),
-            QStringLiteral("cp866"), QStringLiteral("latin1")};
+    return OfferedCodePages();
 }
 
 QString TTextPreview::BoxTitle(TGameBoxId box)
@@ -211,7 +210,7 @@ QString TTextPreview::BoxTitle(TGameBoxId box)
 
 QStringList TTextPreview::LanguageCodes()
 {
-    return TEditorDocument::Languages();
+    return OfferedLanguages();
 }
 
 void TTextPreview::BuildControls()
@@ -579,28 +578,18 @@ void TTextPreview::EncodeText()
     missingFormat.setUnderlineStyle(QTextCharFormat::WaveUnderline);
     missingFormat.setUnderlineColor(Qt::red);
     const QString text = TextEdit->toPlainText();
-    for (qsizetype i = 0; i < text.size();) {
-        const char32_t ch = text.at(i).isHighSurrogate() && i + 1 < text.size()
-                                ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1))
-                                : text.at(i).unicode();
-        const qsizetype length = ch > 0xFFFF ? 2 : 1;
-        uint8_t code;
-        if (ch == U'\n') {
-            FLines.emplace_back();
-        } else if (FEncoding.Encode(ch, code)) {
-            FLines.back().push_back(code);
-        } else {
-            const QString character = text.mid(i, length);
-            if (!FMissing.contains(character))
-                FMissing += character;
-            QTextEdit::ExtraSelection mark;
-            mark.cursor = QTextCursor(TextEdit->document());
-            mark.cursor.setPosition(int(i));
-            mark.cursor.setPosition(int(i + length), QTextCursor::KeepAnchor);
-            mark.format = missingFormat;
-            marks << mark;
-        }
-        i += length;
+    TEncodedText encoded = ::EncodeText(text, FEncoding, TMissingChars::Skip);
+    FLines = std::move(encoded.Lines);
+    for (const TMissingChar &m : encoded.Missing) {
+        const QString character = text.mid(m.Position, m.Length);
+        if (!FMissing.contains(character))
+            FMissing += character;
+        QTextEdit::ExtraSelection mark;
+        mark.cursor = QTextCursor(TextEdit->document());
+        mark.cursor.setPosition(int(m.Position));
+        mark.cursor.setPosition(int(m.Position + m.Length), QTextCursor::KeepAnchor);
+        mark.format = missingFormat;
+        marks << mark;
     }
     TextEdit->setExtraSelections(marks);
 }
