@@ -715,6 +715,10 @@
         <source>%1 — не обычный файл (канал или устройство): шрифт берётся только из обычного файла.</source>
         <translation>%1 is not a regular file (a pipe or a device): glyphs are taken only from a regular file.</translation>
     </message>
+    <message>
+        <source>«%1»: дефис среди символов; диапазон задаётся кодами, дефис — отдельно или кодом 45.</source>
+        <translation>“%1”: a hyphen among characters; a range is given by codes, a hyphen alone or as code 45.</translation>
+    </message>
 </context>
 <context>
     <name>TTextPreview</name>
