@@ -22,6 +22,7 @@
 #include "Coverage.h"
 #include "Encoding.h"
 #include "document/EditorDocument.h"
+#include "picture/GlyphPicture.h"
 #include "platform/Application.h"
 
 namespace {
@@ -356,14 +357,9 @@ void TGlyphOverview::DrawCell(int code)
     const bool blank = code != SpaceCode && GlyphIsBlank(font, uint8_t(code));
     const QRgb ground = FLacking[std::size_t(code)] ? LackingColor : blank ? EmptyColor : GlyphGround;
     painter.fillRect(area, QColor::fromRgb(ground));
-    const QPoint origin = GlyphOrigin(code);
-    for (int x = 0; x < VisibleWidth(font, code); ++x)
-        for (int y = 0; y < VisibleHeight(font, code); ++y) {
-            const uint8_t level = font.Pixels[code][x][y];
-            if (level != 0)
-                painter.fillRect(origin.x() + x * scale, origin.y() + y * scale, scale, scale,
-                                 QColor::fromRgb(ColorToArgb(IntensityColor(level))));
-        }
+    painter.end();
+    DrawGlyph(FPicture, font, code, GlyphOrigin(code), scale);
+    painter.begin(&FPicture);
     painter.setPen(QColor(Qt::black));
     painter.setFont(Canvas->font());
     painter.drawText(QRect(cell.left(), area.bottom() + 1, FCellWidth, FLabelHeight + Pad),

@@ -24,6 +24,7 @@
 #include "FontRead.h"
 #include "DonorFont.h"
 #include "FromTtf.h"
+#include "picture/GlyphPicture.h"
 #include "platform/Application.h"
 
 namespace {
@@ -57,16 +58,10 @@ QImage GlyphStrip(const TAafFont &font, const std::vector<int> &codes,
     }
     QImage image(width, top + lineHeight, QImage::Format_RGB32);
     image.fill(Qt::black);
-    QPainter painter(&image);
     for (std::size_t i = 0; i < codes.size(); ++i) {
         const int code = codes[i];
         const int glyphTop = places[i].y() + (rows + 1 - VisibleHeight(font, code)) * PictureScale;
-        for (int x = 0; x < VisibleWidth(font, code); ++x)
-            for (int y = 0; y < VisibleHeight(font, code); ++y)
-                if (const uint8_t v = font.Pixels[code][x][y])
-                    painter.fillRect(places[i].x() + x * PictureScale, glyphTop + y * PictureScale,
-                                     PictureScale, PictureScale,
-                                     QColor::fromRgb(ColorToArgb(IntensityColor(v))));
+        DrawGlyph(image, font, code, QPoint(places[i].x(), glyphTop), PictureScale);
     }
     return image;
 }

@@ -26,6 +26,7 @@
 
 #include "Coverage.h"
 #include "document/EditorDocument.h"
+#include "picture/GlyphPicture.h"
 #include "platform/Application.h"
 
 std::function<QColor(const QColor &, const QString &)> TTextPreview::ChooseColor =
@@ -51,41 +52,6 @@ QIcon Swatch(const QColor &color)
     QPixmap pixmap(16, 16);
     pixmap.fill(color);
     return QIcon(pixmap);
-}
-
-// Copies the area of the picture (at scale 1) enlarged `scale` times, each
-// pixel a square, into `out`, which already has the enlarged picture's size.
-void EnlargeArea(const TTextPicture &picture, int scale, QImage &out, QRect area)
-{
-    area &= QRect(0, 0, picture.Width, picture.Height);
-    const std::size_t rowBytes = std::size_t(area.width()) * std::size_t(scale) * sizeof(uint32_t);
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        const uint32_t *src =
-            picture.Pixels.data() + std::size_t(y) * std::size_t(picture.Width) + area.left();
-        uint32_t *first =
-            reinterpret_cast<uint32_t *>(out.scanLine(y * scale)) + area.left() * scale;
-        if (scale == 1) {
-            std::memcpy(first, src, rowBytes);
-            continue;
-        }
-        uint32_t *d = first;
-        for (int x = 0; x < area.width(); ++x)
-            for (int k = 0; k < scale; ++k)
-                *d++ = src[x];
-        for (int k = 1; k < scale; ++k)
-            std::memcpy(reinterpret_cast<uint32_t *>(out.scanLine(y * scale + k)) +
-                            area.left() * scale,
-                        first, rowBytes);
-    }
-}
-
-// The whole picture enlarged into `out`, which keeps its buffer when its size stays.
-void Enlarge(const TTextPicture &picture, int scale, QImage &out)
-{
-    const QSize size(picture.Width * scale, picture.Height * scale);
-    if (out.size() != size || out.format() != QImage::Format_RGB32)
-        out = QImage(size, QImage::Format_RGB32);
-    EnlargeArea(picture, scale, out, QRect(0, 0, picture.Width, picture.Height));
 }
 
 } // namespace
@@ -644,7 +610,7 @@ void TTextPreview::Redraw(int changedCode)
                             QRect(int(place.X + FLayout.OriginX),
                                   int(place.Y + top + FLayout.OriginY), w, h));
     } else if (result == TLayoutResult::Drawn) {
-        Enlarge(FLayout, scale, FScaled);
+        EnlargeInto(FLayout, scale, FScaled);
     } else {
         FLayout = TTextPicture();
         FScaled = QImage();
