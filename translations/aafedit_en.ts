@@ -839,10 +839,6 @@
         <translation>no glyphs: %1</translation>
     </message>
     <message>
-        <source>%1 &gt; %2</source>
-        <translation>%1 &gt; %2</translation>
-    </message>
-    <message>
         <source>Язык %1 неизвестен.</source>
         <translation>Unknown language %1.</translation>
     </message>
@@ -882,6 +878,53 @@
         <source>Перенос:</source>
         <translation>Wrap:</translation>
     </message>
+    <message>
+        <source>реплика в диалоге</source>
+        <translation>dialog reply</translation>
+    </message>
+    <message>
+        <source>вариант ответа</source>
+        <translation>dialog option</translation>
+    </message>
+    <message>
+        <source>запись в журнале диалога</source>
+        <translation>dialog review entry</translation>
+    </message>
+    <message>
+        <source>окно сообщений</source>
+        <translation>message window</translation>
+    </message>
+    <message>
+        <source>описание предмета</source>
+        <translation>item description</translation>
+    </message>
+    <message>
+        <source>текст над персонажем</source>
+        <translation>floating text</translation>
+    </message>
+    <message>
+        <source>задание в Пип-Бое</source>
+        <translation>Pip-Boy quest</translation>
+    </message>
+    <message>
+        <source>карточка в окне персонажа</source>
+        <translation>character screen card</translation>
+    </message>
+    <message>
+        <source>место ячейки сохранения</source>
+        <translation>save slot location</translation>
+    </message>
+    <message>
+        <source>титры финала</source>
+        <translation>end-game subtitle</translation>
+    </message>
+    <message>
+        <source>экран смерти</source>
+        <translation>death screen</translation>
+    </message>
+</context>
+<context>
+    <name>TTextPreviewModel</name>
     <message>
         <source>строк: %1 из %2</source>
         <translation>lines: %1 of %2</translation>
@@ -943,48 +986,8 @@
         <translation>%1: %2</translation>
     </message>
     <message>
-        <source>реплика в диалоге</source>
-        <translation>dialog reply</translation>
-    </message>
-    <message>
-        <source>вариант ответа</source>
-        <translation>dialog option</translation>
-    </message>
-    <message>
-        <source>запись в журнале диалога</source>
-        <translation>dialog review entry</translation>
-    </message>
-    <message>
-        <source>окно сообщений</source>
-        <translation>message window</translation>
-    </message>
-    <message>
-        <source>описание предмета</source>
-        <translation>item description</translation>
-    </message>
-    <message>
-        <source>текст над персонажем</source>
-        <translation>floating text</translation>
-    </message>
-    <message>
-        <source>задание в Пип-Бое</source>
-        <translation>Pip-Boy quest</translation>
-    </message>
-    <message>
-        <source>карточка в окне персонажа</source>
-        <translation>character screen card</translation>
-    </message>
-    <message>
-        <source>место ячейки сохранения</source>
-        <translation>save slot location</translation>
-    </message>
-    <message>
-        <source>титры финала</source>
-        <translation>end-game subtitle</translation>
-    </message>
-    <message>
-        <source>экран смерти</source>
-        <translation>death screen</translation>
+        <source>%1 &gt; %2</source>
+        <translation>%1 &gt; %2</translation>
     </message>
 </context>
 <context>

@@ -73,7 +73,7 @@ void TPreviewCanvas::paintEvent(QPaintEvent *)
         painter.drawImage(Margin, Margin, image);
     const int scale = p.Scale();
     const int limit = p.WidthLimit();
-    const TTextPicture &layout = p.FLayout;
+    const TTextPicture &layout = p.FModel.Picture();
     const int64_t step = LineStep(p.FDocument.FontData());
     const int band = int(std::max<int64_t>(step, 1)) * scale;
     if (limit > 0) {
@@ -86,13 +86,13 @@ void TPreviewCanvas::paintEvent(QPaintEvent *)
         figuresX = std::max(figuresX, Margin + (layout.OriginX + limit) * scale + 6);
     painter.setFont(font());
     const int ascent = painter.fontMetrics().ascent();
-    for (int i = 0; i < p.FFigures.size(); ++i) {
+    for (int i = 0; i < p.FModel.WidthFigures().size(); ++i) {
         const int top = Margin + int(layout.OriginY + int64_t(i) * step) * scale;
-        const bool over = p.FOver[std::size_t(i)];
+        const bool over = p.FModel.OverLimit()[std::size_t(i)];
         if (over)
             painter.fillRect(0, top, Margin - 3, band, QColor::fromRgb(OverColor));
         painter.setPen(over ? QColor::fromRgb(OverColor) : palette().color(QPalette::WindowText));
-        painter.drawText(figuresX, top + ascent, p.FFigures[i]);
+        painter.drawText(figuresX, top + ascent, p.FModel.WidthFigures()[i]);
     }
 }
 
@@ -392,75 +392,6 @@ bool TTextPreview::Wrapping() const
     return WrapBox->currentIndex() > 0;
 }
 
-QString TTextPreview::WrapSummary() const
-{
-    if (!Wrapping())
-        return {};
-    const bool monitor = WrapBox->currentData().toString() == QLatin1String("monitor");
-    QString lines = FWrap.BoxLines > 0 ? tr("строк: %1 из %2").arg(FWrap.Needed).arg(FWrap.BoxLines)
-                                       : tr("строк: %1").arg(FWrap.Needed);
-    if (FWrap.Pages > 1)
-        lines += monitor ? QString() : tr(", страниц: %1").arg(FWrap.Pages);
-    QString what;
-    switch (FWrap.End) {
-    case TWrapEnd::Fitted:
-        what = tr("помещается");
-        break;
-    case TWrapEnd::Paged:
-        what = monitor ? tr("прокручивается: первые строки уходят вверх")
-                       : tr("листается по страницам");
-        break;
-    case TWrapEnd::Cut:
-        what = tr("строки за пределами окна не рисуются");
-        break;
-    case TWrapEnd::Clipped:
-        what = tr("слово шире окна обрезано по краю");
-        break;
-    case TWrapEnd::Dropped:
-        what = tr("после слова шире окна остаток сообщения выброшен");
-        break;
-    case TWrapEnd::LeftOut:
-        what = tr("вариант ответа не показан вовсе, без кнопки");
-        break;
-    case TWrapEnd::WordTooLong:
-        what = tr("после слишком длинного слова ничего не рисуется");
-        break;
-    case TWrapEnd::Failed:
-        what = tr("ничего не рисуется: игра отказывается переносить");
-        break;
-    case TWrapEnd::Hangs:
-        what = tr("игра зависает на этом тексте");
-        break;
-    }
-    if (FWrap.Truncated)
-        what += tr(" (текст обрезан до %1 байт, которые хранит игра)").arg(FWrap.Codes.size());
-    return tr("%1: %2").arg(lines, what);
-}
-
-TLayoutResult TTextPreview::RedrawWrapped(const TTextStyle &style, int scale)
-{
-    // The text is one message: the game drops the line breaks inside it.
-    std::vector<uint8_t> codes;
-    for (const auto &line : FLines)
-        codes.insert(codes.end(), line.begin(), line.end());
-    TWrapChoice choice;
-    const QString wrap = WrapBox->currentData().toString();
-    choice.Box = FindGameBox(wrap.toStdString());
-    choice.Width = WrapWidthEdit->value();
-    choice.Rule = wrap == QLatin1String("dialog") ? TWrapRule::Dialog : TWrapRule::General;
-    const TAafFont &font = FDocument.FontData();
-    const TGameMetrics metrics = GameMetrics(font);
-    choice.Fit(metrics, codes.data(), codes.size(), FWrap);
-    TWrapStyle wrapStyle;
-    wrapStyle.Outline = true;
-    wrapStyle.PageGap = std::max<int64_t>(metrics.LineHeight, 4);
-    const TLayoutResult result = LayOutWrapped(font, FWrap, style, wrapStyle, FLayout);
-    if (result == TLayoutResult::Drawn &&
-        int64_t(FLayout.Width) * FLayout.Height > MaxPicturePixels / (int64_t(scale) * scale))
-        return TLayoutResult::TooLarge;
-    return result;
-}
-
 void TTextPreview::EncodingChanged()
 {
     // A default text follows the code page into its own language.
@@ -521,9 +452,7 @@ void TTextPreview::DocumentChanged(TDocumentChange what, int code)
     // A change of a glyph the text does not use changes nothing here, unless
     // its height moves the line (the maximum height).
     if (what == TDocumentChange::Glyph) {
-        const bool used = std::any_of(FLines.begin(), FLines.end(), [code](const auto &line) {
-            return std::find(line.begin(), line.end(), uint8_t(code)) != line.end();
-        });
+        const bool used = FModel.UsesCode(code);
         if (!used && FDrawnMaxHeight == FDocument.FontData().MaxHeight &&
             LanguageBox->currentIndex() == 0)
             return;
@@ -536,20 +465,13 @@ void TTextPreview::DocumentChanged(TDocumentChange what, int code)
 
 void TTextPreview::EncodeText()
 {
-    FLines.assign(1, {});
-    FMissing.clear();
     QList<QTextEdit::ExtraSelection> marks;
     QTextCharFormat missingFormat;
     missingFormat.setBackground(QColor(255, 170, 170));
     missingFormat.setUnderlineStyle(QTextCharFormat::WaveUnderline);
     missingFormat.setUnderlineColor(Qt::red);
-    const QString text = TextEdit->toPlainText();
-    TEncodedText encoded = ::EncodeText(text, FEncoding, TMissingChars::Skip);
-    FLines = std::move(encoded.Lines);
-    for (const TMissingChar &m : encoded.Missing) {
-        const QString character = text.mid(m.Position, m.Length);
-        if (!FMissing.contains(character))
-            FMissing += character;
+    FModel.SetText(TextEdit->toPlainText(), FEncoding);
+    for (const TMissingChar &m : FModel.MissingPlaces()) {
         QTextEdit::ExtraSelection mark;
         mark.cursor = QTextCursor(TextEdit->document());
         mark.cursor.setPosition(int(m.Position));
@@ -581,38 +503,36 @@ void TTextPreview::Redraw(int changedCode)
                           FDrawnMaxHeight == font.MaxHeight &&
                           FDrawnWidths[changedCode] == font.Widths[changedCode] &&
                           FDrawnHeights[changedCode] == font.Heights[changedCode];
-    const QSize oldSize(FLayout.Width, FLayout.Height);
-    const QPoint oldOrigin(FLayout.OriginX, FLayout.OriginY);
+    const TTextPicture &layout = FModel.Picture();
+    const QSize oldSize(layout.Width, layout.Height);
+    const QPoint oldOrigin(layout.OriginX, layout.OriginY);
     FDrawnMaxHeight = font.MaxHeight;
     std::memcpy(FDrawnWidths, font.Widths, sizeof FDrawnWidths);
     std::memcpy(FDrawnHeights, font.Heights, sizeof FDrawnHeights);
     StatusLabel->clear();
-    TLayoutResult result = TLayoutResult::TooLarge;
-    if (Wrapping())
-        result = RedrawWrapped(style, scale);
-    else if (oneGlyph || MeasureText(font, FLines, style.Shadow).Area() <=
-                             MaxPicturePixels / (int64_t(scale) * scale))
-        result = LayOutText(font, FLines, style, FLayout);
+    const TLayoutResult result =
+        FModel.Lay(font, style, {WrapBox->currentData().toString(), WrapWidthEdit->value()},
+                   scale, oneGlyph);
     WrapWidthEdit->setVisible(WrapBox->currentData().toString() == QLatin1String("general") ||
                               WrapBox->currentData().toString() == QLatin1String("dialog"));
     WrapLabel->setText(WrapSummary());
     WrapLabel->setVisible(Wrapping());
     if (result == TLayoutResult::Drawn && oneGlyph &&
-        oldSize == QSize(FLayout.Width, FLayout.Height) &&
-        oldOrigin == QPoint(FLayout.OriginX, FLayout.OriginY)) {
+        oldSize == QSize(layout.Width, layout.Height) &&
+        oldOrigin == QPoint(layout.OriginX, layout.OriginY)) {
         // The glyph's whole block, and one pixel more for its shadow.
         const int64_t top = GameValue(font.MaxHeight) - font.Heights[changedCode];
         const int w = VisibleWidth(font, changedCode) + 1;
         const int h = VisibleHeight(font, changedCode) + 1;
-        for (const TPlacedCode &place : FLayout.Places)
+        for (const TPlacedCode &place : layout.Places)
             if (place.Code == changedCode)
-                EnlargeArea(FLayout, scale, FScaled,
-                            QRect(int(place.X + FLayout.OriginX),
-                                  int(place.Y + top + FLayout.OriginY), w, h));
+                EnlargeArea(layout, scale, FScaled,
+                            QRect(int(place.X + layout.OriginX),
+                                  int(place.Y + top + layout.OriginY), w, h));
     } else if (result == TLayoutResult::Drawn) {
-        EnlargeInto(FLayout, scale, FScaled);
+        EnlargeInto(layout, scale, FScaled);
     } else {
-        FLayout = TTextPicture();
+        FModel.ClearPicture();
         FScaled = QImage();
         StatusLabel->setText(result == TLayoutResult::Empty
                                  ? tr("Текст не даёт ни одного пиксела.")
@@ -620,49 +540,31 @@ void TTextPreview::Redraw(int changedCode)
     }
     StatusLabel->setVisible(!StatusLabel->text().isEmpty());
 
-    MissingLabel->setText(FMissing.isEmpty()
+    const QString &missing = FModel.MissingChars();
+    MissingLabel->setText(missing.isEmpty()
                               ? QString()
                               : tr("нет в кодовой странице (не рисуются): %1")
-                                    .arg(QStringList(FMissing.begin(), FMissing.end()).join(u' ')));
-    MissingLabel->setVisible(!FMissing.isEmpty());
+                                    .arg(QStringList(missing.begin(), missing.end()).join(u' ')));
+    MissingLabel->setVisible(!missing.isEmpty());
     // Codes the text uses whose glyphs are empty; the space is drawn by its width.
-    QStringList empty;
-    bool seen[256] = {};
-    for (const auto &line : FLines)
-        for (uint8_t code : line) {
-            if (seen[code] || code == SpaceCode)
-                continue;
-            seen[code] = true;
-            if (GlyphIsBlank(font, code)) {
-                const char32_t ch = FEncoding.Decode(code);
-                empty << (ch ? QString::fromUcs4(&ch, 1) : QStringLiteral("#%1").arg(code));
-            }
-        }
+    const QStringList empty = FModel.EmptyGlyphs(font, FEncoding);
     EmptyLabel->setText(empty.isEmpty() ? QString() : tr("нет глифов: %1").arg(empty.join(u' ')));
     EmptyLabel->setVisible(!empty.isEmpty());
     UpdateLetters();
 
-    FFigures.clear();
-    FOver.clear();
     // Wrapped lines lie on pages at the box's steps: the summary stands for the figures.
-    const TTextLines none;
-    for (const auto &line : Wrapping() ? none : FLines) {
-        const int64_t width = LineWidth(font, line.data(), line.size());
-        FOver.push_back(WidthLimit() > 0 && width > WidthLimit());
-        FFigures << (FOver.back() ? tr("%1 > %2").arg(width).arg(WidthLimit())
-                                  : QString::number(width));
-    }
+    FModel.MeasureLines(font, WidthLimit());
 
     // The canvas holds the picture, the limit and the width figures.
     const int64_t step = LineStep(font);
-    const int lines = int(FLines.size());
+    const int lines = int(FModel.Lines().size());
     const int limitRight =
-        WidthLimit() > 0 ? TPreviewCanvas::Margin + (FLayout.OriginX + WidthLimit()) * scale : 0;
+        WidthLimit() > 0 ? TPreviewCanvas::Margin + (layout.OriginX + WidthLimit()) * scale : 0;
     const int figures =
         Canvas->fontMetrics().horizontalAdvance(QStringLiteral("00000 > 0000")) + 12;
     const int bottom =
         TPreviewCanvas::Margin +
-        int(std::max<int64_t>(FLayout.OriginY + lines * std::max<int64_t>(step, 1), 0)) * scale;
+        int(std::max<int64_t>(layout.OriginY + lines * std::max<int64_t>(step, 1), 0)) * scale;
     Canvas->resize(std::max(TPreviewCanvas::Margin + FScaled.width(), limitRight) + figures,
                    std::max(TPreviewCanvas::Margin * 2 + FScaled.height(),
                             bottom + Canvas->fontMetrics().height()));
@@ -710,9 +612,9 @@ void TTextPreview::Clicked(QPoint point)
     const int x = point.x() - TPreviewCanvas::Margin, y = point.y() - TPreviewCanvas::Margin;
     if (x < 0 || y < 0 || FScaled.isNull())
         return;
-    const int hit = HitTest(FLayout, x / scale, y / scale);
+    const int hit = HitTest(FModel.Picture(), x / scale, y / scale);
     if (hit >= 0)
-        FDocument.SetCurChar(FLayout.Places[std::size_t(hit)].Code);
+        FDocument.SetCurChar(FModel.Picture().Places[std::size_t(hit)].Code);
 }
 
 void TTextPreview::LetterClicked(QListWidgetItem *item)
