@@ -55,9 +55,8 @@ void TOverviewCanvas::mousePressEvent(QMouseEvent *event)
 // ---- The window.
 
 TGlyphOverview::TGlyphOverview(TEditorDocument &document, QWidget *parent)
-    : QWidget(parent, Qt::Window), FDocument(document)
+    : TRememberedWindow(QStringLiteral("overview"), parent), FDocument(document)
 {
-    setAttribute(Qt::WA_QuitOnClose, false);
     setAcceptDrops(true);
     setWindowTitle(tr("Все символы"));
     BuildControls();
@@ -164,18 +163,14 @@ void TGlyphOverview::LoadSettings()
 {
     FLoading = true;
     QSettings settings;
-    settings.beginGroup(QStringLiteral("overview"));
+    settings.beginGroup(SettingsGroup());
     const int e = EncodingBox->findText(FDocument.CodePage());
     EncodingBox->setCurrentIndex(e < 0 ? 0 : e);
     const int l = LanguageBox->findData(FDocument.Language());
     LanguageBox->setCurrentIndex(l < 0 ? 0 : l);
     ScaleEdit->setValue(settings.value(QStringLiteral("scale"), 2).toInt());
-    const QByteArray geometry = settings.value(QStringLiteral("geometry")).toByteArray();
-    if (!geometry.isEmpty())
-        restoreGeometry(geometry);
-    else if (parentWidget())
-        // First opened: right of the main window, which it should not cover.
-        move(parentWidget()->frameGeometry().topRight() + QPoint(8, 0));
+    // First opened: right of the main window, which it should not cover.
+    RestoreGeometry(settings, [](const QRect &main) { return main.topRight() + QPoint(8, 0); });
     settings.endGroup();
     FLoading = false;
 }
@@ -183,19 +178,9 @@ void TGlyphOverview::LoadSettings()
 void TGlyphOverview::SaveSettings() const
 {
     QSettings settings;
-    settings.beginGroup(QStringLiteral("overview"));
+    settings.beginGroup(SettingsGroup());
     settings.setValue(QStringLiteral("scale"), ScaleEdit->value());
-    if (isVisible())
-        settings.setValue(QStringLiteral("geometry"), saveGeometry());
-}
-
-void TGlyphOverview::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    Guarded([this] {
-        Refresh();
-        FitToCells();
-    });
+    SaveGeometry(settings);
 }
 
 void TGlyphOverview::FitToCells()
@@ -222,12 +207,6 @@ void TGlyphOverview::FitToCells()
         if (at != pos())
             move(at);
     }
-}
-
-void TGlyphOverview::hideEvent(QHideEvent *event)
-{
-    Guarded([this] { SaveSettings(); });
-    QWidget::hideEvent(event);
 }
 
 void TGlyphOverview::dragEnterEvent(QDragEnterEvent *event)

@@ -105,9 +105,8 @@ void TPreviewCanvas::mousePressEvent(QMouseEvent *event)
 // ---- The window.
 
 TTextPreview::TTextPreview(TEditorDocument &document, QWidget *parent)
-    : QWidget(parent, Qt::Window), FDocument(document)
+    : TRememberedWindow(QStringLiteral("preview"), parent), FDocument(document)
 {
-    setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle(tr("Просмотр текста"));
     BuildControls();
     LoadSettings();
@@ -316,7 +315,7 @@ void TTextPreview::LoadSettings()
 {
     FLoading = true;
     QSettings settings;
-    settings.beginGroup(QStringLiteral("preview"));
+    settings.beginGroup(SettingsGroup());
     const int e = EncodingBox->findText(FDocument.CodePage());
     EncodingBox->setCurrentIndex(e < 0 ? 0 : e);
     FEncoding = TEncoding(EncodingBox->currentText());
@@ -338,12 +337,8 @@ void TTextPreview::LoadSettings()
     const int w = WrapBox->findData(settings.value(QStringLiteral("wrap")).toString());
     WrapBox->setCurrentIndex(w < 0 ? 0 : w);
     WrapWidthEdit->setValue(settings.value(QStringLiteral("wrapWidth"), 200).toInt());
-    const QByteArray geometry = settings.value(QStringLiteral("geometry")).toByteArray();
-    if (!geometry.isEmpty())
-        restoreGeometry(geometry);
-    else if (parentWidget())
-        // First opened: below the main window, which it should not cover.
-        move(parentWidget()->frameGeometry().bottomLeft() + QPoint(0, 8));
+    // First opened: below the main window, which it should not cover.
+    RestoreGeometry(settings, [](const QRect &main) { return main.bottomLeft() + QPoint(0, 8); });
     settings.endGroup();
     UpdateColorIcons();
     FLoading = false;
@@ -352,7 +347,7 @@ void TTextPreview::LoadSettings()
 void TTextPreview::SaveSettings() const
 {
     QSettings settings;
-    settings.beginGroup(QStringLiteral("preview"));
+    settings.beginGroup(SettingsGroup());
     settings.setValue(QStringLiteral("text"), TextEdit->toPlainText());
     settings.setValue(QStringLiteral("color"), uint(FColor.rgb()));
     settings.setValue(QStringLiteral("background"), uint(FBackground.rgb()));
@@ -361,20 +356,7 @@ void TTextPreview::SaveSettings() const
     settings.setValue(QStringLiteral("limit"), LimitEdit->value());
     settings.setValue(QStringLiteral("wrap"), WrapBox->currentData().toString());
     settings.setValue(QStringLiteral("wrapWidth"), WrapWidthEdit->value());
-    if (isVisible())
-        settings.setValue(QStringLiteral("geometry"), saveGeometry());
-}
-
-void TTextPreview::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    Guarded([this] { Refresh(); });
-}
-
-void TTextPreview::hideEvent(QHideEvent *event)
-{
-    Guarded([this] { SaveSettings(); });
-    QWidget::hideEvent(event);
+    SaveGeometry(settings);
 }
 
 int TTextPreview::Scale() const

@@ -4,6 +4,7 @@
 #include "GameText.h"
 #include "TextLayout.h"
 #include "document/TextPreviewModel.h"
+#include "views/RememberedWindow.h"
 
 #include <functional>
 #include <vector>
@@ -50,7 +51,7 @@ private:
 // The text preview: a text drawn with the document's font as the game draws
 // it, following every change of the font. A click on a character makes its
 // code the current one. Place, size and settings live in QSettings ("preview/…").
-class TTextPreview : public QWidget
+class TTextPreview : public TRememberedWindow
 {
     Q_OBJECT
 public:
@@ -74,7 +75,7 @@ public:
     static std::function<QColor(const QColor &initial, const QString &title)> ChooseColor;
 
     // Draws the text again from the document's font and the settings.
-    void Refresh();
+    void Refresh() override;
 
     // The enlarged picture as last drawn (null when nothing is drawn).
     const QImage &Picture() const { return FScaled; }
@@ -128,14 +129,12 @@ public:
     QListWidget *LetterList; // the language's letters to draw; a click picks one
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
+    void SaveSettings() const override;
 
 private:
     friend class TPreviewCanvas;
     void BuildControls();
     void LoadSettings();
-    void SaveSettings() const;
     void DocumentChanged(TDocumentChange what, int code);
     void EncodingChanged();
     void ColorChosen(int index);
