@@ -581,18 +581,6 @@
         <translation>All glyphs</translation>
     </message>
     <message>
-        <source>Кодовая страница, в которой игра получает текст</source>
-        <translation>The code page in which the game gets the text</translation>
-    </message>
-    <message>
-        <source>нет</source>
-        <translation>none</translation>
-    </message>
-    <message>
-        <source>Буквы какого языка проверить</source>
-        <translation>Which language&apos;s letters to check</translation>
-    </message>
-    <message>
         <source>×</source>
         <translation>×</translation>
     </message>
@@ -721,6 +709,21 @@
     </message>
 </context>
 <context>
+    <name>TRememberedWindow</name>
+    <message>
+        <source>Кодовая страница, в которой игра получает текст</source>
+        <translation>The code page in which the game gets the text</translation>
+    </message>
+    <message>
+        <source>нет</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>Буквы какого языка проверить</source>
+        <translation>Which language&apos;s letters to check</translation>
+    </message>
+</context>
+<context>
     <name>TTextPreview</name>
     <message>
         <source>Просмотр текста</source>
@@ -729,10 +732,6 @@
     <message>
         <source>Текст для просмотра; каждая строка текста — строка в игре</source>
         <translation>The text to preview; each line of it is a line in the game</translation>
-    </message>
-    <message>
-        <source>Кодовая страница, в которой игра получает текст</source>
-        <translation>The code page in which the game gets the text</translation>
     </message>
     <message>
         <source>Зелёный</source>
@@ -789,10 +788,6 @@
     <message>
         <source>Предельная ширина строки в пикселах (0 — нет)</source>
         <translation>Maximum line width in pixels (0: none)</translation>
-    </message>
-    <message>
-        <source>Буквы какого языка проверить</source>
-        <translation>Which language&apos;s letters to check</translation>
     </message>
     <message>
         <source>Щёлкните букву, чтобы выбрать её символ</source>

@@ -39,6 +39,24 @@ bool runCharacter(char32_t ch)
            ch != U',' && ch != U'-' && !isAsciiDigit(ch) && !QChar::isSpace(ch);
 }
 
+// The codes of the characters, white space skipped; NotInCodePage (naming
+// `item`) at the first the code page lacks.
+bool encodeRun(const QString &chars, const TEncoding &encoding, TCodeSet &codes,
+               TCodeListError *error)
+{
+    TCodeSet found;
+    for (const char32_t ch : chars.toUcs4()) {
+        if (QChar::isSpace(ch))
+            continue;
+        uint8_t code = 0;
+        if (!encoding.Encode(ch, code))
+            return fail(error, TCodeListError::NotInCodePage, chars.trimmed(), ch);
+        found.set(code);
+    }
+    codes |= found;
+    return true;
+}
+
 bool parseItem(const QString &item, const TEncoding &encoding, TCodeSet &codes,
                TCodeListError *error)
 {
@@ -65,17 +83,7 @@ bool parseItem(const QString &item, const TEncoding &encoding, TCodeSet &codes,
     }
     if (dash >= 0 && item.size() > 1)
         return fail(error, TCodeListError::DashInRun, item);
-    TCodeSet run;
-    for (const char32_t ch : item.toUcs4()) {
-        if (QChar::isSpace(ch))
-            continue;
-        uint8_t c = 0;
-        if (!encoding.Encode(ch, c))
-            return fail(error, TCodeListError::NotInCodePage, item, ch);
-        run.set(c);
-    }
-    codes |= run;
-    return true;
+    return encodeRun(item, encoding, codes, error);
 }
 
 } // namespace
@@ -119,14 +127,8 @@ bool ParseCharacters(const QString &chars, const TEncoding &encoding, TCodeSet &
                      TCodeListError *error)
 {
     TCodeSet found;
-    for (const char32_t ch : chars.toUcs4()) {
-        if (QChar::isSpace(ch))
-            continue;
-        uint8_t code = 0;
-        if (!encoding.Encode(ch, code))
-            return fail(error, TCodeListError::NotInCodePage, chars, ch);
-        found.set(code);
-    }
+    if (!encodeRun(chars, encoding, found, error))
+        return false;
     codes = found;
     return true;
 }

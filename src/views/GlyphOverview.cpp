@@ -96,15 +96,8 @@ TGlyphOverview::~TGlyphOverview()
 
 void TGlyphOverview::BuildControls()
 {
-    EncodingBox = new QComboBox(this);
-    EncodingBox->addItems(OfferedCodePages());
-    EncodingBox->setToolTip(tr("Кодовая страница, в которой игра получает текст"));
-    LanguageBox = new QComboBox(this);
-    LanguageBox->addItem(tr("нет"), QString());
-    for (const QString &code : OfferedLanguages())
-        LanguageBox->addItem(
-            QStringLiteral("%1 — %2").arg(code, QLocale(code).nativeLanguageName()), code);
-    LanguageBox->setToolTip(tr("Буквы какого языка проверить"));
+    EncodingBox = NewCodePageBox();
+    LanguageBox = NewLanguageBox();
     ScaleEdit = new QSpinBox(this);
     ScaleEdit->setRange(1, 4);
     ScaleEdit->setSuffix(tr("×"));

@@ -2,7 +2,12 @@
 
 #include "platform/Application.h"
 
+#include "Coverage.h"
+#include "Encoding.h"
+
 #include <QByteArray>
+#include <QComboBox>
+#include <QLocale>
 
 TRememberedWindow::TRememberedWindow(const QString &group, QWidget *parent)
     : QWidget(parent, Qt::Window), FGroup(group)
@@ -39,4 +44,23 @@ void TRememberedWindow::hideEvent(QHideEvent *event)
 {
     Guarded([this] { SaveSettings(); });
     QWidget::hideEvent(event);
+}
+
+QComboBox *TRememberedWindow::NewCodePageBox()
+{
+    auto *box = new QComboBox(this);
+    box->addItems(OfferedCodePages());
+    box->setToolTip(tr("Кодовая страница, в которой игра получает текст"));
+    return box;
+}
+
+QComboBox *TRememberedWindow::NewLanguageBox()
+{
+    auto *box = new QComboBox(this);
+    box->addItem(tr("нет"), QString());
+    for (const QString &code : OfferedLanguages())
+        box->addItem(QStringLiteral("%1 — %2").arg(code, QLocale(code).nativeLanguageName()),
+                     code);
+    box->setToolTip(tr("Буквы какого языка проверить"));
+    return box;
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+class QComboBox;
+
 // A tool window beside the main window that remembers itself: its settings
 // live in one QSettings group, its place and size among them; it draws
 // itself again whenever it is shown (changes made while it was hidden are
@@ -30,6 +32,10 @@ protected:
     void SaveGeometry(QSettings &settings) const;
     // Writes the window's values into its group.
     virtual void SaveSettings() const = 0;
+    // The lists both windows show: the code pages offered, and "нет" then
+    // the languages offered with their own names (each item's data its code).
+    QComboBox *NewCodePageBox();
+    QComboBox *NewLanguageBox();
     // After the refresh on showing: what else the window does then.
     virtual void Shown() {}
 

@@ -185,9 +185,7 @@ void TTextPreview::BuildControls()
     TextEdit->setMaximumHeight(72);
     TextEdit->viewport()->installEventFilter(this);
 
-    EncodingBox = new QComboBox(this);
-    EncodingBox->addItems(EncodingNames());
-    EncodingBox->setToolTip(tr("Кодовая страница, в которой игра получает текст"));
+    EncodingBox = NewCodePageBox();
 
     ColorBox = new QComboBox(this);
     ColorBox->addItem(tr("Зелёный"), QColor(GameGreen));
@@ -209,12 +207,7 @@ void TTextPreview::BuildControls()
     LimitEdit->setRange(0, 9999);
     LimitEdit->setSpecialValueText(tr("нет"));
     LimitEdit->setToolTip(tr("Предельная ширина строки в пикселах (0 — нет)"));
-    LanguageBox = new QComboBox(this);
-    LanguageBox->addItem(tr("нет"), QString());
-    for (const QString &code : LanguageCodes())
-        LanguageBox->addItem(
-            QStringLiteral("%1 — %2").arg(code, QLocale(code).nativeLanguageName()), code);
-    LanguageBox->setToolTip(tr("Буквы какого языка проверить"));
+    LanguageBox = NewLanguageBox();
     WrapBox = new QComboBox(this);
     WrapBox->addItem(tr("нет"), QString());
     for (const TGameBox &box : GameBoxes())
