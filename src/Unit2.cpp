@@ -2,7 +2,6 @@
 
 #include "document/EditorDocument.h"
 #include "Encoding.h"
-#include "views/TextPreview.h"
 #include "platform/Application.h"
 
 #include <QFont>
@@ -71,7 +70,7 @@ void TForm2::SetTableCodePage(const QString &choice)
 
 QStringList TForm2::TableCodePages()
 {
-    QStringList names = TTextPreview::EncodingNames();
+    QStringList names = OfferedCodePages();
     // 866 is the screen picture itself.
     names.removeAll(QStringLiteral("cp866"));
     return names;

@@ -674,18 +674,6 @@ Yes: into the patch folder, No: somewhere else.</translation>
         <translation>All glyphs</translation>
     </message>
     <message>
-        <source>Кодовая страница, в которой игра получает текст</source>
-        <translation>The code page in which the game gets the text</translation>
-    </message>
-    <message>
-        <source>нет</source>
-        <translation>none</translation>
-    </message>
-    <message>
-        <source>Буквы какого языка проверить</source>
-        <translation>Which language&apos;s letters to check</translation>
-    </message>
-    <message>
         <source>×</source>
         <translation>×</translation>
     </message>
@@ -808,6 +796,25 @@ Yes: into the patch folder, No: somewhere else.</translation>
         <source>%1 — не обычный файл (канал или устройство): шрифт берётся только из обычного файла.</source>
         <translation>%1 is not a regular file (a pipe or a device): glyphs are taken only from a regular file.</translation>
     </message>
+    <message>
+        <source>«%1»: дефис среди символов; диапазон задаётся кодами, дефис — отдельно или кодом 45.</source>
+        <translation>“%1”: a hyphen among characters; a range is given by codes, a hyphen alone or as code 45.</translation>
+    </message>
+</context>
+<context>
+    <name>TRememberedWindow</name>
+    <message>
+        <source>Кодовая страница, в которой игра получает текст</source>
+        <translation>The code page in which the game gets the text</translation>
+    </message>
+    <message>
+        <source>нет</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>Буквы какого языка проверить</source>
+        <translation>Which language&apos;s letters to check</translation>
+    </message>
 </context>
 <context>
     <name>TTextPreview</name>
@@ -818,10 +825,6 @@ Yes: into the patch folder, No: somewhere else.</translation>
     <message>
         <source>Текст для просмотра; каждая строка текста — строка в игре</source>
         <translation>The text to preview; each line of it is a line in the game</translation>
-    </message>
-    <message>
-        <source>Кодовая страница, в которой игра получает текст</source>
-        <translation>The code page in which the game gets the text</translation>
     </message>
     <message>
         <source>Зелёный</source>
@@ -880,10 +883,6 @@ Yes: into the patch folder, No: somewhere else.</translation>
         <translation>Maximum line width in pixels (0: none)</translation>
     </message>
     <message>
-        <source>Буквы какого языка проверить</source>
-        <translation>Which language&apos;s letters to check</translation>
-    </message>
-    <message>
         <source>Щёлкните букву, чтобы выбрать её символ</source>
         <translation>Click a letter to select its glyph</translation>
     </message>
@@ -928,10 +927,6 @@ Yes: into the patch folder, No: somewhere else.</translation>
         <translation>no glyphs: %1</translation>
     </message>
     <message>
-        <source>%1 &gt; %2</source>
-        <translation>%1 &gt; %2</translation>
-    </message>
-    <message>
         <source>Язык %1 неизвестен.</source>
         <translation>Unknown language %1.</translation>
     </message>
@@ -971,6 +966,53 @@ Yes: into the patch folder, No: somewhere else.</translation>
         <source>Перенос:</source>
         <translation>Wrap:</translation>
     </message>
+    <message>
+        <source>реплика в диалоге</source>
+        <translation>dialog reply</translation>
+    </message>
+    <message>
+        <source>вариант ответа</source>
+        <translation>dialog option</translation>
+    </message>
+    <message>
+        <source>запись в журнале диалога</source>
+        <translation>dialog review entry</translation>
+    </message>
+    <message>
+        <source>окно сообщений</source>
+        <translation>message window</translation>
+    </message>
+    <message>
+        <source>описание предмета</source>
+        <translation>item description</translation>
+    </message>
+    <message>
+        <source>текст над персонажем</source>
+        <translation>floating text</translation>
+    </message>
+    <message>
+        <source>задание в Пип-Бое</source>
+        <translation>Pip-Boy quest</translation>
+    </message>
+    <message>
+        <source>карточка в окне персонажа</source>
+        <translation>character screen card</translation>
+    </message>
+    <message>
+        <source>место ячейки сохранения</source>
+        <translation>save slot location</translation>
+    </message>
+    <message>
+        <source>титры финала</source>
+        <translation>end-game subtitle</translation>
+    </message>
+    <message>
+        <source>экран смерти</source>
+        <translation>death screen</translation>
+    </message>
+</context>
+<context>
+    <name>TTextPreviewModel</name>
     <message>
         <source>строк: %1 из %2</source>
         <translation>lines: %1 of %2</translation>
@@ -1032,48 +1074,8 @@ Yes: into the patch folder, No: somewhere else.</translation>
         <translation>%1: %2</translation>
     </message>
     <message>
-        <source>реплика в диалоге</source>
-        <translation>dialog reply</translation>
-    </message>
-    <message>
-        <source>вариант ответа</source>
-        <translation>dialog option</translation>
-    </message>
-    <message>
-        <source>запись в журнале диалога</source>
-        <translation>dialog review entry</translation>
-    </message>
-    <message>
-        <source>окно сообщений</source>
-        <translation>message window</translation>
-    </message>
-    <message>
-        <source>описание предмета</source>
-        <translation>item description</translation>
-    </message>
-    <message>
-        <source>текст над персонажем</source>
-        <translation>floating text</translation>
-    </message>
-    <message>
-        <source>задание в Пип-Бое</source>
-        <translation>Pip-Boy quest</translation>
-    </message>
-    <message>
-        <source>карточка в окне персонажа</source>
-        <translation>character screen card</translation>
-    </message>
-    <message>
-        <source>место ячейки сохранения</source>
-        <translation>save slot location</translation>
-    </message>
-    <message>
-        <source>титры финала</source>
-        <translation>end-game subtitle</translation>
-    </message>
-    <message>
-        <source>экран смерти</source>
-        <translation>death screen</translation>
+        <source>%1 &gt; %2</source>
+        <translation>%1 &gt; %2</translation>
     </message>
 </context>
 <context>

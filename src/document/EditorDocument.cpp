@@ -2,6 +2,7 @@
 
 #include "AafFile.h"
 #include "Compose.h"
+#include "Coverage.h"
 #include "document/Clipboard.h"
 #include "document/EditorCommands.h"
 #include "Encoding.h"
@@ -201,13 +202,7 @@ void TEditorDocument::SetCurChar(uint8_t code)
 
 QStringList TEditorDocument::Languages()
 {
-    return {QStringLiteral("ru"), QStringLiteral("uk"), QStringLiteral("be"), QStringLiteral("bg"),
-            QStringLiteral("sr"), QStringLiteral("pl"), QStringLiteral("cs"), QStringLiteral("sk"),
-            QStringLiteral("sl"), QStringLiteral("hr"), QStringLiteral("hu"), QStringLiteral("ro"),
-            QStringLiteral("de"), QStringLiteral("fr"), QStringLiteral("es"), QStringLiteral("it"),
-            QStringLiteral("pt"), QStringLiteral("nl"), QStringLiteral("sv"), QStringLiteral("da"),
-            QStringLiteral("nb"), QStringLiteral("fi"), QStringLiteral("et"), QStringLiteral("lv"),
-            QStringLiteral("lt"), QStringLiteral("tr")};
+    return OfferedLanguages();
 }
 
 QString TEditorDocument::DesktopLanguage(const QStringList &uiLanguages)
@@ -659,33 +654,32 @@ std::vector<uint8_t> TEditorDocument::AafBytes() const
 
 TFontFormat TEditorDocument::FormatOf(const QString &fileName, bool fonFilterChosen)
 {
-    const QString suffix = QFileInfo(fileName).suffix().toLower();
-    if (suffix == QStringLiteral("fon"))
-        return TFontFormat::Fon;
-    if (suffix == QStringLiteral("aaf"))
-        return TFontFormat::Aaf;
-    return fonFilterChosen ? TFontFormat::Fon : TFontFormat::Aaf;
+    return FontFormatOfName(fileName, fonFilterChosen ? TFontFormat::Fon : TFontFormat::Aaf);
 }
 
 TLoadResult TEditorDocument::ReadFontFile(const QString &fileName, TAafFont &font,
                                           TFontFormat &format, TFontFormat named) const
 {
     font = *FFontData;
-    TFontKind kind = TFontKind::Neither;
-    TFonImport import;
-    const TLoadResult result = LoadAnyFont(fileName, font, FonInkLevel, &kind, nullptr, &import);
-    return settleRead(result, kind, import, font, format, named);
+    TFontReadOptions options;
+    options.UnfitSpacing = TUnfitSpacing::Refuse;
+    options.Named = named;
+    const TFontRead read = ::ReadFontFile(fileName, font, options);
+    format = read.Format;
+    if (!read.Recognised && read.Result != TLoadResult::Loaded && named == TFontFormat::Fon)
+        font = *FFontData;
+    return read.Result;
 }
 
 TLoadResult TEditorDocument::ReadFontBytes(const std::vector<uint8_t> &bytes, TAafFont &font,
                                            TFontFormat &format) const
 {
     font = *FFontData;
-    TFontKind kind = TFontKind::Neither;
-    TFonImport import;
-    const TLoadResult result =
-        ParseAnyFont(bytes.data(), bytes.size(), font, FonInkLevel, &kind, &import);
-    return settleRead(result, kind, import, font, format, TFontFormat::Aaf);
+    TFontReadOptions options;
+    options.UnfitSpacing = TUnfitSpacing::Refuse;
+    const TFontRead read = ::ReadFontBytes(bytes.data(), bytes.size(), font, options);
+    format = read.Format;
+    return read.Result;
 }
 
 void TEditorDocument::SetGameOrigin(const QString &described, const QString &patchPath)
@@ -695,30 +689,6 @@ void TEditorDocument::SetGameOrigin(const QString &described, const QString &pat
         return;
     FGameOrigin = described;
     Q_EMIT GameOriginChanged(FGameOrigin);
-}
-
-TLoadResult TEditorDocument::settleRead(TLoadResult result, TFontKind kind,
-                                        const TFonImport &import, TAafFont &font,
-                                        TFontFormat &format, TFontFormat named) const
-{
-    switch (kind) {
-    case TFontKind::Aaf:
-        format = TFontFormat::Aaf;
-        return result;
-    case TFontKind::Fon:
-        format = TFontFormat::Fon;
-        return import.SpacingUnfit ? TLoadResult::BadFormat : result;
-    case TFontKind::Neither:
-        break;
-    }
-    format = named;
-    // Neither format: the AAF reader's outcome for a name that says AAF, the
-    // FON reader's (a bad format: it has no signature to miss) for one that says FON.
-    if (named == TFontFormat::Fon && result == TLoadResult::NotAFont) {
-        font = *FFontData;
-        return TLoadResult::BadFormat;
-    }
-    return result;
 }
 
 std::vector<TSaveNote> TEditorDocument::SaveNotes(TFontFormat format, std::vector<int> *codes)

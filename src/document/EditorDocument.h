@@ -3,7 +3,7 @@
 #include "AafFont.h"
 
 #include "AafFile.h"
-#include "FonFile.h"
+#include "FontRead.h"
 
 #include <bitset>
 #include <functional>
@@ -61,12 +61,6 @@ enum class TClipOffer {
     Glyphs,   // glyphs as GlyphRangeText writes them: taken
     NoGlyphs, // a text that holds no glyph
     TooLarge, // more text than ClipTextLimit: not read
-};
-
-// The file formats a document reads and writes.
-enum class TFontFormat {
-    Aaf, // the game's AAF fonts, every intensity kept
-    Fon  // the 1-bit FON fonts: a pixel is ink or not
 };
 
 // What a save tells before it writes, each at most once for a document (New
@@ -335,9 +329,6 @@ private:
     // Pushes the stroke painted so far as a step and goes on from here.
     void FlushStroke();
     void ResetHistory();
-    // What a read of either format gives, from what the bytes were taken for.
-    TLoadResult settleRead(TLoadResult result, TFontKind kind, const TFonImport &import,
-                           TAafFont &font, TFontFormat &format, TFontFormat named) const;
     // Emits ModifiedChanged when IsModified differs from what was last told.
     void UpdateModified();
 

@@ -20,6 +20,10 @@ bool GlyphIsBlank(const TAafFont &font, uint8_t code);
 // know (ICU then answers with another locale's letters, or none).
 bool LanguageLetters(const QString &language, std::vector<char32_t> &letters);
 
+// The languages the editor offers to check a font against (ICU locale
+// names), the Cyrillic ones first.
+QStringList OfferedLanguages();
+
 // Characters split by what a font in a code page does with them.
 struct TLetterCoverage
 {

@@ -53,3 +53,33 @@ QString CharacterName(char32_t ch)
         return CodePointName(ch);
     return QStringLiteral("%1 (%2)").arg(QString::fromUcs4(&ch, 1), CodePointName(ch));
 }
+
+QStringList OfferedCodePages()
+{
+    return {QStringLiteral("cp1251"), QStringLiteral("cp1250"), QStringLiteral("cp1252"),
+            QStringLiteral("cp866"), QStringLiteral("latin1")};
+}
+
+TEncodedText EncodeText(const QString &text, const TEncoding &encoding, TMissingChars missing)
+{
+    TEncodedText encoded;
+    for (qsizetype i = 0; i < text.size();) {
+        const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size() &&
+                          text.at(i + 1).isLowSurrogate();
+        const char32_t ch =
+            pair ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : text.at(i).unicode();
+        const qsizetype length = pair ? 2 : 1;
+        uint8_t code = 0;
+        if (ch == U'\n') {
+            encoded.Lines.emplace_back();
+        } else if (encoding.Encode(ch, code)) {
+            encoded.Lines.back().push_back(code);
+        } else {
+            encoded.Missing.push_back({i, length, ch});
+            if (missing == TMissingChars::Stop)
+                break;
+        }
+        i += length;
+    }
+    return encoded;
+}

@@ -259,47 +259,11 @@ bool ReadAnyFontBytes(const QString &fileName, std::vector<uint8_t> &bytes, QStr
     return true;
 }
 
-TFontKind FontKindOf(const uint8_t *data, std::size_t size)
+bool HoldsFonFont(const uint8_t *data, std::size_t size)
 {
-    if (size >= 4 && std::memcmp(data, "AAFF", 4) == 0)
-        return TFontKind::Aaf;
     std::size_t end = 0;
     const int count = checkTable(data, size, end);
-    if (count > 0 && size - (FonHeaderSize + 8 * std::size_t(count)) >= end)
-        return TFontKind::Fon;
-    return TFontKind::Neither;
-}
-
-TLoadResult ParseAnyFont(const uint8_t *data, std::size_t size, TAafFont &font, int fonLevel,
-                         TFontKind *kind, TFonImport *report)
-{
-    const TFontKind found = FontKindOf(data, size);
-    if (kind)
-        *kind = found;
-    if (found == TFontKind::Fon) {
-        TFonFont fon;
-        ParseFon(data, size, fon);
-        const TFonImport import = FonToAaf(fon, fonLevel, font);
-        if (report)
-            *report = import;
-        return TLoadResult::Loaded;
-    }
-    // An AAF font, or neither: the AAF reader names what is wrong.
-    const TLoadResult result = ParseFont(data, size, font);
-    if (result == TLoadResult::Loaded && kind)
-        *kind = TFontKind::Aaf;
-    return result;
-}
-
-TLoadResult LoadAnyFont(const QString &fileName, TAafFont &font, int fonLevel, TFontKind *kind,
-                        QString *error, TFonImport *report)
-{
-    std::vector<uint8_t> bytes;
-    if (kind)
-        *kind = TFontKind::Neither;
-    if (!ReadAnyFontBytes(fileName, bytes, error))
-        return TLoadResult::CannotOpen;
-    return ParseAnyFont(bytes.data(), bytes.size(), font, fonLevel, kind, report);
+    return count > 0 && size - (FonHeaderSize + 8 * std::size_t(count)) >= end;
 }
 
 TLoadResult LoadFon(const QString &fileName, TAafFont &font, int level, TFonImport *report,

@@ -121,9 +121,6 @@ TLoadResult LoadFon(const QString &fileName, TAafFont &font, int level,
 // reason in the system's words.
 bool ReadFonBytes(const QString &fileName, std::vector<uint8_t> &bytes, QString *error = nullptr);
 
-// The two kinds of font file, told apart by their bytes whatever their name.
-enum class TFontKind { Aaf, Fon, Neither };
-
 // Reads a font file once (so that a pipe or a device works): the bytes an AAF
 // font needs when the file starts with its signature, else no more than a FON
 // table announces. False when the file cannot be opened; error, when given,
@@ -131,21 +128,9 @@ enum class TFontKind { Aaf, Fon, Neither };
 bool ReadAnyFontBytes(const QString &fileName, std::vector<uint8_t> &bytes,
                       QString *error = nullptr);
 
-// What the bytes hold: an AAF font by its signature, a FON font by a header,
-// table and pixel data that agree with each other; Neither otherwise.
-TFontKind FontKindOf(const uint8_t *data, std::size_t size);
-
-// Takes bytes already read for what they are: an AAF font (as ParseFont) or a
-// FON font (as FonToAaf with `fonLevel`); otherwise as LoadAnyFont.
-TLoadResult ParseAnyFont(const uint8_t *data, std::size_t size, TAafFont &font, int fonLevel,
-                         TFontKind *kind, TFonImport *report = nullptr);
-
-// Reads the named file once and takes it for what its bytes are: an AAF font
-// (as LoadFont) or a FON font (as LoadFon with `fonLevel`). A file that is
-// neither gives NotAFont (or BadFormat, from the AAF reader, for an AAF file
-// cut short); `kind` receives what the bytes were taken for.
-TLoadResult LoadAnyFont(const QString &fileName, TAafFont &font, int fonLevel, TFontKind *kind,
-                        QString *error = nullptr, TFonImport *report = nullptr);
+// Whether the bytes hold a FON font: a header, table and pixel data that agree
+// with each other (as ParseFon takes them), whatever the bytes begin with.
+bool HoldsFonFont(const uint8_t *data, std::size_t size);
 
 // Writes the font as a FON file (as AafToFon with `threshold`) the safe way
 // SaveFont does; false, leaving any existing file as it was, on failure.

@@ -20,8 +20,9 @@
 #include <QVBoxLayout>
 
 #include "Coverage.h"
+#include "Encoding.h"
 #include "document/EditorDocument.h"
-#include "views/TextPreview.h"
+#include "picture/GlyphPicture.h"
 #include "platform/Application.h"
 
 namespace {
@@ -54,9 +55,8 @@ void TOverviewCanvas::mousePressEvent(QMouseEvent *event)
 // ---- The window.
 
 TGlyphOverview::TGlyphOverview(TEditorDocument &document, QWidget *parent)
-    : QWidget(parent, Qt::Window), FDocument(document)
+    : TRememberedWindow(QStringLiteral("overview"), parent), FDocument(document)
 {
-    setAttribute(Qt::WA_QuitOnClose, false);
     setAcceptDrops(true);
     setWindowTitle(tr("Все символы"));
     BuildControls();
@@ -96,15 +96,8 @@ TGlyphOverview::~TGlyphOverview()
 
 void TGlyphOverview::BuildControls()
 {
-    EncodingBox = new QComboBox(this);
-    EncodingBox->addItems(TTextPreview::EncodingNames());
-    EncodingBox->setToolTip(tr("Кодовая страница, в которой игра получает текст"));
-    LanguageBox = new QComboBox(this);
-    LanguageBox->addItem(tr("нет"), QString());
-    for (const QString &code : TTextPreview::LanguageCodes())
-        LanguageBox->addItem(
-            QStringLiteral("%1 — %2").arg(code, QLocale(code).nativeLanguageName()), code);
-    LanguageBox->setToolTip(tr("Буквы какого языка проверить"));
+    EncodingBox = NewCodePageBox();
+    LanguageBox = NewLanguageBox();
     ScaleEdit = new QSpinBox(this);
     ScaleEdit->setRange(1, 4);
     ScaleEdit->setSuffix(tr("×"));
@@ -163,18 +156,14 @@ void TGlyphOverview::LoadSettings()
 {
     FLoading = true;
     QSettings settings;
-    settings.beginGroup(QStringLiteral("overview"));
+    settings.beginGroup(SettingsGroup());
     const int e = EncodingBox->findText(FDocument.CodePage());
     EncodingBox->setCurrentIndex(e < 0 ? 0 : e);
     const int l = LanguageBox->findData(FDocument.Language());
     LanguageBox->setCurrentIndex(l < 0 ? 0 : l);
     ScaleEdit->setValue(settings.value(QStringLiteral("scale"), 2).toInt());
-    const QByteArray geometry = settings.value(QStringLiteral("geometry")).toByteArray();
-    if (!geometry.isEmpty())
-        restoreGeometry(geometry);
-    else if (parentWidget())
-        // First opened: right of the main window, which it should not cover.
-        move(parentWidget()->frameGeometry().topRight() + QPoint(8, 0));
+    // First opened: right of the main window, which it should not cover.
+    RestoreGeometry(settings, [](const QRect &main) { return main.topRight() + QPoint(8, 0); });
     settings.endGroup();
     FLoading = false;
 }
@@ -182,19 +171,9 @@ void TGlyphOverview::LoadSettings()
 void TGlyphOverview::SaveSettings() const
 {
     QSettings settings;
-    settings.beginGroup(QStringLiteral("overview"));
+    settings.beginGroup(SettingsGroup());
     settings.setValue(QStringLiteral("scale"), ScaleEdit->value());
-    if (isVisible())
-        settings.setValue(QStringLiteral("geometry"), saveGeometry());
-}
-
-void TGlyphOverview::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    Guarded([this] {
-        Refresh();
-        FitToCells();
-    });
+    SaveGeometry(settings);
 }
 
 void TGlyphOverview::FitToCells()
@@ -221,12 +200,6 @@ void TGlyphOverview::FitToCells()
         if (at != pos())
             move(at);
     }
-}
-
-void TGlyphOverview::hideEvent(QHideEvent *event)
-{
-    Guarded([this] { SaveSettings(); });
-    QWidget::hideEvent(event);
 }
 
 void TGlyphOverview::dragEnterEvent(QDragEnterEvent *event)
@@ -356,14 +329,9 @@ void TGlyphOverview::DrawCell(int code)
     const bool blank = code != SpaceCode && GlyphIsBlank(font, uint8_t(code));
     const QRgb ground = FLacking[std::size_t(code)] ? LackingColor : blank ? EmptyColor : GlyphGround;
     painter.fillRect(area, QColor::fromRgb(ground));
-    const QPoint origin = GlyphOrigin(code);
-    for (int x = 0; x < VisibleWidth(font, code); ++x)
-        for (int y = 0; y < VisibleHeight(font, code); ++y) {
-            const uint8_t level = font.Pixels[code][x][y];
-            if (level != 0)
-                painter.fillRect(origin.x() + x * scale, origin.y() + y * scale, scale, scale,
-                                 QColor::fromRgb(ColorToArgb(IntensityColor(level))));
-        }
+    painter.end();
+    DrawGlyph(FPicture, font, code, GlyphOrigin(code), scale);
+    painter.begin(&FPicture);
     painter.setPen(QColor(Qt::black));
     painter.setFont(Canvas->font());
     painter.drawText(QRect(cell.left(), area.bottom() + 1, FCellWidth, FLabelHeight + Pad),

@@ -5,6 +5,8 @@
 #include <bitset>
 
 #include <QImage>
+
+#include "views/RememberedWindow.h"
 #include <QWidget>
 
 class QComboBox;
@@ -36,7 +38,7 @@ private:
 // code clicked, Ctrl+click adds or removes one code, Ctrl+A selects all. It
 // follows every change of the document at once. Place, size and scale live in
 // QSettings ("overview/…"); the code page and the language are the document's.
-class TGlyphOverview : public QWidget
+class TGlyphOverview : public TRememberedWindow
 {
     Q_OBJECT
 public:
@@ -54,7 +56,7 @@ public:
     static constexpr int Frame = 2;                   // its width
 
     // Draws every cell again from the document.
-    void Refresh();
+    void Refresh() override;
 
     // The picture as last drawn (the canvas shows it as it is).
     const QImage &Picture() const { return FPicture; }
@@ -86,15 +88,15 @@ Q_SIGNALS:
     void FilesDropped(const QStringList &paths);
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
+    void SaveSettings() const override;
+    // Shown: the window grows to the cells.
+    void Shown() override { FitToCells(); }
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
 private:
     void BuildControls();
     void LoadSettings();
-    void SaveSettings() const;
     // Widens (and heightens) the window, within the screen, to show all the
     // cells at the scale chosen; it never shrinks.
     void FitToCells();

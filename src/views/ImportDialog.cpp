@@ -17,11 +17,14 @@
 #include <QVBoxLayout>
 
 #include "AafFile.h"
+#include "CodeList.h"
 #include "FileAccess.h"
 #include "Coverage.h"
 #include "document/EditorDocument.h"
-#include "FonFile.h"
+#include "FontRead.h"
+#include "DonorFont.h"
 #include "FromTtf.h"
+#include "picture/GlyphPicture.h"
 #include "platform/Application.h"
 
 namespace {
@@ -32,37 +35,6 @@ constexpr qint64 MaxOutlineFile = 64 * 1024 * 1024;
 constexpr int ShownGlyphs = 256;
 constexpr int PictureScale = 2;
 constexpr int StripWidth = 480;
-
-// The first capital with ink: its ink is the font's capital height.
-int ReferenceCapital(const TAafFont &font)
-{
-    for (const char ch : {'H', 'E', 'I', 'T', 'L', 'F', 'N', 'M'})
-        if (!InkBox(GlyphOf(font, uint8_t(ch))).Empty())
-            return ch;
-    return -1;
-}
-
-// The codes as the field shows them: printable characters together, other codes by number.
-QString CodesText(const TCodeSet &codes, const TEncoding &encoding)
-{
-    QString chars;
-    QStringList numbers;
-    for (int code = 0; code < 256; ++code) {
-        if (!codes[std::size_t(code)])
-            continue;
-        const char32_t ch = encoding.Decode(uint8_t(code));
-        const bool plain = ch > 0x20 && ch != 0x7F && !(ch >= 0x80 && ch < 0xA0) && ch != 0xA0 &&
-                           ch != 0xAD && ch != U',' && ch != U'-' && !(ch >= U'0' && ch <= U'9') &&
-                           !QChar::isSpace(ch);
-        if (plain)
-            chars += QString::fromUcs4(&ch, 1);
-        else
-            numbers << QString::number(code);
-    }
-    if (!chars.isEmpty())
-        numbers.prepend(chars);
-    return numbers.join(QLatin1Char(','));
-}
 
 // The glyphs of `codes` side by side on their bottom line, each in a slot of
 // the width given, enlarged; the slots wrap into lines no wider than
@@ -86,16 +58,10 @@ QImage GlyphStrip(const TAafFont &font, const std::vector<int> &codes,
     }
     QImage image(width, top + lineHeight, QImage::Format_RGB32);
     image.fill(Qt::black);
-    QPainter painter(&image);
     for (std::size_t i = 0; i < codes.size(); ++i) {
         const int code = codes[i];
         const int glyphTop = places[i].y() + (rows + 1 - VisibleHeight(font, code)) * PictureScale;
-        for (int x = 0; x < VisibleWidth(font, code); ++x)
-            for (int y = 0; y < VisibleHeight(font, code); ++y)
-                if (const uint8_t v = font.Pixels[code][x][y])
-                    painter.fillRect(places[i].x() + x * PictureScale, glyphTop + y * PictureScale,
-                                     PictureScale, PictureScale,
-                                     QColor::fromRgb(ColorToArgb(IntensityColor(v))));
+        DrawGlyph(image, font, code, QPoint(places[i].x(), glyphTop), PictureScale);
     }
     return image;
 }
@@ -164,16 +130,9 @@ bool TImportDialog::RenderOutline(int size, const TCodeSet &codes, TAafFont &fon
 {
     if (!FOutline)
         return false;
-    TFromTtfOptions options;
-    const TAafFont &base = FDocument.FontData();
     // The glyphs take the document's look: one bit for a FON font, else its highest level.
-    options.Mono = FDocument.FileFormat() == TFontFormat::Fon;
-    int highest = 0;
-    for (int c = 0; c < 256; ++c)
-        for (int x = 0; x < VisibleWidth(base, c); ++x)
-            for (int y = 0; y < VisibleHeight(base, c); ++y)
-                highest = std::max<int>(highest, base.Pixels[c][x][y]);
-    options.Levels = highest >= 9 || options.Mono ? 9 : 7;
+    TFromTtfOptions options =
+        BaseLook(FDocument.FontData(), FDocument.FileFormat() == TFontFormat::Fon);
     options.Size = size;
     options.Codes = codes;
     TFromTtfSummary summary;
@@ -206,10 +165,10 @@ bool TImportDialog::Load(const QString &path, QString &error)
         error = tr("Файл %1 слишком велик для шрифта.").arg(name);
         return false;
     }
-    TFontKind kind = TFontKind::Neither;
     const TLoadResult loaded =
-        ParseAnyFont(reinterpret_cast<const uint8_t *>(bytes.constData()),
-                     std::size_t(bytes.size()), *FDonor, FonInkLevel, &kind);
+        ReadFontBytes(reinterpret_cast<const uint8_t *>(bytes.constData()),
+                      std::size_t(bytes.size()), *FDonor)
+            .Result;
     if (loaded == TLoadResult::BadFormat) {
         error = tr("Файл %1 повреждён.").arg(name);
         return false;
@@ -247,31 +206,17 @@ bool TImportDialog::Load(const QString &path, QString &error)
     // An outline font at the size whose capital is as high as the document's,
     // moved onto the document's baseline.
     int size = 12, dy = 0;
-    const int reference = ReferenceCapital(FDocument.FontData());
-    // A donor without the reference capital has nothing to measure at any size.
-    if (FRendered && reference >= 0 && FOutline->HasCharacter(FEncoding.Decode(uint8_t(reference)))) {
-        const TGlyphClip capital = GlyphOf(FDocument.FontData(), uint8_t(reference));
-        const int target = InkBox(capital).Height();
-        int bestDiff = 1 << 30;
-        auto font = std::make_unique<TAafFont>();
-        for (int s = 4; s <= 32; ++s) {
-            if (!RenderOutline(s, TCodeSet().set(std::size_t(reference)), *font))
-                break;
-            const TGlyphClip glyph = GlyphOf(*font, uint8_t(reference));
-            const TInkBox ink = InkBox(glyph);
-            if (ink.Empty())
-                continue;
-            if (std::abs(ink.Height() - target) < bestDiff) {
-                bestDiff = std::abs(ink.Height() - target);
-                size = s;
-                dy = RowsBelowInk(glyph) - RowsBelowInk(capital);
-            }
-            if (ink.Height() > target)
-                break;
+    if (FRendered) {
+        const TSizeMatch match = MatchCapitalHeight(
+            *FOutline, FEncoding, FDocument.FontData(),
+            BaseLook(FDocument.FontData(), FDocument.FileFormat() == TFontFormat::Fon));
+        if (match.Outcome == TSizeMatch::Matched) {
+            size = match.Size;
+            dy = match.Dy;
         }
     }
     FLoading = true;
-    CodesEdit->setText(CodesText(codes, FEncoding));
+    CodesEdit->setText(CodeListText(codes, FEncoding));
     // Selected, so that the codes typed replace the ones offered.
     CodesEdit->selectAll();
     CodesEdit->setFocus();
@@ -286,40 +231,27 @@ bool TImportDialog::Load(const QString &path, QString &error)
 
 bool TImportDialog::ChosenCodes(TCodeSet &codes, QString &error) const
 {
+    TCodeListError wrong;
+    if (ParseCodeList(CodesEdit->text(), FEncoding, codes, &wrong))
+        return true;
     codes.reset();
-    for (const QString &raw : CodesEdit->text().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const QString item = raw.trimmed();
-        if (item.isEmpty())
-            continue;
-        // A code or a range of codes.
-        const qsizetype dash = item.indexOf(QLatin1Char('-'), 1);
-        bool okLow = false, okHigh = false;
-        const int low = (dash > 0 ? item.left(dash) : item).toInt(&okLow);
-        const int high = dash > 0 ? item.mid(dash + 1).toInt(&okHigh) : low;
-        if (okLow && (dash < 0 || okHigh)) {
-            if (low < 0 || high > 255 || low > high) {
-                error = tr("«%1» — не код и не диапазон кодов от 0 до 255.").arg(item);
-                return false;
-            }
-            for (int c = low; c <= high; ++c)
-                codes.set(std::size_t(c));
-            continue;
-        }
-        // Characters.
-        for (const uint ch : item.toUcs4()) {
-            if (QChar::isSpace(ch))
-                continue;
-            uint8_t code = 0;
-            if (!FEncoding.Encode(char32_t(ch), code)) {
-                const char32_t c = char32_t(ch);
-                error = tr("Символа «%1» нет в кодовой странице %2.")
-                            .arg(QString::fromUcs4(&c, 1), FDocument.CodePage());
-                return false;
-            }
-            codes.set(code);
-        }
+    switch (wrong.Kind) {
+    case TCodeListError::NotInCodePage:
+        error = tr("Символа «%1» нет в кодовой странице %2.")
+                    .arg(QString::fromUcs4(&wrong.Char, 1), FDocument.CodePage());
+        break;
+    case TCodeListError::DashInRun:
+        error = tr("«%1»: дефис среди символов; диапазон задаётся кодами, дефис — отдельно или "
+                   "кодом 45.")
+                    .arg(wrong.Item);
+        break;
+    case TCodeListError::NotACode:
+    case TCodeListError::NotARange:
+    case TCodeListError::None:
+        error = tr("«%1» — не код и не диапазон кодов от 0 до 255.").arg(wrong.Item);
+        break;
     }
-    return true;
+    return false;
 }
 
 void TImportDialog::Render()
@@ -369,7 +301,7 @@ void TImportDialog::Update()
             TCodeSet empty;
             for (uint8_t code : FReport.EmptyInDonor)
                 empty.set(code);
-            info << tr("Пусты в шрифте, не берутся: %1.").arg(CodesText(empty, FEncoding));
+            info << tr("Пусты в шрифте, не берутся: %1.").arg(CodeListText(empty, FEncoding));
         }
         if (!FReport.Clipped.empty())
             info << tr("Теряют пикселы за нижней линией или выше 32 строк: %1.")

@@ -26,6 +26,7 @@
 
 #include "Coverage.h"
 #include "document/EditorDocument.h"
+#include "picture/GlyphPicture.h"
 #include "platform/Application.h"
 
 std::function<QColor(const QColor &, const QString &)> TTextPreview::ChooseColor =
@@ -53,41 +54,6 @@ QIcon Swatch(const QColor &color)
     return QIcon(pixmap);
 }
 
-// Copies the area of the picture (at scale 1) enlarged `scale` times, each
-// pixel a square, into `out`, which already has the enlarged picture's size.
-void EnlargeArea(const TTextPicture &picture, int scale, QImage &out, QRect area)
-{
-    area &= QRect(0, 0, picture.Width, picture.Height);
-    const std::size_t rowBytes = std::size_t(area.width()) * std::size_t(scale) * sizeof(uint32_t);
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        const uint32_t *src =
-            picture.Pixels.data() + std::size_t(y) * std::size_t(picture.Width) + area.left();
-        uint32_t *first =
-            reinterpret_cast<uint32_t *>(out.scanLine(y * scale)) + area.left() * scale;
-        if (scale == 1) {
-            std::memcpy(first, src, rowBytes);
-            continue;
-        }
-        uint32_t *d = first;
-        for (int x = 0; x < area.width(); ++x)
-            for (int k = 0; k < scale; ++k)
-                *d++ = src[x];
-        for (int k = 1; k < scale; ++k)
-            std::memcpy(reinterpret_cast<uint32_t *>(out.scanLine(y * scale + k)) +
-                            area.left() * scale,
-                        first, rowBytes);
-    }
-}
-
-// The whole picture enlarged into `out`, which keeps its buffer when its size stays.
-void Enlarge(const TTextPicture &picture, int scale, QImage &out)
-{
-    const QSize size(picture.Width * scale, picture.Height * scale);
-    if (out.size() != size || out.format() != QImage::Format_RGB32)
-        out = QImage(size, QImage::Format_RGB32);
-    EnlargeArea(picture, scale, out, QRect(0, 0, picture.Width, picture.Height));
-}
-
 } // namespace
 
 // ---- The canvas.
@@ -107,7 +73,7 @@ void TPreviewCanvas::paintEvent(QPaintEvent *)
         painter.drawImage(Margin, Margin, image);
     const int scale = p.Scale();
     const int limit = p.WidthLimit();
-    const TTextPicture &layout = p.FLayout;
+    const TTextPicture &layout = p.FModel.Picture();
     const int64_t step = LineStep(p.FDocument.FontData());
     const int band = int(std::max<int64_t>(step, 1)) * scale;
     if (limit > 0) {
@@ -120,13 +86,13 @@ void TPreviewCanvas::paintEvent(QPaintEvent *)
         figuresX = std::max(figuresX, Margin + (layout.OriginX + limit) * scale + 6);
     painter.setFont(font());
     const int ascent = painter.fontMetrics().ascent();
-    for (int i = 0; i < p.FFigures.size(); ++i) {
+    for (int i = 0; i < p.FModel.WidthFigures().size(); ++i) {
         const int top = Margin + int(layout.OriginY + int64_t(i) * step) * scale;
-        const bool over = p.FOver[std::size_t(i)];
+        const bool over = p.FModel.OverLimit()[std::size_t(i)];
         if (over)
             painter.fillRect(0, top, Margin - 3, band, QColor::fromRgb(OverColor));
         painter.setPen(over ? QColor::fromRgb(OverColor) : palette().color(QPalette::WindowText));
-        painter.drawText(figuresX, top + ascent, p.FFigures[i]);
+        painter.drawText(figuresX, top + ascent, p.FModel.WidthFigures()[i]);
     }
 }
 
@@ -139,9 +105,8 @@ void TPreviewCanvas::mousePressEvent(QMouseEvent *event)
 // ---- The window.
 
 TTextPreview::TTextPreview(TEditorDocument &document, QWidget *parent)
-    : QWidget(parent, Qt::Window), FDocument(document)
+    : TRememberedWindow(QStringLiteral("preview"), parent), FDocument(document)
 {
-    setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle(tr("Просмотр текста"));
     BuildControls();
     LoadSettings();
@@ -176,8 +141,7 @@ TTextPreview::~TTextPreview()
 
 QStringList TTextPreview::EncodingNames()
 {
-    return {QStringLiteral("cp1251"), QStringLiteral("cp1250"), QStringLiteral("cp1252"),
-            QStringLiteral("cp866"), QStringLiteral("latin1")};
+    return OfferedCodePages();
 }
 
 QString TTextPreview::BoxTitle(TGameBoxId box)
@@ -211,7 +175,7 @@ QString TTextPreview::BoxTitle(TGameBoxId box)
 
 QStringList TTextPreview::LanguageCodes()
 {
-    return TEditorDocument::Languages();
+    return OfferedLanguages();
 }
 
 void TTextPreview::BuildControls()
@@ -221,9 +185,7 @@ void TTextPreview::BuildControls()
     TextEdit->setMaximumHeight(72);
     TextEdit->viewport()->installEventFilter(this);
 
-    EncodingBox = new QComboBox(this);
-    EncodingBox->addItems(EncodingNames());
-    EncodingBox->setToolTip(tr("Кодовая страница, в которой игра получает текст"));
+    EncodingBox = NewCodePageBox();
 
     ColorBox = new QComboBox(this);
     ColorBox->addItem(tr("Зелёный"), QColor(GameGreen));
@@ -245,12 +207,7 @@ void TTextPreview::BuildControls()
     LimitEdit->setRange(0, 9999);
     LimitEdit->setSpecialValueText(tr("нет"));
     LimitEdit->setToolTip(tr("Предельная ширина строки в пикселах (0 — нет)"));
-    LanguageBox = new QComboBox(this);
-    LanguageBox->addItem(tr("нет"), QString());
-    for (const QString &code : LanguageCodes())
-        LanguageBox->addItem(
-            QStringLiteral("%1 — %2").arg(code, QLocale(code).nativeLanguageName()), code);
-    LanguageBox->setToolTip(tr("Буквы какого языка проверить"));
+    LanguageBox = NewLanguageBox();
     WrapBox = new QComboBox(this);
     WrapBox->addItem(tr("нет"), QString());
     for (const TGameBox &box : GameBoxes())
@@ -351,7 +308,7 @@ void TTextPreview::LoadSettings()
 {
     FLoading = true;
     QSettings settings;
-    settings.beginGroup(QStringLiteral("preview"));
+    settings.beginGroup(SettingsGroup());
     const int e = EncodingBox->findText(FDocument.CodePage());
     EncodingBox->setCurrentIndex(e < 0 ? 0 : e);
     FEncoding = TEncoding(EncodingBox->currentText());
@@ -373,12 +330,8 @@ void TTextPreview::LoadSettings()
     const int w = WrapBox->findData(settings.value(QStringLiteral("wrap")).toString());
     WrapBox->setCurrentIndex(w < 0 ? 0 : w);
     WrapWidthEdit->setValue(settings.value(QStringLiteral("wrapWidth"), 200).toInt());
-    const QByteArray geometry = settings.value(QStringLiteral("geometry")).toByteArray();
-    if (!geometry.isEmpty())
-        restoreGeometry(geometry);
-    else if (parentWidget())
-        // First opened: below the main window, which it should not cover.
-        move(parentWidget()->frameGeometry().bottomLeft() + QPoint(0, 8));
+    // First opened: below the main window, which it should not cover.
+    RestoreGeometry(settings, [](const QRect &main) { return main.bottomLeft() + QPoint(0, 8); });
     settings.endGroup();
     UpdateColorIcons();
     FLoading = false;
@@ -387,7 +340,7 @@ void TTextPreview::LoadSettings()
 void TTextPreview::SaveSettings() const
 {
     QSettings settings;
-    settings.beginGroup(QStringLiteral("preview"));
+    settings.beginGroup(SettingsGroup());
     settings.setValue(QStringLiteral("text"), TextEdit->toPlainText());
     settings.setValue(QStringLiteral("color"), uint(FColor.rgb()));
     settings.setValue(QStringLiteral("background"), uint(FBackground.rgb()));
@@ -396,20 +349,7 @@ void TTextPreview::SaveSettings() const
     settings.setValue(QStringLiteral("limit"), LimitEdit->value());
     settings.setValue(QStringLiteral("wrap"), WrapBox->currentData().toString());
     settings.setValue(QStringLiteral("wrapWidth"), WrapWidthEdit->value());
-    if (isVisible())
-        settings.setValue(QStringLiteral("geometry"), saveGeometry());
-}
-
-void TTextPreview::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    Guarded([this] { Refresh(); });
-}
-
-void TTextPreview::hideEvent(QHideEvent *event)
-{
-    Guarded([this] { SaveSettings(); });
-    QWidget::hideEvent(event);
+    SaveGeometry(settings);
 }
 
 int TTextPreview::Scale() const
@@ -425,75 +365,6 @@ int TTextPreview::WidthLimit() const
 bool TTextPreview::Wrapping() const
 {
     return WrapBox->currentIndex() > 0;
-}
-
-QString TTextPreview::WrapSummary() const
-{
-    if (!Wrapping())
-        return {};
-    const bool monitor = WrapBox->currentData().toString() == QLatin1String("monitor");
-    QString lines = FWrap.BoxLines > 0 ? tr("строк: %1 из %2").arg(FWrap.Needed).arg(FWrap.BoxLines)
-                                       : tr("строк: %1").arg(FWrap.Needed);
-    if (FWrap.Pages > 1)
-        lines += monitor ? QString() : tr(", страниц: %1").arg(FWrap.Pages);
-    QString what;
-    switch (FWrap.End) {
-    case TWrapEnd::Fitted:
-        what = tr("помещается");
-        break;
-    case TWrapEnd::Paged:
-        what = monitor ? tr("прокручивается: первые строки уходят вверх")
-                       : tr("листается по страницам");
-        break;
-    case TWrapEnd::Cut:
-        what = tr("строки за пределами окна не рисуются");
-        break;
-    case TWrapEnd::Clipped:
-        what = tr("слово шире окна обрезано по краю");
-        break;
-    case TWrapEnd::Dropped:
-        what = tr("после слова шире окна остаток сообщения выброшен");
-        break;
-    case TWrapEnd::LeftOut:
-        what = tr("вариант ответа не показан вовсе, без кнопки");
-        break;
-    case TWrapEnd::WordTooLong:
-        what = tr("после слишком длинного слова ничего не рисуется");
-        break;
-    case TWrapEnd::Failed:
-        what = tr("ничего не рисуется: игра отказывается переносить");
-        break;
-    case TWrapEnd::Hangs:
-        what = tr("игра зависает на этом тексте");
-        break;
-    }
-    if (FWrap.Truncated)
-        what += tr(" (текст обрезан до %1 байт, которые хранит игра)").arg(FWrap.Codes.size());
-    return tr("%1: %2").arg(lines, what);
-}
-
-TLayoutResult TTextPreview::RedrawWrapped(const TTextStyle &style, int scale)
-{
-    // The text is one message: the game drops the line breaks inside it.
-    std::vector<uint8_t> codes;
-    for (const auto &line : FLines)
-        codes.insert(codes.end(), line.begin(), line.end());
-    TWrapChoice choice;
-    const QString wrap = WrapBox->currentData().toString();
-    choice.Box = FindGameBox(wrap.toStdString());
-    choice.Width = WrapWidthEdit->value();
-    choice.Rule = wrap == QLatin1String("dialog") ? TWrapRule::Dialog : TWrapRule::General;
-    const TAafFont &font = FDocument.FontData();
-    const TGameMetrics metrics = GameMetrics(font);
-    choice.Fit(metrics, codes.data(), codes.size(), FWrap);
-    TWrapStyle wrapStyle;
-    wrapStyle.Outline = true;
-    wrapStyle.PageGap = std::max<int64_t>(metrics.LineHeight, 4);
-    const TLayoutResult result = LayOutWrapped(font, FWrap, style, wrapStyle, FLayout);
-    if (result == TLayoutResult::Drawn &&
-        int64_t(FLayout.Width) * FLayout.Height > MaxPicturePixels / (int64_t(scale) * scale))
-        return TLayoutResult::TooLarge;
-    return result;
 }
 
 void TTextPreview::EncodingChanged()
@@ -556,9 +427,7 @@ void TTextPreview::DocumentChanged(TDocumentChange what, int code)
     // A change of a glyph the text does not use changes nothing here, unless
     // its height moves the line (the maximum height).
     if (what == TDocumentChange::Glyph) {
-        const bool used = std::any_of(FLines.begin(), FLines.end(), [code](const auto &line) {
-            return std::find(line.begin(), line.end(), uint8_t(code)) != line.end();
-        });
+        const bool used = FModel.UsesCode(code);
         if (!used && FDrawnMaxHeight == FDocument.FontData().MaxHeight &&
             LanguageBox->currentIndex() == 0)
             return;
@@ -571,36 +440,19 @@ void TTextPreview::DocumentChanged(TDocumentChange what, int code)
 
 void TTextPreview::EncodeText()
 {
-    FLines.assign(1, {});
-    FMissing.clear();
     QList<QTextEdit::ExtraSelection> marks;
     QTextCharFormat missingFormat;
     missingFormat.setBackground(QColor(255, 170, 170));
     missingFormat.setUnderlineStyle(QTextCharFormat::WaveUnderline);
     missingFormat.setUnderlineColor(Qt::red);
-    const QString text = TextEdit->toPlainText();
-    for (qsizetype i = 0; i < text.size();) {
-        const char32_t ch = text.at(i).isHighSurrogate() && i + 1 < text.size()
-                                ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1))
-                                : text.at(i).unicode();
-        const qsizetype length = ch > 0xFFFF ? 2 : 1;
-        uint8_t code;
-        if (ch == U'\n') {
-            FLines.emplace_back();
-        } else if (FEncoding.Encode(ch, code)) {
-            FLines.back().push_back(code);
-        } else {
-            const QString character = text.mid(i, length);
-            if (!FMissing.contains(character))
-                FMissing += character;
-            QTextEdit::ExtraSelection mark;
-            mark.cursor = QTextCursor(TextEdit->document());
-            mark.cursor.setPosition(int(i));
-            mark.cursor.setPosition(int(i + length), QTextCursor::KeepAnchor);
-            mark.format = missingFormat;
-            marks << mark;
-        }
-        i += length;
+    FModel.SetText(TextEdit->toPlainText(), FEncoding);
+    for (const TMissingChar &m : FModel.MissingPlaces()) {
+        QTextEdit::ExtraSelection mark;
+        mark.cursor = QTextCursor(TextEdit->document());
+        mark.cursor.setPosition(int(m.Position));
+        mark.cursor.setPosition(int(m.Position + m.Length), QTextCursor::KeepAnchor);
+        mark.format = missingFormat;
+        marks << mark;
     }
     TextEdit->setExtraSelections(marks);
 }
@@ -626,38 +478,36 @@ void TTextPreview::Redraw(int changedCode)
                           FDrawnMaxHeight == font.MaxHeight &&
                           FDrawnWidths[changedCode] == font.Widths[changedCode] &&
                           FDrawnHeights[changedCode] == font.Heights[changedCode];
-    const QSize oldSize(FLayout.Width, FLayout.Height);
-    const QPoint oldOrigin(FLayout.OriginX, FLayout.OriginY);
+    const TTextPicture &layout = FModel.Picture();
+    const QSize oldSize(layout.Width, layout.Height);
+    const QPoint oldOrigin(layout.OriginX, layout.OriginY);
     FDrawnMaxHeight = font.MaxHeight;
     std::memcpy(FDrawnWidths, font.Widths, sizeof FDrawnWidths);
     std::memcpy(FDrawnHeights, font.Heights, sizeof FDrawnHeights);
     StatusLabel->clear();
-    TLayoutResult result = TLayoutResult::TooLarge;
-    if (Wrapping())
-        result = RedrawWrapped(style, scale);
-    else if (oneGlyph || MeasureText(font, FLines, style.Shadow).Area() <=
-                             MaxPicturePixels / (int64_t(scale) * scale))
-        result = LayOutText(font, FLines, style, FLayout);
+    const TLayoutResult result =
+        FModel.Lay(font, style, {WrapBox->currentData().toString(), WrapWidthEdit->value()},
+                   scale, oneGlyph);
     WrapWidthEdit->setVisible(WrapBox->currentData().toString() == QLatin1String("general") ||
                               WrapBox->currentData().toString() == QLatin1String("dialog"));
     WrapLabel->setText(WrapSummary());
     WrapLabel->setVisible(Wrapping());
     if (result == TLayoutResult::Drawn && oneGlyph &&
-        oldSize == QSize(FLayout.Width, FLayout.Height) &&
-        oldOrigin == QPoint(FLayout.OriginX, FLayout.OriginY)) {
+        oldSize == QSize(layout.Width, layout.Height) &&
+        oldOrigin == QPoint(layout.OriginX, layout.OriginY)) {
         // The glyph's whole block, and one pixel more for its shadow.
         const int64_t top = GameValue(font.MaxHeight) - font.Heights[changedCode];
         const int w = VisibleWidth(font, changedCode) + 1;
         const int h = VisibleHeight(font, changedCode) + 1;
-        for (const TPlacedCode &place : FLayout.Places)
+        for (const TPlacedCode &place : layout.Places)
             if (place.Code == changedCode)
-                EnlargeArea(FLayout, scale, FScaled,
-                            QRect(int(place.X + FLayout.OriginX),
-                                  int(place.Y + top + FLayout.OriginY), w, h));
+                EnlargeArea(layout, scale, FScaled,
+                            QRect(int(place.X + layout.OriginX),
+                                  int(place.Y + top + layout.OriginY), w, h));
     } else if (result == TLayoutResult::Drawn) {
-        Enlarge(FLayout, scale, FScaled);
+        EnlargeInto(layout, scale, FScaled);
     } else {
-        FLayout = TTextPicture();
+        FModel.ClearPicture();
         FScaled = QImage();
         StatusLabel->setText(result == TLayoutResult::Empty
                                  ? tr("Текст не даёт ни одного пиксела.")
@@ -665,49 +515,31 @@ void TTextPreview::Redraw(int changedCode)
     }
     StatusLabel->setVisible(!StatusLabel->text().isEmpty());
 
-    MissingLabel->setText(FMissing.isEmpty()
+    const QString &missing = FModel.MissingChars();
+    MissingLabel->setText(missing.isEmpty()
                               ? QString()
                               : tr("нет в кодовой странице (не рисуются): %1")
-                                    .arg(QStringList(FMissing.begin(), FMissing.end()).join(u' ')));
-    MissingLabel->setVisible(!FMissing.isEmpty());
+                                    .arg(QStringList(missing.begin(), missing.end()).join(u' ')));
+    MissingLabel->setVisible(!missing.isEmpty());
     // Codes the text uses whose glyphs are empty; the space is drawn by its width.
-    QStringList empty;
-    bool seen[256] = {};
-    for (const auto &line : FLines)
-        for (uint8_t code : line) {
-            if (seen[code] || code == SpaceCode)
-                continue;
-            seen[code] = true;
-            if (GlyphIsBlank(font, code)) {
-                const char32_t ch = FEncoding.Decode(code);
-                empty << (ch ? QString::fromUcs4(&ch, 1) : QStringLiteral("#%1").arg(code));
-            }
-        }
+    const QStringList empty = FModel.EmptyGlyphs(font, FEncoding);
     EmptyLabel->setText(empty.isEmpty() ? QString() : tr("нет глифов: %1").arg(empty.join(u' ')));
     EmptyLabel->setVisible(!empty.isEmpty());
     UpdateLetters();
 
-    FFigures.clear();
-    FOver.clear();
     // Wrapped lines lie on pages at the box's steps: the summary stands for the figures.
-    const TTextLines none;
-    for (const auto &line : Wrapping() ? none : FLines) {
-        const int64_t width = LineWidth(font, line.data(), line.size());
-        FOver.push_back(WidthLimit() > 0 && width > WidthLimit());
-        FFigures << (FOver.back() ? tr("%1 > %2").arg(width).arg(WidthLimit())
-                                  : QString::number(width));
-    }
+    FModel.MeasureLines(font, WidthLimit());
 
     // The canvas holds the picture, the limit and the width figures.
     const int64_t step = LineStep(font);
-    const int lines = int(FLines.size());
+    const int lines = int(FModel.Lines().size());
     const int limitRight =
-        WidthLimit() > 0 ? TPreviewCanvas::Margin + (FLayout.OriginX + WidthLimit()) * scale : 0;
+        WidthLimit() > 0 ? TPreviewCanvas::Margin + (layout.OriginX + WidthLimit()) * scale : 0;
     const int figures =
         Canvas->fontMetrics().horizontalAdvance(QStringLiteral("00000 > 0000")) + 12;
     const int bottom =
         TPreviewCanvas::Margin +
-        int(std::max<int64_t>(FLayout.OriginY + lines * std::max<int64_t>(step, 1), 0)) * scale;
+        int(std::max<int64_t>(layout.OriginY + lines * std::max<int64_t>(step, 1), 0)) * scale;
     Canvas->resize(std::max(TPreviewCanvas::Margin + FScaled.width(), limitRight) + figures,
                    std::max(TPreviewCanvas::Margin * 2 + FScaled.height(),
                             bottom + Canvas->fontMetrics().height()));
@@ -755,9 +587,9 @@ void TTextPreview::Clicked(QPoint point)
     const int x = point.x() - TPreviewCanvas::Margin, y = point.y() - TPreviewCanvas::Margin;
     if (x < 0 || y < 0 || FScaled.isNull())
         return;
-    const int hit = HitTest(FLayout, x / scale, y / scale);
+    const int hit = HitTest(FModel.Picture(), x / scale, y / scale);
     if (hit >= 0)
-        FDocument.SetCurChar(FLayout.Places[std::size_t(hit)].Code);
+        FDocument.SetCurChar(FModel.Picture().Places[std::size_t(hit)].Code);
 }
 
 void TTextPreview::LetterClicked(QListWidgetItem *item)

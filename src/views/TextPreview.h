@@ -3,6 +3,8 @@
 #include "Encoding.h"
 #include "GameText.h"
 #include "TextLayout.h"
+#include "document/TextPreviewModel.h"
+#include "views/RememberedWindow.h"
 
 #include <functional>
 #include <vector>
@@ -49,7 +51,7 @@ private:
 // The text preview: a text drawn with the document's font as the game draws
 // it, following every change of the font. A click on a character makes its
 // code the current one. Place, size and settings live in QSettings ("preview/…").
-class TTextPreview : public QWidget
+class TTextPreview : public TRememberedWindow
 {
     Q_OBJECT
 public:
@@ -73,27 +75,27 @@ public:
     static std::function<QColor(const QColor &initial, const QString &title)> ChooseColor;
 
     // Draws the text again from the document's font and the settings.
-    void Refresh();
+    void Refresh() override;
 
     // The enlarged picture as last drawn (null when nothing is drawn).
     const QImage &Picture() const { return FScaled; }
     // The picture at scale 1 with where each character landed.
-    const TTextPicture &Layout() const { return FLayout; }
+    const TTextPicture &Layout() const { return FModel.Picture(); }
     // The lines of codes drawn.
-    const TTextLines &Lines() const { return FLines; }
+    const TTextLines &Lines() const { return FModel.Lines(); }
     // The characters of the text that the code page lacks, once each.
-    const QString &MissingChars() const { return FMissing; }
+    const QString &MissingChars() const { return FModel.MissingChars(); }
     // Each line's width as shown beside it ("15", or "15 > 10" over the limit).
-    const QStringList &WidthFigures() const { return FFigures; }
+    const QStringList &WidthFigures() const { return FModel.WidthFigures(); }
     int Scale() const;
     int WidthLimit() const;
     // Whether the text is wrapped as the game wraps it ("Перенос" is not "нет"),
     // and how it came out.
     bool Wrapping() const;
-    const TWrapResult &Wrap() const { return FWrap; }
+    const TWrapResult &Wrap() const { return FModel.Wrap(); }
     // The line count against the box's lines and what the game does with the
     // text, as shown under the picture.
-    QString WrapSummary() const;
+    QString WrapSummary() const { return FModel.WrapSummary(); }
 
 Q_SIGNALS:
     // Local files were dropped on the text field (a font to open).
@@ -127,14 +129,12 @@ public:
     QListWidget *LetterList; // the language's letters to draw; a click picks one
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
+    void SaveSettings() const override;
 
 private:
     friend class TPreviewCanvas;
     void BuildControls();
     void LoadSettings();
-    void SaveSettings() const;
     void DocumentChanged(TDocumentChange what, int code);
     void EncodingChanged();
     void ColorChosen(int index);
@@ -145,20 +145,14 @@ private:
     // changed since the last drawing.
     void Redraw(int changedCode);
     void UpdateLetters();
-    // Lays the text out as the game wraps it in the chosen box or width.
-    TLayoutResult RedrawWrapped(const TTextStyle &style, int scale);
     void UpdateColorIcons();
     void Clicked(QPoint point);
     void LetterClicked(QListWidgetItem *item);
 
     TEditorDocument &FDocument;
     TEncoding FEncoding{QStringLiteral("cp1251")};
-    TTextLines FLines;
-    QString FMissing;
-    QStringList FFigures;
-    std::vector<bool> FOver; // which lines are wider than the limit
-    TTextPicture FLayout;
-    TWrapResult FWrap;
+    // The text's codes, layout, lists and figures.
+    TTextPreviewModel FModel;
     QImage FScaled;
     QColor FColor{GameGreen};
     QColor FBackground{Qt::black};

@@ -1,4 +1,5 @@
 #include "FonFile.h"
+#include "FontRead.h"
 
 #include "Fixtures.h"
 
@@ -389,4 +390,104 @@ TEST(FonFile, TheGameTakesTheDataToEndAtTheLastEntry)
     EXPECT_EQ(FonGameDataSize(written), int64_t(written.Data.size()));
     EXPECT_GT(written.Data.size(), 0u);
     EXPECT_TRUE(FonGlyphsBeyondData(written).empty());
+}
+
+TEST(FontRead, FilesAreTakenForWhatTheirBytesAre)
+{
+    // The one reader: the format by content, the outcome by what is wrong,
+    // the spacing policy, and for a file that is neither the named format's outcome.
+    std::vector<uint8_t> shortAaf = ExampleBytes();
+    shortAaf.resize(100);
+    const std::vector<uint8_t> text = {'h', 'e', 'l', 'l', 'o', '\n'};
+    const std::vector<uint8_t> fon = FonBytes(66, 1, 2, {{65, {"#"}}});
+    const std::vector<uint8_t> unfit = FonBytes(66, 1, 40000, {{65, {"#"}}});
+    const struct
+    {
+        const char *name;
+        std::vector<uint8_t> bytes;
+        TUnfitSpacing spacing;
+        TFontFormat named;
+        TLoadResult result;
+        bool recognised;
+        TFontFormat format;
+        bool refused;
+    } cases[] = {
+        {"AAF", ExampleBytes(), TUnfitSpacing::Refuse, TFontFormat::Fon, TLoadResult::Loaded, true,
+         TFontFormat::Aaf, false},
+        {"AAF cut short", shortAaf, TUnfitSpacing::Keep, TFontFormat::Fon, TLoadResult::BadFormat,
+         true, TFontFormat::Aaf, false},
+        {"FON", fon, TUnfitSpacing::Refuse, TFontFormat::Aaf, TLoadResult::Loaded, true,
+         TFontFormat::Fon, false},
+        {"FON, unfit spacing kept", unfit, TUnfitSpacing::Keep, TFontFormat::Aaf,
+         TLoadResult::Loaded, true, TFontFormat::Fon, false},
+        {"FON, unfit spacing refused", unfit, TUnfitSpacing::Refuse, TFontFormat::Aaf,
+         TLoadResult::BadFormat, true, TFontFormat::Fon, true},
+        {"neither, named AAF", text, TUnfitSpacing::Keep, TFontFormat::Aaf, TLoadResult::NotAFont,
+         false, TFontFormat::Aaf, false},
+        {"neither, named FON", text, TUnfitSpacing::Keep, TFontFormat::Fon, TLoadResult::BadFormat,
+         false, TFontFormat::Fon, false},
+        {"empty: an AAF file that ends early", {}, TUnfitSpacing::Keep, TFontFormat::Aaf,
+         TLoadResult::BadFormat, false, TFontFormat::Aaf, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto font = NewFont();
+        TFontReadOptions options;
+        options.UnfitSpacing = c.spacing;
+        options.Named = c.named;
+        const TFontRead read = ReadFontBytes(c.bytes.data(), c.bytes.size(), *font, options);
+        EXPECT_EQ(read.Result, c.result);
+        EXPECT_EQ(read.Recognised, c.recognised);
+        EXPECT_EQ(read.Format, c.format);
+        EXPECT_EQ(read.SpacingRefused, c.refused);
+        EXPECT_EQ(read.Error.isEmpty(), !c.refused);
+        EXPECT_EQ(FontFormatOf(c.bytes.data(), c.bytes.size()),
+                  c.recognised ? std::optional<TFontFormat>(c.format) : std::nullopt);
+    }
+
+    // The conversion's notes and what was lost, from the same read.
+    const std::vector<uint8_t> wide = FonBytes(66, 1, -1, {{65, {std::string(40, '#')}}});
+    auto font = NewFont();
+    TFontReadOptions nine;
+    nine.FonLevel = 9;
+    const TFontRead read = ReadFontBytes(wide.data(), wide.size(), *font, nine);
+    EXPECT_EQ(read.Result, TLoadResult::Loaded);
+    EXPECT_TRUE(read.FonNotes.SpacingNegative);
+    EXPECT_EQ(read.FonNotes.DroppedInk, 8);
+    EXPECT_EQ(read.Warnings, QStringList{QStringLiteral("8 inked pixels beyond 32 x 32 were dropped")});
+    EXPECT_EQ(font->Pixels[65][0][0], 9);
+
+    // A file: read once, CannotOpen with the system's reason.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("font.bin"));
+    {
+        std::ofstream out(path.toStdString(), std::ios::binary);
+        out.write(reinterpret_cast<const char *>(fon.data()), std::streamsize(fon.size()));
+    }
+    EXPECT_EQ(ReadFontFile(path, *font).Format, TFontFormat::Fon);
+    const TFontRead missing = ReadFontFile(dir.filePath(QStringLiteral("none.aaf")), *font);
+    EXPECT_EQ(missing.Result, TLoadResult::CannotOpen);
+    EXPECT_FALSE(missing.Error.isEmpty());
+}
+
+TEST(FontRead, FileNamesStandForTheirFormat)
+{
+    const struct
+    {
+        const char *name;
+        TFontFormat otherwise, format;
+    } cases[] = {
+        {"font3.aaf", TFontFormat::Fon, TFontFormat::Aaf},
+        {"FONT3.AAF", TFontFormat::Fon, TFontFormat::Aaf},
+        {"font0.fon", TFontFormat::Aaf, TFontFormat::Fon},
+        {"dir.fon/Font0.Fon", TFontFormat::Aaf, TFontFormat::Fon},
+        {"font0", TFontFormat::Fon, TFontFormat::Fon},
+        {"font0", TFontFormat::Aaf, TFontFormat::Aaf},
+        {"font.fon.bak", TFontFormat::Aaf, TFontFormat::Aaf},
+        {"-", TFontFormat::Fon, TFontFormat::Fon},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FontFormatOfName(QString::fromUtf8(c.name), c.otherwise), c.format);
+    }
 }

@@ -553,8 +553,7 @@ private Q_SLOTS:
         QVERIFY(beforePicture != afterPicture);
 
         auto read = std::make_unique<TAafFont>();
-        TFontKind kind;
-        QCOMPARE(LoadAnyFont(path, *read, FonInkLevel, &kind), TLoadResult::Loaded);
+        QCOMPARE(ReadFontFile(path, *read).Result, TLoadResult::Loaded);
         auto expected = std::make_unique<TAafFont>(*before);
         TCodeSet codes;
         codes.set(175).set(191).set(192).set(193);

@@ -97,10 +97,8 @@ TReadFont loadFontArgumentOrFail(const QCommandLineParser &parser, const QString
 
 bool isFonFont(const QByteArray &bytes)
 {
-    TFonFont fon;
-    return !bytes.startsWith("AAFF") &&
-           ParseFon(reinterpret_cast<const uint8_t *>(bytes.constData()), std::size_t(bytes.size()),
-                    fon) == TLoadResult::Loaded;
+    return FontFormatOf(reinterpret_cast<const uint8_t *>(bytes.constData()),
+                        std::size_t(bytes.size())) == TFontFormat::Fon;
 }
 
 TReadFont loadAnyFontOrFail(const QString &path)
@@ -118,28 +116,33 @@ std::vector<uint8_t> readFontBytesOrFail(const QString &path)
 }
 
 TReadFont loadAnyFontOrFail(const QString &path, int fonLevel, TFontReport *report,
-                            TFonImport *import)
+                            TFonImport *import, TUnfitSpacing spacing)
 {
     // Read once and told by content: a pipe carrying a FON font works too.
     const std::vector<uint8_t> bytes = readFontBytesOrFail(path);
-    return fontFromBytesOrFail(path, bytes.data(), bytes.size(), fonLevel, report, import);
+    return fontFromBytesOrFail(path, bytes.data(), bytes.size(), fonLevel, report, import,
+                               spacing);
 }
 
 TReadFont fontFromBytesOrFail(const QString &path, const uint8_t *data, std::size_t size,
-                              int fonLevel, TFontReport *report, TFonImport *import)
+                              int fonLevel, TFontReport *report, TFonImport *import,
+                              TUnfitSpacing spacing)
 {
     TReadFont read;
     read.Font = std::make_unique<TAafFont>();
     std::memset(read.Font.get(), 0, sizeof(TAafFont));
-    TFontKind kind = TFontKind::Neither;
-    TFonImport imported;
-    const TLoadResult result = ParseAnyFont(data, size, *read.Font, fonLevel, &kind, &imported);
-    if (kind == TFontKind::Fon) {
+    TFontReadOptions options;
+    options.FonLevel = fonLevel;
+    options.UnfitSpacing = spacing;
+    const TFontRead found = ReadFontBytes(data, size, *read.Font, options);
+    const TLoadResult result = found.Result;
+    if (found.Recognised && found.Format == TFontFormat::Fon) {
         if (import)
-            *import = imported;
-        if (imported.DroppedInk > 0)
-            warn(QStringLiteral("%1: %2 beyond 32 x 32 were dropped")
-                     .arg(path, counted(imported.DroppedInk, "inked pixel")));
+            *import = found.FonNotes;
+        for (const QString &w : found.Warnings)
+            warn(QStringLiteral("%1: %2").arg(path, w));
+        if (found.SpacingRefused)
+            throw TToolError{BadFormat, QStringLiteral("%1: %2").arg(path, found.Error)};
         read.Format = TFontFormat::Fon;
         return read;
     }
@@ -165,12 +168,7 @@ TReadFont fontFromBytesOrFail(const QString &path, const uint8_t *data, std::siz
 
 TFontFormat outputFormat(const QString &path, TFontFormat read)
 {
-    const QString suffix = QFileInfo(path).suffix();
-    if (suffix.compare(QStringLiteral("fon"), Qt::CaseInsensitive) == 0)
-        return TFontFormat::Fon;
-    if (suffix.compare(QStringLiteral("aaf"), Qt::CaseInsensitive) == 0)
-        return TFontFormat::Aaf;
-    return read;
+    return FontFormatOfName(path, read);
 }
 
 void saveAnyFontOrFail(const QString &path, TAafFont &font, TFontFormat format)
@@ -194,61 +192,61 @@ void saveAnyFontOrFail(const QString &path, TAafFont &font, TFontFormat format)
                QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())));
 }
 
-uint8_t parseCode(const QString &item, const TEncoding &encoding, const QString &what)
+namespace {
+
+[[noreturn]] void codeListFailed(const TCodeListError &error, const QString &what)
 {
-    bool ok = false;
-    const int code = item.toInt(&ok);
-    if (ok && !item.startsWith(QLatin1Char('+')) && code >= 0 && code <= 255)
-        return uint8_t(code);
-    const QList<uint> chars = item.toUcs4();
-    uint8_t encoded = 0;
-    if (!ok && chars.size() == 1) {
-        if (encoding.Encode(char32_t(chars[0]), encoded))
-            return encoded;
+    switch (error.Kind) {
+    case TCodeListError::NotInCodePage:
         throw TToolError{Usage, QStringLiteral("%1: the encoding has no character '%2'; give "
                                                "--encoding")
-                                    .arg(what, item)};
+                                    .arg(what, charText(error.Char))};
+    case TCodeListError::NotARange:
+        throw TToolError{Usage, QStringLiteral("%1: '%2' is not a range of codes from 0 to 255")
+                                    .arg(what, error.Item)};
+    case TCodeListError::DashInRun:
+        throw TToolError{Usage, QStringLiteral("%1: '%2' holds a '-' among characters: a range "
+                                               "takes codes (give '-' alone, or 45)")
+                                    .arg(what, error.Item)};
+    case TCodeListError::NotACode:
+    case TCodeListError::None:
+        break;
     }
-    throw TToolError{
-        Usage,
-        QStringLiteral("%1: '%2' is neither a code 0..255 nor one character").arg(what, item)};
+    throw TToolError{Usage, QStringLiteral("%1: '%2' is neither a code 0..255, a range of codes "
+                                           "nor characters")
+                                .arg(what, error.Item)};
+}
+
+} // namespace
+
+uint8_t parseCode(const QString &item, const TEncoding &encoding, const QString &what)
+{
+    uint8_t code = 0;
+    TCodeListError error;
+    if (ParseCodeItem(item, encoding, code, &error))
+        return code;
+    if (error.Kind == TCodeListError::NotACode)
+        throw TToolError{
+            Usage,
+            QStringLiteral("%1: '%2' is neither a code 0..255 nor one character").arg(what, item)};
+    codeListFailed(error, what);
 }
 
 TCodeSet parseCodeList(const QString &list, const TEncoding &encoding, const QString &what)
 {
     TCodeSet codes;
-    for (const QString &raw : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const QString item = raw.trimmed();
-        const qsizetype dash = item.indexOf(QLatin1Char('-'), 1);
-        if (dash > 0 && item.size() > 1) {
-            bool okLow = false, okHigh = false;
-            const int low = item.left(dash).toInt(&okLow), high = item.mid(dash + 1).toInt(&okHigh);
-            if (!okLow || !okHigh || low < 0 || high > 255 || low > high)
-                throw TToolError{Usage, QStringLiteral("%1: '%2' is not a range of codes from 0 "
-                                                       "to 255")
-                                            .arg(what, item)};
-            for (int c = low; c <= high; ++c)
-                codes.set(std::size_t(c));
-            continue;
-        }
-        codes.set(parseCode(item, encoding, what));
-    }
+    TCodeListError error;
+    if (!ParseCodeList(list, encoding, codes, &error))
+        codeListFailed(error, what);
     return codes;
 }
 
 TCodeSet parseCharList(const QString &chars, const TEncoding &encoding, const QString &what)
 {
     TCodeSet codes;
-    for (const uint ch : chars.toUcs4()) {
-        if (QChar::isSpace(ch))
-            continue;
-        uint8_t code = 0;
-        if (!encoding.Encode(char32_t(ch), code))
-            throw TToolError{Usage, QStringLiteral("%1: the encoding has no character '%2'; give "
-                                                   "--encoding")
-                                        .arg(what, charText(char32_t(ch)))};
-        codes.set(code);
-    }
+    TCodeListError error;
+    if (!ParseCharacters(chars, encoding, codes, &error))
+        codeListFailed(error, what);
     return codes;
 }
 

@@ -3,9 +3,11 @@
 // The fonts commands read and write whatever their format, told by content;
 // the lists of codes they work on; where several outputs go.
 
+#include "CodeList.h"
 #include "Encoding.h"
 #include "FileAccess.h"
 #include "FonFile.h"
+#include "FontRead.h"
 #include "GameInstall.h"
 #include "FontReport.h"
 #include "GlyphMerge.h"
@@ -14,8 +16,6 @@
 #include <cstddef>
 #include <memory>
 #include <vector>
-
-enum class TFontFormat { Aaf, Fon };
 
 struct TReadFont
 {
@@ -34,8 +34,11 @@ TReadFont loadAnyFontOrFail(const QString &path);
 // The same with a FON font's ink at `fonLevel`; for an AAF font, `report`
 // (when given) receives what the file holds as stored (InspectFont), and for a
 // FON font `import` (when given) what the conversion met, from the same read.
+// A FON font whose letter spacing no gap means is refused (BadFormat) under
+// TUnfitSpacing::Refuse.
 TReadFont loadAnyFontOrFail(const QString &path, int fonLevel, TFontReport *report,
-                            TFonImport *import = nullptr);
+                            TFonImport *import = nullptr,
+                            TUnfitSpacing spacing = TUnfitSpacing::Keep);
 
 // The bytes of a font file, read once, no more than an AAF or FON font needs;
 // CannotOpen with the system's reason when it cannot be read.
@@ -43,7 +46,8 @@ std::vector<uint8_t> readFontBytesOrFail(const QString &path);
 // The font the bytes of `path` hold, as loadAnyFontOrFail takes it; nothing is read again.
 TReadFont fontFromBytesOrFail(const QString &path, const uint8_t *data, std::size_t size,
                               int fonLevel = FonReadLevel, TFontReport *report = nullptr,
-                              TFonImport *import = nullptr);
+                              TFonImport *import = nullptr,
+                              TUnfitSpacing spacing = TUnfitSpacing::Keep);
 
 // --game DIR, --engine E and --language NAME: the font (or texts) a command
 // reads taken from a game install, as the engine finds them. With
@@ -76,9 +80,9 @@ TFontFormat outputFormat(const QString &path, TFontFormat read);
 // cannot keep, and what the game would show wrongly.
 void saveAnyFontOrFail(const QString &path, TAafFont &font, TFontFormat format);
 
-// The codes of a list such as "168,184,192-255,Ё" (codes, ranges, single
-// characters in the encoding) and of a string of characters; wrong usage for a
-// bad item or a character the encoding lacks. `what` names the option.
+// The codes of a list such as "168,184,192-255,ЁёЇї" (ParseCodeList's grammar)
+// and of a string of characters; wrong usage for a bad item or a character
+// the encoding lacks. `what` names the option.
 TCodeSet parseCodeList(const QString &list, const TEncoding &encoding, const QString &what);
 TCodeSet parseCharList(const QString &chars, const TEncoding &encoding, const QString &what);
 // A single code or character, as one item of a code list.

@@ -36,7 +36,7 @@ int cmdFromFon(const QStringList &args)
     // Told by content: an AAF font needs no conversion and is written as read.
     TReadFont loaded;
     try {
-        loaded = loadAnyFontOrFail(input, level, nullptr, &report);
+        loaded = loadAnyFontOrFail(input, level, nullptr, &report, TUnfitSpacing::Refuse);
     } catch (const TToolError &error) {
         // Neither format: what the FON reader says of a file it cannot read.
         if (error.Status != NotAFont)
@@ -49,11 +49,6 @@ int cmdFromFon(const QStringList &args)
     TAafFont *font = loaded.Font.get();
     if (loaded.Format == TFontFormat::Aaf)
         warn(QStringLiteral("%1 is an AAF font already: written as read").arg(input));
-    if (report.SpacingUnfit)
-        throw TToolError{BadFormat,
-                         QStringLiteral("%1: the letter spacing is outside -32768..32767, which "
-                                        "no horizontal gap of an AAF font means")
-                             .arg(input)};
     // A negative letter spacing is stored as the gap the game reads as the
     // same number, and warned about with the other spacing values.
     summariseThenSave(output, *font,

@@ -262,15 +262,15 @@ std::vector<TInstallFont> readFonts(const TGameInstall &install, const QStringLi
         QString reason;
         if (!ReadAnyFontBytes(path, f.Bytes, &reason))
             throw TToolError{CannotOpen, QStringLiteral("cannot open %1: %2").arg(path, reason)};
-        const TFontKind kind = FontKindOf(f.Bytes.data(), f.Bytes.size());
+        const std::optional<TFontFormat> kind = FontFormatOf(f.Bytes.data(), f.Bytes.size());
         const bool aafName = base.endsWith(QLatin1String(".aaf"), Qt::CaseInsensitive);
-        if (kind == TFontKind::Neither)
+        if (!kind)
             throw TToolError{NotAFont, QStringLiteral("%1 is not a font file").arg(path)};
-        if ((kind == TFontKind::Aaf) != aafName)
+        if ((kind == TFontFormat::Aaf) != aafName)
             throw TToolError{NotAFont, QStringLiteral("%1 holds %2 font, not what its name says")
-                                           .arg(path, kind == TFontKind::Aaf ? QStringLiteral("an AAF")
+                                           .arg(path, kind == TFontFormat::Aaf ? QStringLiteral("an AAF")
                                                                              : QStringLiteral("a FON"))};
-        if (kind == TFontKind::Aaf) {
+        if (kind == TFontFormat::Aaf) {
             auto font = std::make_unique<TAafFont>();
             if (ParseFont(f.Bytes.data(), f.Bytes.size(), *font) != TLoadResult::Loaded)
                 throw TToolError{BadFormat, QStringLiteral("%1: bad format (the file ends early)").arg(path)};

@@ -1,6 +1,7 @@
 // aaftool localize: a set of game fonts taken to a language in one command.
 #include "Coverage.h"
 #include "FontFiles.h"
+#include "DonorFont.h"
 #include "FromTtf.h"
 #include "GlyphIdentity.h"
 #include "GlyphTools.h"
@@ -84,20 +85,6 @@ TDonorFile parseDonorOption(const QString &value, const QStringList &inputs)
     return donor;
 }
 
-// The first capital with ink in the font: its ink is the capital height.
-int referenceCapital(const TAafFont &font)
-{
-    for (const char ch : {'H', 'E', 'I', 'T', 'L', 'F', 'N', 'M'})
-        if (!InkBox(GlyphOf(font, uint8_t(ch))).Empty())
-            return ch;
-    return -1;
-}
-
-bool renders(TFromTtfResult result)
-{
-    return result == TFromTtfResult::Made || result == TFromTtfResult::ValueTooLarge;
-}
-
 // The donor's glyphs of `codes` for `font`: a bitmap donor as it is; an
 // outline donor at the size whose capital is as high as the font's, in the
 // font's look, moved onto its baseline. Null (with the reason) when the font
@@ -111,55 +98,30 @@ TReadyDonor readyDonor(TDonorFile &donor, const TAafFont &font, TFontFormat form
         ready.Kind = QStringLiteral("as it is");
         return ready;
     }
-    const int reference = referenceCapital(font);
-    if (reference < 0) {
+    const TSizeMatch match =
+        MatchCapitalHeight(*donor.Outline, encoding, font, BaseLook(font, format == TFontFormat::Fon));
+    switch (match.Outcome) {
+    case TSizeMatch::Matched:
+        break;
+    case TSizeMatch::NoCapital:
         why = QStringLiteral("the font has none of the capitals H E I T L F N M to match");
         return ready;
-    }
-    TFromTtfOptions options;
-    options.Mono = format == TFontFormat::Fon;
-    int highest = 0;
-    for (int c = 0; c < 256; ++c)
-        for (int x = 0; x < std::min<int>(font.Widths[c], 32); ++x)
-            for (int y = 0; y < std::min<int>(font.Heights[c], 32); ++y)
-                highest = std::max<int>(highest, font.Pixels[c][x][y]);
-    options.Levels = highest >= 9 || options.Mono ? 9 : 7;
-    const TGlyphClip capital = GlyphOf(font, uint8_t(reference));
-    const int target = InkBox(capital).Height();
-    auto rendered = std::make_unique<TAafFont>();
-    TFromTtfSummary summary;
-    options.Codes.reset();
-    options.Codes.set(std::size_t(reference));
-    int best = -1, bestDiff = 1 << 30;
-    for (int size = 4; size <= 32; ++size) {
-        options.Size = size;
-        summary = {};
-        if (!renders(donor.Outline->Render(encoding, options, *rendered, summary)))
-            break;
-        const TInkBox ink = InkBox(GlyphOf(*rendered, uint8_t(reference)));
-        if (ink.Empty())
-            continue;
-        const int diff = std::abs(ink.Height() - target);
-        if (diff < bestDiff) {
-            best = size;
-            bestDiff = diff;
-        }
-        if (ink.Height() > target)
-            break;
-    }
-    if (best < 0) {
-        why = QStringLiteral("no glyph for '%1' to match the height by").arg(QChar(reference));
+    case TSizeMatch::NoGlyph:
+        why = QStringLiteral("no glyph for '%1' to match the height by").arg(QChar(match.Reference));
+        return ready;
+    case TSizeMatch::RenderFailed:
+        why = match.Summary.Error;
         return ready;
     }
-    options.Size = best;
-    summary = {};
-    donor.Outline->Render(encoding, options, *rendered, summary);
-    ready.Dy = RowsBelowInk(GlyphOf(*rendered, uint8_t(reference))) - RowsBelowInk(capital);
+    TFromTtfOptions options = BaseLook(font, format == TFontFormat::Fon);
+    options.Size = match.Size;
     options.Codes = codes;
-    summary = {};
+    auto rendered = std::make_unique<TAafFont>();
+    TFromTtfSummary summary;
     donor.Outline->Render(encoding, options, *rendered, summary);
     ready.Font = std::move(rendered);
-    ready.Kind = summary.Strike.isEmpty() ? QStringLiteral("rendered at %1 px").arg(best)
+    ready.Dy = match.Dy;
+    ready.Kind = summary.Strike.isEmpty() ? QStringLiteral("rendered at %1 px").arg(match.Size)
                                           : summary.Strike;
     return ready;
 }

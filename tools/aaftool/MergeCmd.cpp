@@ -1,5 +1,6 @@
 // aaftool merge: glyphs of another font (AAF, FON, outline or bitmap) carried into a font.
 #include "FontFiles.h"
+#include "DonorFont.h"
 #include "FromTtf.h"
 #include "GlyphMerge.h"
 #include "ManyFonts.h"
@@ -22,15 +23,6 @@ struct TDonor
     int Size = 0; // the size rendered at, for a font FreeType reads
     int Dy = 0;   // the rows --match-height moves the glyphs down to meet the base's baseline
 };
-
-// The first capital letter A..Z with ink in the font: its ink is the capital height.
-int referenceCapital(const TAafFont &font)
-{
-    for (const char ch : {'H', 'E', 'I', 'T', 'L', 'F', 'N', 'M'})
-        if (!InkBox(GlyphOf(font, uint8_t(ch))).Empty())
-            return ch;
-    return -1;
-}
 
 TFromTtfResult renderDonor(TOutlineFont &outline, const QString &path, const TEncoding &encoding,
                            const TFromTtfOptions &options, TAafFont &font,
@@ -90,57 +82,28 @@ TDonor readDonor(const QString &path, QByteArray bytes, const TAafFont &base,
     if (size == 0 && !matchHeight)
         throw TToolError{
             Usage, QStringLiteral("%1 is rendered: give --size PX or --match-height").arg(path)};
-    TFromTtfOptions options;
     donor.Font = std::make_unique<TAafFont>();
     TFromTtfSummary summary;
     // The glyphs take the base's look: one bit for a FON font, else its highest level.
-    options.Mono = baseFormat == TFontFormat::Fon;
-    int highest = 0;
-    for (int c = 0; c < 256; ++c)
-        for (int x = 0; x < std::min<int>(base.Widths[c], 32); ++x)
-            for (int y = 0; y < std::min<int>(base.Heights[c], 32); ++y)
-                highest = std::max<int>(highest, base.Pixels[c][x][y]);
-    options.Levels = highest >= 9 || options.Mono ? 9 : 7;
+    TFromTtfOptions options = BaseLook(base, baseFormat == TFontFormat::Fon);
     if (matchHeight) {
-        const int reference = referenceCapital(base);
-        if (reference < 0)
+        const TSizeMatch match = MatchCapitalHeight(outline, encoding, base, options);
+        switch (match.Outcome) {
+        case TSizeMatch::Matched:
+            break;
+        case TSizeMatch::NoCapital:
             throw TToolError{Usage, QStringLiteral("--match-height: the base has none of the "
                                                    "capitals H E I T L F N M to measure")};
-        // No glyph to measure at any size: said at once, no size tried.
-        const auto noGlyph = [&] {
-            return TToolError{BadFormat, QStringLiteral("%1 has no glyph for '%2' to match the "
+        case TSizeMatch::NoGlyph:
+            // No glyph to measure at any size.
+            throw TToolError{BadFormat, QStringLiteral("%1 has no glyph for '%2' to match the "
                                                         "height by")
-                                             .arg(path, QChar(reference))};
-        };
-        if (!outline.HasCharacter(encoding.Decode(uint8_t(reference))))
-            throw noGlyph();
-        const TGlyphClip baseCapital = GlyphOf(base, uint8_t(reference));
-        const int target = InkBox(baseCapital).Height();
-        options.Codes.reset();
-        options.Codes.set(std::size_t(reference));
-        int best = -1, bestDiff = 1 << 30;
-        for (int s = 4; s <= 32; ++s) {
-            options.Size = s;
-            summary = {};
-            renderDonor(outline, path, encoding, options, *donor.Font, summary);
-            const TInkBox ink = InkBox(GlyphOf(*donor.Font, uint8_t(reference)));
-            if (ink.Empty())
-                continue;
-            const int diff = std::abs(ink.Height() - target);
-            if (diff < bestDiff) {
-                best = s;
-                bestDiff = diff;
-            }
-            if (ink.Height() > target)
-                break;
+                                             .arg(path, QChar(match.Reference))};
+        case TSizeMatch::RenderFailed:
+            throw TToolError{NotAFont, QStringLiteral("%1: %2").arg(path, match.Summary.Error)};
         }
-        if (best < 0)
-            throw noGlyph();
-        options.Size = best;
-        summary = {};
-        renderDonor(outline, path, encoding, options, *donor.Font, summary);
-        donor.Dy =
-            RowsBelowInk(GlyphOf(*donor.Font, uint8_t(reference))) - RowsBelowInk(baseCapital);
+        options.Size = match.Size;
+        donor.Dy = match.Dy;
     } else {
         options.Size = size;
     }

@@ -146,18 +146,13 @@ int cmdRender(const QStringList &args)
         throw TToolError{Usage, QStringLiteral("--outline goes with --box or --wrap")};
     auto font = loadFontArgumentOrFail(parser, parser.positionalArguments()[0]).Font;
 
-    TTextLines lines(1);
     QString text = parser.positionalArguments()[1];
     if (parser.isSet(QStringLiteral("escapes")))
         text = expandEscapes(text);
-    for (char32_t ch : text.toUcs4()) {
-        if (ch == U'\n') {
-            lines.emplace_back();
-            continue;
-        }
-        uint8_t code;
-        if (!encoding.Encode(ch, code))
-            throw TToolError{
+    TEncodedText encoded = EncodeText(text, encoding, TMissingChars::Stop);
+    if (!encoded.Missing.empty()) {
+        const char32_t ch = encoded.Missing.front().Char;
+        throw TToolError{
                 Usage,
                 QStringLiteral("the encoding has no character '%1' (%2)%3")
                     .arg(QString::fromUcs4(&ch, 1), CodePointName(ch),
@@ -165,8 +160,8 @@ int cmdRender(const QStringList &args)
                              ? QString()
                              : QStringLiteral("; latin1 is the default: give --encoding with the "
                                               "font's code page (cp1251, cp1250, cp866 ...)"))};
-        lines.back().push_back(code);
     }
+    const TTextLines lines = std::move(encoded.Lines);
     if (!wrap.empty())
         return renderWrapped(*font, lines, wrap.front(), style,
                              parser.isSet(QStringLiteral("outline")), scale, output);

@@ -24,12 +24,8 @@ int cmdResave(const QStringList &args)
     const QString input = parser.positionalArguments()[0];
     TFontReport read;
     TFonImport import;
-    TReadFont font = loadAnyFontOrFail(input, FonReadLevel, &read, &import);
-    if (font.Format == TFontFormat::Fon && import.SpacingUnfit)
-        throw TToolError{BadFormat,
-                         QStringLiteral("%1: the letter spacing is outside -32768..32767, which "
-                                        "no horizontal gap of an AAF font means")
-                             .arg(input)};
+    TReadFont font =
+        loadAnyFontOrFail(input, FonReadLevel, &read, &import, TUnfitSpacing::Refuse);
     QStringList oversized;
     for (int code : OversizedGlyphs(*font.Font))
         oversized << QString::number(code);
