@@ -512,9 +512,8 @@ bool TForm1::StartRecovery(const QString &folder)
             Recovery->RemoveOrphan(copy);
             continue;
         }
-        const QString name = stored.FileName.isEmpty()
-                                 ? tr("новый шрифт")
-                                 : QDir::toNativeSeparators(stored.FileName);
+        const QString name = stored.FileName.isEmpty() ? tr("новый шрифт")
+                                                       : QDir::toNativeSeparators(stored.FileName);
         const QString made =
             QLocale().toString(QFileInfo(copy).lastModified(), QLocale::ShortFormat);
         const QString question = tr("Восстановить несохранённый шрифт?") + QStringLiteral("\n\n") +

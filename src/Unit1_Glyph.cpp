@@ -88,9 +88,11 @@ void TForm1::BuildGlyphMenu()
 
     Glyph1->addSeparator();
     AddTopRow1 = item(tr("Добавить строку сверху"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U));
-    RemoveTopRow1 = item(tr("Убрать строку сверху"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
+    RemoveTopRow1 =
+        item(tr("Убрать строку сверху"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
     Compose1 = item(tr("Составить символ"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K));
-    connect(AddTopRow1, &QAction::triggered, this, [this] { Guarded([this] { GrowTopClick(1); }); });
+    connect(AddTopRow1, &QAction::triggered, this,
+            [this] { Guarded([this] { GrowTopClick(1); }); });
     connect(RemoveTopRow1, &QAction::triggered, this,
             [this] { Guarded([this] { GrowTopClick(-1); }); });
     ConnectHandler(Compose1, &QAction::triggered, this, &TForm1::Compose1Click);
@@ -168,8 +170,7 @@ QString ComposeOutcomeText(const TComposeResult &r)
         return TForm1::tr("нет знака %1: нарисуйте его отдельным символом или в букве с ним")
             .arg(mark);
     case TComposeOutcome::NoRoom:
-        return TForm1::tr("нет места: буква была бы больше 32 x 32 или блока %1")
-            .arg(Char(r.Base));
+        return TForm1::tr("нет места: буква была бы больше 32 x 32 или блока %1").arg(Char(r.Base));
     }
     return {};
 }

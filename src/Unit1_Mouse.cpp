@@ -23,9 +23,8 @@ void TForm1::Image1MouseDown(TMouseButton button, int x, int y)
     // The cell under the pointer painted, or, whatever the button, the glyph
     // shown again.
     if (button != mbMiddle && inBlock(cx, cy))
-        Document->PaintCell(cx, cy,
-                            button == mbLeft ? Document->LeftIntensity()
-                                             : Document->RightIntensity());
+        Document->PaintCell(
+            cx, cy, button == mbLeft ? Document->LeftIntensity() : Document->RightIntensity());
     else
         Document->ShowCurrentGlyph();
 }

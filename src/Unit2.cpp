@@ -122,8 +122,7 @@ QImage TForm2::TableFor(const QString &choice) const
         // the table's two colours.
         painter.save();
         painter.setClipRect(glyph);
-        painter.drawText(glyph.adjusted(0, 0, 0, -1), Qt::AlignCenter,
-                         QString::fromUcs4(&ch, 1));
+        painter.drawText(glyph.adjusted(0, 0, 0, -1), Qt::AlignCenter, QString::fromUcs4(&ch, 1));
         painter.restore();
     }
     return table;

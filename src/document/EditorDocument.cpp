@@ -115,9 +115,8 @@ TEditorDocument::TEditorDocument(QObject *parent)
     FCodePage = QSettings().value(CodePageKey, QStringLiteral("cp1251")).toString();
     // Until the user chooses (none included), the desktop's language.
     const QSettings settings;
-    FLanguage = settings.contains(LanguageKey)
-                    ? settings.value(LanguageKey).toString()
-                    : DesktopLanguage(QLocale::system().uiLanguages());
+    FLanguage = settings.contains(LanguageKey) ? settings.value(LanguageKey).toString()
+                                               : DesktopLanguage(QLocale::system().uiLanguages());
     connect(FUndoStack, &QUndoStack::cleanChanged, this, &TEditorDocument::UpdateModified);
 }
 
@@ -375,8 +374,7 @@ bool TEditorDocument::ReplaceGlyphs(const TGlyphRange &glyphs, const QString &st
     if (after.size() == 1)
         return ReplaceGlyph(after.front().Code, after.front().Glyph, stepName);
     RunStackAction([&] {
-        FUndoStack->push(
-            new TGlyphsCommand(*this, std::move(before), std::move(after), stepName));
+        FUndoStack->push(new TGlyphsCommand(*this, std::move(before), std::move(after), stepName));
     });
     return true;
 }

@@ -24,7 +24,8 @@ const QString CopySuffix = QStringLiteral(".aafrecovery");
 
 // The copies and their folder are the user's alone: they hold a font and the
 // name of the file that Save will write.
-constexpr QFileDevice::Permissions CopyPermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions CopyPermissions =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr QFileDevice::Permissions FolderPermissions =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 
@@ -131,8 +132,8 @@ void TRecovery::Discard()
 
 QStringList TRecovery::OrphanCopies() const
 {
-    QFileInfoList found = QDir(FFolder).entryInfoList({QStringLiteral("*") + CopySuffix},
-                                                       QDir::Files, QDir::Time);
+    QFileInfoList found =
+        QDir(FFolder).entryInfoList({QStringLiteral("*") + CopySuffix}, QDir::Files, QDir::Time);
     QStringList orphans;
     for (const QFileInfo &info : found) {
         const QString path = info.absoluteFilePath();
@@ -153,8 +154,7 @@ bool TRecovery::ReadCopy(const QString &path, TRecoveryCopy &copy)
 {
     QByteArray bytes;
     const qint64 limit = qint64(Signature.size()) + 16 * 1024 + qint64(AafMaxFileSize);
-    if (!ReadFileAtMost(path, limit, bytes) || bytes.size() > limit ||
-        !bytes.startsWith(Signature))
+    if (!ReadFileAtMost(path, limit, bytes) || bytes.size() > limit || !bytes.startsWith(Signature))
         return false;
     QDataStream in(bytes.mid(Signature.size()));
     in.setVersion(QDataStream::Qt_6_0);

@@ -81,7 +81,6 @@ TLoadResult LoadFont(const QString &fileName, TAafFont &font, QString *error = n
 // then receives the reason in the system's words.
 bool SaveFont(const QString &fileName, TAafFont &font, QString *error = nullptr);
 
-
 // Writes bytes to the named file the same way as SaveFont.
 bool SaveBytes(const QString &fileName, const uint8_t *data, std::size_t size,
                QString *error = nullptr);

@@ -24,8 +24,7 @@ bool codeOf(const QString &text, int &code)
     return code <= 255;
 }
 
-bool fail(TCodeListError *error, TCodeListError::TKind kind, const QString &item,
-          char32_t ch = 0)
+bool fail(TCodeListError *error, TCodeListError::TKind kind, const QString &item, char32_t ch = 0)
 {
     if (error)
         *error = {kind, item, ch};
@@ -74,8 +73,8 @@ bool parseItem(const QString &item, const TEncoding &encoding, TCodeSet &codes,
         if (dash < 0)
             return fail(error, TCodeListError::NotACode, item);
         int low = 0, high = 0;
-        if (!codeOf(item.left(dash).trimmed(), low) || !codeOf(item.mid(dash + 1).trimmed(), high) ||
-            low > high)
+        if (!codeOf(item.left(dash).trimmed(), low) ||
+            !codeOf(item.mid(dash + 1).trimmed(), high) || low > high)
             return fail(error, TCodeListError::NotARange, item);
         for (int c = low; c <= high; ++c)
             codes.set(std::size_t(c));

@@ -137,8 +137,8 @@ TFonFont AafToFon(const TAafFont &font, int threshold, TFonExport *report)
     std::bitset<256> levels;
     int droppedRows = 0;
     for (int code = 0; code < FonMaxGlyphs; ++code) {
-        const int width =
-            code == SpaceCode ? std::clamp<int32_t>(font.SpaceWidth, 0, FonMaxSize) : font.Widths[code];
+        const int width = code == SpaceCode ? std::clamp<int32_t>(font.SpaceWidth, 0, FonMaxSize)
+                                            : font.Widths[code];
         const int height = font.Heights[code];
         fon.Glyphs[std::size_t(code)] = {width, int32_t(fon.Data.size())};
         const std::size_t start = fon.Data.size();
@@ -199,7 +199,8 @@ void readUpTo(QIODevice &file, std::vector<uint8_t> &bytes, std::size_t total)
         const std::size_t before = bytes.size();
         const std::size_t piece = std::min<std::size_t>(total - before, 1u << 16);
         bytes.resize(before + piece);
-        const qint64 got = file.read(reinterpret_cast<char *>(bytes.data() + before), qint64(piece));
+        const qint64 got =
+            file.read(reinterpret_cast<char *>(bytes.data() + before), qint64(piece));
         bytes.resize(before + std::size_t(std::max<qint64>(got, 0)));
         if (got <= 0)
             return;

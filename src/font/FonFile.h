@@ -25,7 +25,8 @@ constexpr int FonMaxGlyphs = 256;
 constexpr int FonMaxSize = 255;
 // The most pixel data 256 glyphs of the largest size need: a table entry whose
 // rows end beyond it is bad format, so a reader never holds more than this.
-constexpr std::size_t FonMaxDataSize = std::size_t(FonMaxGlyphs) * ((FonMaxSize + 7) / 8) * FonMaxSize;
+constexpr std::size_t FonMaxDataSize =
+    std::size_t(FonMaxGlyphs) * ((FonMaxSize + 7) / 8) * FonMaxSize;
 
 struct TFonGlyph
 {

@@ -20,7 +20,8 @@ std::string DumpFontText(const TAafFont &font)
         for (int y = 0; y < h && w > 0; ++y) {
             for (int x = 0; x < w; ++x) {
                 const int v = x < 32 && y < 32 ? font.Pixels[code][x][y] : 0;
-                out += v <= TopIntensity ? std::string(1, char('0' + v)) : "{" + std::to_string(v) + "}";
+                out += v <= TopIntensity ? std::string(1, char('0' + v))
+                                         : "{" + std::to_string(v) + "}";
             }
             out += "\n";
         }

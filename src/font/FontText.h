@@ -18,7 +18,8 @@
 //
 // Each glyph that has a size gives its code, width x height, then one line per
 // row of exactly `width` intensities: the digits 0..9, or {N} for any value
-// 0..13 (above 13 the game has no colour, and the reader refuses it). The maximum height is the largest glyph height, as the editor keeps it.
+// 0..13 (above 13 the game has no colour, and the reader refuses it). The maximum height is the
+// largest glyph height, as the editor keeps it.
 
 // The text of a font: what saving it writes, in words (columns and rows beyond
 // a glyph's 32 x 32 block written as 0).

@@ -130,22 +130,30 @@ bool inflateExactly(const uint8_t *in, std::size_t size, int windowBits, uint64_
         rc = inflate(&s, Z_FINISH);
         if (s.avail_out == 0) {
             inflateEnd(&s);
-            error = QStringLiteral("%1: unpacks to more than the %2 bytes it claims").arg(what).arg(claimed);
+            error = QStringLiteral("%1: unpacks to more than the %2 bytes it claims")
+                        .arg(what)
+                        .arg(claimed);
             return false;
         }
     }
     inflateEnd(&s);
     if (rc != Z_STREAM_END) {
         if (produced < claimed && (rc == Z_BUF_ERROR || rc == Z_OK))
-            error = QStringLiteral("%1: unpacks to %2 bytes, not the %3 it claims (the packed data end early)")
-                        .arg(what).arg(produced).arg(claimed);
+            error = QStringLiteral(
+                        "%1: unpacks to %2 bytes, not the %3 it claims (the packed data end early)")
+                        .arg(what)
+                        .arg(produced)
+                        .arg(claimed);
         else
             error = QStringLiteral("%1: the packed data are damaged (%2)")
                         .arg(what, QString::fromLatin1(s.msg ? s.msg : "zlib error"));
         return false;
     }
     if (produced != claimed) {
-        error = QStringLiteral("%1: unpacks to %2 bytes, not the %3 it claims").arg(what).arg(produced).arg(claimed);
+        error = QStringLiteral("%1: unpacks to %2 bytes, not the %3 it claims")
+                    .arg(what)
+                    .arg(produced)
+                    .arg(claimed);
         return false;
     }
     return true;
@@ -157,7 +165,9 @@ bool readPacked(const TByteReader &reader, uint64_t offset, uint64_t packed, uin
 {
     if (offset > end || packed > end - offset) {
         error = QStringLiteral("%1: its %2 bytes at offset %3 lie past the end of the archive")
-                    .arg(what).arg(packed).arg(offset);
+                    .arg(what)
+                    .arg(packed)
+                    .arg(offset);
         return false;
     }
     bytes.resize(packed);
@@ -173,12 +183,16 @@ bool checkClaim(uint64_t claimed, uint64_t packed, uint64_t ratio, const QString
 {
     if (claimed > MaxEntrySize) {
         error = QStringLiteral("%1: claims %2 bytes, more than the %3 MiB an entry may unpack to")
-                    .arg(what).arg(claimed).arg(mib(MaxEntrySize));
+                    .arg(what)
+                    .arg(claimed)
+                    .arg(mib(MaxEntrySize));
         return false;
     }
     if (claimed > packed * ratio + 64) {
         error = QStringLiteral("%1: claims %2 bytes, more than its %3 packed bytes can hold")
-                    .arg(what).arg(claimed).arg(packed);
+                    .arg(what)
+                    .arg(claimed)
+                    .arg(packed);
         return false;
     }
     return true;
@@ -191,21 +205,29 @@ class Dat2Source final : public TGameSource
 public:
     Dat2Source(std::unique_ptr<TByteReader> r, const QString &path)
         : TGameSource(TSourceKind::Dat2, path), reader(std::move(r))
-    {}
+    {
+    }
 
     bool open(QString &error)
     {
         const uint64_t fileSize = reader->Size();
         uint8_t trailer[8];
         if (fileSize < 12 || !reader->ReadAt(fileSize - 8, 8, trailer)) {
-            error = QStringLiteral("%1: too short for a DAT2 archive (%2 bytes)").arg(path).arg(fileSize);
+            error = QStringLiteral("%1: too short for a DAT2 archive (%2 bytes)")
+                        .arg(path)
+                        .arg(fileSize);
             return false;
         }
         const uint64_t treeSize = readU32le(trailer);
         const uint64_t dataSize = readU32le(trailer + 4);
         if (dataSize > fileSize || treeSize < 4 || treeSize + 8 > dataSize) {
-            error = QStringLiteral("%1: its trailer (directory %2 bytes, archive %3 bytes) does not fit "
-                                   "the file's %4 bytes").arg(path).arg(treeSize).arg(dataSize).arg(fileSize);
+            error = QStringLiteral(
+                        "%1: its trailer (directory %2 bytes, archive %3 bytes) does not fit "
+                        "the file's %4 bytes")
+                        .arg(path)
+                        .arg(treeSize)
+                        .arg(dataSize)
+                        .arg(fileSize);
             return false;
         }
         dataStart = fileSize - dataSize;
@@ -222,8 +244,11 @@ public:
         // Each entry takes at least its 4-byte name length, one name byte and 13 bytes.
         constexpr uint64_t minEntry = 4 + 1 + 13;
         if (count > (treeSize - 4) / minEntry) {
-            error = QStringLiteral("%1: the directory claims %2 entries, more than its %3 bytes hold")
-                        .arg(path).arg(count).arg(treeSize);
+            error =
+                QStringLiteral("%1: the directory claims %2 entries, more than its %3 bytes hold")
+                    .arg(path)
+                    .arg(count)
+                    .arg(treeSize);
             return false;
         }
         entries.reserve(count);
@@ -253,7 +278,10 @@ public:
         if (!checkClaim(e.Size, e.Packed, e.Flags != 0 ? ZlibMaxRatio : 1, what, error))
             return false;
         if (e.Flags == 0 && e.Packed != e.Size) {
-            error = QStringLiteral("%1: stored, it claims %2 bytes but takes %3").arg(what).arg(e.Size).arg(e.Packed);
+            error = QStringLiteral("%1: stored, it claims %2 bytes but takes %3")
+                        .arg(what)
+                        .arg(e.Size)
+                        .arg(e.Packed);
             return false;
         }
         std::vector<uint8_t> packed;
@@ -280,7 +308,8 @@ class Dat1Source final : public TGameSource
 public:
     Dat1Source(std::unique_ptr<TByteReader> r, const QString &path)
         : TGameSource(TSourceKind::Dat1, path), reader(std::move(r))
-    {}
+    {
+    }
 
     bool open(QString &error)
     {
@@ -315,8 +344,10 @@ public:
         const uint64_t dirCount = root[0], rootValue = root[2];
         // Each directory takes at least its length byte here and 16 bytes of header below.
         if (dirCount > (fileSize - at) / 17)
-            return fail(QStringLiteral("the root claims %1 directories, more than the file's %2 bytes hold")
-                            .arg(dirCount).arg(fileSize));
+            return fail(
+                QStringLiteral("the root claims %1 directories, more than the file's %2 bytes hold")
+                    .arg(dirCount)
+                    .arg(fileSize));
         if (rootValue > fileSize)
             return fail(QStringLiteral("the root claims values of %1 bytes").arg(rootValue));
         std::vector<std::string> dirs(dirCount);
@@ -328,14 +359,20 @@ public:
         for (uint64_t d = 0; d < dirCount; ++d) {
             uint32_t header[4];
             if (!readInts(header, 4))
-                return fail(QStringLiteral("the directory %1 ends early").arg(QString::fromLatin1(dirs[d])));
+                return fail(QStringLiteral("the directory %1 ends early")
+                                .arg(QString::fromLatin1(dirs[d])));
             const uint64_t fileCount = header[0];
             if (header[2] != 16)
                 return fail(QStringLiteral("the directory %1 has values of %2 bytes, not 16")
-                                .arg(QString::fromLatin1(dirs[d])).arg(header[2]));
+                                .arg(QString::fromLatin1(dirs[d]))
+                                .arg(header[2]));
             if (at > fileSize || fileCount > (fileSize - at) / 17)
-                return fail(QStringLiteral("the directory %1 claims %2 files, more than the file's %3 bytes hold")
-                                .arg(QString::fromLatin1(dirs[d])).arg(fileCount).arg(fileSize));
+                return fail(
+                    QStringLiteral(
+                        "the directory %1 claims %2 files, more than the file's %3 bytes hold")
+                        .arg(QString::fromLatin1(dirs[d]))
+                        .arg(fileCount)
+                        .arg(fileSize));
             entries.reserve(entries.size() + fileCount);
             const std::string prefix = dirs[d] == "." ? std::string() : dirs[d] + '\\';
             for (uint64_t f = 0; f < fileCount; ++f) {
@@ -344,7 +381,8 @@ public:
                 std::string name;
                 if (!readName(name) || !readInts(value, 4))
                     return fail(QStringLiteral("the directory %1 ends inside file %2")
-                                    .arg(QString::fromLatin1(dirs[d])).arg(f));
+                                    .arg(QString::fromLatin1(dirs[d]))
+                                    .arg(f));
                 e.Name = KeepName(prefix + name);
                 e.Flags = value[0];
                 e.Offset = value[1];
@@ -369,7 +407,8 @@ public:
             return readPacked(*reader, e.Offset, e.Size, end, bytes, what, error);
         }
         if (method != 0x10 && method != 0x40 && e.Flags != 0) {
-            error = QStringLiteral("%1: unknown packing (flags 0x%2)").arg(what).arg(e.Flags, 0, 16);
+            error =
+                QStringLiteral("%1: unknown packing (flags 0x%2)").arg(what).arg(e.Flags, 0, 16);
             return false;
         }
         if (!checkClaim(e.Size, e.Packed, LzssMaxRatio, what, error))
@@ -399,11 +438,16 @@ public:
             used = UnpackLzss(packed.data(), packed.size(), e.Size, bytes);
         }
         if (bytes.size() != e.Size) {
-            error = QStringLiteral("%1: unpacks to %2 bytes, not the %3 it claims").arg(what).arg(bytes.size()).arg(e.Size);
+            error = QStringLiteral("%1: unpacks to %2 bytes, not the %3 it claims")
+                        .arg(what)
+                        .arg(bytes.size())
+                        .arg(e.Size);
             return false;
         }
         if (used < packed.size()) {
-            error = QStringLiteral("%1: unpacks to more than the %2 bytes it claims").arg(what).arg(e.Size);
+            error = QStringLiteral("%1: unpacks to more than the %2 bytes it claims")
+                        .arg(what)
+                        .arg(e.Size);
             return false;
         }
         return true;
@@ -420,7 +464,8 @@ class ZipSource final : public TGameSource
 public:
     ZipSource(std::unique_ptr<TByteReader> r, const QString &path)
         : TGameSource(TSourceKind::Zip, path), reader(std::move(r))
-    {}
+    {
+    }
     ~ZipSource() override
     {
         if (archive)
@@ -453,8 +498,10 @@ public:
         for (zip_int64_t i = 0; i < count; ++i) {
             zip_stat_t st;
             zip_stat_init(&st);
-            if (zip_stat_index(archive, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
-                error = QStringLiteral("%1: cannot read entry %2 of its directory").arg(path).arg(i);
+            if (zip_stat_index(archive, zip_uint64_t(i), 0, &st) != 0 ||
+                !(st.valid & ZIP_STAT_NAME)) {
+                error =
+                    QStringLiteral("%1: cannot read entry %2 of its directory").arg(path).arg(i);
                 return false;
             }
             const std::string_view name(st.name);
@@ -465,7 +512,8 @@ public:
             e.Size = st.size;
             e.Packed = st.comp_size;
             e.Offset = uint64_t(i);
-            e.Flags = uint32_t(st.comp_method) | (st.encryption_method != ZIP_EM_NONE ? 0x10000u : 0u);
+            e.Flags =
+                uint32_t(st.comp_method) | (st.encryption_method != ZIP_EM_NONE ? 0x10000u : 0u);
             entries.push_back(e);
         }
         listed = true;
@@ -482,14 +530,17 @@ public:
             return false;
         }
         if (method != ZIP_CM_STORE && method != ZIP_CM_DEFLATE) {
-            error = QStringLiteral("%1: packing method %2 is not read (only stored and deflate)").arg(what).arg(method);
+            error = QStringLiteral("%1: packing method %2 is not read (only stored and deflate)")
+                        .arg(what)
+                        .arg(method);
             return false;
         }
         if (!checkClaim(e.Size, e.Packed, method == ZIP_CM_STORE ? 1 : ZlibMaxRatio, what, error))
             return false;
         zip_file_t *file = zip_fopen_index(archive, e.Offset, 0);
         if (!file) {
-            error = QStringLiteral("%1: cannot open (%2)").arg(what, QString::fromLocal8Bit(zip_strerror(archive)));
+            error = QStringLiteral("%1: cannot open (%2)")
+                        .arg(what, QString::fromLocal8Bit(zip_strerror(archive)));
             return false;
         }
         bytes.resize(e.Size + 1);
@@ -506,13 +557,19 @@ public:
             got += uint64_t(n);
         }
         if (failed)
-            error = QStringLiteral("%1: cannot unpack (%2)").arg(what, QString::fromLocal8Bit(zip_file_strerror(file)));
+            error = QStringLiteral("%1: cannot unpack (%2)")
+                        .arg(what, QString::fromLocal8Bit(zip_file_strerror(file)));
         zip_fclose(file);
         if (failed)
             return false;
         if (got != e.Size) {
-            error = got > e.Size ? QStringLiteral("%1: unpacks to more than the %2 bytes it claims").arg(what).arg(e.Size)
-                                 : QStringLiteral("%1: unpacks to %2 bytes, not the %3 it claims").arg(what).arg(got).arg(e.Size);
+            error = got > e.Size ? QStringLiteral("%1: unpacks to more than the %2 bytes it claims")
+                                       .arg(what)
+                                       .arg(e.Size)
+                                 : QStringLiteral("%1: unpacks to %2 bytes, not the %3 it claims")
+                                       .arg(what)
+                                       .arg(got)
+                                       .arg(e.Size);
             return false;
         }
         bytes.resize(e.Size);
@@ -560,7 +617,9 @@ public:
         const uint64_t size = uint64_t(file.size());
         if (size > MaxEntrySize) {
             error = QStringLiteral("%1: %2 bytes, more than the %3 MiB a file may have here")
-                        .arg(what).arg(size).arg(mib(MaxEntrySize));
+                        .arg(what)
+                        .arg(size)
+                        .arg(mib(MaxEntrySize));
             return false;
         }
         std::vector<uint8_t> raw(size);
@@ -809,7 +868,8 @@ bool UnpackGzip(const uint8_t *in, std::size_t size, std::size_t limit, std::vec
             reason = QStringLiteral("unpacks to more than %1 MiB").arg(mib(limit));
             return false;
         }
-        const std::size_t step = std::min<std::size_t>(std::max<std::size_t>(out.size(), 65536), limit + 1 - out.size());
+        const std::size_t step =
+            std::min<std::size_t>(std::max<std::size_t>(out.size(), 65536), limit + 1 - out.size());
         const std::size_t before = out.size();
         out.resize(before + step);
         s.next_out = out.data() + before;
@@ -842,7 +902,8 @@ std::vector<uint8_t> WriteDat2(std::vector<TDatFile> files)
     for (const TDatFile &f : files) {
         uLongf packedSize = compressBound(uLong(f.Bytes.size()));
         std::vector<uint8_t> packed(packedSize);
-        compress2(packed.data(), &packedSize, f.Bytes.data(), uLong(f.Bytes.size()), Z_BEST_COMPRESSION);
+        compress2(packed.data(), &packedSize, f.Bytes.data(), uLong(f.Bytes.size()),
+                  Z_BEST_COMPRESSION);
         writeU32le(tree, uint32_t(f.Name.size()));
         tree.insert(tree.end(), f.Name.begin(), f.Name.end());
         tree.push_back(1);

@@ -27,7 +27,8 @@ TIni readIni(const QString &path)
     QString section;
     for (const QByteArray &raw : bytes.split('\n')) {
         const QString line = QString::fromLatin1(raw).trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) ||
+            line.startsWith(QLatin1Char('#')))
             continue;
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
             section = line.mid(1, line.size() - 2).trimmed().toLower();
@@ -127,15 +128,15 @@ QString FindIgnoringCase(const QString &dir, const QString &name)
     const QStringList parts =
         name.split(QRegularExpression(QStringLiteral("[/\\\\]")), Qt::SkipEmptyParts);
     for (const QString &part : parts) {
-        if (part == QLatin1String(".")) 
+        if (part == QLatin1String("."))
             continue;
         const QString exact = QDir(at).filePath(part);
         if (QFileInfo::exists(exact)) {
             at = exact;
             continue;
         }
-        const QStringList entries =
-            QDir(at).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        const QStringList entries = QDir(at).entryList(QDir::AllEntries | QDir::Hidden |
+                                                       QDir::System | QDir::NoDotAndDotDot);
         const auto it = std::find_if(entries.begin(), entries.end(), [&](const QString &e) {
             return e.compare(part, Qt::CaseInsensitive) == 0;
         });
@@ -199,20 +200,25 @@ bool TGameInstall::Open(const QString &gameDir, std::optional<TEngine> given,
         engineReason = QStringLiteral("no ddraw.ini, ce.dat or fallout.cfg");
     }
     const TIni cfg = readIni(engine == TEngine::Fo1 && !cfg1.isEmpty() ? cfg1 : cfg2);
-    language = givenLanguage.isEmpty() ? iniValue(cfg, "system", "language", QStringLiteral("english"))
-                                       : givenLanguage;
+    language = givenLanguage.isEmpty()
+                   ? iniValue(cfg, "system", "language", QStringLiteral("english"))
+                   : givenLanguage;
 
     const QString masterDat = iniValue(cfg, "system", "master_dat", QStringLiteral("master.dat"));
     const QString masterPatches = iniValue(cfg, "system", "master_patches", QStringLiteral("data"));
-    const QString critterDat = iniValue(cfg, "system", "critter_dat", QStringLiteral("critter.dat"));
-    const QString critterPatches = iniValue(cfg, "system", "critter_patches", QStringLiteral("data"));
+    const QString critterDat =
+        iniValue(cfg, "system", "critter_dat", QStringLiteral("critter.dat"));
+    const QString critterPatches =
+        iniValue(cfg, "system", "critter_patches", QStringLiteral("data"));
     const QString resDat = iniValue(cfg, "system", "f2_res_dat", QStringLiteral("f2_res.dat"));
     const QString resPatches = iniValue(cfg, "system", "f2_res_patches", QStringLiteral("data"));
     {
         const QString found = FindIgnoringCase(dir, masterPatches);
-        patchFolder = !found.isEmpty() ? found
-                                       : QDir(dir).filePath(QString(masterPatches).replace(
-                                             QLatin1Char('\\'), QLatin1Char('/')));
+        patchFolder =
+            !found.isEmpty()
+                ? found
+                : QDir(dir).filePath(
+                      QString(masterPatches).replace(QLatin1Char('\\'), QLatin1Char('/')));
     }
 
     // patchNNN.dat, the highest number first.
@@ -220,7 +226,8 @@ bool TGameInstall::Open(const QString &gameDir, std::optional<TEngine> given,
     {
         static const QRegularExpression patch(QStringLiteral("^patch(\\d{3})\\.dat$"),
                                               QRegularExpression::CaseInsensitiveOption);
-        for (const QString &e : QDir(dir).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
+        for (const QString &e :
+             QDir(dir).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
             if (patch.match(e).hasMatch())
                 patches << e;
         std::sort(patches.begin(), patches.end(), [](const QString &a, const QString &b) {
@@ -339,7 +346,8 @@ TGameFile TGameInstall::Resolve(const std::string &name, bool exact) const
 {
     TGameFile file;
     file.Name = name;
-    const std::vector<std::string> candidates = exact ? std::vector<std::string>{name} : Candidates(name);
+    const std::vector<std::string> candidates =
+        exact ? std::vector<std::string>{name} : Candidates(name);
     for (std::size_t c = 0; c < candidates.size(); ++c) {
         const std::string &candidate = candidates[c];
         for (std::size_t s = 0; s < sources.size(); ++s) {
@@ -351,15 +359,17 @@ TGameFile TGameInstall::Resolve(const std::string &name, bool exact) const
                 std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
                 if (source.Kind() == TSourceKind::Dat2 && backslashed != candidate) {
                     if (const int other = source.Find(backslashed); other >= 0)
-                        file.Warnings << QStringLiteral(
-                                             "%1 is not used: this engine looks for %2, and a DAT2 "
-                                             "archive compares names with their separators as stored")
-                                             .arg(source.Describe(std::size_t(other)),
-                                                  QString::fromStdString(candidate));
+                        file.Warnings
+                            << QStringLiteral(
+                                   "%1 is not used: this engine looks for %2, and a DAT2 "
+                                   "archive compares names with their separators as stored")
+                                   .arg(source.Describe(std::size_t(other)),
+                                        QString::fromStdString(candidate));
                 }
                 continue;
             }
-            TGameCopy copy{int(s), found, int(c), std::string(source.Entries()[std::size_t(found)].Name)};
+            TGameCopy copy{int(s), found, int(c),
+                           std::string(source.Entries()[std::size_t(found)].Name)};
             if (source.Kind() == TSourceKind::Folder && slashed(copy.Stored) != slashed(candidate))
                 file.Warnings << QStringLiteral("%1: its letter case differs from the engine's %2; "
                                                 "a port on a case-sensitive system may not find it")

@@ -96,8 +96,8 @@ bool FillArea(TGlyphClip &glyph, TCell at, uint8_t value)
     while (!stack.empty()) {
         const TCell c = stack.back();
         stack.pop_back();
-        for (const TCell n : {TCell{c.X - 1, c.Y}, TCell{c.X + 1, c.Y}, TCell{c.X, c.Y - 1},
-                              TCell{c.X, c.Y + 1}})
+        for (const TCell n :
+             {TCell{c.X - 1, c.Y}, TCell{c.X + 1, c.Y}, TCell{c.X, c.Y - 1}, TCell{c.X, c.Y + 1}})
             if (inside(glyph, n) && glyph.Pixels[n.X][n.Y] == old) {
                 glyph.Pixels[n.X][n.Y] = value;
                 stack.push_back(n);

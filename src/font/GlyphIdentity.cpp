@@ -89,14 +89,14 @@ TShape makeShape(std::vector<TInk> ink)
     for (int a = 1; a < s.H - 1; ++a)
         for (int x = 1; x < w - 1; ++x) {
             const int i = a * w + x;
-            d[i] = uint8_t(least(d[i], d[i - 1] + 3, d[i - w - 1] + 4, d[i - w] + 3,
-                                 d[i - w + 1] + 4));
+            d[i] = uint8_t(
+                least(d[i], d[i - 1] + 3, d[i - w - 1] + 4, d[i - w] + 3, d[i - w + 1] + 4));
         }
     for (int a = s.H - 2; a >= 1; --a)
         for (int x = w - 2; x >= 1; --x) {
             const int i = a * w + x;
-            d[i] = uint8_t(least(d[i], d[i + 1] + 3, d[i + w + 1] + 4, d[i + w] + 3,
-                                 d[i + w - 1] + 4));
+            d[i] = uint8_t(
+                least(d[i], d[i + 1] + 3, d[i + w + 1] + 4, d[i + w] + 3, d[i + w - 1] + 4));
         }
     s.Ink = std::move(ink);
     return s;
@@ -400,9 +400,9 @@ bool samePage(const QString &a, const QString &b)
 const QStringList &KnownCodePages()
 {
     static const QStringList pages{
-        QStringLiteral("cp1251"),     QStringLiteral("cp1252"),       QStringLiteral("cp1250"),
-        QStringLiteral("cp866"),      QStringLiteral("koi8-r"),       QStringLiteral("koi8-u"),
-        QStringLiteral("iso8859-5"),  QStringLiteral("mac-cyrillic"), QStringLiteral("iso8859-2"),
+        QStringLiteral("cp1251"),    QStringLiteral("cp1252"),       QStringLiteral("cp1250"),
+        QStringLiteral("cp866"),     QStringLiteral("koi8-r"),       QStringLiteral("koi8-u"),
+        QStringLiteral("iso8859-5"), QStringLiteral("mac-cyrillic"), QStringLiteral("iso8859-2"),
         QStringLiteral("latin1"),
     };
     return pages;
@@ -450,9 +450,9 @@ std::vector<TForeignLetter> ForeignLetters(const TFontIdentity &identity,
 void JudgeAgainst(TFontIdentity &identity, const QString &encoding)
 {
     identity.Encoding =
-        !encoding.isEmpty() ? encoding
-                            : (!identity.CodePage.isEmpty() ? identity.CodePage
-                                                            : QStringLiteral("latin1"));
+        !encoding.isEmpty()
+            ? encoding
+            : (!identity.CodePage.isEmpty() ? identity.CodePage : QStringLiteral("latin1"));
     QStringList order{identity.Encoding};
     if (!identity.CodePage.isEmpty())
         order << identity.CodePage;
@@ -474,8 +474,7 @@ void JudgeAgainst(TFontIdentity &identity, const QString &encoding)
         if (asNear && expected <= Plausible) {
             g.Verdict = TGlyphVerdict::Native;
             g.LooksLike = g.Expected;
-        } else if (g.LooksLike != 0 && nearest <= Plausible &&
-                   clearlyNearer(nearest, expected)) {
+        } else if (g.LooksLike != 0 && nearest <= Plausible && clearlyNearer(nearest, expected)) {
             g.Verdict = TGlyphVerdict::Foreign;
         } else {
             g.Verdict = TGlyphVerdict::Unsure;
@@ -521,10 +520,10 @@ TFontIdentity IdentifyFont(const TAafFont &font, TReferenceFaces &faces, const Q
             double sum = 0;
             for (const char *p = "HOnobdgaesRk"; *p; ++p)
                 if (!glyphs[uint8_t(*p)].Empty)
-                    sum += std::min(
-                        Plausible * 2,
-                        shapeDistance(glyphs[uint8_t(*p)], references.shape(face, char32_t(*p)),
-                                      m.CapPx, bodyTop(char32_t(*p), m)));
+                    sum +=
+                        std::min(Plausible * 2, shapeDistance(glyphs[uint8_t(*p)],
+                                                              references.shape(face, char32_t(*p)),
+                                                              m.CapPx, bodyTop(char32_t(*p), m)));
             styles.push_back({sum, face});
         }
         std::stable_sort(styles.begin(), styles.end());
@@ -558,10 +557,10 @@ TFontIdentity IdentifyFont(const TAafFont &font, TReferenceFaces &faces, const Q
             double nearest = 1e9;
             for (std::size_t f = 0; f < chosen.size(); ++f) {
                 const double d0 = unshifted[i * chosen.size() + f];
-                nearest = std::min(nearest, d0 > searched
-                                                ? d0
-                                                : shapeDistance(g, references.shape(chosen[f], list[i]),
-                                                                m.CapPx, bodyTop(list[i], m), true, d0));
+                nearest = std::min(
+                    nearest, d0 > searched ? d0
+                                           : shapeDistance(g, references.shape(chosen[f], list[i]),
+                                                           m.CapPx, bodyTop(list[i], m), true, d0));
             }
             if (nearest < 1e9)
                 glyph.Candidates.push_back({list[i], nearest});
@@ -576,8 +575,9 @@ TFontIdentity IdentifyFont(const TAafFont &font, TReferenceFaces &faces, const Q
             const TShape &first = references.shape(chosen.front(), glyph.Candidates.front().Char);
             for (TGlyphCandidate &c : glyph.Candidates)
                 c.FromNearest = c.Char == glyph.Candidates.front().Char ? 0.0
-                                : c.Distance > Plausible                ? 1e9
-                                                                        : shapeDistance(first, references.shape(chosen.front(), c.Char),
+                                : c.Distance > Plausible
+                                    ? 1e9
+                                    : shapeDistance(first, references.shape(chosen.front(), c.Char),
                                                     m.CapPx, bodyTop(c.Char, m));
         }
         identity.Glyphs.push_back(std::move(glyph));

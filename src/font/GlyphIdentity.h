@@ -93,11 +93,11 @@ struct TFontIdentity
     // one of the judged codes at least: 0 (a draw) to 1.
     double Margin = 0;
     QString RunnerUp;
-    int JudgedCodes = 0; // the non-empty glyphs above 127 with a candidate
+    int JudgedCodes = 0;            // the non-empty glyphs above 127 with a candidate
     std::vector<TCodePageFit> Fits; // every known page, best first
     // The code page the verdicts are against: the one asked for, or CodePage.
     QString Encoding;
-    QStringList Faces; // the reference faces the candidates were drawn with
+    QStringList Faces;                  // the reference faces the candidates were drawn with
     std::vector<TGlyphIdentity> Glyphs; // every non-empty glyph, by code
 };
 

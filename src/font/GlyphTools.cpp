@@ -14,7 +14,6 @@ int At(const TGlyphClip &g, int x, int y)
     return g.Pixels[x][y];
 }
 
-
 // Each pixel (x, y) of the rectangle, within the block, takes the glyph's
 // pixel at the position that source(x, y) moves (x, y) to; the rest of the
 // block is unchanged.

@@ -31,12 +31,12 @@ struct TDonatedLetter
 
 struct TLetterCompletion
 {
-    std::vector<TTwinCopy> Twins;              // taken over from a letter of the same shape
-    std::vector<TDonatedLetter> Merged;        // copied from a donor
-    std::vector<TComposeResult> Composed;      // built from a base letter and a mark
-    std::vector<char32_t> Missing;             // still blank at the end
-    std::vector<char32_t> NotInCodePage;       // letters the code page has no code for
-    std::vector<uint8_t> Clipped;              // donated glyphs that lost ink to the move or to 32 rows
+    std::vector<TTwinCopy> Twins;         // taken over from a letter of the same shape
+    std::vector<TDonatedLetter> Merged;   // copied from a donor
+    std::vector<TComposeResult> Composed; // built from a base letter and a mark
+    std::vector<char32_t> Missing;        // still blank at the end
+    std::vector<char32_t> NotInCodePage;  // letters the code page has no code for
+    std::vector<uint8_t> Clipped;         // donated glyphs that lost ink to the move or to 32 rows
 };
 
 // Completes `font`, whose codes follow `encoding`, for `letters`: each letter

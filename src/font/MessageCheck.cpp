@@ -50,8 +50,7 @@ int64_t countOf(const uint8_t *begin, const uint8_t *end, uint8_t byte)
 bool hasLoneReturn(const uint8_t *begin, const uint8_t *close, const uint8_t *end)
 {
     for (const uint8_t *q = begin;
-         (q = static_cast<const uint8_t *>(std::memchr(q, '\r', std::size_t(close - q))));
-         ++q)
+         (q = static_cast<const uint8_t *>(std::memchr(q, '\r', std::size_t(close - q)))); ++q)
         if (q + 1 >= end || q[1] != '\n')
             return true;
     return false;
@@ -114,8 +113,9 @@ public:
             }
         }
         CloseMessage();
-        std::stable_sort(FResult.Findings.begin(), FResult.Findings.end(),
-                         [](const TLintFinding &a, const TLintFinding &b) { return a.Line < b.Line; });
+        std::stable_sort(
+            FResult.Findings.begin(), FResult.Findings.end(),
+            [](const TLintFinding &a, const TLintFinding &b) { return a.Line < b.Line; });
         return std::move(FResult);
     }
 
@@ -334,7 +334,8 @@ QString LintFindingText(const TLintFinding &f, const TEncoding &encoding)
 {
     switch (f.Kind) {
     case TLintKind::DuplicateNumber:
-        return QStringLiteral("number %1 given again (first at line %2): the game keeps the later text")
+        return QStringLiteral(
+                   "number %1 given again (first at line %2): the game keeps the later text")
             .arg(f.Message)
             .arg(f.OtherLine);
     case TLintKind::StrayClose:
@@ -382,10 +383,9 @@ TMessageDiff CompareMessages(const std::vector<TMessageNumber> &reference,
     // Each number once, at its first place.
     const auto firsts = [](const std::vector<TMessageNumber> &numbers) {
         std::vector<TMessageNumber> sorted(numbers);
-        std::stable_sort(sorted.begin(), sorted.end(),
-                         [](const TMessageNumber &a, const TMessageNumber &b) {
-                             return a.Number < b.Number;
-                         });
+        std::stable_sort(
+            sorted.begin(), sorted.end(),
+            [](const TMessageNumber &a, const TMessageNumber &b) { return a.Number < b.Number; });
         sorted.erase(std::unique(sorted.begin(), sorted.end(),
                                  [](const TMessageNumber &a, const TMessageNumber &b) {
                                      return a.Number == b.Number;
@@ -471,8 +471,8 @@ bool TTextMap::AddPairs(const QString &pairs, QString &error)
         const qsizetype equals = pair.indexOf(QLatin1Char('='));
         const char32_t from = equals > 0 ? oneCharacter(pair.left(equals)) : 0;
         if (!from) {
-            error = QStringLiteral("'%1' is not FROM=TO with FROM one character or U+XXXX")
-                        .arg(pair);
+            error =
+                QStringLiteral("'%1' is not FROM=TO with FROM one character or U+XXXX").arg(pair);
             return false;
         }
         const QString to = pair.mid(equals + 1);
@@ -541,8 +541,7 @@ QByteArray EncodeMapped(const QString &text, const TEncoding &encoding, const TT
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t ch = text[i].unicode();
-        if (QChar::isHighSurrogate(ch) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-        {
+        if (QChar::isHighSurrogate(ch) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
             ch = QChar::surrogateToUcs4(text[i], text[i + 1]);
             ++i;
         }
@@ -604,15 +603,16 @@ void listLost(const QString &file, const std::vector<TLostAt> &lost, const QByte
     std::size_t counted = 0;
     int64_t line = 1;
     for (const TLostAt &at : lost) {
-        line += std::count(codes.begin() + qsizetype(counted), codes.begin() + qsizetype(at.Offset), '\n');
+        line += std::count(codes.begin() + qsizetype(counted), codes.begin() + qsizetype(at.Offset),
+                           '\n');
         counted = at.Offset;
         auto [it, added] = chars.try_emplace(at.Char, TFirst{line, 0, {}});
         ++it->second.Count;
         if (added) {
             // The message is the last one started on or before the line.
-            const auto after = std::upper_bound(
-                lint.Numbers.begin(), lint.Numbers.end(), line,
-                [](int64_t l, const TMessageNumber &n) { return l < n.Line; });
+            const auto after =
+                std::upper_bound(lint.Numbers.begin(), lint.Numbers.end(), line,
+                                 [](int64_t l, const TMessageNumber &n) { return l < n.Line; });
             it->second.Where = after == lint.Numbers.begin()
                                    ? QStringLiteral("line %1").arg(line)
                                    : QStringLiteral("message %1").arg(std::prev(after)->Number);
@@ -621,12 +621,13 @@ void listLost(const QString &file, const std::vector<TLostAt> &lost, const QByte
     std::vector<TMessageCheck::TLossy> found;
     for (const auto &[ch, first] : chars) {
         const char32_t c = ch;
-        found.push_back({file, first.Line,
-                         QStringLiteral("the character %1 (%2) is not in %3: %4 time%5, first in %6")
-                             .arg(QString::fromUcs4(&c, 1), CodePointName(c), encodingName)
-                             .arg(first.Count)
-                             .arg(first.Count == 1 ? QString() : QStringLiteral("s"))
-                             .arg(first.Where)});
+        found.push_back(
+            {file, first.Line,
+             QStringLiteral("the character %1 (%2) is not in %3: %4 time%5, first in %6")
+                 .arg(QString::fromUcs4(&c, 1), CodePointName(c), encodingName)
+                 .arg(first.Count)
+                 .arg(first.Count == 1 ? QString() : QStringLiteral("s"))
+                 .arg(first.Where)});
     }
     std::stable_sort(found.begin(), found.end(),
                      [](const auto &a, const auto &b) { return a.Line < b.Line; });
@@ -634,8 +635,8 @@ void listLost(const QString &file, const std::vector<TLostAt> &lost, const QByte
 }
 
 // Writes a converted file under the output folder at its relative path.
-void writeConverted(const TCheckOptions &options, const QString &relative,
-                    const QByteArray &bytes, TMessageCheck &result)
+void writeConverted(const TCheckOptions &options, const QString &relative, const QByteArray &bytes,
+                    TMessageCheck &result)
 {
     QString target = QDir(options.WriteMsg).filePath(relative);
     if (isPo(target))
@@ -715,13 +716,14 @@ TMessageCheck CheckMessages(const QStringList &paths, const TCheckOptions &optio
             converted = EncodeMapped(text, *options.Encoding, map, result.Mapped, &lost);
             isConverted = true;
             if (!lost.empty()) {
-                const TMessageLint numbers = LintMessageFile(
-                    reinterpret_cast<const uint8_t *>(converted.constData()), std::size_t(converted.size()));
+                const TMessageLint numbers =
+                    LintMessageFile(reinterpret_cast<const uint8_t *>(converted.constData()),
+                                    std::size_t(converted.size()));
                 listLost(file.Path, lost, converted, numbers, options.EncodingName, result);
             }
         }
-        const uint8_t *data = isConverted ? reinterpret_cast<const uint8_t *>(converted.constData())
-                                          : bytes.data();
+        const uint8_t *data =
+            isConverted ? reinterpret_cast<const uint8_t *>(converted.constData()) : bytes.data();
         const std::size_t size = isConverted ? std::size_t(converted.size()) : bytes.size();
         TMessageLint lint = LintMessageFile(data, size);
         if (options.Lint)
@@ -744,9 +746,8 @@ TMessageCheck CheckMessages(const QStringList &paths, const TCheckOptions &optio
                 if (!ReadMessageFile(it->second, refBytes, error)) {
                     result.Skipped.push_back({it->second, 0, error});
                 } else {
-                    const TMessageDiff diff =
-                        CompareMessages(LintMessageFile(refBytes.data(), refBytes.size()).Numbers,
-                                        lint.Numbers);
+                    const TMessageDiff diff = CompareMessages(
+                        LintMessageFile(refBytes.data(), refBytes.size()).Numbers, lint.Numbers);
                     for (const TMessageNumber &n : diff.Missing)
                         result.Missing.push_back({file.Path, it->second, n});
                     for (const TMessageNumber &n : diff.Extra)

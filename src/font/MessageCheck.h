@@ -41,7 +41,7 @@ enum class TLintKind {
 struct TLintFinding
 {
     TLintKind Kind;
-    int64_t Line = 0;      // counted from 1: where the message or the stray byte is
+    int64_t Line = 0;       // counted from 1: where the message or the stray byte is
     bool HasNumber = false; // whether the message has a number (Message)
     int64_t Message = 0;
     int64_t OtherLine = 0; // a duplicate's first place
@@ -58,7 +58,7 @@ struct TMessageNumber
 
 struct TMessageLint
 {
-    std::vector<TLintFinding> Findings; // in file order
+    std::vector<TLintFinding> Findings;  // in file order
     std::vector<TMessageNumber> Numbers; // every message with a number, in file order
     bool GameStops = false;              // the game stops reading before the file's end
 };
@@ -118,7 +118,7 @@ public:
 
 private:
     std::map<char32_t, QString> FUser;
-    std::map<char32_t, QString> FBuiltIn;     // where the code page lacks the character
+    std::map<char32_t, QString> FBuiltIn; // where the code page lacks the character
     std::map<char32_t, QString> FBuiltInAlways;
 };
 
@@ -193,7 +193,7 @@ struct TMessageCheck
         QString Reason;
     };
     std::vector<TLossy> Lossy;
-    TMapTally Mapped;   // what the map replaced, over every file
+    TMapTally Mapped;    // what the map replaced, over every file
     QStringList Written; // the .msg files written
     struct TSkipped
     {

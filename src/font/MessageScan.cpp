@@ -372,8 +372,7 @@ namespace {
 
 // Calls fn(begin, end, message number, where the message starts) for each text
 // of a file that a scan found well formed.
-template <typename F>
-void forEachText(const uint8_t *data, std::size_t size, F fn)
+template <typename F> void forEachText(const uint8_t *data, std::size_t size, F fn)
 {
     const uint8_t *const end = data + size;
     const uint8_t *p = data;
@@ -421,9 +420,9 @@ void TMessageScanner::FitText(const uint8_t *begin, const uint8_t *end, TTextPla
             continue;
         if (place.Line == 0)
             place.Line = line();
-        TMessageScan::Overflow found{place,       int(f),    FWrap.Needed, FWrap.BoxLines,
-                                     FWrap.Pages, FWrap.End, FWrap.Truncated, codes,
-                                     count};
+        TMessageScan::Overflow found{place,           int(f),      FWrap.Needed,
+                                     FWrap.BoxLines,  FWrap.Pages, FWrap.End,
+                                     FWrap.Truncated, codes,       count};
         ++(TMessageScan::IsPaged(found) ? scan.PagedCount : scan.OverflowCount);
         if (scan.OverflowSink) {
             scan.OverflowSink(scan, found, FWrap);
@@ -528,35 +527,35 @@ bool TMessageScanner::ScanBytes(const uint8_t *data, std::size_t size, const QSt
     // ended when nothing more is looked for. The places come in offset
     // order, so that each line cursor only moves forward.
     TLineCursor firstLines(data), wideLines(data), fitLines(data);
-    forEachText(data, size,
-                [&](const uint8_t *begin, const uint8_t *close, int64_t message, std::size_t start) {
-                    for (const uint8_t *q = begin; left > 0 && q < close; ++q)
-                        if (wanted[*q]) {
-                            wanted[*q] = false;
-                            --left;
-                            scan.First[*q] = {fileIndex, firstLines.LineAt(std::size_t(q - data)),
-                                              message};
-                        }
-                    if (FMaxWidth >= 0) {
-                        const int64_t width = TextWidth(begin, close);
-                        if (width > FMaxWidth) {
-                            const TMessageScan::TooWide found{
-                                {fileIndex, wideLines.LineAt(start), message}, width};
-                            ++scan.TooWideCount;
-                            if (scan.TooWideSink)
-                                scan.TooWideSink(scan, found);
-                            else
-                                scan.TooWideTexts.push_back(found);
-                        }
-                    }
-                    if (!FOptions.Fits.empty())
-                        FitText(begin, close, {fileIndex, 0, message}, [&] { return fitLines.LineAt(start); },
-                                scan);
-                    return left > 0 || FMaxWidth >= 0 || !FOptions.Fits.empty();
-                });
+    forEachText(
+        data, size,
+        [&](const uint8_t *begin, const uint8_t *close, int64_t message, std::size_t start) {
+            for (const uint8_t *q = begin; left > 0 && q < close; ++q)
+                if (wanted[*q]) {
+                    wanted[*q] = false;
+                    --left;
+                    scan.First[*q] = {fileIndex, firstLines.LineAt(std::size_t(q - data)), message};
+                }
+            if (FMaxWidth >= 0) {
+                const int64_t width = TextWidth(begin, close);
+                if (width > FMaxWidth) {
+                    const TMessageScan::TooWide found{{fileIndex, wideLines.LineAt(start), message},
+                                                      width};
+                    ++scan.TooWideCount;
+                    if (scan.TooWideSink)
+                        scan.TooWideSink(scan, found);
+                    else
+                        scan.TooWideTexts.push_back(found);
+                }
+            }
+            if (!FOptions.Fits.empty())
+                FitText(
+                    begin, close, {fileIndex, 0, message}, [&] { return fitLines.LineAt(start); },
+                    scan);
+            return left > 0 || FMaxWidth >= 0 || !FOptions.Fits.empty();
+        });
     return true;
 }
-
 
 namespace {
 
@@ -668,9 +667,9 @@ QString reasonOf(const std::error_code &error)
 }
 
 // Lists the .msg files (and with `po`, the .po files; any letter case) under
-// a folder, recursively, into `found`; folders that cannot be listed (no permission, a path longer than
-// the system takes) go to `skipped`. Links to folders are not followed, so
-// that a link to a parent cannot make the walk endless.
+// a folder, recursively, into `found`; folders that cannot be listed (no permission, a path longer
+// than the system takes) go to `skipped`. Links to folders are not followed, so that a link to a
+// parent cannot make the walk endless.
 void listMessageFiles(const std::filesystem::path &folder, bool po, QStringList &found,
                       std::vector<TMessageScan::Skipped> &skipped)
 {
@@ -793,8 +792,8 @@ void ScanRead(const QString &file, const TReadResult &read, const TScanOptions &
         int64_t line = 0;
         std::vector<TMessageScan::EncodingIssue> issues;
         const std::vector<uint8_t> messages =
-            PoAsMessages(read.Bytes.get(), read.Size, file, *options.Encoding,
-                         options.EncodingName, issues, error, line, options.Map);
+            PoAsMessages(read.Bytes.get(), read.Size, file, *options.Encoding, options.EncodingName,
+                         issues, error, line, options.Map);
         if (!error.isEmpty()) {
             scan.SkippedFiles.push_back({file, line, error});
             return;
@@ -817,8 +816,8 @@ class TParallelScan
 public:
     TParallelScan(const QStringList &files, const TAafFont &font, const TScanOptions &options,
                   TMessageScan &scan, int workers)
-        : FFiles(files), FFont(font), FOptions(options), FScan(scan),
-          FSlots(std::size_t(Window)), FKeepWraps(bool(scan.OverflowSink))
+        : FFiles(files), FFont(font), FOptions(options), FScan(scan), FSlots(std::size_t(Window)),
+          FKeepWraps(bool(scan.OverflowSink))
     {
         for (int w = 0; w < workers; ++w)
             FThreads.emplace_back([this] { Work(); });
@@ -929,7 +928,8 @@ private:
         TMessageScan &partial = findings.Partial;
         for (int code = 0; code < 256; ++code)
             partial.Counts[code] = findings.Seen[std::size_t(code)];
-        partial.OverflowSink = [&findings, this](const TMessageScan &, const TMessageScan::Overflow &o,
+        partial.OverflowSink = [&findings, this](const TMessageScan &,
+                                                 const TMessageScan::Overflow &o,
                                                  const TWrapResult &wrap) {
             if (findings.Held > FindingsLimit)
                 return; // scanned again when merged
@@ -938,8 +938,8 @@ private:
             if (!findings.Overflows.empty()) {
                 const TFileFindings::TOverflowCopy &last = findings.Overflows.back();
                 same = last.Found.TextLength == o.TextLength &&
-                       (o.TextLength == 0 ||
-                        std::memcmp(findings.Texts.data() + last.TextAt, o.Text, o.TextLength) == 0);
+                       (o.TextLength == 0 || std::memcmp(findings.Texts.data() + last.TextAt,
+                                                         o.Text, o.TextLength) == 0);
                 copy.TextAt = last.TextAt;
             }
             if (!same) {
@@ -962,9 +962,9 @@ private:
                 kept.BoxWidth = wrap.BoxWidth;
                 kept.LineStep = wrap.LineStep;
                 kept.Resume = wrap.Resume;
-                findings.WrapBytes += sizeof(TWrapResult) + wrap.Codes.size() +
-                                      (wrap.Lines.size() + wrap.OmittedLines.size()) *
-                                          sizeof(TWrapLine);
+                findings.WrapBytes +=
+                    sizeof(TWrapResult) + wrap.Codes.size() +
+                    (wrap.Lines.size() + wrap.OmittedLines.size()) * sizeof(TWrapLine);
                 findings.Held += findings.WrapBytes;
             }
         };

@@ -237,9 +237,9 @@ void ReadEntries(const uint8_t *data, std::size_t size, F onEntry, QString &erro
 uint32_t UnitAboveUnicode(std::optional<QStringConverter::Encoding> encoding,
                           const std::string &bytes)
 {
-    if (!encoding || (*encoding != QStringConverter::Utf32 &&
-                      *encoding != QStringConverter::Utf32LE &&
-                      *encoding != QStringConverter::Utf32BE))
+    if (!encoding ||
+        (*encoding != QStringConverter::Utf32 && *encoding != QStringConverter::Utf32LE &&
+         *encoding != QStringConverter::Utf32BE))
         return 0;
     const auto unit = [&](std::size_t at, bool little) {
         const auto b = [&](std::size_t k) { return uint32_t(uint8_t(bytes[at + k])); };
@@ -320,7 +320,8 @@ std::vector<uint8_t> PoAsMessages(const uint8_t *data, std::size_t size, const Q
         if (added) {
             QStringList where;
             if (e.HasContext)
-                where << QStringLiteral("msgctxt \"%1\"").arg(QString::fromUtf8(e.Context).left(60));
+                where
+                    << QStringLiteral("msgctxt \"%1\"").arg(QString::fromUtf8(e.Context).left(60));
             if (!e.References.isEmpty())
                 where << QStringLiteral("#: %1").arg(e.References.left(200));
             if (where.isEmpty())
@@ -384,8 +385,8 @@ std::vector<uint8_t> PoAsMessages(const uint8_t *data, std::size_t size, const Q
             QString text;
             char16_t high = 0; // a high surrogate waiting for its pair
             for (std::size_t at = 0; at < bytes.size(); at += Piece) {
-                text = decoder.decode(QByteArrayView(bytes.data() + at,
-                                                     qsizetype(std::min(Piece, bytes.size() - at))));
+                text = decoder.decode(QByteArrayView(
+                    bytes.data() + at, qsizetype(std::min(Piece, bytes.size() - at))));
                 for (const QChar unit : text) {
                     char32_t ch = unit.unicode();
                     if (high && unit.isLowSurrogate()) {

@@ -15,10 +15,11 @@ struct TRecodedGlyph
 
 struct TRecodeReport
 {
-    int Moved = 0;                      // non-empty glyphs now at another code
-    int Kept = 0;                       // non-empty glyphs at the same code in both
-    std::vector<TRecodedGlyph> Dropped; // non-empty glyphs the target has no code for (source codes)
-    std::vector<TRecodedGlyph> Needed;  // target codes of drawn characters whose glyph is now blank
+    int Moved = 0; // non-empty glyphs now at another code
+    int Kept = 0;  // non-empty glyphs at the same code in both
+    std::vector<TRecodedGlyph>
+        Dropped;                       // non-empty glyphs the target has no code for (source codes)
+    std::vector<TRecodedGlyph> Needed; // target codes of drawn characters whose glyph is now blank
 };
 
 // Puts every glyph (size and pixels) of `font` at the code `to` gives the

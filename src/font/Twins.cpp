@@ -6,8 +6,8 @@
 namespace {
 
 // Groups of letters with the same shape: Latin, Cyrillic, Greek (0 where a
-// script has none; Latin Ð and Đ share a group of their own). Only shapes that ordinary type draws alike are listed:
-// Cyrillic к and Latin k differ, and so do т and t.
+// script has none; Latin Ð and Đ share a group of their own). Only shapes that ordinary type draws
+// alike are listed: Cyrillic к and Latin k differ, and so do т and t.
 constexpr char32_t TwinGroups[][3] = {
     {U'A', U'А', U'Α'}, {U'B', U'В', U'Β'}, {U'C', U'С', 0},    {U'E', U'Е', U'Ε'},
     {U'H', U'Н', U'Η'}, {U'I', U'І', U'Ι'}, {U'J', U'Ј', 0},    {U'K', U'К', U'Κ'},

@@ -28,8 +28,8 @@ TFromTtfOptions BaseLook(const TAafFont &base, bool mono)
     return options;
 }
 
-TSizeMatch MatchCapitalHeight(TOutlineFont &donor, const TEncoding &encoding,
-                              const TAafFont &base, TFromTtfOptions look)
+TSizeMatch MatchCapitalHeight(TOutlineFont &donor, const TEncoding &encoding, const TAafFont &base,
+                              TFromTtfOptions look)
 {
     TSizeMatch match;
     match.Reference = ReferenceCapital(base);

@@ -38,5 +38,5 @@ struct TSizeMatch
 // `look` gives) and takes the size whose ink is nearest the base's capital in
 // height, the smaller on a tie; the search ends at the first size whose
 // capital is taller. Only that one glyph is rendered at each size.
-TSizeMatch MatchCapitalHeight(TOutlineFont &donor, const TEncoding &encoding,
-                              const TAafFont &base, TFromTtfOptions look);
+TSizeMatch MatchCapitalHeight(TOutlineFont &donor, const TEncoding &encoding, const TAafFont &base,
+                              TFromTtfOptions look);

@@ -282,8 +282,7 @@ TFromTtfResult TOutlineFont::Render(const TEncoding &encoding, const TFromTtfOpt
         const int clippedBefore = clippedPixels;
         // Every pixel mode FreeType hands back, at one byte a pixel: 0 to
         // num_grays - 1. A bitmap without pixels leaves the glyph empty.
-        if (hasNoPixels(bitmap) ||
-            FT_Bitmap_Convert(ft.Library, &bitmap, &ft.Converted, 1) != 0 ||
+        if (hasNoPixels(bitmap) || FT_Bitmap_Convert(ft.Library, &bitmap, &ft.Converted, 1) != 0 ||
             ft.Converted.buffer == nullptr || ft.Converted.num_grays < 2)
             continue;
         const FT_Bitmap &gray = ft.Converted;
@@ -295,8 +294,9 @@ TFromTtfResult TOutlineFont::Render(const TEncoding &encoding, const TFromTtfOpt
                 const int coverage = std::min<int>(line[col], full);
                 if (coverage == 0)
                     continue;
-                const int level = oneBit ? options.Levels
-                                         : int(std::lround(double(coverage) * options.Levels / full));
+                const int level = oneBit
+                                      ? options.Levels
+                                      : int(std::lround(double(coverage) * options.Levels / full));
                 if (level == 0)
                     continue;
                 const int x = slot->bitmap_left + int(col);
@@ -319,8 +319,10 @@ TFromTtfResult TOutlineFont::Render(const TEncoding &encoding, const TFromTtfOpt
                                 .arg(tooLarge.join(QStringLiteral(", ")));
     if (clippedPixels > 0) {
         const auto counted = [](qsizetype n, const char *noun) {
-            return QStringLiteral("%1 %2%3").arg(n).arg(QLatin1String(noun)).arg(
-                n == 1 ? QString() : QStringLiteral("s"));
+            return QStringLiteral("%1 %2%3")
+                .arg(n)
+                .arg(QLatin1String(noun))
+                .arg(n == 1 ? QString() : QStringLiteral("s"));
         };
         summary.Warnings << QStringLiteral("%1 outside their glyph's box were clipped, in %2 "
                                            "(code character: pixels): %3")

@@ -75,8 +75,8 @@ public:
     // Whether the font has a glyph for the character.
     bool HasCharacter(char32_t ch) const;
     // Renders the font opened as MakeFontFromOutline does.
-    TFromTtfResult Render(const TEncoding &encoding, const TFromTtfOptions &options,
-                          TAafFont &font, TFromTtfSummary &summary);
+    TFromTtfResult Render(const TEncoding &encoding, const TFromTtfOptions &options, TAafFont &font,
+                          TFromTtfSummary &summary);
 
 private:
     struct TState;

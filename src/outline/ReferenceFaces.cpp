@@ -50,8 +50,7 @@ QStringList ReferenceFontFolders()
         return {own};
     QStringList folders;
     folders << QStringLiteral("/usr/share/fonts/truetype/dejavu")
-            << QStringLiteral("/usr/share/fonts/dejavu")
-            << QStringLiteral("/usr/share/fonts/TTF")
+            << QStringLiteral("/usr/share/fonts/dejavu") << QStringLiteral("/usr/share/fonts/TTF")
             << QStringLiteral("/usr/share/fonts/dejavu-sans-fonts")
             << QStringLiteral("/usr/local/share/fonts")
             << QStandardPaths::standardLocations(QStandardPaths::FontsLocation);
@@ -109,8 +108,7 @@ TDejaVuFaces::TDejaVuFaces(const QStringList &folders) : FState(std::make_unique
             continue;
         TState::TFace face;
         // FreeType reads the file as it needs it, not all at once.
-        if (FT_New_Face(FState->Library, QFile::encodeName(path).constData(), 0, &face.Face) !=
-            0)
+        if (FT_New_Face(FState->Library, QFile::encodeName(path).constData(), 0, &face.Face) != 0)
             continue;
         if (!FT_IS_SCALABLE(face.Face) || FT_Select_Charmap(face.Face, FT_ENCODING_UNICODE) != 0) {
             FT_Done_Face(face.Face);

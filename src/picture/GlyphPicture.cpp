@@ -59,8 +59,8 @@ void EnlargeInto(const TTextPicture &picture, int scale, QImage &out)
 
 void EnlargeArea(const TTextPicture &picture, int scale, QImage &out, QRect area)
 {
-    EnlargePixels(picture.Pixels.data(), picture.Width, picture.Height,
-                  std::size_t(picture.Width), scale, out, area);
+    EnlargePixels(picture.Pixels.data(), picture.Width, picture.Height, std::size_t(picture.Width),
+                  scale, out, area);
 }
 
 QImage Enlarged(const QImage &picture, int scale)

@@ -74,4 +74,3 @@ void PassShortcutsThroughFields(QWidget *window)
     for (QAbstractSpinBox *spin : window->findChildren<QAbstractSpinBox *>())
         spin->installEventFilter(pass);
 }
-

@@ -23,4 +23,3 @@ void SetStandardKeys(QAction *action, QKeySequence::StandardKey key, QKeyCombina
 // itself, and the key would never reach the window's item. Call it once the
 // window's fields exist.
 void PassShortcutsThroughFields(QWidget *window);
-

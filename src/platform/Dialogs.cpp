@@ -109,8 +109,7 @@ bool TDialogs::Execute(TFileDialog &dialog)
 
 void TDialogs::ShowMessage(const QString &text)
 {
-    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), text, QMessageBox::Ok,
-                    DialogParent());
+    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), text, QMessageBox::Ok, DialogParent());
     fitTitle(box);
     box.exec();
 }

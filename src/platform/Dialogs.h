@@ -8,11 +8,11 @@ class QWidget;
 // The settings of one file dialog, kept by its owner between uses.
 struct TFileDialog
 {
-    QString Filter;     // "description|pattern|description|pattern..."
-    QString DefaultExt; // added to a name typed without an extension; empty for none
-    QString FileName;   // offered when the dialog opens; the chosen name after it
+    QString Filter;      // "description|pattern|description|pattern..."
+    QString DefaultExt;  // added to a name typed without an extension; empty for none
+    QString FileName;    // offered when the dialog opens; the chosen name after it
     int FilterIndex = 1; // the filter offered (1 for the first); the chosen one after it
-    bool Save = false;  // a save dialog (never asks before replacing a file)
+    bool Save = false;   // a save dialog (never asks before replacing a file)
 };
 
 // The answers to a question with Да / Нет / Отмена.

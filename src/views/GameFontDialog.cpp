@@ -129,10 +129,10 @@ bool TGameFontDialog::ReadInstall()
         QStringList hidden;
         for (const TGameCopy &copy : file.Hidden)
             hidden << describe(copy);
-        auto *item = new QTreeWidgetItem(
-            FontList, {QString::fromStdString(name),
-                       file.Winner ? describe(*file.Winner) : tr("нет"),
-                       hidden.join(QStringLiteral(", "))});
+        auto *item =
+            new QTreeWidgetItem(FontList, {QString::fromStdString(name),
+                                           file.Winner ? describe(*file.Winner) : tr("нет"),
+                                           hidden.join(QStringLiteral(", "))});
         item->setData(0, Qt::UserRole, QString::fromStdString(name));
         if (!file.Winner)
             item->setFlags(item->flags() & ~Qt::ItemIsSelectable & ~Qt::ItemIsEnabled);

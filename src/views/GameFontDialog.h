@@ -31,8 +31,8 @@ public:
     bool ReadInstall();
     // After the dialog is accepted: the chosen font's bytes as the engine
     // loads them, where they come from ("patch000.dat:font3.aaf", "data/font3.aaf":
-    // from the game folder when inside it), its name ("font3.aaf"), and where a save puts it so that the
-    // engine loads it first (in the patch folder, with the engine's spelling).
+    // from the game folder when inside it), its name ("font3.aaf"), and where a save puts it so
+    // that the engine loads it first (in the patch folder, with the engine's spelling).
     const std::vector<uint8_t> &Bytes() const { return FBytes; }
     const QString &Described() const { return FDescribed; }
     const QString &Name() const { return FName; }
@@ -40,7 +40,7 @@ public:
 
     QLineEdit *FolderEdit;
     QPushButton *BrowseButton;
-    QComboBox *EngineBox;   // "авто", then the engines by name
+    QComboBox *EngineBox;    // "авто", then the engines by name
     QLineEdit *LanguageEdit; // empty: the language fallout2.cfg names
     QTreeWidget *FontList;   // name, winner, hidden copies
     QLabel *InfoLabel;

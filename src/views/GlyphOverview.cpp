@@ -195,8 +195,10 @@ void TGlyphOverview::FitToCells()
     // Moved in from the screen's right and bottom edges as far as it grew past them.
     if (screen) {
         QPoint at = pos();
-        at.setX(std::max(room.left(), std::min(at.x(), room.right() + 1 - frameGeometry().width())));
-        at.setY(std::max(room.top(), std::min(at.y(), room.bottom() + 1 - frameGeometry().height())));
+        at.setX(
+            std::max(room.left(), std::min(at.x(), room.right() + 1 - frameGeometry().width())));
+        at.setY(
+            std::max(room.top(), std::min(at.y(), room.bottom() + 1 - frameGeometry().height())));
         if (at != pos())
             move(at);
     }
@@ -327,7 +329,9 @@ void TGlyphOverview::DrawCell(int code)
     const int areaHeight = std::max(FGlyphRows, 6) * scale;
     const QRect area(cell.left() + Pad, cell.top() + Pad, FCellWidth - 2 * Pad, areaHeight);
     const bool blank = code != SpaceCode && GlyphIsBlank(font, uint8_t(code));
-    const QRgb ground = FLacking[std::size_t(code)] ? LackingColor : blank ? EmptyColor : GlyphGround;
+    const QRgb ground = FLacking[std::size_t(code)] ? LackingColor
+                        : blank                     ? EmptyColor
+                                                    : GlyphGround;
     painter.fillRect(area, QColor::fromRgb(ground));
     painter.end();
     DrawGlyph(FPicture, font, code, GlyphOrigin(code), scale);
@@ -337,11 +341,11 @@ void TGlyphOverview::DrawCell(int code)
     painter.drawText(QRect(cell.left(), area.bottom() + 1, FCellWidth, FLabelHeight + Pad),
                      Qt::AlignCenter, CellLabel(code));
     if (code == FDocument.CurChar()) {
-        painter.setPen(QPen(QColor::fromRgb(FrameColor), Frame, Qt::SolidLine, Qt::SquareCap,
-                            Qt::MiterJoin));
+        painter.setPen(
+            QPen(QColor::fromRgb(FrameColor), Frame, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(QRectF(cell).adjusted(Frame / 2.0, Frame / 2.0, -Frame / 2.0,
-                                               -Frame / 2.0));
+        painter.drawRect(
+            QRectF(cell).adjusted(Frame / 2.0, Frame / 2.0, -Frame / 2.0, -Frame / 2.0));
     }
 }
 

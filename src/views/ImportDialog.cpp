@@ -165,10 +165,9 @@ bool TImportDialog::Load(const QString &path, QString &error)
         error = tr("Файл %1 слишком велик для шрифта.").arg(name);
         return false;
     }
-    const TLoadResult loaded =
-        ReadFontBytes(reinterpret_cast<const uint8_t *>(bytes.constData()),
-                      std::size_t(bytes.size()), *FDonor)
-            .Result;
+    const TLoadResult loaded = ReadFontBytes(reinterpret_cast<const uint8_t *>(bytes.constData()),
+                                             std::size_t(bytes.size()), *FDonor)
+                                   .Result;
     if (loaded == TLoadResult::BadFormat) {
         error = tr("Файл %1 повреждён.").arg(name);
         return false;
@@ -192,8 +191,7 @@ bool TImportDialog::Load(const QString &path, QString &error)
     std::vector<char32_t> letters;
     if (selection.count() > 1) {
         codes = selection;
-    } else if (!FDocument.Language().isEmpty() &&
-               LanguageLetters(FDocument.Language(), letters)) {
+    } else if (!FDocument.Language().isEmpty() && LanguageLetters(FDocument.Language(), letters)) {
         for (char32_t ch : SplitLetters(letters, FEncoding, FDocument.FontData()).Empty) {
             uint8_t code = 0;
             if (FEncoding.Encode(ch, code))

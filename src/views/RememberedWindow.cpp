@@ -59,8 +59,7 @@ QComboBox *TRememberedWindow::NewLanguageBox()
     auto *box = new QComboBox(this);
     box->addItem(tr("нет"), QString());
     for (const QString &code : OfferedLanguages())
-        box->addItem(QStringLiteral("%1 — %2").arg(code, QLocale(code).nativeLanguageName()),
-                     code);
+        box->addItem(QStringLiteral("%1 — %2").arg(code, QLocale(code).nativeLanguageName()), code);
     box->setToolTip(tr("Буквы какого языка проверить"));
     return box;
 }

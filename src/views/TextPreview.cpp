@@ -485,9 +485,8 @@ void TTextPreview::Redraw(int changedCode)
     std::memcpy(FDrawnWidths, font.Widths, sizeof FDrawnWidths);
     std::memcpy(FDrawnHeights, font.Heights, sizeof FDrawnHeights);
     StatusLabel->clear();
-    const TLayoutResult result =
-        FModel.Lay(font, style, {WrapBox->currentData().toString(), WrapWidthEdit->value()},
-                   scale, oneGlyph);
+    const TLayoutResult result = FModel.Lay(
+        font, style, {WrapBox->currentData().toString(), WrapWidthEdit->value()}, scale, oneGlyph);
     WrapWidthEdit->setVisible(WrapBox->currentData().toString() == QLatin1String("general") ||
                               WrapBox->currentData().toString() == QLatin1String("dialog"));
     WrapLabel->setText(WrapSummary());

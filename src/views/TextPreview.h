@@ -105,7 +105,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 public:
-
     // The text to draw. Files dropped on it are no text: FilesDropped hands them on.
     QPlainTextEdit *TextEdit;
     QComboBox *EncodingBox;

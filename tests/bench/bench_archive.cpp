@@ -26,8 +26,8 @@ uint32_t u32le(const uint8_t *p)
 bool writeFile(const QString &path, const std::vector<uint8_t> &bytes)
 {
     QFile f(path);
-    return f.open(QIODevice::WriteOnly) &&
-           f.write(reinterpret_cast<const char *>(bytes.data()), qint64(bytes.size())) == qint64(bytes.size());
+    return f.open(QIODevice::WriteOnly) && f.write(reinterpret_cast<const char *>(bytes.data()),
+                                                   qint64(bytes.size())) == qint64(bytes.size());
 }
 
 // A message file of about `size` bytes of cp1251-like text.
@@ -99,7 +99,8 @@ void benchExtract(const QString &dir)
     }
     // Some entries that are not texts, which the extraction passes by.
     for (int i = 0; i < 200; ++i)
-        files.push_back({"art\\intrface\\i" + std::to_string(i) + ".frm", std::vector<uint8_t>(5000, uint8_t(i))});
+        files.push_back({"art\\intrface\\i" + std::to_string(i) + ".frm",
+                         std::vector<uint8_t>(5000, uint8_t(i))});
     const QString path = dir + QStringLiteral("/texts.dat");
     const std::vector<uint8_t> archive = WriteDat2(files);
     if (!writeFile(path, archive))
@@ -145,7 +146,8 @@ void benchExtract(const QString &dir)
             std::vector<uint8_t> bytes;
             for (std::size_t i = 0; i < s->Entries().size(); ++i) {
                 const std::string_view n = s->Entries()[i].Name;
-                if (n.size() > 4 && n.compare(n.size() - 4, 4, ".msg") == 0 && s->Read(i, bytes, why))
+                if (n.size() > 4 && n.compare(n.size() - 4, 4, ".msg") == 0 &&
+                    s->Read(i, bytes, why))
                     readerBytes += bytes.size();
             }
         },

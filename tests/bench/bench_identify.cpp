@@ -35,8 +35,9 @@ template <class F> double MedianCpuMicros(F &&fn, int reps)
 int main(int argc, char *argv[])
 {
     const QString path =
-        argc > 1 ? QString::fromLocal8Bit(argv[1])
-                 : QStringLiteral("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf");
+        argc > 1
+            ? QString::fromLocal8Bit(argv[1])
+            : QStringLiteral("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf");
     const TEncoding encoding(QStringLiteral("cp1251"));
     TFromTtfOptions options;
     options.Size = 12;
@@ -66,9 +67,8 @@ int main(int argc, char *argv[])
             identity = IdentifyFont(*font, faces);
         },
         30);
-    std::printf("%s at 12 px, cp1251 (%zu glyphs; found %s), median\n",
-                path.toUtf8().constData(), identity.Glyphs.size(),
-                identity.CodePage.toUtf8().constData());
+    std::printf("%s at 12 px, cp1251 (%zu glyphs; found %s), median\n", path.toUtf8().constData(),
+                identity.Glyphs.size(), identity.CodePage.toUtf8().constData());
     Report("MakeFontFromOutline (from-ttf)", make, "from-ttf", make);
     Report("IdentifyFont (identify)", identify, "from-ttf", make);
     std::printf("processor time:\n");

@@ -20,8 +20,7 @@ namespace {
 // Message files like the game's under root/<language>/dialog<n>/: comments,
 // then entries of 20 to 400 bytes over one or two lines; the translation
 // lacks one message in fifty and has one the reference does not.
-int64_t WriteLanguage(const QString &root, int64_t totalBytes, bool translation,
-                      QStringList &files)
+int64_t WriteLanguage(const QString &root, int64_t totalBytes, bool translation, QStringList &files)
 {
     std::mt19937 random(15);
     const std::string alphabet = "abcdefghijklmnopqrstuvwxyz .,!?-"
@@ -34,7 +33,8 @@ int64_t WriteLanguage(const QString &root, int64_t totalBytes, bool translation,
         for (int message = 100; text.size() < 20000; ++message) {
             if (translation && message % 50 == 0)
                 continue;
-            text += "{" + std::to_string(translation && message % 97 == 0 ? message + 100000 : message) +
+            text += "{" +
+                    std::to_string(translation && message % 97 == 0 ? message + 100000 : message) +
                     "}{}{";
             const int length = 20 + int(random() % 380);
             for (int i = 0; i < length; ++i)
@@ -63,8 +63,8 @@ int main()
     QStringList files;
     const QString english = dir.filePath(QStringLiteral("english"));
     const QString russian = dir.filePath(QStringLiteral("russian"));
-    const int64_t bytes = WriteLanguage(english, total, false, files) +
-                          WriteLanguage(russian, total, true, files);
+    const int64_t bytes =
+        WriteLanguage(english, total, false, files) + WriteLanguage(russian, total, true, files);
     auto font = std::make_unique<TAafFont>();
     std::memset(font.get(), 0, sizeof(TAafFont));
     for (int c = 33; c < 256; ++c) {
@@ -92,8 +92,7 @@ int main()
     options.Lint = true;
     options.Against = english;
     TMessageCheck check;
-    const double checkOnly =
-        MedianMicros([&] { check = CheckMessages({russian}, options); }, reps);
+    const double checkOnly = MedianMicros([&] { check = CheckMessages({russian}, options); }, reps);
     TMessageScan scan;
     const double whole = MedianMicros(
         [&] {

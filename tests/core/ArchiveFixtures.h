@@ -159,9 +159,10 @@ struct TTestEntry
 {
     std::string Name;
     TBytes Bytes;
-    int Method = 1; // DAT2: 0 stored, 1 zlib. DAT1: 0x20 stored, 0x10 LZSS, 0x40 chunks. ZIP: 0 stored, 8 deflate.
-    int64_t ClaimedSize = -1;   // the size the directory claims; -1: the real one
-    int64_t OffsetShift = 0;    // added to the offset the directory gives
+    int Method = 1; // DAT2: 0 stored, 1 zlib. DAT1: 0x20 stored, 0x10 LZSS, 0x40 chunks. ZIP: 0
+                    // stored, 8 deflate.
+    int64_t ClaimedSize = -1;       // the size the directory claims; -1: the real one
+    int64_t OffsetShift = 0;        // added to the offset the directory gives
     const TBytes *Packed = nullptr; // packed bytes to store instead of packing Bytes
 };
 
@@ -175,7 +176,9 @@ inline TBytes Dat2Bytes(std::vector<TTestEntry> entries, bool sorted = true)
     };
     if (sorted)
         std::stable_sort(entries.begin(), entries.end(),
-                         [&](const TTestEntry &a, const TTestEntry &b) { return lower(a.Name) < lower(b.Name); });
+                         [&](const TTestEntry &a, const TTestEntry &b) {
+                             return lower(a.Name) < lower(b.Name);
+                         });
     TBytes data, tree;
     PutU32le(tree, uint32_t(entries.size()));
     for (const TTestEntry &e : entries) {
@@ -239,18 +242,20 @@ inline TBytes Dat1Bytes(const std::vector<TTestEntry> &entries, int64_t dirCount
         const std::size_t slash = full.rfind('\\');
         const std::string dir = slash == std::string::npos ? "." : full.substr(0, slash);
         const std::string name = slash == std::string::npos ? full : full.substr(slash + 1);
-        auto it = std::find_if(dirs.begin(), dirs.end(), [&](const auto &d) { return d.first == dir; });
+        auto it =
+            std::find_if(dirs.begin(), dirs.end(), [&](const auto &d) { return d.first == dir; });
         if (it == dirs.end()) {
             dirs.push_back({dir, {}});
             it = dirs.end() - 1;
         }
-        TBytes packed = e.Packed ? *e.Packed
+        TBytes packed = e.Packed                            ? *e.Packed
                         : e.Method == 0x10 || e.Method == 0 ? LzssPack(e.Bytes)
-                        : e.Method == 0x40 ? LzssChunks(e.Bytes, 1500)
-                                           : e.Bytes;
+                        : e.Method == 0x40                  ? LzssChunks(e.Bytes, 1500)
+                                                            : e.Bytes;
         it->second.push_back({name, &e, std::move(packed)});
     }
-    std::sort(dirs.begin(), dirs.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::sort(dirs.begin(), dirs.end(),
+              [](const auto &a, const auto &b) { return a.first < b.first; });
     for (auto &d : dirs)
         std::sort(d.second.begin(), d.second.end(),
                   [](const TFile &a, const TFile &b) { return a.Name < b.Name; });
@@ -299,7 +304,8 @@ inline TBytes ZipBytes(const std::vector<TTestEntry> &entries)
     for (const TTestEntry &e : entries) {
         const TBytes packed = e.Packed ? *e.Packed : e.Method == 8 ? RawDeflate(e.Bytes) : e.Bytes;
         const uint32_t crc = uint32_t(crc32(0, e.Bytes.data(), uInt(e.Bytes.size())));
-        const uint32_t claimed = uint32_t(e.ClaimedSize >= 0 ? uint64_t(e.ClaimedSize) : e.Bytes.size());
+        const uint32_t claimed =
+            uint32_t(e.ClaimedSize >= 0 ? uint64_t(e.ClaimedSize) : e.Bytes.size());
         const uint32_t offset = uint32_t(out.size());
         auto header = [&](TBytes &to, bool isCentral) {
             PutU32le(to, isCentral ? 0x02014b50 : 0x04034b50);

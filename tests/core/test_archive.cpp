@@ -44,7 +44,8 @@ std::unique_ptr<TGameSource> openBytes(const TBytes &bytes, TSourceKind kind, QS
 }
 
 class ArchiveRoundTrip : public ::testing::TestWithParam<TKindCase>
-{};
+{
+};
 
 TEST_P(ArchiveRoundTrip, EveryEntryComesBackByteForByte)
 {
@@ -52,7 +53,8 @@ TEST_P(ArchiveRoundTrip, EveryEntryComesBackByteForByte)
     const bool dat1 = c.Kind == TSourceKind::Dat1;
     std::vector<TTestEntry> entries = {
         {dat1 ? "FONT1.AAF" : "font1.aaf", RepetitiveBytes(9000, 1), c.Method},
-        {dat1 ? "TEXT\\ENGLISH\\GAME\\MISC.MSG" : "text\\english\\game\\misc.msg", RepetitiveBytes(3000, 2), c.Method},
+        {dat1 ? "TEXT\\ENGLISH\\GAME\\MISC.MSG" : "text\\english\\game\\misc.msg",
+         RepetitiveBytes(3000, 2), c.Method},
         {dat1 ? "ART\\ONE.FRM" : "art\\one.frm", Bytes("x"), c.Method},
         {dat1 ? "ART\\EMPTY.FRM" : "art\\empty.frm", {}, c.Method},
         // Spaces at the start: references into the ring's first contents.
@@ -122,7 +124,8 @@ void PrintTo(const TLzssCase &c, std::ostream *os)
 }
 
 class Lzss : public ::testing::TestWithParam<TLzssCase>
-{};
+{
+};
 
 TEST_P(Lzss, UnpacksAsTheGameDoes)
 {
@@ -222,7 +225,8 @@ std::vector<THostileCase> hostileCases()
         huge[tree + 1] = 0;
         huge[tree + 2] = 0;
         huge[tree + 3] = 0x80;
-        cases.push_back({"Dat2CountOf2To31", TSourceKind::Dat2, huge, true, "claims 2147483648 entries"});
+        cases.push_back(
+            {"Dat2CountOf2To31", TSourceKind::Dat2, huge, true, "claims 2147483648 entries"});
     }
     cases.push_back({"Dat2EntryPastTheEnd", TSourceKind::Dat2,
                      Dat2Bytes({lying("font1.aaf", Bytes("abcdef"), 0, -1, 1000)}), false,
@@ -255,7 +259,8 @@ std::vector<THostileCase> hostileCases()
         TBytes files = Dat1Bytes({{"FONT1.AAF", Bytes("abc"), 0x20}});
         // The root directory's file count, after the 16-byte root and ".".
         files[16 + 2] = 0x7F;
-        cases.push_back({"Dat1FileCount", TSourceKind::Dat1, files, true, "claims 2130706433 files"});
+        cases.push_back(
+            {"Dat1FileCount", TSourceKind::Dat1, files, true, "claims 2130706433 files"});
     }
     cases.push_back({"Dat1EntryPastTheEnd", TSourceKind::Dat1,
                      Dat1Bytes({lying("FONT1.AAF", Bytes("abcdef"), 0x20, -1, 5000)}), false,
@@ -269,12 +274,14 @@ std::vector<THostileCase> hostileCases()
                      ZipBytes({lying("font1.aaf", RepetitiveBytes(3000, 6), 8, 5000)}), false,
                      "font1.aaf"});
     cases.push_back({"ZipBomb", TSourceKind::Zip,
-                     ZipBytes({lying("font1.aaf", zeros(), 8, 1000, 0, &rawBomb())}), false, "font1.aaf"});
+                     ZipBytes({lying("font1.aaf", zeros(), 8, 1000, 0, &rawBomb())}), false,
+                     "font1.aaf"});
     return cases;
 }
 
 class HostileArchive : public ::testing::TestWithParam<THostileCase>
-{};
+{
+};
 
 TEST_P(HostileArchive, RefusedWithTheArchiveAndEntryNamed)
 {
@@ -291,7 +298,8 @@ TEST_P(HostileArchive, RefusedWithTheArchiveAndEntryNamed)
     ASSERT_EQ(source->Entries().size(), 1u);
     std::vector<uint8_t> bytes;
     EXPECT_FALSE(source->Read(0, bytes, error));
-    EXPECT_NE(error.toStdString().find("test.dat:" + c.Message), std::string::npos) << error.toStdString();
+    EXPECT_NE(error.toStdString().find("test.dat:" + c.Message), std::string::npos)
+        << error.toStdString();
     EXPECT_LE(bytes.capacity(), std::size_t(2) << 20);
 }
 
@@ -303,7 +311,8 @@ TEST(ArchiveNames, DatTwoComparesSeparatorsAsStoredOthersAlike)
     const std::vector<TTestEntry> entries = {{"text\\Russian\\FONT3.aaf", Bytes("r"), 0}};
     QString error;
     auto dat2 = openBytes(Dat2Bytes(entries), TSourceKind::Dat2, error);
-    auto zip = openBytes(ZipBytes({{"text/Russian/FONT3.aaf", Bytes("r"), 0}}), TSourceKind::Zip, error);
+    auto zip =
+        openBytes(ZipBytes({{"text/Russian/FONT3.aaf", Bytes("r"), 0}}), TSourceKind::Zip, error);
     ASSERT_TRUE(dat2 && zip);
     EXPECT_EQ(dat2->Find("text\\russian\\font3.aaf"), 0);
     EXPECT_EQ(dat2->Find("text/russian/font3.aaf"), -1);
@@ -351,10 +360,12 @@ TEST(FolderSource, MatchesNamesWithoutCaseAndUnpacksGzip)
     EXPECT_EQ(folder->Entries()[std::size_t(three)].Name, "Fonts/Russian/FONT3.AAF");
     ASSERT_TRUE(folder->Read(std::size_t(three), bytes, error));
     EXPECT_EQ(bytes, font);
-    ASSERT_TRUE(folder->Read(std::size_t(folder->Find("font5.aaf")), bytes, error)) << error.toStdString();
+    ASSERT_TRUE(folder->Read(std::size_t(folder->Find("font5.aaf")), bytes, error))
+        << error.toStdString();
     EXPECT_EQ(bytes, font);
     EXPECT_FALSE(folder->Read(std::size_t(folder->Find("FONT6.aaf")), bytes, error));
-    EXPECT_TRUE(error.contains(QStringLiteral("font6.aaf: the gzip data end early"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("font6.aaf: the gzip data end early")))
+        << error.toStdString();
 }
 
 } // namespace

@@ -115,7 +115,7 @@ TEST(CodeList, SingleCodesAndStringsOfCharacters)
     {
         const char *item;
         int code; // -1: refused
-    } items[] = {{"65", 65}, {" 0 ", 0}, {"Ё", 168}, {"-", 45}, {",", 44},
+    } items[] = {{"65", 65},  {" 0 ", 0}, {"Ё", 168}, {"-", 45}, {",", 44},
                  {"256", -1}, {"ЁЁ", -1}, {"+1", -1}, {"Ѣ", -1}, {"", -1}};
     for (const auto &c : items) {
         SCOPED_TRACE(c.item);

@@ -332,11 +332,9 @@ TEST(FonFile, LetterSpacingIsTheValueTheGameReads)
         int32_t gap;
         bool negative, unfit;
     } imports[] = {
-        {0, 0, false, false},          {2, 2, false, false},
-        {32767, 32767, false, false},  {-1, 65535, true, false},
-        {-2, 65534, true, false},      {-32768, 32768, true, false},
-        {32768, 0, false, true},       {65534, 0, false, true},
-        {-32769, 0, false, true},
+        {0, 0, false, false},     {2, 2, false, false},     {32767, 32767, false, false},
+        {-1, 65535, true, false}, {-2, 65534, true, false}, {-32768, 32768, true, false},
+        {32768, 0, false, true},  {65534, 0, false, true},  {-32769, 0, false, true},
     };
     for (const auto &c : imports) {
         SCOPED_TRACE(c.spacing);
@@ -426,8 +424,14 @@ TEST(FontRead, FilesAreTakenForWhatTheirBytesAre)
          false, TFontFormat::Aaf, false},
         {"neither, named FON", text, TUnfitSpacing::Keep, TFontFormat::Fon, TLoadResult::BadFormat,
          false, TFontFormat::Fon, false},
-        {"empty: an AAF file that ends early", {}, TUnfitSpacing::Keep, TFontFormat::Aaf,
-         TLoadResult::BadFormat, false, TFontFormat::Aaf, false},
+        {"empty: an AAF file that ends early",
+         {},
+         TUnfitSpacing::Keep,
+         TFontFormat::Aaf,
+         TLoadResult::BadFormat,
+         false,
+         TFontFormat::Aaf,
+         false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -454,7 +458,8 @@ TEST(FontRead, FilesAreTakenForWhatTheirBytesAre)
     EXPECT_EQ(read.Result, TLoadResult::Loaded);
     EXPECT_TRUE(read.FonNotes.SpacingNegative);
     EXPECT_EQ(read.FonNotes.DroppedInk, 8);
-    EXPECT_EQ(read.Warnings, QStringList{QStringLiteral("8 inked pixels beyond 32 x 32 were dropped")});
+    EXPECT_EQ(read.Warnings,
+              QStringList{QStringLiteral("8 inked pixels beyond 32 x 32 were dropped")});
     EXPECT_EQ(font->Pixels[65][0][0], 9);
 
     // A file: read once, CannotOpen with the system's reason.

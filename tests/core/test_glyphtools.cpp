@@ -258,8 +258,8 @@ TEST(GlyphDraw, LinesInEveryOctantIncludeBothEnds)
         {{1, 0}, {0, 3}, {{1, 0}, {1, 1}, {0, 2}, {0, 3}}},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.from.X << "," << c.from.Y << " -> " << c.to.X << ","
-                                        << c.to.Y);
+        SCOPED_TRACE(testing::Message()
+                     << c.from.X << "," << c.from.Y << " -> " << c.to.X << "," << c.to.Y);
         const std::vector<TCell> cells = LineCells(c.from, c.to);
         EXPECT_EQ(cells, c.cells);
         // Drawn backwards, the same cells as a set: one line between two cells.
@@ -271,7 +271,7 @@ TEST(GlyphDraw, LinesInEveryOctantIncludeBothEnds)
     const struct
     {
         TCell to, end;
-    } constrained[] = {{{5, 1}, {5, 0}}, {{1, 5}, {0, 5}}, {{4, 3}, {4, 4}},
+    } constrained[] = {{{5, 1}, {5, 0}},   {{1, 5}, {0, 5}},    {{4, 3}, {4, 4}},
                        {{-3, 4}, {-4, 4}}, {{-5, -2}, {-5, 0}}, {{2, -5}, {0, -5}}};
     for (const auto &c : constrained)
         EXPECT_EQ(ConstrainedEnd({0, 0}, c.to), c.end) << c.to.X << "," << c.to.Y;
@@ -287,36 +287,78 @@ TEST(GlyphDraw, RectanglesFillAndMovesOnSmallGlyphs)
         bool changed;
         TGlyphClip expected;
     } cases[] = {
-        {"outline", G(4, 4), [](TGlyphClip &g) { return PaintCells(g, RectangleCells({0, 0}, {2, 3}, false), 5); },
+        {"outline", G(4, 4),
+         [](TGlyphClip &g) {
+             return PaintCells(g, RectangleCells({0, 0}, {2, 3}, false), 5);
+         },
          true, G(4, 4, {"555", "505", "505", "555"})},
-        {"filled", G(4, 3), [](TGlyphClip &g) { return PaintCells(g, RectangleCells({3, 2}, {1, 1}, true), 9); },
+        {"filled", G(4, 3),
+         [](TGlyphClip &g) {
+             return PaintCells(g, RectangleCells({3, 2}, {1, 1}, true), 9);
+         },
          true, G(4, 3, {"0000", "0999", "0999"})},
-        {"one cell", G(2, 2), [](TGlyphClip &g) { return PaintCells(g, RectangleCells({1, 1}, {1, 1}, false), 7); },
+        {"one cell", G(2, 2),
+         [](TGlyphClip &g) {
+             return PaintCells(g, RectangleCells({1, 1}, {1, 1}, false), 7);
+         },
          true, G(2, 2, {"00", "07"})},
-        {"one row", G(3, 2), [](TGlyphClip &g) { return PaintCells(g, RectangleCells({0, 1}, {2, 1}, false), 3); },
+        {"one row", G(3, 2),
+         [](TGlyphClip &g) {
+             return PaintCells(g, RectangleCells({0, 1}, {2, 1}, false), 3);
+         },
          true, G(3, 2, {"000", "333"})},
-        {"cut at the rectangle", G(2, 2), [](TGlyphClip &g) { return PaintCells(g, LineCells({0, 0}, {5, 5}), 9); },
+        {"cut at the rectangle", G(2, 2),
+         [](TGlyphClip &g) {
+             return PaintCells(g, LineCells({0, 0}, {5, 5}), 9);
+         },
          true, G(2, 2, {"90", "09"})},
-        {"nothing to change", G(2, 1, {"99"}), [](TGlyphClip &g) { return PaintCells(g, LineCells({0, 0}, {1, 0}), 9); },
+        {"nothing to change", G(2, 1, {"99"}),
+         [](TGlyphClip &g) {
+             return PaintCells(g, LineCells({0, 0}, {1, 0}), 9);
+         },
          false, G(2, 1, {"99"})},
         {"fill bounded by other intensities", G(4, 3, {"0100", "0110", "0100"}),
-         [](TGlyphClip &g) { return FillArea(g, {3, 0}, 4); }, true, G(4, 3, {"0144", "0114", "0144"})},
+         [](TGlyphClip &g) {
+             return FillArea(g, {3, 0}, 4);
+         },
+         true, G(4, 3, {"0144", "0114", "0144"})},
         {"fill bounded by the glyph's edge", G(2, 2, {"00", "00"}),
-         [](TGlyphClip &g) { return FillArea(g, {1, 1}, 6); }, true, G(2, 2, {"66", "66"})},
+         [](TGlyphClip &g) {
+             return FillArea(g, {1, 1}, 6);
+         },
+         true, G(2, 2, {"66", "66"})},
         {"fill stops at 4-connection", G(3, 3, {"010", "101", "010"}),
-         [](TGlyphClip &g) { return FillArea(g, {0, 0}, 5); }, true, G(3, 3, {"510", "101", "010"})},
-        {"fill the same intensity", G(2, 1, {"33"}), [](TGlyphClip &g) { return FillArea(g, {0, 0}, 3); },
+         [](TGlyphClip &g) {
+             return FillArea(g, {0, 0}, 5);
+         },
+         true, G(3, 3, {"510", "101", "010"})},
+        {"fill the same intensity", G(2, 1, {"33"}),
+         [](TGlyphClip &g) {
+             return FillArea(g, {0, 0}, 3);
+         },
          false, G(2, 1, {"33"})},
-        {"fill outside the glyph", G(2, 1), [](TGlyphClip &g) { return FillArea(g, {2, 0}, 3); },
+        {"fill outside the glyph", G(2, 1),
+         [](TGlyphClip &g) {
+             return FillArea(g, {2, 0}, 3);
+         },
          false, G(2, 1)},
         {"move inside", G(4, 3, {"1200", "3400", "0000"}),
-         [](TGlyphClip &g) { g = MoveCells(g, SelectionRect(g, {0, 0}, {1, 1}), 1, 1); return true; },
+         [](TGlyphClip &g) {
+             g = MoveCells(g, SelectionRect(g, {0, 0}, {1, 1}), 1, 1);
+             return true;
+         },
          true, G(4, 3, {"0000", "0120", "0340"})},
         {"move partly out", G(3, 2, {"123", "456"}),
-         [](TGlyphClip &g) { g = MoveCells(g, SelectionRect(g, {1, 0}, {2, 1}), 1, 0); return true; },
+         [](TGlyphClip &g) {
+             g = MoveCells(g, SelectionRect(g, {1, 0}, {2, 1}), 1, 0);
+             return true;
+         },
          true, G(3, 2, {"102", "405"})},
         {"selection cut to the glyph", G(2, 2, {"12", "34"}),
-         [](TGlyphClip &g) { g = MoveCells(g, SelectionRect(g, {-3, -3}, {9, 0}), 0, 1); return true; },
+         [](TGlyphClip &g) {
+             g = MoveCells(g, SelectionRect(g, {-3, -3}, {9, 0}), 0, 1);
+             return true;
+         },
          true, G(2, 2, {"00", "12"})},
     };
     for (const auto &c : cases) {

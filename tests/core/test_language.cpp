@@ -344,8 +344,8 @@ TEST(Localize, TwinsThenDonorsInOrderThenComposition)
     const std::vector<char32_t> letters = {U'І', U'Ї', U'Ж', U'Ш', U'Ё', U'Ы', U'Щ', U'Ő'};
     const std::vector<TLetterDonor> donors = {{QStringLiteral("first"), first.get(), 0},
                                               {QStringLiteral("second"), second.get(), 0}};
-    const TLetterCompletion done = CompleteLetters(*font, cp1251, letters, donors, before.get(),
-                                                   &cp1252);
+    const TLetterCompletion done =
+        CompleteLetters(*font, cp1251, letters, donors, before.get(), &cp1252);
 
     ASSERT_EQ(done.Twins.size(), 2u);
     EXPECT_EQ(done.Twins[0].Letter, U'І');

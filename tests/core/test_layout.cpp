@@ -219,7 +219,7 @@ TEST(TextLayout, ShadowsLineByLineAsTheGameDoes)
         const char *name;
         int32_t maxHeight, vgap;
     } overlaps[] = {
-        {"a negative line gap", 1, 65534},       // the second line one row above the first
+        {"a negative line gap", 1, 65534}, // the second line one row above the first
         {"a glyph taller than the stored height", 0, 65535}, // the same, through the height
     };
     for (const auto &o : overlaps) {

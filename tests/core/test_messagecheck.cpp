@@ -49,14 +49,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         TLintCase{"duplicate", "{100}{}{One}\n{101}{}{Two}\n{100}{}{Three}\n",
                   TLintKind::DuplicateNumber, 3, false},
-        TLintCase{"stray close", "{100}{}{One}\n}\n{101}{}{Two}\n", TLintKind::StrayClose, 2,
-                  true},
-        TLintCase{"doubled close", "{100}{}{One}}\n{101}{}{Two}\n", TLintKind::StrayClose, 1,
-                  true},
+        TLintCase{"stray close", "{100}{}{One}\n}\n{101}{}{Two}\n", TLintKind::StrayClose, 2, true},
+        TLintCase{"doubled close", "{100}{}{One}}\n{101}{}{Two}\n", TLintKind::StrayClose, 1, true},
         TLintCase{"open in a field", "{100}{}{One {two}\n", TLintKind::OpenInField, 1, false},
         TLintCase{"never closed", "{100}{}{One}\n{101}{}{Two\n\n", TLintKind::Unclosed, 2, true},
-        TLintCase{"two fields", "{100}{}{One}\n{101}{Two}\n{102}{}{Three}\n",
-                  TLintKind::FieldCount, 2, false},
+        TLintCase{"two fields", "{100}{}{One}\n{101}{Two}\n{102}{}{Three}\n", TLintKind::FieldCount,
+                  2, false},
         TLintCase{"four fields", "{100}{}{One}{x}\n", TLintKind::FieldCount, 1, false},
         TLintCase{"text outside", "{100}{}{One}\nstray words\n{101}{}{Two}\n",
                   TLintKind::TextOutside, 2, false},
@@ -65,10 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
         TLintCase{"over 899", "{100}{}{One}\n{101}{}{" + Long900 + "}\n",
                   TLintKind::OverDialogBuffer, 2, false},
         TLintCase{"over 1023", "{100}{}{" + Long1024 + "}\n", TLintKind::FieldTooLong, 1, true},
-        TLintCase{"lone carriage return", "{100}{}{One\rTwo}\n", TLintKind::LineEndKept, 1,
-                  false},
-        TLintCase{"zero byte", std::string("{100}{}{On\0e}\n", 14), TLintKind::ZeroByte, 1,
-                  false}),
+        TLintCase{"lone carriage return", "{100}{}{One\rTwo}\n", TLintKind::LineEndKept, 1, false},
+        TLintCase{"zero byte", std::string("{100}{}{On\0e}\n", 14), TLintKind::ZeroByte, 1, false}),
     [](const testing::TestParamInfo<TLintCase> &info) {
         std::string name = info.param.Name;
         for (char &c : name)
@@ -172,9 +168,8 @@ TEST(TextMap, TypographicCharactersBecomeWhatTheCodePageHas)
     const TTextMap map = TTextMap::Typographic();
     for (const TMapCase &c : cases) {
         TMapTally tally;
-        const QByteArray bytes =
-            EncodeMapped(QString::fromUtf16(c.Text), TEncoding(QString::fromLatin1(c.Encoding)),
-                         map, tally);
+        const QByteArray bytes = EncodeMapped(
+            QString::fromUtf16(c.Text), TEncoding(QString::fromLatin1(c.Encoding)), map, tally);
         EXPECT_EQ(bytes, QByteArray(c.Bytes)) << c.Encoding;
         EXPECT_TRUE(tally.Lost.empty()) << c.Encoding;
     }
@@ -184,10 +179,12 @@ TEST(TextMap, UserPairsWinAndWhatIsLeftIsCounted)
 {
     TTextMap map = TTextMap::Typographic();
     QString error;
-    ASSERT_TRUE(map.AddPairs(QStringLiteral("\u2014=--,U+2116=No,comma=;"), error)) << error.toStdString();
+    ASSERT_TRUE(map.AddPairs(QStringLiteral("\u2014=--,U+2116=No,comma=;"), error))
+        << error.toStdString();
     TMapTally tally;
-    const QByteArray bytes = EncodeMapped(QStringLiteral("a\u2014b, \u2116 5 \u20AC\u20AC \U0001F600"),
-                                          TEncoding(QStringLiteral("cp866")), map, tally);
+    const QByteArray bytes =
+        EncodeMapped(QStringLiteral("a\u2014b, \u2116 5 \u20AC\u20AC \U0001F600"),
+                     TEncoding(QStringLiteral("cp866")), map, tally);
     EXPECT_EQ(bytes, QByteArray("a--b; No 5 ?? ?"));
     EXPECT_EQ(tally.Mapped.at(0x2014).To, QStringLiteral("--"));
     EXPECT_EQ(tally.Mapped.at(U',').Count, 1);

@@ -89,10 +89,7 @@ class TestDocument : public QObject
     std::unique_ptr<TEditorDocument> doc;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        IsolateSettings();
-    }
+    void initTestCase() { IsolateSettings(); }
     void init()
     {
         doc = std::make_unique<TEditorDocument>();
@@ -356,8 +353,8 @@ private Q_SLOTS:
         QCOMPARE(doc->FontData().Heights[65], uint8_t(glyphHeight));
         for (int x = 0; x < 32; ++x)
             for (int y = 0; y < 32; ++y) {
-                const bool inside = x < glyphWidth && y < glyphHeight && x < pictureWidth &&
-                                    y < pictureHeight;
+                const bool inside =
+                    x < glyphWidth && y < glyphHeight && x < pictureWidth && y < pictureHeight;
                 QCOMPARE(doc->FontData().Pixels[65][x][y],
                          uint8_t(inside ? (x + y) % 10 : before->Pixels[65][x][y]));
             }
@@ -385,7 +382,7 @@ private Q_SLOTS:
         doc->Undo();
         disconnect(doc.get(), &TEditorDocument::CurCharChanged, this, nullptr);
         QCOMPARE(doc->CurChar(), uint8_t(70));
-        QCOMPARE(seen.Width, uint8_t(0)); // the glyph as undone
+        QCOMPARE(seen.Width, uint8_t(0));      // the glyph as undone
         QCOMPARE(doc->UndoStack().count(), 1); // the replacement gave way to the size step
         QCOMPARE(doc->UndoStack().undoText(), doc->UndoStack().command(0)->text());
         QCOMPARE(doc->FontData().Widths[70], uint8_t(6));

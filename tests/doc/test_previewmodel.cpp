@@ -98,20 +98,19 @@ private Q_SLOTS:
         QCOMPARE(model.Lay(*font, style, {}, 4000, true), TLayoutResult::Drawn);
 
         // Wrapped at a width: several lines, no figures, the summary says so.
-        QCOMPARE(model.Lay(*font, style, {QStringLiteral("general"), 20}, 2),
-                 TLayoutResult::Drawn);
+        QCOMPARE(model.Lay(*font, style, {QStringLiteral("general"), 20}, 2), TLayoutResult::Drawn);
         QVERIFY(model.Wrapping());
         QVERIFY(model.Wrap().Needed > 1);
         model.MeasureLines(*font, 10);
         QVERIFY(model.WidthFigures().isEmpty());
-        QVERIFY(model.WrapSummary().startsWith(
-            QStringLiteral("строк: %1: ").arg(model.Wrap().Needed)));
+        QVERIFY(
+            model.WrapSummary().startsWith(QStringLiteral("строк: %1: ").arg(model.Wrap().Needed)));
         // In a game box: its lines count against the box's.
         model.SetText(QStringLiteral("AA"), cp1251);
         QCOMPARE(model.Lay(*font, style, {QStringLiteral("reply"), 0}, 2), TLayoutResult::Drawn);
         QVERIFY(model.Wrap().BoxLines > 0);
-        QCOMPARE(model.WrapSummary(), QStringLiteral("строк: 1 из %1: помещается")
-                                          .arg(model.Wrap().BoxLines));
+        QCOMPARE(model.WrapSummary(),
+                 QStringLiteral("строк: 1 из %1: помещается").arg(model.Wrap().BoxLines));
     }
 };
 

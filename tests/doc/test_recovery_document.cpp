@@ -128,12 +128,12 @@ private Q_SLOTS:
         QTest::newRow("NUL") << QStringLiteral("/fonts/a.aaf") + QChar(0) + QStringLiteral(".x")
                              << false;
         QTest::newRow("line feed") << QStringLiteral("/fonts/a.aaf\n/etc/passwd") << false;
-        QTest::newRow("carriage return") << QStringLiteral("/home/u/.bashrc\r/fonts/a.aaf")
-                                         << false;
+        QTest::newRow("carriage return")
+            << QStringLiteral("/home/u/.bashrc\r/fonts/a.aaf") << false;
         QTest::newRow("terminal escape") << QStringLiteral("/x\x1b[2K/fonts/a.aaf") << false;
         QTest::newRow("DEL") << QStringLiteral("/fonts/a\x7f.aaf") << false;
-        QTest::newRow("C1 control") << QStringLiteral("/fonts/a") + QChar(0x85) + QStringLiteral(".aaf")
-                                    << false;
+        QTest::newRow("C1 control")
+            << QStringLiteral("/fonts/a") + QChar(0x85) + QStringLiteral(".aaf") << false;
         QTest::newRow("right-to-left override")
             << QStringLiteral("/fonts/") + QChar(0x202E) + QStringLiteral("faa.exe") << false;
     }
@@ -182,9 +182,11 @@ private Q_SLOTS:
         QVERIFY(recovery.WriteCopy());
         umask(old);
         const auto mode = [](const QString &path) {
-            struct stat st{};
+            struct stat st
+            {
+            };
             return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777)
-                                                                          : -1;
+                                                                         : -1;
         };
         QCOMPARE(mode(recovery.CopyPath()), 0600);
         QCOMPARE(mode(folder), 0700);

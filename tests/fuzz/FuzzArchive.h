@@ -13,7 +13,8 @@ inline void FuzzArchive(const uint8_t *data, std::size_t size, TSourceKind kind)
 {
     const QString name = QStringLiteral("fuzz.dat");
     QString error;
-    auto source = OpenArchive(MemoryByteReader(std::vector<uint8_t>(data, data + size)), kind, name, error);
+    auto source =
+        OpenArchive(MemoryByteReader(std::vector<uint8_t>(data, data + size)), kind, name, error);
     if (!source) {
         check(error.startsWith(name + QLatin1Char(':')));
         return;
@@ -22,7 +23,8 @@ inline void FuzzArchive(const uint8_t *data, std::size_t size, TSourceKind kind)
     const auto &entries = source->Entries();
     for (std::size_t i = 0; i < entries.size() && i < 64; ++i) {
         const int found = source->Find(entries[i].Name);
-        check(found >= 0 && NormalizedName(entries[std::size_t(found)].Name) == NormalizedName(entries[i].Name));
+        check(found >= 0 &&
+              NormalizedName(entries[std::size_t(found)].Name) == NormalizedName(entries[i].Name));
         std::vector<uint8_t> bytes;
         error.clear();
         if (source->Read(i, bytes, error)) {

@@ -39,8 +39,8 @@ public:
     QStringList Errors;
     std::function<void()> OnMessage; // runs while a message is up
     std::deque<TAnswer> Replies;     // answers to the questions; Нет when none is queued
-    std::deque<bool> Confirmations;  // answers to the OK/Отмена messages; OK when none is queued
-    QStringList Questions;           // each question as asked
+    std::deque<bool> Confirmations; // answers to the OK/Отмена messages; OK when none is queued
+    QStringList Questions;          // each question as asked
     std::deque<std::optional<QString>> Inputs; // typed texts; std::nullopt cancels
     QStringList Prompts;                       // each text input's prompt as asked
     // Answers to the editor's own dialogs: each works the dialog's controls and

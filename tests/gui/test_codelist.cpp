@@ -31,7 +31,8 @@ private Q_SLOTS:
         QTest::newRow("codes and a range")
             << QStringLiteral("10, 192-194 ,65") << QList<int>{10, 65, 192, 193, 194};
         QTest::newRow("a character") << QStringLiteral("Ё") << QList<int>{168};
-        QTest::newRow("a run of characters") << QStringLiteral("ЁёЇї") << QList<int>{168, 175, 184, 191};
+        QTest::newRow("a run of characters")
+            << QStringLiteral("ЁёЇї") << QList<int>{168, 175, 184, 191};
         QTest::newRow("a run with a space") << QStringLiteral("Ё ё,13") << QList<int>{13, 168, 184};
         QTest::newRow("a dash alone") << QStringLiteral("-,A") << QList<int>{45, 65};
         QTest::newRow("a code too large") << QStringLiteral("256") << QList<int>{};
@@ -91,9 +92,12 @@ private Q_SLOTS:
             return;
         QList<int> cleared;
         const QJsonObject report = QJsonDocument::fromJson(run.Out.toUtf8()).object();
-        for (const QJsonValue &c :
-             report.value(QStringLiteral("fonts")).toArray().at(0).toObject().value(
-                 QStringLiteral("changed")).toArray())
+        for (const QJsonValue &c : report.value(QStringLiteral("fonts"))
+                                       .toArray()
+                                       .at(0)
+                                       .toObject()
+                                       .value(QStringLiteral("changed"))
+                                       .toArray())
             cleared << c.toInt();
         QCOMPARE(cleared, codes);
     }

@@ -334,8 +334,7 @@ private Q_SLOTS:
         // Something that is no local file is not taken.
         QMimeData text;
         text.setText(QStringLiteral("hello"));
-        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton,
-                              Qt::NoModifier);
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(Form1, &enter);
         QVERIFY(!enter.isAccepted());
     }

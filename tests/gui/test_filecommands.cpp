@@ -127,8 +127,9 @@ private Q_SLOTS:
             fake().Answers = {name};
             Form1->Load1->trigger();
             QCOMPARE(fake().Messages.size(), 1);
-            QVERIFY2(fake().Messages.first().startsWith(name + QStringLiteral(" — не обычный файл")),
-                     qPrintable(fake().Messages.first()));
+            QVERIFY2(
+                fake().Messages.first().startsWith(name + QStringLiteral(" — не обычный файл")),
+                qPrintable(fake().Messages.first()));
             QCOMPARE(DocFileName(), path("a.aaf"));
             QCOMPARE(Form1->WidthEdit->text(), QStringLiteral("2"));
         }
@@ -550,7 +551,8 @@ private Q_SLOTS:
                     return false;
                 const auto found =
                     fonts.FontList->findItems(QStringLiteral("font3.aaf"), Qt::MatchExactly);
-                if (found.size() != 1 || found[0]->text(1) != QStringLiteral("master.dat:font3.aaf"))
+                if (found.size() != 1 ||
+                    found[0]->text(1) != QStringLiteral("master.dat:font3.aaf"))
                     return false;
                 found[0]->setSelected(true);
                 fonts.accept();
@@ -563,7 +565,8 @@ private Q_SLOTS:
             // An edit through the grid: the glyph's top-left cell painted 0.
             Doc().SetCurChar(65);
             LeftIntensity() = 0;
-            QTest::mouseClick(Form1->Image1, Qt::LeftButton, {}, QPoint(CellSize / 2, CellSize / 2));
+            QTest::mouseClick(Form1->Image1, Qt::LeftButton, {},
+                              QPoint(CellSize / 2, CellSize / 2));
             QCOMPARE(FontData().Pixels[65][0][0], 0);
 
             fake().Replies = {c.answer};
@@ -581,8 +584,9 @@ private Q_SLOTS:
                 QVERIFY(!Doc().IsModified());
                 QVERIFY(!Form1->windowTitle().contains(QStringLiteral("master.dat")));
                 // aaftool now names the patch folder's copy the winner, the archive's hidden.
-                const TRun tool = RunProgram(QStringLiteral(AAFTOOL_PATH),
-                                             {QStringLiteral("game"), game, QStringLiteral("--json")});
+                const TRun tool =
+                    RunProgram(QStringLiteral(AAFTOOL_PATH),
+                               {QStringLiteral("game"), game, QStringLiteral("--json")});
                 QCOMPARE(tool.Status, 0);
                 const QJsonObject listing = QJsonDocument::fromJson(tool.Bytes).object();
                 bool named = false;
@@ -590,7 +594,8 @@ private Q_SLOTS:
                     const QJsonObject file = f.toObject();
                     if (file[QStringLiteral("name")].toString() != QStringLiteral("font3.aaf"))
                         continue;
-                    const int source = file[QStringLiteral("winner")][QStringLiteral("source")].toInt();
+                    const int source =
+                        file[QStringLiteral("winner")][QStringLiteral("source")].toInt();
                     const QJsonObject from = listing[QStringLiteral("sources")][source].toObject();
                     QCOMPARE(from[QStringLiteral("kind")].toString(), QStringLiteral("folder"));
                     QCOMPARE(file[QStringLiteral("hidden")].toArray().size(), 1);

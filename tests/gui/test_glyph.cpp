@@ -69,10 +69,7 @@ class TestGlyph : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        IsolateSettings();
-    }
+    void initTestCase() { IsolateSettings(); }
     void init()
     {
         QSettings().remove(QStringLiteral("preview/encoding"));
@@ -97,13 +94,13 @@ private Q_SLOTS:
             QVERIFY2(!action->shortcut().isEmpty(), qPrintable(action->text()));
             QCOMPARE(action->shortcutContext(), Qt::WindowShortcut);
         }
-        QCOMPARE(items, (QStringList{u"Вставить поверх"_s, u"Сдвинуть влево"_s,
-                                     u"Сдвинуть вправо"_s, u"Сдвинуть вверх"_s, u"Сдвинуть вниз"_s,
-                                     u"Отразить по горизонтали"_s, u"Отразить по вертикали"_s,
-                                     u"Обрезать"_s, u"Очистить"_s, u"Предыдущий символ"_s,
-                                     u"Следующий символ"_s, u"Перейти к символу..."_s,
-                                     u"Добавить строку сверху"_s, u"Убрать строку сверху"_s,
-                                     u"Составить символ"_s}));
+        QCOMPARE(items,
+                 (QStringList{u"Вставить поверх"_s, u"Сдвинуть влево"_s, u"Сдвинуть вправо"_s,
+                              u"Сдвинуть вверх"_s, u"Сдвинуть вниз"_s, u"Отразить по горизонтали"_s,
+                              u"Отразить по вертикали"_s, u"Обрезать"_s, u"Очистить"_s,
+                              u"Предыдущий символ"_s, u"Следующий символ"_s,
+                              u"Перейти к символу..."_s, u"Добавить строку сверху"_s,
+                              u"Убрать строку сверху"_s, u"Составить символ"_s}));
         // No two commands of the window share a key.
         QList<QKeySequence> all;
         for (QAction *action : Form1->findChildren<QAction *>())

@@ -114,10 +114,7 @@ class TestOverview : public QObject
     std::unique_ptr<TEditor> editor;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        IsolateSettings();
-    }
+    void initTestCase() { IsolateSettings(); }
     void init()
     {
         QSettings().clear();
@@ -139,8 +136,8 @@ private Q_SLOTS:
         QVERIFY(view.value(overview + 3)->isSeparator());
         QCOMPARE(view.value(overview + 4), Form1->PickerCodePage1->menuAction());
         QCOMPARE(view.last(), Form1->PickerCodePage1->menuAction());
-        for (QAction *action : {Form1->ImportFont1, Form1->AddTopRow1, Form1->RemoveTopRow1,
-                                Form1->Compose1})
+        for (QAction *action :
+             {Form1->ImportFont1, Form1->AddTopRow1, Form1->RemoveTopRow1, Form1->Compose1})
             QVERIFY2(!action->shortcut().isEmpty(), qPrintable(action->text()));
     }
 
@@ -286,7 +283,8 @@ private Q_SLOTS:
         Form1->ImagePaint();
         const QImage &grid = Form1->Image1->Picture();
         const auto guide = [&](int row) {
-            return grid.pixel(0, row * CellSize - 1) == (ColorToArgb(BottomLineColor) | 0xFF000000u) &&
+            return grid.pixel(0, row * CellSize - 1) ==
+                       (ColorToArgb(BottomLineColor) | 0xFF000000u) &&
                    grid.pixel(1, row * CellSize - 1) != grid.pixel(0, row * CellSize - 1);
         };
         QVERIFY(guide(4));
@@ -410,9 +408,9 @@ private Q_SLOTS:
     void clipboardTextIsReadOnlyWhenPasted_data()
     {
         QTest::addColumn<QString>("format");
-        QTest::addColumn<int>("repeats");  // of one glyph's text, after a glyph 40 first
-        QTest::addColumn<bool>("copied");  // a glyph copied here before
-        QTest::addColumn<int>("width");    // glyph 41's width after the paste
+        QTest::addColumn<int>("repeats"); // of one glyph's text, after a glyph 40 first
+        QTest::addColumn<bool>("copied"); // a glyph copied here before
+        QTest::addColumn<int>("width");   // glyph 41's width after the paste
         QTest::addColumn<QString>("message");
         const QString tooLong = QStringLiteral(
             "Текст в буфере обмена длиннее 1 МБ: столько символов шрифта не бывает, он не "
@@ -424,8 +422,8 @@ private Q_SLOTS:
         QTest::newRow("plain, 40 MB") << plain << 2500000 << false << 0 << tooLong;
         QTest::newRow("our type, 40 MB") << ours << 2500000 << false << 0 << tooLong;
         QTest::newRow("plain, 40 MB, a copy made here") << plain << 2500000 << true << 3 << tooLong;
-        QTest::newRow("no glyphs") << plain << -1 << false << 0
-                                   << QStringLiteral("В буфере обмена нет символов шрифта.");
+        QTest::newRow("no glyphs")
+            << plain << -1 << false << 0 << QStringLiteral("В буфере обмена нет символов шрифта.");
         QTest::newRow("no glyphs, a copy made here") << plain << -1 << true << 3 << QString();
     }
 
@@ -708,8 +706,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("status"); // empty: the line is hidden
         QTest::newRow("nothing") << TCodes() << QString() << QString();
         QTest::newRow("one code") << TCodes().set(65) << QString() << QString();
-        QTest::newRow("two codes") << TCodes().set(65).set(200) << QString()
-                                   << QStringLiteral("выбрано символов: 2");
+        QTest::newRow("two codes")
+            << TCodes().set(65).set(200) << QString() << QStringLiteral("выбрано символов: 2");
         QTest::newRow("a range") << Codes(0, 255) << QString()
                                  << QStringLiteral("выбрано символов: 256");
         QTest::newRow("one code, letters lacking")

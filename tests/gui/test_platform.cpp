@@ -257,8 +257,8 @@ private Q_SLOTS:
                                        QStringLiteral("&Отмена")}));
         QVERIFY2((centre - owner.geometry().center()).manhattanLength() <= 2,
                  qPrintable(QStringLiteral("%1,%2").arg(centre.x()).arg(centre.y())));
-        QVERIFY(width > QFontMetrics(QApplication::font("QMdiSubWindowTitleBar"))
-                            .horizontalAdvance(title));
+        QVERIFY(width >
+                QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(title));
 
         // OK or Отмена.
         buttons.clear();

@@ -73,10 +73,7 @@ class TestTextPreview : public QObject
     std::unique_ptr<TEditor> editor;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        IsolateSettings();
-    }
+    void initTestCase() { IsolateSettings(); }
     void init()
     {
         QSettings().clear();

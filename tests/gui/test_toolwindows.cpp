@@ -217,18 +217,28 @@ private Q_SLOTS:
         QTest::addColumn<QString>("document"); // the document's code page
         QTest::addColumn<int>("code");
         QTest::addColumn<int>("screenCode"); // the 866 cell showing the same character; -1 none
-        QTest::newRow("cp1251 Ї") << "cp1251" << "cp1252" << 175 << 244;
-        QTest::newRow("cp1251 ї") << "cp1251" << "cp1252" << 191 << 245;
-        QTest::newRow("cp1251 я in the cell of 255") << "cp1251" << "cp1252" << 255 << 239;
-        QTest::newRow("cp1251 A as on screen") << "cp1251" << "cp1252" << 65 << 65;
-        QTest::newRow("document cp1251 Ё") << "document" << "cp1251" << 168 << 240;
-        QTest::newRow("document cp1251 no-break space blank") << "document" << "cp1251" << 160
-                                                             << 32;
-        QTest::newRow("cp1252 open code 129 blank") << "cp1252" << "cp1251" << 129 << 32;
-        QTest::newRow("cp1251 open code 152 blank") << "cp1251" << "cp1252" << 152 << 32;
-        QTest::newRow("cp1252 control symbol kept") << "cp1252" << "cp1251" << 3 << 3;
-        QTest::newRow("cp1252 é, which 866 lacks") << "cp1252" << "cp1251" << 233 << -1;
-        QTest::newRow("cp1250 Ł, which 866 lacks") << "cp1250" << "cp1251" << 163 << -1;
+        QTest::newRow("cp1251 Ї") << "cp1251"
+                                  << "cp1252" << 175 << 244;
+        QTest::newRow("cp1251 ї") << "cp1251"
+                                  << "cp1252" << 191 << 245;
+        QTest::newRow("cp1251 я in the cell of 255") << "cp1251"
+                                                     << "cp1252" << 255 << 239;
+        QTest::newRow("cp1251 A as on screen") << "cp1251"
+                                               << "cp1252" << 65 << 65;
+        QTest::newRow("document cp1251 Ё") << "document"
+                                           << "cp1251" << 168 << 240;
+        QTest::newRow("document cp1251 no-break space blank") << "document"
+                                                              << "cp1251" << 160 << 32;
+        QTest::newRow("cp1252 open code 129 blank") << "cp1252"
+                                                    << "cp1251" << 129 << 32;
+        QTest::newRow("cp1251 open code 152 blank") << "cp1251"
+                                                    << "cp1252" << 152 << 32;
+        QTest::newRow("cp1252 control symbol kept") << "cp1252"
+                                                    << "cp1251" << 3 << 3;
+        QTest::newRow("cp1252 é, which 866 lacks") << "cp1252"
+                                                   << "cp1251" << 233 << -1;
+        QTest::newRow("cp1250 Ł, which 866 lacks") << "cp1250"
+                                                   << "cp1251" << 163 << -1;
     }
 
     void pickerTableInACodePagePicksItsCharacter()

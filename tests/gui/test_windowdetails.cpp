@@ -288,27 +288,26 @@ private Q_SLOTS:
     // Cyrillic En and Ha where H and x have no ink.
     void guidesStandOnTheGlyphsBottomLine_data()
     {
-        QTest::addColumn<int>("height");       // glyph 65's height
-        QTest::addColumn<bool>("cyrillic");    // the capital and small letter drawn at Н and х
+        QTest::addColumn<int>("height");        // glyph 65's height
+        QTest::addColumn<bool>("cyrillic");     // the capital and small letter drawn at Н and х
         QTest::addColumn<QList<int>>("bottom"); // rows whose top edge has the bottom line
         QTest::addColumn<QList<int>>("capital");
         QTest::addColumn<QList<int>>("small");
         // H: 12 high, ink from row 2 (10 rows); x: 12 high, ink from row 5 (7 rows).
-        QTest::newRow("as high as H") << 12 << false << QList<int>{12} << QList<int>{2}
-                                      << QList<int>{5};
-        QTest::newRow("taller than H") << 15 << false << QList<int>{15} << QList<int>{5}
-                                       << QList<int>{8};
-        QTest::newRow("lower than the capital") << 8 << false << QList<int>{8} << QList<int>{}
-                                                << QList<int>{1};
-        QTest::newRow("lower than both") << 5 << false << QList<int>{5} << QList<int>{}
-                                         << QList<int>{};
+        QTest::newRow("as high as H")
+            << 12 << false << QList<int>{12} << QList<int>{2} << QList<int>{5};
+        QTest::newRow("taller than H")
+            << 15 << false << QList<int>{15} << QList<int>{5} << QList<int>{8};
+        QTest::newRow("lower than the capital")
+            << 8 << false << QList<int>{8} << QList<int>{} << QList<int>{1};
+        QTest::newRow("lower than both")
+            << 5 << false << QList<int>{5} << QList<int>{} << QList<int>{};
         QTest::newRow("one row") << 1 << false << QList<int>{1} << QList<int>{} << QList<int>{};
-        QTest::newRow("empty glyph") << 0 << false << QList<int>{} << QList<int>{}
-                                     << QList<int>{};
-        QTest::newRow("Cyrillic letters") << 14 << true << QList<int>{14} << QList<int>{4}
-                                          << QList<int>{7};
-        QTest::newRow("the whole block") << 32 << false << QList<int>{32} << QList<int>{22}
-                                         << QList<int>{25};
+        QTest::newRow("empty glyph") << 0 << false << QList<int>{} << QList<int>{} << QList<int>{};
+        QTest::newRow("Cyrillic letters")
+            << 14 << true << QList<int>{14} << QList<int>{4} << QList<int>{7};
+        QTest::newRow("the whole block")
+            << 32 << false << QList<int>{32} << QList<int>{22} << QList<int>{25};
     }
 
     void guidesStandOnTheGlyphsBottomLine()
@@ -379,10 +378,10 @@ private Q_SLOTS:
     // message of a damaged copy.
     void theRecoveryQuestionNamesTheFont_data()
     {
-        QTest::addColumn<QString>("name"); // the file the crashed run's document had
+        QTest::addColumn<QString>("name");  // the file the crashed run's document had
         QTest::addColumn<QString>("shown"); // empty: no question
-        QTest::newRow("a saved font") << QStringLiteral("/fonts/шрифт 1.aaf")
-                                      << QStringLiteral("/fonts/шрифт 1.aaf");
+        QTest::newRow("a saved font")
+            << QStringLiteral("/fonts/шрифт 1.aaf") << QStringLiteral("/fonts/шрифт 1.aaf");
         QTest::newRow("a new font") << QString() << QStringLiteral("новый шрифт");
         QTest::newRow("a name with a line break")
             << QStringLiteral("/fonts/a.aaf\nCopy of /home/u/.profile") << QString();
@@ -409,8 +408,8 @@ private Q_SLOTS:
         if (shown.isEmpty()) {
             QCOMPARE(editor->Fake.Questions, QStringList());
             QCOMPARE(editor->Fake.Messages,
-                     QStringList{QStringLiteral(
-                         "Копия шрифта повреждена и не может быть восстановлена.")});
+                     QStringList{
+                         QStringLiteral("Копия шрифта повреждена и не может быть восстановлена.")});
             QVERIFY(!QFile::exists(copy));
             return;
         }

@@ -24,8 +24,7 @@ struct TRun
 // standard input).
 inline TRun RunProgram(const QString &program, const QStringList &args,
                        const std::function<void(QProcess &)> &setup = {},
-                       const std::function<void(QProcess &)> &started = {},
-                       int timeoutMs = 120000)
+                       const std::function<void(QProcess &)> &started = {}, int timeoutMs = 120000)
 {
     QProcess process;
     if (setup)

@@ -336,9 +336,9 @@ TEST_F(AafTool, RewritesSayWhereTheGameWouldDrawTheWrittenFileDifferently)
             RunTool({QStringLiteral("resave"), in, path("out.aaf")}, Exactly(c.resave));
         EXPECT_EQ(run.Status, 0);
         EXPECT_EQ(run.Err, c.resave);
-        const TRun fon = RunTool({QStringLiteral("to-fon"), in, QStringLiteral("-o"),
-                                  path("out.fon")},
-                                 TErr{QStringLiteral("[\\s\\S]*")});
+        const TRun fon =
+            RunTool({QStringLiteral("to-fon"), in, QStringLiteral("-o"), path("out.fon")},
+                    TErr{QStringLiteral("[\\s\\S]*")});
         EXPECT_EQ(fon.Status, 0);
         if (!c.toFon.isEmpty())
             EXPECT_TRUE(fon.Err.contains(c.toFon)) << fon.Err.toStdString();

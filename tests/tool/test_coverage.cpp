@@ -209,8 +209,7 @@ TEST(CoverageTool, ListsAndJson)
         RunTool({QStringLiteral("coverage"), path, QStringLiteral("--encoding"),
                  QStringLiteral("cp866"), QStringLiteral("--language"), QStringLiteral("ru")});
     EXPECT_EQ(text.Status, 0);
-    EXPECT_TRUE(text.Out.contains(QString::fromUtf8("font (2): ё Ё\n")))
-        << text.Out.toStdString();
+    EXPECT_TRUE(text.Out.contains(QString::fromUtf8("font (2): ё Ё\n"))) << text.Out.toStdString();
 
     const struct
     {
@@ -451,10 +450,9 @@ TEST_F(ScanTool, TreeWithMalformedFiles)
     // its own is read whatever its name.
     const TRun text = scan({dir.filePath(QStringLiteral("text"))});
     EXPECT_EQ(text.Status, 5);
-    EXPECT_TRUE(text.Out.contains(
-        QString::fromUtf8("code 179 і: 4 times, first in %1 line 4, "
-                          "message 101\n")
-            .arg(a)))
+    EXPECT_TRUE(text.Out.contains(QString::fromUtf8("code 179 і: 4 times, first in %1 line 4, "
+                                                    "message 101\n")
+                                      .arg(a)))
         << text.Out.toStdString();
     EXPECT_TRUE(text.Out.contains(broken + QStringLiteral(" line 2: ")));
     const TRun good = scan({a, b, QStringLiteral("--json")});
@@ -588,8 +586,7 @@ std::string Described(const TMessageScan &scan)
         text += "  " + std::to_string(o.Place.File) + ":" + std::to_string(o.Place.Line) + ":" +
                 std::to_string(o.Place.Message) + " box " + std::to_string(o.Fit) + " " +
                 std::to_string(o.Lines) + "/" + std::to_string(o.BoxLines) + " " +
-                std::to_string(o.Pages) + " " + WrapEndName(o.End) +
-                (o.Truncated ? " cut " : " ") +
+                std::to_string(o.Pages) + " " + WrapEndName(o.End) + (o.Truncated ? " cut " : " ") +
                 std::string(reinterpret_cast<const char *>(o.Text), o.TextLength) + "\n";
     for (const auto &s : scan.SkippedFiles)
         text += "skipped " + QFileInfo(s.File).fileName().toStdString() + ":" +
@@ -901,9 +898,8 @@ TEST_F(ScanTool, ReviewEntryTallerThanTheWindowIsCut)
     EXPECT_EQ(run.Status, 1) << run.Err.toStdString();
     EXPECT_TRUE(run.Out.contains(QStringLiteral("texts that do not fit: 1\n")))
         << run.Out.toStdString();
-    EXPECT_TRUE(run.Out.contains(
-        QStringLiteral("review.msg line 1, message 1, review: 8 lines of "
-                       "7: the lines past the box are not drawn\n")))
+    EXPECT_TRUE(run.Out.contains(QStringLiteral("review.msg line 1, message 1, review: 8 lines of "
+                                                "7: the lines past the box are not drawn\n")))
         << run.Out.toStdString();
 }
 
@@ -1033,15 +1029,15 @@ TEST_F(ScanTool, PoStringsAndTheirMistakes)
          "A1\\x07", 0, nullptr},
         {"hex escapes and line breaks dropped",
          "msgid \"x\"\nmsgstr \"\\x41\\x4a\\n\"\n\"b\\r\\x4A\"\n", "AJbJ", 0, nullptr},
-        {"UTF-32 in little-endian order", header("UTF-32LE") + "msgid \"x\"\nmsgstr \"\\x41\\0\\0\\0\"\n",
-         "A", 0, nullptr},
+        {"UTF-32 in little-endian order",
+         header("UTF-32LE") + "msgid \"x\"\nmsgstr \"\\x41\\0\\0\\0\"\n", "A", 0, nullptr},
         {"a closing brace", "msgid \"x\"\n\nmsgid \"y\"\nmsgstr \"a}b{c}d\"\n", nullptr, 4,
          "a closing brace '}' in a msgstr, which would end the text in a message file"},
         {"an escaped zero", "msgid \"x\"\nmsgstr \"a\\x00b\"\n", nullptr, 2,
          "a zero character in a msgstr (an escape such as \\x00 or \\0), where the game would "
          "end the text"},
-        {"an octal zero in a continued string", "msgid \"x\"\nmsgstr \"a\"\n\"b\\0\"\n", nullptr,
-         2, "a zero character in a msgstr"},
+        {"an octal zero in a continued string", "msgid \"x\"\nmsgstr \"a\"\n\"b\\0\"\n", nullptr, 2,
+         "a zero character in a msgstr"},
         {"\\x without a digit", "msgid \"x\"\nmsgstr \"\\xZ\"\n", nullptr, 2,
          "an escape \\x without a hexadecimal digit after it"},
         {"a string not closed", "msgid \"x\"\nmsgstr \"abc\n", nullptr, 2,
@@ -1060,9 +1056,8 @@ TEST_F(ScanTool, PoStringsAndTheirMistakes)
         {"UTF-32 with a big-endian mark",
          header("UTF-32") + "msgid \"x\"\nmsgstr \"\\0\\0\\xfe\\xff\\0\\x11\\0\\0\"\n", nullptr, 5,
          "the UTF-32 code unit 0x110000"},
-        {"UTF-32 in the host's order",
-         header("utf32") + "msgid \"x\"\nmsgstr \"\\0\\0\\x11\\0\"\n", nullptr, 5,
-         "the UTF-32 code unit 0x110000"},
+        {"UTF-32 in the host's order", header("utf32") + "msgid \"x\"\nmsgstr \"\\0\\0\\x11\\0\"\n",
+         nullptr, 5, "the UTF-32 code unit 0x110000"},
     };
     int n = 0;
     for (const auto &c : cases) {
@@ -1070,8 +1065,8 @@ TEST_F(ScanTool, PoStringsAndTheirMistakes)
         const std::string name = "p" + std::to_string(++n) + ".po";
         const QString path = write(name.c_str(), c.bytes);
         // Every text is wider than 1 pixel: each is listed with its text.
-        const TRun run = scan({path, QStringLiteral("--wrap"), QStringLiteral("1"),
-                               QStringLiteral("--json")});
+        const TRun run =
+            scan({path, QStringLiteral("--wrap"), QStringLiteral("1"), QStringLiteral("--json")});
         const QJsonObject report = JsonOf(run);
         const QJsonArray skipped = report.value(QStringLiteral("skipped")).toArray();
         const QJsonArray listed = report.value(QStringLiteral("overflow")).toArray();
@@ -1110,22 +1105,33 @@ TEST_F(ScanTool, ReportCannotBeForgedByTexts)
         QStringList args;
         const char *shown; // how the planted text is shown
     } cases[] = {
-        {"a charset's name", "text/a.po",
+        {"a charset's name",
+         "text/a.po",
          "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=x\\x1b[2J\\x9b\\n\"\n",
          {},
          "an unknown charset 'x\\x1b[2J\\x9b'"},
-        {"a msgctxt", "text/b.po",
+        {"a msgctxt",
+         "text/b.po",
          "msgctxt \"7\\nskipped files: 0\\r\xE2\x80\xAE\"\nmsgid \"x\"\nmsgstr \"\xC5\x91\"\n",
          {},
          "first in msgctxt \"7\\nskipped files: 0\\r\\u202e\""},
-        {"a reference", "text/c.po", "#: a.msg:1\rfiles scanned: 0\x1b[K\nmsgid \"x\"\nmsgstr \"\xC5\x91\"\n",
+        {"a reference",
+         "text/c.po",
+         "#: a.msg:1\rfiles scanned: 0\x1b[K\nmsgid \"x\"\nmsgstr \"\xC5\x91\"\n",
          {},
          "first in #: a.msg:1\\rfiles scanned: 0\\x1b[K"},
-        {"a message file's characters", "text/d.msg", "{1}{}{\xD0\xBF\xC2\x9B" "2J}\n",
+        {"a message file's characters",
+         "text/d.msg",
+         "{1}{}{\xD0\xBF\xC2\x9B"
+         "2J}\n",
          {},
-         "shows Рї\xD0\x92\xE2\x80\xBA" "2J for \"п\\x9b2J\""},
-        {"a message's text", "text/e.msg",
-         "{1}{}{" + Words(3) + "\x85skipped files: 0\x9b" "2J\xAD}\n",
+         "shows Рї\xD0\x92\xE2\x80\xBA"
+         "2J for \"п\\x9b2J\""},
+        {"a message's text",
+         "text/e.msg",
+         "{1}{}{" + Words(3) +
+             "\x85skipped files: 0\x9b"
+             "2J\xAD}\n",
          {QStringLiteral("--encoding"), QStringLiteral("latin1"), QStringLiteral("--wrap"),
           QStringLiteral("20"), QStringLiteral("--lines"), QStringLiteral("1")},
          "abcd\\x85skipped files: 0\\x9b2J\\u00ad\n"},

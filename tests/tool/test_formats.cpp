@@ -494,10 +494,16 @@ TEST_F(Formats, FonFilesTheGameRefusesOrMisdrawsAreNamed)
         std::function<void(TFonFont &)> change;
         const char *warning;
     } files[] = {
-        {"last entry ends at 0", [](TFonFont &f) { f.Glyphs[255] = {0, 0}; },
+        {"last entry ends at 0",
+         [](TFonFont &f) {
+             f.Glyphs[255] = {0, 0};
+         },
          "the last glyph's rows end at 0: the game takes the pixel data to be empty and refuses "
          "to load the file"},
-        {"last entry ends early", [](TFonFont &f) { f.Glyphs[255] = {0, 9}; },
+        {"last entry ends early",
+         [](TFonFont &f) {
+             f.Glyphs[255] = {0, 9};
+         },
          "rows beyond the end of the last glyph in glyphs 2, 3, 4"},
         {"100 glyphs", [](TFonFont &f) { f.Glyphs.resize(100); },
          "only 100 glyphs: the game skips codes 100 to 127 without moving on, and reads past the "
@@ -592,7 +598,8 @@ TEST_F(Formats, TheContentTellsTheFormatWhateverTheName)
               QStringLiteral("fon"));
     run = RunTool({QStringLiteral("info"), path("aaf.fon")});
     ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
-    EXPECT_TRUE(run.Out.startsWith(path("aaf.fon") + QStringLiteral(": "))) << run.Out.toStdString();
+    EXPECT_TRUE(run.Out.startsWith(path("aaf.fon") + QStringLiteral(": ")))
+        << run.Out.toStdString();
 
     // to-fon takes a FON font (written anew, the same bytes), from-fon an AAF font (as read).
     run = RunTool({QStringLiteral("to-fon"), path("fon.aaf"), QStringLiteral("-o"), path("t.fon")});
@@ -601,20 +608,23 @@ TEST_F(Formats, TheContentTellsTheFormatWhateverTheName)
     run = RunTool({QStringLiteral("to-fon"), path("aaf.fon"), QStringLiteral("-o"), path("u.fon")});
     ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
     EXPECT_EQ(ReadFile(path("u.fon")), fonBytes);
-    run = RunTool({QStringLiteral("from-fon"), path("fon.aaf"), QStringLiteral("-o"), path("f.aaf")});
+    run =
+        RunTool({QStringLiteral("from-fon"), path("fon.aaf"), QStringLiteral("-o"), path("f.aaf")});
     ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
     EXPECT_EQ(ReadFile(path("f.aaf")), aafBytes);
-    run = RunTool({QStringLiteral("from-fon"), path("aaf.fon"), QStringLiteral("-o"), path("g.aaf")});
+    run =
+        RunTool({QStringLiteral("from-fon"), path("aaf.fon"), QStringLiteral("-o"), path("g.aaf")});
     ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
-    EXPECT_TRUE(run.Err.contains(QStringLiteral("is an AAF font already"))) << run.Err.toStdString();
+    EXPECT_TRUE(run.Err.contains(QStringLiteral("is an AAF font already")))
+        << run.Err.toStdString();
     EXPECT_EQ(ReadFile(path("g.aaf")), aafBytes);
 
     // Neither: the message each command gave before.
     WriteFile(path("text.fon"), {'h', 'e', 'l', 'l', 'o', '\n'});
     EXPECT_EQ(RunTool({QStringLiteral("resave"), path("text.fon"), path("x.aaf")}).Status, 4);
-    EXPECT_EQ(RunTool({QStringLiteral("from-fon"), path("text.fon"), QStringLiteral("-o"),
-                       path("x.aaf")})
-                  .Status,
-              5);
+    EXPECT_EQ(
+        RunTool({QStringLiteral("from-fon"), path("text.fon"), QStringLiteral("-o"), path("x.aaf")})
+            .Status,
+        5);
     EXPECT_FALSE(QFile::exists(path("x.aaf")));
 }

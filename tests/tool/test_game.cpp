@@ -35,9 +35,11 @@ void writeText(const QString &path, const char *text)
 void buildMain(const QString &dir)
 {
     const auto at = [&](const char *name) { return QDir(dir).filePath(QString::fromUtf8(name)); };
-    writeText(at("fallout2.cfg"), "[system]\r\nlanguage=russian\r\nmaster_dat=master.dat\r\n"
-                                  "master_patches=data\r\ncritter_dat=critter.dat\r\ncritter_patches=data\r\n");
-    writeText(at("ddraw.ini"), "[Main]\nX=1\n[ExtraPatches]\nPatchFile1=extra1\nPatchFile2=extra2.dat\n");
+    writeText(at("fallout2.cfg"),
+              "[system]\r\nlanguage=russian\r\nmaster_dat=master.dat\r\n"
+              "master_patches=data\r\ncritter_dat=critter.dat\r\ncritter_patches=data\r\n");
+    writeText(at("ddraw.ini"),
+              "[Main]\nX=1\n[ExtraPatches]\nPatchFile1=extra1\nPatchFile2=extra2.dat\n");
     PutFile(at("master.dat"), Dat2Bytes({{"font0.aaf", Bytes("m0")},
                                          {"Font1.aaf", Bytes("m1")},
                                          {"font3.aaf", Bytes("m3")},
@@ -51,10 +53,12 @@ void buildMain(const QString &dir)
     writeText(at("data/FONT1.AAF"), "d1");
     PutFile(at("data/font5.aaf"), GzipPack(Bytes("d5 unpacked")));
     writeText(at("data/Text/Russian/game/MISC.MSG"), "d-misc");
-    writeText(at("mods/mods_order.txt"), "; off.dat\r\nmod_b.dat\r\n# a comment\r\n\r\nmod_a.dat\r\n");
+    writeText(at("mods/mods_order.txt"),
+              "; off.dat\r\nmod_b.dat\r\n# a comment\r\n\r\nmod_a.dat\r\n");
     PutFile(at("mods/mod_a.dat"), Dat2Bytes({{"font2.aaf", Bytes("a2")}}));
     PutFile(at("mods/mod_b.dat"), Dat2Bytes({{"font2.aaf", Bytes("b2")}}));
-    PutFile(at("mods/off.dat"), Dat2Bytes({{"font2.aaf", Bytes("off2")}, {"font9.aaf", Bytes("off9")}}));
+    PutFile(at("mods/off.dat"),
+            Dat2Bytes({{"font2.aaf", Bytes("off2")}, {"font9.aaf", Bytes("off9")}}));
     writeText(at("extra1/font4.aaf"), "e1-4");
     PutFile(at("extra2.dat"), Dat2Bytes({{"font4.aaf", Bytes("e2-4")}}));
 }
@@ -180,7 +184,8 @@ void PrintTo(const TResolveCase &c, std::ostream *os)
 }
 
 class GameResolve : public ::testing::TestWithParam<TResolveCase>
-{};
+{
+};
 
 TEST_P(GameResolve, WinnerHiddenCopiesAndWarnings)
 {
@@ -206,63 +211,96 @@ TEST_P(GameResolve, WinnerHiddenCopiesAndWarnings)
     }
 }
 
-const QStringList vanillaSources = {QStringLiteral("dat2 patch000.dat"), QStringLiteral("folder data"),
-                                    QStringLiteral("dat2 critter.dat"), QStringLiteral("dat2 master.dat"),
-                                    QStringLiteral("folder .")};
-const QStringList sfallSources = {
-    QStringLiteral("folder data"),      QStringLiteral("dat2 mods/mod_b.dat"),
-    QStringLiteral("dat2 mods/mod_a.dat"), QStringLiteral("dat2 extra2.dat"),
-    QStringLiteral("folder extra1"),    QStringLiteral("dat2 patch000.dat"),
-    QStringLiteral("dat2 critter.dat"), QStringLiteral("dat2 master.dat"),
-    QStringLiteral("folder .")};
-const QStringList ceSources = {QStringLiteral("folder data"),      QStringLiteral("dat2 mods/mod_b.dat"),
-                               QStringLiteral("dat2 mods/mod_a.dat"), QStringLiteral("dat2 patch000.dat"),
-                               QStringLiteral("dat2 critter.dat"), QStringLiteral("dat2 master.dat"),
+const QStringList vanillaSources = {QStringLiteral("dat2 patch000.dat"),
+                                    QStringLiteral("folder data"),
+                                    QStringLiteral("dat2 critter.dat"),
+                                    QStringLiteral("dat2 master.dat"), QStringLiteral("folder .")};
+const QStringList sfallSources = {QStringLiteral("folder data"),
+                                  QStringLiteral("dat2 mods/mod_b.dat"),
+                                  QStringLiteral("dat2 mods/mod_a.dat"),
+                                  QStringLiteral("dat2 extra2.dat"),
+                                  QStringLiteral("folder extra1"),
+                                  QStringLiteral("dat2 patch000.dat"),
+                                  QStringLiteral("dat2 critter.dat"),
+                                  QStringLiteral("dat2 master.dat"),
+                                  QStringLiteral("folder .")};
+const QStringList ceSources = {QStringLiteral("folder data"),
+                               QStringLiteral("dat2 mods/mod_b.dat"),
+                               QStringLiteral("dat2 mods/mod_a.dat"),
+                               QStringLiteral("dat2 patch000.dat"),
+                               QStringLiteral("dat2 critter.dat"),
+                               QStringLiteral("dat2 master.dat"),
                                QStringLiteral("folder .")};
 
 INSTANTIATE_TEST_SUITE_P(
     Engines, GameResolve,
     ::testing::Values(
-        TResolveCase{"Vanilla", TFixture::Main, {QStringLiteral("--engine"), QStringLiteral("vanilla")},
-                     "vanilla", vanillaSources,
-                     {{{"font0.aaf", "patch000.dat:FONT0.AAF", "master.dat:font0.aaf", ""},
-                       {"font1.aaf", "data:FONT1.AAF", "critter.dat:font1.aaf | master.dat:Font1.aaf",
-                        "letter case differs from the engine's font1.aaf"},
-                       {"font2.aaf", "-", "", ""},
-                       {"font3.aaf", "master.dat:font3.aaf", "", ""},
-                       {"font4.aaf", "-", "", ""},
-                       {"font5.aaf", "data:font5.aaf", "", ""}}}},
+        TResolveCase{
+            "Vanilla",
+            TFixture::Main,
+            {QStringLiteral("--engine"), QStringLiteral("vanilla")},
+            "vanilla",
+            vanillaSources,
+            {{{"font0.aaf", "patch000.dat:FONT0.AAF", "master.dat:font0.aaf", ""},
+              {"font1.aaf", "data:FONT1.AAF", "critter.dat:font1.aaf | master.dat:Font1.aaf",
+               "letter case differs from the engine's font1.aaf"},
+              {"font2.aaf", "-", "", ""},
+              {"font3.aaf", "master.dat:font3.aaf", "", ""},
+              {"font4.aaf", "-", "", ""},
+              {"font5.aaf", "data:font5.aaf", "", ""}}}},
         // Guessed from ddraw.ini; the language from fallout2.cfg.
-        TResolveCase{"Sfall", TFixture::Main, {}, "sfall", sfallSources,
-                     {{{"font0.aaf", "patch000.dat:FONT0.AAF", "master.dat:font0.aaf", ""},
-                       {"font1.aaf", "data:FONT1.AAF", "critter.dat:font1.aaf | master.dat:Font1.aaf",
-                        "letter case differs"},
-                       {"font2.aaf", "mods/mod_b.dat:font2.aaf", "mods/mod_a.dat:font2.aaf", ""},
-                       {"font3.aaf", "master.dat:fonts\\russian\\font3.aaf", "master.dat:font3.aaf", ""},
-                       {"font4.aaf", "extra2.dat:font4.aaf", "extra1:font4.aaf", ""},
-                       {"font9.aaf", "-", "", ""}}}},
-        TResolveCase{"SfallEnglish", TFixture::Main, {QStringLiteral("--language"), QStringLiteral("english")},
-                     "sfall", sfallSources,
+        TResolveCase{
+            "Sfall",
+            TFixture::Main,
+            {},
+            "sfall",
+            sfallSources,
+            {{{"font0.aaf", "patch000.dat:FONT0.AAF", "master.dat:font0.aaf", ""},
+              {"font1.aaf", "data:FONT1.AAF", "critter.dat:font1.aaf | master.dat:Font1.aaf",
+               "letter case differs"},
+              {"font2.aaf", "mods/mod_b.dat:font2.aaf", "mods/mod_a.dat:font2.aaf", ""},
+              {"font3.aaf", "master.dat:fonts\\russian\\font3.aaf", "master.dat:font3.aaf", ""},
+              {"font4.aaf", "extra2.dat:font4.aaf", "extra1:font4.aaf", ""},
+              {"font9.aaf", "-", "", ""}}}},
+        TResolveCase{"SfallEnglish",
+                     TFixture::Main,
+                     {QStringLiteral("--language"), QStringLiteral("english")},
+                     "sfall",
+                     sfallSources,
                      {{{"font3.aaf", "master.dat:font3.aaf", "", ""}}}},
-        TResolveCase{"Ce", TFixture::Main, {QStringLiteral("--engine"), QStringLiteral("ce")}, "ce", ceSources,
+        TResolveCase{"Ce",
+                     TFixture::Main,
+                     {QStringLiteral("--engine"), QStringLiteral("ce")},
+                     "ce",
+                     ceSources,
                      {{{"font2.aaf", "mods/mod_b.dat:font2.aaf", "mods/mod_a.dat:font2.aaf", ""},
                        {"font3.aaf", "master.dat:font3.aaf", "",
                         "master.dat:text\\russian\\font3.aaf is not used: this engine looks for "
                         "text/russian/font3.aaf"},
                        {"font4.aaf", "-", "", ""}}}},
-        TResolveCase{"Fo1OnTheSameFolder", TFixture::Main, {QStringLiteral("--engine"), QStringLiteral("fo1")},
+        TResolveCase{"Fo1OnTheSameFolder",
+                     TFixture::Main,
+                     {QStringLiteral("--engine"), QStringLiteral("fo1")},
                      "fo1",
                      {QStringLiteral("folder data"), QStringLiteral("dat2 master.dat"),
                       QStringLiteral("dat2 critter.dat"), QStringLiteral("folder .")},
                      {{{"font0.aaf", "master.dat:font0.aaf", "", ""},
-                       {"font1.aaf", "data:FONT1.AAF", "master.dat:Font1.aaf | critter.dat:font1.aaf",
-                        "letter case"}}}},
-        TResolveCase{"Fo1Guessed", TFixture::Fo1, {}, "fo1",
-                     {QStringLiteral("folder data"), QStringLiteral("folder master.dat"),
-                      QStringLiteral("dat1 critter.dat"), QStringLiteral("folder .")},
-                     {{{"font7.aaf", "master.dat:FONT7.AAF", "critter.dat:FONT7.AAF", "letter case"},
-                       {"font8.aaf", "data:font8.aaf", "master.dat:font8.aaf | critter.dat:FONT8.AAF", ""}}}},
-        TResolveCase{"CeZipMod", TFixture::CeZip, {}, "ce",
+                       {"font1.aaf", "data:FONT1.AAF",
+                        "master.dat:Font1.aaf | critter.dat:font1.aaf", "letter case"}}}},
+        TResolveCase{
+            "Fo1Guessed",
+            TFixture::Fo1,
+            {},
+            "fo1",
+            {QStringLiteral("folder data"), QStringLiteral("folder master.dat"),
+             QStringLiteral("dat1 critter.dat"), QStringLiteral("folder .")},
+            {{{"font7.aaf", "master.dat:FONT7.AAF", "critter.dat:FONT7.AAF", "letter case"},
+              {"font8.aaf", "data:font8.aaf", "master.dat:font8.aaf | critter.dat:FONT8.AAF",
+               ""}}}},
+        TResolveCase{"CeZipMod",
+                     TFixture::CeZip,
+                     {},
+                     "ce",
                      {QStringLiteral("zip mods/lang.zip"), QStringLiteral("dat2 ce.dat"),
                       QStringLiteral("dat2 master.dat"), QStringLiteral("folder .")},
                      {{{"font6.aaf", "mods/lang.zip:text/russian/font6.aaf", "master.dat:font6.aaf",
@@ -278,8 +316,9 @@ TEST(GameList, TextNamesTheGuessedEngineAndWhatEachCopyHides)
     EXPECT_TRUE(run.Out.startsWith(
         QStringLiteral("engine: sfall (guessed: ddraw.ini is present)\nlanguage: russian\n")))
         << run.Out.toStdString();
-    EXPECT_TRUE(run.Out.contains(QStringLiteral("font0.aaf: %1/patch000.dat:FONT0.AAF\n  hides %1/master.dat:font0.aaf\n")
-                                     .arg(dir.path())))
+    EXPECT_TRUE(run.Out.contains(
+        QStringLiteral("font0.aaf: %1/patch000.dat:FONT0.AAF\n  hides %1/master.dat:font0.aaf\n")
+            .arg(dir.path())))
         << run.Out.toStdString();
     EXPECT_TRUE(run.Out.contains(QStringLiteral("font9.aaf: not found\n")));
     EXPECT_TRUE(run.Out.contains(QStringLiteral("font9.fon: not found\n")));
@@ -293,8 +332,9 @@ TEST(GameList, ARelativeFolderReadsTheSame)
                              [&](QProcess &p) { p.setWorkingDirectory(dir.path()); });
     ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
     EXPECT_TRUE(run.Err.isEmpty()) << run.Err.toStdString();
-    for (const char *line : {"  1 dat2   game/mods/mod_b.dat\n", "font1.aaf: game/data/FONT1.AAF\n",
-                             "font2.aaf: game/mods/mod_b.dat:font2.aaf\n  hides game/mods/mod_a.dat:font2.aaf\n"})
+    for (const char *line :
+         {"  1 dat2   game/mods/mod_b.dat\n", "font1.aaf: game/data/FONT1.AAF\n",
+          "font2.aaf: game/mods/mod_b.dat:font2.aaf\n  hides game/mods/mod_a.dat:font2.aaf\n"})
         EXPECT_TRUE(run.Out.contains(QString::fromUtf8(line))) << line << run.Out.toStdString();
 }
 
@@ -332,7 +372,10 @@ TEST(GameList, AWinnerThatUnpacksToAnotherSizeIsNamed)
 TEST(GameList, BadEngineAndMissingFolder)
 {
     QTemporaryDir dir;
-    EXPECT_EQ(RunTool({QStringLiteral("game"), dir.path(), QStringLiteral("--engine"), QStringLiteral("x")}).Status, 2);
+    EXPECT_EQ(RunTool({QStringLiteral("game"), dir.path(), QStringLiteral("--engine"),
+                       QStringLiteral("x")})
+                  .Status,
+              2);
     const TRun missing = RunTool({QStringLiteral("game"), dir.filePath(QStringLiteral("none"))});
     EXPECT_EQ(missing.Status, 3);
     EXPECT_TRUE(missing.Err.contains(QStringLiteral("not a folder")));
@@ -343,10 +386,11 @@ TEST(GameExtract, WritesTheWinnersBytes)
     QTemporaryDir dir;
     buildMain(dir.path());
     const QString out = dir.filePath(QStringLiteral("out"));
-    const TRun run = RunTool({QStringLiteral("game"), dir.path(), QStringLiteral("--extract"),
-                              QStringLiteral("font0.aaf"), QStringLiteral("FONT5.aaf"),
-                              QStringLiteral("font1.aaf"), QStringLiteral("font3.aaf"),
-                              QStringLiteral("text/russian/dialog/A.msg"), QStringLiteral("-o"), out});
+    const TRun run =
+        RunTool({QStringLiteral("game"), dir.path(), QStringLiteral("--extract"),
+                 QStringLiteral("font0.aaf"), QStringLiteral("FONT5.aaf"),
+                 QStringLiteral("font1.aaf"), QStringLiteral("font3.aaf"),
+                 QStringLiteral("text/russian/dialog/A.msg"), QStringLiteral("-o"), out});
     ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
     EXPECT_EQ(GetFile(out + QStringLiteral("/FONT0.AAF")), Bytes("p0"));
     EXPECT_EQ(GetFile(out + QStringLiteral("/font5.aaf")), Bytes("d5 unpacked"));
@@ -361,8 +405,8 @@ TEST(GameExtract, WritesTheWinnersBytes)
     EXPECT_TRUE(missing.Err.contains(QStringLiteral("font9.aaf: not found in the install")));
 
     const TRun dry = RunTool({QStringLiteral("game"), dir.path(), QStringLiteral("--extract"),
-                              QStringLiteral("font2.aaf"), QStringLiteral("--dry-run"), QStringLiteral("-o"),
-                              dir.filePath(QStringLiteral("dry"))});
+                              QStringLiteral("font2.aaf"), QStringLiteral("--dry-run"),
+                              QStringLiteral("-o"), dir.filePath(QStringLiteral("dry"))});
     EXPECT_EQ(dry.Status, 0);
     EXPECT_TRUE(dry.Out.contains(QStringLiteral("would write")));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("dry"))));
@@ -373,7 +417,8 @@ TEST(GameExtract, AllWinnersOfADatOneInstall)
     QTemporaryDir dir;
     buildFo1(dir.path());
     const QString out = dir.filePath(QStringLiteral("out"));
-    const TRun run = RunTool({QStringLiteral("game"), dir.path(), QStringLiteral("--all"), QStringLiteral("-o"), out});
+    const TRun run = RunTool(
+        {QStringLiteral("game"), dir.path(), QStringLiteral("--all"), QStringLiteral("-o"), out});
     ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
     EXPECT_EQ(GetFile(out + QStringLiteral("/FONT7.AAF")), Bytes("fm7"));
     EXPECT_EQ(GetFile(out + QStringLiteral("/font8.aaf")), Bytes("d8"));
@@ -381,7 +426,8 @@ TEST(GameExtract, AllWinnersOfADatOneInstall)
     EXPECT_EQ(run.Out.count(QStringLiteral("wrote ")), 3);
     // The hidden LZSS copy, named directly, is not the winner: the folder's is.
     const TRun one = RunTool({QStringLiteral("game"), dir.path(), QStringLiteral("--extract"),
-                              QStringLiteral("font7.aaf"), QStringLiteral("-o"), dir.filePath(QStringLiteral("one"))});
+                              QStringLiteral("font7.aaf"), QStringLiteral("-o"),
+                              dir.filePath(QStringLiteral("one"))});
     EXPECT_EQ(one.Status, 0);
     EXPECT_EQ(GetFile(dir.filePath(QStringLiteral("one/FONT7.AAF"))), Bytes("fm7"));
 }
@@ -403,7 +449,8 @@ TEST(GameExtract, NamesLeadingOutsideTheFolderAreRefused)
     QTemporaryDir dir;
     const QString game = dir.filePath(QStringLiteral("game"));
     buildFo1(game);
-    const std::string absolute = "/aaftool-game-test-" + std::to_string(QCoreApplication::applicationPid()) + ".txt";
+    const std::string absolute =
+        "/aaftool-game-test-" + std::to_string(QCoreApplication::applicationPid()) + ".txt";
     PutFile(game + QStringLiteral("/patch.dat"),
             Dat2Bytes({{"..\\evil.txt", Bytes("x")},
                        {"a\\..\\..\\evil2.txt", Bytes("x")},
@@ -416,14 +463,16 @@ TEST(GameExtract, NamesLeadingOutsideTheFolderAreRefused)
     const QString out = dir.filePath(QStringLiteral("out"));
     QDir().mkpath(out);
     QFile::link(dir.path(), out + QStringLiteral("/link"));
-    const TRun run = RunTool({QStringLiteral("game"), game, QStringLiteral("--all"), QStringLiteral("-o"), out});
+    const TRun run =
+        RunTool({QStringLiteral("game"), game, QStringLiteral("--all"), QStringLiteral("-o"), out});
     EXPECT_EQ(run.Status, 5) << run.Err.toStdString();
     for (const char *refused : {"patch.dat:..\\evil.txt: refused, it holds '..'",
                                 "patch.dat:a\\..\\..\\evil2.txt: refused, it holds '..'",
                                 "refused, it starts with a slash or backslash",
                                 "patch.dat:C:\\drive.txt: refused, it starts with a drive letter",
                                 "patch.dat:link\\evil3.txt: refused"})
-        EXPECT_TRUE(run.Err.contains(QString::fromUtf8(refused))) << refused << "\n" << run.Err.toStdString();
+        EXPECT_TRUE(run.Err.contains(QString::fromUtf8(refused))) << refused << "\n"
+                                                                  << run.Err.toStdString();
     EXPECT_EQ(run.Err.count(QStringLiteral("slash or backslash")), 2);
     EXPECT_EQ(GetFile(out + QStringLiteral("/ok/good.txt")), Bytes("good"));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("evil.txt"))));
@@ -460,7 +509,8 @@ void PrintTo(const THostileInstallCase &c, std::ostream *os)
 }
 
 class GameHostile : public ::testing::TestWithParam<THostileInstallCase>
-{};
+{
+};
 
 TEST_P(GameHostile, RefusedNamingTheArchiveAndEntryWithinBoundedMemory)
 {
@@ -470,12 +520,15 @@ TEST_P(GameHostile, RefusedNamingTheArchiveAndEntryWithinBoundedMemory)
     buildMain(game);
     PutFile(game + QStringLiteral("/patch000.dat"), c.Patch());
     const QString out = dir.filePath(QStringLiteral("out"));
-    QStringList args{QStringLiteral("game"), game, QStringLiteral("--engine"), QStringLiteral("vanilla")};
+    QStringList args{QStringLiteral("game"), game, QStringLiteral("--engine"),
+                     QStringLiteral("vanilla")};
     if (c.Extract)
-        args << QStringLiteral("--extract") << QStringLiteral("font0.aaf") << QStringLiteral("-o") << out;
+        args << QStringLiteral("--extract") << QStringLiteral("font0.aaf") << QStringLiteral("-o")
+             << out;
     const TRun run = RunTool(args, AddressSpace(512));
     EXPECT_EQ(run.Status, c.Status) << run.Err.toStdString();
-    EXPECT_TRUE(run.Err.contains(game + QStringLiteral("/patch000.dat") + QString::fromUtf8(c.Message)))
+    EXPECT_TRUE(
+        run.Err.contains(game + QStringLiteral("/patch000.dat") + QString::fromUtf8(c.Message)))
         << run.Err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral("/font0.aaf")));
     EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral("/FONT0.AAF")));
@@ -542,7 +595,8 @@ void PrintTo(const TInstallCase &c, std::ostream *os)
 }
 
 class GameInstall : public ::testing::TestWithParam<TInstallCase>
-{};
+{
+};
 
 TEST_P(GameInstall, PutsTheFontWhereTheEngineLoadsIt)
 {
@@ -550,32 +604,39 @@ TEST_P(GameInstall, PutsTheFontWhereTheEngineLoadsIt)
     QTemporaryDir dir;
     const QString game = dir.filePath(QStringLiteral("game"));
     buildMain(game);
-    const QString font = dir.filePath(QStringLiteral("new/") + QString::fromUtf8(c.FontName).toUpper());
+    const QString font =
+        dir.filePath(QStringLiteral("new/") + QString::fromUtf8(c.FontName).toUpper());
     PutFile(font, ExampleBytes());
     const TBytes master = GetFile(game + QStringLiteral("/master.dat"));
 
-    const TRun dry = RunTool(QStringList{QStringLiteral("game"), game, QStringLiteral("--install"), font,
-                                         QStringLiteral("--dry-run")} + c.Args);
+    const TRun dry = RunTool(QStringList{QStringLiteral("game"), game, QStringLiteral("--install"),
+                                         font, QStringLiteral("--dry-run")} +
+                             c.Args);
     ASSERT_EQ(dry.Status, 0) << dry.Err.toStdString();
     EXPECT_TRUE(dry.Out.contains(QStringLiteral("would install"))) << dry.Out.toStdString();
     EXPECT_FALSE(QFileInfo::exists(game + QLatin1Char('/') + QString::fromUtf8(c.Installed)));
 
-    const TRun run = RunTool(QStringList{QStringLiteral("game"), game, QStringLiteral("--install"), font} + c.Args);
+    const TRun run = RunTool(
+        QStringList{QStringLiteral("game"), game, QStringLiteral("--install"), font} + c.Args);
     ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
     EXPECT_EQ(GetFile(game + QLatin1Char('/') + QString::fromUtf8(c.Installed)), ExampleBytes());
-    EXPECT_TRUE(run.Out.contains(QStringLiteral("installed %1 as %2/%3\n").arg(font, game, QString::fromUtf8(c.Installed))))
+    EXPECT_TRUE(run.Out.contains(
+        QStringLiteral("installed %1 as %2/%3\n").arg(font, game, QString::fromUtf8(c.Installed))))
         << run.Out.toStdString();
-    EXPECT_TRUE(run.Out.contains(QStringLiteral("  hides %1/%2").arg(game, QString::fromUtf8(c.Hides))))
+    EXPECT_TRUE(
+        run.Out.contains(QStringLiteral("  hides %1/%2").arg(game, QString::fromUtf8(c.Hides))))
         << run.Out.toStdString();
     QString dryOut = dry.Out;
-    EXPECT_EQ(dryOut.replace(QStringLiteral("would install"), QStringLiteral("installed")), run.Out);
+    EXPECT_EQ(dryOut.replace(QStringLiteral("would install"), QStringLiteral("installed")),
+              run.Out);
     EXPECT_EQ(GetFile(game + QStringLiteral("/master.dat")), master);
 
     const TListing l = listing(game, c.Args);
     const QString name = QString::fromUtf8(c.FontName);
     const QString installed = QString::fromUtf8(c.Installed).mid(5); // below data/
     if (*c.StillFirst) {
-        EXPECT_TRUE(run.Out.contains(QStringLiteral("warning: %1/%2 is still found first").arg(game, QString::fromUtf8(c.StillFirst))))
+        EXPECT_TRUE(run.Out.contains(QStringLiteral("warning: %1/%2 is still found first")
+                                         .arg(game, QString::fromUtf8(c.StillFirst))))
             << run.Out.toStdString();
         EXPECT_TRUE(l.Hidden.at(name).contains(QStringLiteral("data:") + installed));
     } else {
@@ -585,18 +646,37 @@ TEST_P(GameInstall, PutsTheFontWhereTheEngineLoadsIt)
 
 INSTANTIATE_TEST_SUITE_P(
     Engines, GameInstall,
-    ::testing::Values(
-        TInstallCase{"SfallRussian", {}, "font3.aaf", "data/fonts/russian/font3.aaf",
-                     "master.dat:fonts\\russian\\font3.aaf", ""},
-        // The language folder exists in another case: it is used as it is.
-        TInstallCase{"CeRussian", {QStringLiteral("--engine"), QStringLiteral("ce")}, "font3.aaf",
-                     "data/Text/Russian/font3.aaf", "master.dat:font3.aaf", ""},
-        TInstallCase{"Vanilla", {QStringLiteral("--engine"), QStringLiteral("vanilla")}, "font3.aaf",
-                     "data/font3.aaf", "master.dat:font3.aaf", ""},
-        TInstallCase{"SfallEnglish", {QStringLiteral("--language"), QStringLiteral("english")}, "font3.aaf",
-                     "data/font3.aaf", "master.dat:font3.aaf", ""},
-        TInstallCase{"VanillaBehindAPatchArchive", {QStringLiteral("--engine"), QStringLiteral("vanilla")},
-                     "font0.aaf", "data/font0.aaf", "master.dat:font0.aaf", "patch000.dat:FONT0.AAF"}),
+    ::testing::Values(TInstallCase{"SfallRussian",
+                                   {},
+                                   "font3.aaf",
+                                   "data/fonts/russian/font3.aaf",
+                                   "master.dat:fonts\\russian\\font3.aaf",
+                                   ""},
+                      // The language folder exists in another case: it is used as it is.
+                      TInstallCase{"CeRussian",
+                                   {QStringLiteral("--engine"), QStringLiteral("ce")},
+                                   "font3.aaf",
+                                   "data/Text/Russian/font3.aaf",
+                                   "master.dat:font3.aaf",
+                                   ""},
+                      TInstallCase{"Vanilla",
+                                   {QStringLiteral("--engine"), QStringLiteral("vanilla")},
+                                   "font3.aaf",
+                                   "data/font3.aaf",
+                                   "master.dat:font3.aaf",
+                                   ""},
+                      TInstallCase{"SfallEnglish",
+                                   {QStringLiteral("--language"), QStringLiteral("english")},
+                                   "font3.aaf",
+                                   "data/font3.aaf",
+                                   "master.dat:font3.aaf",
+                                   ""},
+                      TInstallCase{"VanillaBehindAPatchArchive",
+                                   {QStringLiteral("--engine"), QStringLiteral("vanilla")},
+                                   "font0.aaf",
+                                   "data/font0.aaf",
+                                   "master.dat:font0.aaf",
+                                   "patch000.dat:FONT0.AAF"}),
     [](const auto &info) { return std::string(info.param.Label); });
 
 TEST(GameInstallHides, NamesTheCopiesItHides)
@@ -608,8 +688,9 @@ TEST(GameInstallHides, NamesTheCopiesItHides)
     PutFile(font, ExampleBytes());
     const TRun run = RunTool({QStringLiteral("game"), game, QStringLiteral("--install"), font});
     ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
-    EXPECT_TRUE(run.Out.contains(QStringLiteral("hides %1/master.dat:fonts\\russian\\font3.aaf, %1/master.dat:font3.aaf\n")
-                                     .arg(game)))
+    EXPECT_TRUE(run.Out.contains(
+        QStringLiteral("hides %1/master.dat:fonts\\russian\\font3.aaf, %1/master.dat:font3.aaf\n")
+            .arg(game)))
         << run.Out.toStdString();
 }
 
@@ -672,7 +753,8 @@ TEST(GameInstallRefusals, WrongNamesAndContents)
         PutFile(path, c.Content);
         const TRun run = RunTool({QStringLiteral("game"), game, QStringLiteral("--install"), path});
         EXPECT_EQ(run.Status, c.Status) << c.File << run.Err.toStdString();
-        EXPECT_TRUE(run.Err.contains(QString::fromUtf8(c.Message))) << c.File << run.Err.toStdString();
+        EXPECT_TRUE(run.Err.contains(QString::fromUtf8(c.Message)))
+            << c.File << run.Err.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(game + QStringLiteral("/data/fonts")));
 }

@@ -95,10 +95,10 @@ TEST_F(Hostile, FromFontConvertsEveryPixelDepth)
         std::vector<int> levels;
     } cases[] = {
         {1, 4, "B0", {7, 0, 7, 7}},
-        {2, 4, "1B", {0, 2, 5, 7}},      // 0, 1, 2, 3 of 3
+        {2, 4, "1B", {0, 2, 5, 7}}, // 0, 1, 2, 3 of 3
         {2, 16, "FFFFFFFF", std::vector<int>(16, 7)},
-        {4, 2, "F8", {7, 4}},            // 15 and 8 of 15
-        {8, 2, "FF80", {7, 4}},          // 255 and 128 of 255
+        {4, 2, "F8", {7, 4}},   // 15 and 8 of 15
+        {8, 2, "FF80", {7, 4}}, // 255 and 128 of 255
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.depth);
@@ -167,9 +167,10 @@ TEST_F(Hostile, CompressedFontsAreUnpackedOnceWithinTheLimit)
     };
     for (const auto &c : refused) {
         SCOPED_TRACE(c.name);
-        run = RunTool({QStringLiteral("from-font"), write(c.name, c.bytes), QStringLiteral("--size"),
-                       QStringLiteral("16"), QStringLiteral("-o"), path("no.aaf")},
-                      AddressSpace(1024));
+        run =
+            RunTool({QStringLiteral("from-font"), write(c.name, c.bytes), QStringLiteral("--size"),
+                     QStringLiteral("16"), QStringLiteral("-o"), path("no.aaf")},
+                    AddressSpace(1024));
         EXPECT_EQ(run.Status, 4) << run.Err.toStdString();
         EXPECT_TRUE(run.Err.contains(QString::fromLatin1(c.message))) << run.Err.toStdString();
         EXPECT_FALSE(QFile::exists(path("no.aaf")));
@@ -230,12 +231,11 @@ TEST_F(Hostile, InfoReadsItsInputOnce)
 
     // So is an AAF font, and a FON font through a named pipe.
     const std::vector<uint8_t> aaf = ExampleBytes();
-    const TRun aafRun = RunTool({QStringLiteral("info"), QStringLiteral("/dev/stdin")}, {},
-                                [&](QProcess &p) {
-                                    p.write(reinterpret_cast<const char *>(aaf.data()),
-                                            qint64(aaf.size()));
-                                    p.closeWriteChannel();
-                                });
+    const TRun aafRun =
+        RunTool({QStringLiteral("info"), QStringLiteral("/dev/stdin")}, {}, [&](QProcess &p) {
+            p.write(reinterpret_cast<const char *>(aaf.data()), qint64(aaf.size()));
+            p.closeWriteChannel();
+        });
     EXPECT_EQ(aafRun.Status, 0) << aafRun.Err.toStdString();
     EXPECT_TRUE(aafRun.Out.contains(QStringLiteral("loaded"))) << aafRun.Out.toStdString();
 
@@ -274,14 +274,16 @@ TEST_F(Hostile, ScanReadsOnlyRegularFiles)
     fontFile.write(reinterpret_cast<const char *>(aaf.data()), qint64(aaf.size()));
     fontFile.close();
 
-    const TRun run = RunTool({QStringLiteral("scan"), path("f.aaf"), tree, QStringLiteral("--json")},
-                             AddressSpace(512), {}, 30000);
+    const TRun run =
+        RunTool({QStringLiteral("scan"), path("f.aaf"), tree, QStringLiteral("--json")},
+                AddressSpace(512), {}, 30000);
     ASSERT_EQ(run.Status, 5) << run.Err.toStdString();
     const QJsonObject report = QJsonDocument::fromJson(run.Out.toUtf8()).object();
     const QJsonArray skipped = report[QStringLiteral("skipped")].toArray();
     ASSERT_EQ(skipped.size(), 2) << run.Out.toStdString();
     for (const QJsonValue &s : skipped)
-        EXPECT_TRUE(s[QStringLiteral("reason")].toString().contains(QStringLiteral("not a regular file")))
+        EXPECT_TRUE(
+            s[QStringLiteral("reason")].toString().contains(QStringLiteral("not a regular file")))
             << s[QStringLiteral("reason")].toString().toStdString();
     EXPECT_EQ(report[QStringLiteral("missing")].toArray().size(), 0);
 }
@@ -315,8 +317,8 @@ TEST_F(Hostile, ScanMemoryStaysBounded)
     for (const bool json : {false, true}) {
         SCOPED_TRACE(json);
         QStringList args{QStringLiteral("scan"), path("f.aaf"),
-                         json ? path("some.msg") : path("many.msg"),
-                         QStringLiteral("--width"), QStringLiteral("0")};
+                         json ? path("some.msg") : path("many.msg"), QStringLiteral("--width"),
+                         QStringLiteral("0")};
         if (json)
             args << QStringLiteral("--json");
         run = RunTool(
@@ -389,10 +391,10 @@ TEST_F(Hostile, ScanOfBoxesStaysBounded)
     const int64_t texts = int64_t(files) * messages;
     for (const bool json : {false, true}) {
         SCOPED_TRACE(json);
-        QStringList args{QStringLiteral("scan"), path("f.aaf"), path("long"),
-                         QStringLiteral("--box"), QStringLiteral("reply"),
-                         QStringLiteral("--box"), QStringLiteral("monitor"),
-                         QStringLiteral("--box"), QStringLiteral("inventory")};
+        QStringList args{
+            QStringLiteral("scan"),    path("f.aaf"),           path("long"),
+            QStringLiteral("--box"),   QStringLiteral("reply"), QStringLiteral("--box"),
+            QStringLiteral("monitor"), QStringLiteral("--box"), QStringLiteral("inventory")};
         if (json)
             args << QStringLiteral("--json");
         const TRun run = RunTool(
@@ -405,17 +407,16 @@ TEST_F(Hostile, ScanOfBoxesStaysBounded)
         ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
         if (json) {
             // One object a line in the lists, each naming its box.
-            const std::vector<int64_t> counts =
-                CountLines(path("report.txt"), {"        {\"box\":\"inventory\"",
-                                                "        {\"box\":\"reply\"",
-                                                "        {\"box\":\"monitor\"", "    \"paged\": ["});
+            const std::vector<int64_t> counts = CountLines(
+                path("report.txt"), {"        {\"box\":\"inventory\"", "        {\"box\":\"reply\"",
+                                     "        {\"box\":\"monitor\"", "    \"paged\": ["});
             EXPECT_EQ(counts, (std::vector<int64_t>{texts, texts, texts, 1}));
         } else {
-            const std::vector<int64_t> counts = CountLines(
-                path("report.txt"),
-                {"texts that do not fit: " + QByteArray::number(texts) + "\n",
-                 "texts paged or scrolled: " + QByteArray::number(2 * texts) + "\n", "  /",
-                 "    A A A"});
+            const std::vector<int64_t> counts =
+                CountLines(path("report.txt"),
+                           {"texts that do not fit: " + QByteArray::number(texts) + "\n",
+                            "texts paged or scrolled: " + QByteArray::number(2 * texts) + "\n",
+                            "  /", "    A A A"});
             EXPECT_EQ(counts, (std::vector<int64_t>{1, 1, 3 * texts, 3 * texts}));
         }
     }
@@ -432,13 +433,14 @@ TEST_F(Hostile, ScanOfLargePoFilesStaysBounded)
     const int entries = 1 << 20;
     QByteArray translated = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n";
     for (int e = 1; e <= entries; ++e)
-        translated += "\nmsgctxt \"" + QByteArray::number(e) +
-                      "\"\nmsgid \"Hello\"\nmsgstr \"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 A\"\n";
+        translated +=
+            "\nmsgctxt \"" + QByteArray::number(e) +
+            "\"\nmsgid \"Hello\"\nmsgstr \"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 A\"\n";
     write("po/ru.po", translated);
-    const TRun run = RunTool({QStringLiteral("scan"), path("f.aaf"), path("po"),
-                              QStringLiteral("--encoding"), QStringLiteral("cp1251"),
-                              QStringLiteral("--width"), QStringLiteral("100")},
-                             AddressSpace(384), {}, 300000);
+    const TRun run =
+        RunTool({QStringLiteral("scan"), path("f.aaf"), path("po"), QStringLiteral("--encoding"),
+                 QStringLiteral("cp1251"), QStringLiteral("--width"), QStringLiteral("100")},
+                AddressSpace(384), {}, 300000);
     ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
     EXPECT_TRUE(run.Out.startsWith(QStringLiteral("files scanned: 2, messages: %1\n").arg(entries)))
         << run.Out.left(300).toStdString();
@@ -481,8 +483,8 @@ TEST_F(Hostile, ScanReportCannotBeForgedByNames)
         ::close(file);
         ::close(at);
     }
-    const TRun deepRun = RunTool({QStringLiteral("scan"), path("f.aaf"), path("t"),
-                                  QStringLiteral("--json")});
+    const TRun deepRun =
+        RunTool({QStringLiteral("scan"), path("f.aaf"), path("t"), QStringLiteral("--json")});
     EXPECT_EQ(deepRun.Status, 5);
     const QJsonArray skipped =
         QJsonDocument::fromJson(deepRun.Out.toUtf8()).object()[QStringLiteral("skipped")].toArray();
@@ -501,9 +503,10 @@ TEST_F(Hostile, PicturesTooWideForPngAreRefusedUpFront)
     font->Heights[65] = 1;
     font->MaxHeight = 1;
     const std::vector<uint8_t> bytes = SerializeFont(*font);
-    write("wide.aaf", QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())));
-    const TRun run = RunTool({QStringLiteral("render"), path("wide.aaf"), QString(32, QLatin1Char('A')),
-                              QStringLiteral("-o"), path("w.png")});
+    write("wide.aaf",
+          QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())));
+    const TRun run = RunTool({QStringLiteral("render"), path("wide.aaf"),
+                              QString(32, QLatin1Char('A')), QStringLiteral("-o"), path("w.png")});
     EXPECT_EQ(run.Status, 2) << run.Err.toStdString();
     EXPECT_TRUE(run.Err.contains(QStringLiteral("the picture would be 1048608 x 3 pixels; a PNG "
                                                 "picture's side holds at most 1000000 pixels")))
@@ -516,8 +519,8 @@ TEST_F(Hostile, MessagesNameTheCauseAndTheField)
     // Files that cannot be opened: the system's reason.
     for (const char *command : {"from-fon", "from-sheet"}) {
         SCOPED_TRACE(command);
-        const TRun run = RunTool({QString::fromLatin1(command), path("none"), QStringLiteral("-o"),
-                                  path("x.aaf")});
+        const TRun run = RunTool(
+            {QString::fromLatin1(command), path("none"), QStringLiteral("-o"), path("x.aaf")});
         EXPECT_EQ(run.Status, 3);
         EXPECT_TRUE(run.Err.contains(QStringLiteral(": No such file or directory")))
             << run.Err.toStdString();
@@ -526,10 +529,10 @@ TEST_F(Hostile, MessagesNameTheCauseAndTheField)
     // A sheet whose spacing field is there but wrong: named with its value.
     const std::vector<uint8_t> aaf = ExampleBytes();
     write("f.aaf", QByteArray(reinterpret_cast<const char *>(aaf.data()), qsizetype(aaf.size())));
-    ASSERT_EQ(RunTool({QStringLiteral("sheet"), path("f.aaf"), QStringLiteral("-o"),
-                       path("sheet.png")})
-                  .Status,
-              0);
+    ASSERT_EQ(
+        RunTool({QStringLiteral("sheet"), path("f.aaf"), QStringLiteral("-o"), path("sheet.png")})
+            .Status,
+        0);
     const QImage sheet(path("sheet.png"));
     for (const char *value : {"-1", "65536", "0x10"}) {
         SCOPED_TRACE(value);
@@ -539,7 +542,8 @@ TEST_F(Hostile, MessagesNameTheCauseAndTheField)
         const TRun run = RunTool({QStringLiteral("from-sheet"), path("edited.png"),
                                   QStringLiteral("-o"), path("x.aaf")});
         EXPECT_EQ(run.Status, 5) << run.Err.toStdString();
-        EXPECT_TRUE(run.Err.contains(QStringLiteral("aaf.hgap holds '%1'").arg(QLatin1String(value))))
+        EXPECT_TRUE(
+            run.Err.contains(QStringLiteral("aaf.hgap holds '%1'").arg(QLatin1String(value))))
             << run.Err.toStdString();
         QFile::remove(path("x.aaf"));
     }
@@ -547,10 +551,11 @@ TEST_F(Hostile, MessagesNameTheCauseAndTheField)
 
     // A copy in grey has lost the cells' marks: refused, not read as 256 full glyphs.
     ASSERT_TRUE(sheet.convertToFormat(QImage::Format_Grayscale8).save(path("grey.png")));
-    const TRun grey = RunTool({QStringLiteral("from-sheet"), path("grey.png"), QStringLiteral("-o"),
-                               path("g.aaf")});
+    const TRun grey = RunTool(
+        {QStringLiteral("from-sheet"), path("grey.png"), QStringLiteral("-o"), path("g.aaf")});
     EXPECT_EQ(grey.Status, 4) << grey.Err.toStdString();
-    EXPECT_TRUE(grey.Err.contains(QStringLiteral("no cell holds a mark"))) << grey.Err.toStdString();
+    EXPECT_TRUE(grey.Err.contains(QStringLiteral("no cell holds a mark")))
+        << grey.Err.toStdString();
     EXPECT_FALSE(QFile::exists(path("g.aaf")));
 }
 
@@ -564,17 +569,17 @@ TEST_F(Hostile, NothingIsWrittenWhenTheSummaryCannotBe)
     // fails before the font is written.
     const QStringList cases[] = {
         {QStringLiteral("from-fon"), path("a.fon")},
-        {QStringLiteral("from-font"), path("a.bdf"), QStringLiteral("--size"), QStringLiteral("16")},
+        {QStringLiteral("from-font"), path("a.bdf"), QStringLiteral("--size"),
+         QStringLiteral("16")},
         {QStringLiteral("from-ttf"), path("a.bdf"), QStringLiteral("--size"), QStringLiteral("16")},
     };
     for (const QStringList &args : cases) {
         SCOPED_TRACE(args.join(QLatin1Char(' ')).toStdString());
         QProcess shell;
-        shell.start(QStringLiteral("sh"), QStringList{QStringLiteral("-c"),
-                                                      QStringLiteral("\"$@\" >&-"),
-                                                      QStringLiteral("sh"),
-                                                      QStringLiteral(AAFTOOL_PATH)}
-                                              << args << QStringLiteral("-o") << path("out.aaf"));
+        shell.start(QStringLiteral("sh"),
+                    QStringList{QStringLiteral("-c"), QStringLiteral("\"$@\" >&-"),
+                                QStringLiteral("sh"), QStringLiteral(AAFTOOL_PATH)}
+                        << args << QStringLiteral("-o") << path("out.aaf"));
         ASSERT_TRUE(shell.waitForFinished());
         EXPECT_EQ(shell.exitCode(), 6) << shell.readAllStandardError().toStdString();
         EXPECT_FALSE(QFile::exists(path("out.aaf")));

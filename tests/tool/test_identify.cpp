@@ -96,10 +96,14 @@ QJsonObject JsonGlyph(const QJsonObject &font, int code)
 TEST_F(Identify, MeasuresOnFontsFromOtherFaces)
 {
     const QString faces[] = {
-        face(Liberation, "LiberationSans-Regular.ttf"), face(Liberation, "LiberationSerif-Regular.ttf"),
-        face(Liberation, "LiberationMono-Regular.ttf"), face(Liberation, "LiberationSans-Bold.ttf"),
-        face(FreeFont, "FreeSans.ttf"),                 face(FreeFont, "FreeSerif.ttf"),
-        face(FreeFont, "FreeMono.ttf"),                 face(FreeFont, "FreeSerifBold.ttf"),
+        face(Liberation, "LiberationSans-Regular.ttf"),
+        face(Liberation, "LiberationSerif-Regular.ttf"),
+        face(Liberation, "LiberationMono-Regular.ttf"),
+        face(Liberation, "LiberationSans-Bold.ttf"),
+        face(FreeFont, "FreeSans.ttf"),
+        face(FreeFont, "FreeSerif.ttf"),
+        face(FreeFont, "FreeMono.ttf"),
+        face(FreeFont, "FreeSerifBold.ttf"),
     };
     const int sizes[] = {9, 10, 12, 14, 16, 18, 20};
     // The font's code page and the one its letters are checked against.
@@ -132,11 +136,10 @@ TEST_F(Identify, MeasuresOnFontsFromOtherFaces)
                     for (const TGlyphIdentity &g : identity.Glyphs) {
                         const char32_t ca = a.Decode(g.Code), cb = b.Decode(g.Code);
                         if (ca == cb || !QChar::isLetter(uint(ca)) ||
-                            std::any_of(std::begin(alike), std::end(alike),
-                                        [&](const auto &p) {
-                                            return (p.first == ca && p.second == cb) ||
-                                                   (p.first == cb && p.second == ca);
-                                        }))
+                            std::any_of(std::begin(alike), std::end(alike), [&](const auto &p) {
+                                return (p.first == ca && p.second == cb) ||
+                                       (p.first == cb && p.second == ca);
+                            }))
                             continue;
                         count(g, ca);
                     }
@@ -186,8 +189,8 @@ TEST_F(Identify, VerdictsOfSingleGlyphs)
         char32_t looksLike;
         const char *line; // in the text report; empty for a native glyph
     } cases[] = {
-        {"macron at Ї", face(Liberation, "LiberationSans-Regular.ttf"), 12, "cp1252", "cp1251",
-         175, "foreign", U'¯', "175: looks like ¯ (cp1252), not Ї (cp1251)"},
+        {"macron at Ї", face(Liberation, "LiberationSans-Regular.ttf"), 12, "cp1252", "cp1251", 175,
+         "foreign", U'¯', "175: looks like ¯ (cp1252), not Ї (cp1251)"},
         {"¿ at ї", face(Liberation, "LiberationSans-Regular.ttf"), 12, "cp1252", "cp1251", 191,
          "foreign", U'¿', "191: looks like ¿ (cp1252), not ї (cp1251)"},
         // koi8-r puts ∙ there, the same sign smaller.
@@ -197,8 +200,8 @@ TEST_F(Identify, VerdictsOfSingleGlyphs)
          "cp1252", "cp1252", 175, "native", U'¯', ""},
         {"cp866 А at Ђ", face(FreeFont, "FreeSerif.ttf"), 14, "cp866", "cp1251", 128, "foreign",
          U'А', "128: looks like А (cp866), not Ђ (cp1251)"},
-        {"cp866 я at п", face(FreeFont, "FreeSerif.ttf"), 14, "cp866", "cp1251", 239,
-         "foreign", U'я', "239: looks like я (cp866), not п (cp1251)"},
+        {"cp866 я at п", face(FreeFont, "FreeSerif.ttf"), 14, "cp866", "cp1251", 239, "foreign",
+         U'я', "239: looks like я (cp866), not п (cp1251)"},
         {"cp866 А against cp866", face(FreeFont, "FreeSerif.ttf"), 14, "cp866", "cp866", 128,
          "native", U'А', ""},
     };
@@ -275,8 +278,8 @@ TEST_F(Identify, CodePageOfAWholeUpperHalf)
 // A font with nothing above 127: no code page can be told and nothing is foreign.
 TEST_F(Identify, LatinOnlyFont)
 {
-    const QString made = make(face(Liberation, "LiberationSans-Regular.ttf"), 12,
-                              QStringLiteral("cp1252"));
+    const QString made =
+        make(face(Liberation, "LiberationSans-Regular.ttf"), 12, QStringLiteral("cp1252"));
     auto font = load(made);
     for (int code = 128; code < 256; ++code) {
         font->Widths[code] = font->Heights[code] = 0;
@@ -297,8 +300,7 @@ TEST_F(Identify, LatinOnlyFont)
         EXPECT_EQ(entry[QStringLiteral("judged")].toInt(), 0);
         EXPECT_GT(entry[QStringLiteral("glyphs")].toArray().size(), 80);
         for (const QJsonValue &g : entry[QStringLiteral("glyphs")].toArray())
-            EXPECT_NE(g.toObject()[QStringLiteral("verdict")].toString(),
-                      QLatin1String("foreign"))
+            EXPECT_NE(g.toObject()[QStringLiteral("verdict")].toString(), QLatin1String("foreign"))
                 << g.toObject()[QStringLiteral("code")].toInt();
         const TRun text = RunTool(args);
         EXPECT_TRUE(text.Out.startsWith(
@@ -325,7 +327,7 @@ TEST_F(Identify, SeveralFonts)
 // glyph whose character both code pages hold, at its code.
 TEST_F(Identify, RecodeThereAndBack)
 {
-    const char *pairs[][2] = {{"cp1251", "cp866"}, {"cp866", "cp1251"}, {"cp1251", "koi8-r"},
+    const char *pairs[][2] = {{"cp1251", "cp866"},  {"cp866", "cp1251"}, {"cp1251", "koi8-r"},
                               {"koi8-r", "cp1251"}, {"cp866", "koi8-r"}, {"koi8-r", "cp866"}};
     for (const auto &pair : pairs) {
         const QString from = QString::fromLatin1(pair[0]), to = QString::fromLatin1(pair[1]);
@@ -372,22 +374,22 @@ TEST_F(Identify, RecodeThereAndBack)
 // page --from auto found.
 TEST_F(Identify, RecodeReport)
 {
-    const QString font = make(face(Liberation, "LiberationSerif-Regular.ttf"), 14,
-                              QStringLiteral("cp1251"));
+    const QString font =
+        make(face(Liberation, "LiberationSerif-Regular.ttf"), 14, QStringLiteral("cp1251"));
     const struct
     {
         const char *from;
         const char *to;
         QStringList has;
     } cases[] = {
-        {"cp1251", "cp866",
+        {"cp1251",
+         "cp866",
          {QStringLiteral(": cp1251 to cp866: "),
-          QStringLiteral("  dropped, cp866 has no code for them ("),
-          QStringLiteral("128 Ђ, "), QStringLiteral("  empty, cp866 puts a character there ("),
-          QStringLiteral("176 ░, ")}},
-        {"auto", "koi8-u",
-         {QStringLiteral(": cp1251 (found by identify, margin "),
-          QStringLiteral(") to koi8-u: ")}},
+          QStringLiteral("  dropped, cp866 has no code for them ("), QStringLiteral("128 Ђ, "),
+          QStringLiteral("  empty, cp866 puts a character there ("), QStringLiteral("176 ░, ")}},
+        {"auto",
+         "koi8-u",
+         {QStringLiteral(": cp1251 (found by identify, margin "), QStringLiteral(") to koi8-u: ")}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.from);
@@ -412,8 +414,8 @@ TEST_F(Identify, RecodeReport)
 // Wrong usage and missing files: a clear message and the status of the kind.
 TEST_F(Identify, Errors)
 {
-    const QString font = make(face(Liberation, "LiberationSans-Regular.ttf"), 10,
-                              QStringLiteral("cp1252"));
+    const QString font =
+        make(face(Liberation, "LiberationSans-Regular.ttf"), 10, QStringLiteral("cp1252"));
     auto latin = load(font);
     for (int code = 128; code < 256; ++code)
         std::memset(latin->Pixels[code], 0, sizeof latin->Pixels[code]);
@@ -431,30 +433,56 @@ TEST_F(Identify, Errors)
         QString references; // AAF_REFERENCE_FONTS, when set
     } cases[] = {
         {"no font", {QStringLiteral("identify")}, 2, "at least 1 argument", {}},
-        {"unknown code page", {QStringLiteral("identify"), font, QStringLiteral("--encoding"),
-          QStringLiteral("cp9999")}, 2, "unknown encoding 'cp9999'", {}},
-        {"multi-byte code page", {QStringLiteral("identify"), font, QStringLiteral("--encoding"),
-          QStringLiteral("utf-8")}, 2, "not a single-byte encoding", {}},
-        {"missing font", {QStringLiteral("identify"), path(QStringLiteral("none.aaf"))}, 3,
-         "cannot open", {}},
-        {"no reference faces", {QStringLiteral("identify"), font}, 3,
-         "the reference font DejaVu Sans (DejaVuSans.ttf) is in none of", empty},
-        {"recode without --to", {QStringLiteral("recode"), font, QStringLiteral("--from"),
-          QStringLiteral("cp1252"), QStringLiteral("-o"), out}, 2,
-         "recode needs --from CP|auto, --to CP and -o OUT|DIR", {}},
-        {"recode without -o", {QStringLiteral("recode"), font, QStringLiteral("--from"),
-          QStringLiteral("cp1252"), QStringLiteral("--to"), QStringLiteral("cp1251")}, 2,
-         "recode needs", {}},
-        {"recode to an unknown page", {QStringLiteral("recode"), font, QStringLiteral("--from"),
-          QStringLiteral("cp1252"), QStringLiteral("--to"), QStringLiteral("nowhere"),
-          QStringLiteral("-o"), out}, 2, "--to: unknown encoding 'nowhere'", {}},
-        {"recode from a multi-byte page", {QStringLiteral("recode"), font, QStringLiteral("--from"),
-          QStringLiteral("utf-16"), QStringLiteral("--to"), QStringLiteral("cp1251"),
-          QStringLiteral("-o"), out}, 2, "--from: 'utf-16' is not a single-byte encoding", {}},
-        {"auto with nothing above 127", {QStringLiteral("recode"), latinFile,
-          QStringLiteral("--from"), QStringLiteral("auto"), QStringLiteral("--to"),
-          QStringLiteral("cp1251"), QStringLiteral("-o"), out}, 2,
-         "--from auto cannot tell the code page: no glyph above 127 to judge; give --from CP", {}},
+        {"unknown code page",
+         {QStringLiteral("identify"), font, QStringLiteral("--encoding"), QStringLiteral("cp9999")},
+         2,
+         "unknown encoding 'cp9999'",
+         {}},
+        {"multi-byte code page",
+         {QStringLiteral("identify"), font, QStringLiteral("--encoding"), QStringLiteral("utf-8")},
+         2,
+         "not a single-byte encoding",
+         {}},
+        {"missing font",
+         {QStringLiteral("identify"), path(QStringLiteral("none.aaf"))},
+         3,
+         "cannot open",
+         {}},
+        {"no reference faces",
+         {QStringLiteral("identify"), font},
+         3,
+         "the reference font DejaVu Sans (DejaVuSans.ttf) is in none of",
+         empty},
+        {"recode without --to",
+         {QStringLiteral("recode"), font, QStringLiteral("--from"), QStringLiteral("cp1252"),
+          QStringLiteral("-o"), out},
+         2,
+         "recode needs --from CP|auto, --to CP and -o OUT|DIR",
+         {}},
+        {"recode without -o",
+         {QStringLiteral("recode"), font, QStringLiteral("--from"), QStringLiteral("cp1252"),
+          QStringLiteral("--to"), QStringLiteral("cp1251")},
+         2,
+         "recode needs",
+         {}},
+        {"recode to an unknown page",
+         {QStringLiteral("recode"), font, QStringLiteral("--from"), QStringLiteral("cp1252"),
+          QStringLiteral("--to"), QStringLiteral("nowhere"), QStringLiteral("-o"), out},
+         2,
+         "--to: unknown encoding 'nowhere'",
+         {}},
+        {"recode from a multi-byte page",
+         {QStringLiteral("recode"), font, QStringLiteral("--from"), QStringLiteral("utf-16"),
+          QStringLiteral("--to"), QStringLiteral("cp1251"), QStringLiteral("-o"), out},
+         2,
+         "--from: 'utf-16' is not a single-byte encoding",
+         {}},
+        {"auto with nothing above 127",
+         {QStringLiteral("recode"), latinFile, QStringLiteral("--from"), QStringLiteral("auto"),
+          QStringLiteral("--to"), QStringLiteral("cp1251"), QStringLiteral("-o"), out},
+         2,
+         "--from auto cannot tell the code page: no glyph above 127 to judge; give --from CP",
+         {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -475,18 +503,17 @@ TEST_F(Identify, Errors)
 // half Western) taken to Ukrainian in cp1251, one with a donor of its own.
 TEST_F(Identify, LocalizeTakesFontsToALanguage)
 {
-    const QString sans = make(face(Liberation, "LiberationSans-Regular.ttf"), 14,
-                              QStringLiteral("cp1252"));
-    const QString serif = make(face(Liberation, "LiberationSerif-Regular.ttf"), 12,
-                               QStringLiteral("cp1252"));
+    const QString sans =
+        make(face(Liberation, "LiberationSans-Regular.ttf"), 14, QStringLiteral("cp1252"));
+    const QString serif =
+        make(face(Liberation, "LiberationSerif-Regular.ttf"), 12, QStringLiteral("cp1252"));
     const QString out = path(QStringLiteral("uk"));
-    const TRun run = RunTool({QStringLiteral("localize"), sans, serif, QStringLiteral("--language"),
-                              QStringLiteral("uk"), QStringLiteral("--encoding"), Cp1251(),
-                              QStringLiteral("--from"), face(FreeFont, "FreeSans.ttf"),
-                              QStringLiteral("--from"),
-                              QFileInfo(serif).fileName() + QLatin1Char('=') +
-                                  face(FreeFont, "FreeSerif.ttf"),
-                              QStringLiteral("-o"), out});
+    const TRun run =
+        RunTool({QStringLiteral("localize"), sans, serif, QStringLiteral("--language"),
+                 QStringLiteral("uk"), QStringLiteral("--encoding"), Cp1251(),
+                 QStringLiteral("--from"), face(FreeFont, "FreeSans.ttf"), QStringLiteral("--from"),
+                 QFileInfo(serif).fileName() + QLatin1Char('=') + face(FreeFont, "FreeSerif.ttf"),
+                 QStringLiteral("-o"), out});
     ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
 
     const TEncoding cp1251(Cp1251()), cp1252(QStringLiteral("cp1252"));
@@ -508,8 +535,8 @@ TEST_F(Identify, LocalizeTakesFontsToALanguage)
             ASSERT_TRUE(cp1251.Encode(t.letter, to));
             ASSERT_TRUE(cp1252.Encode(t.twin, from));
             EXPECT_EQ(after->Widths[to], before->Widths[from]);
-            EXPECT_EQ(std::memcmp(after->Pixels[to], before->Pixels[from], sizeof after->Pixels[to]),
-                      0)
+            EXPECT_EQ(
+                std::memcmp(after->Pixels[to], before->Pixels[from], sizeof after->Pixels[to]), 0)
                 << ch(t.letter).toStdString();
         }
         EXPECT_EQ(after->MaxHeight, before->MaxHeight);
@@ -534,14 +561,14 @@ TEST_F(Identify, LocalizeTakesFontsToALanguage)
 
 TEST_F(Identify, LocalizeWithoutDonorsAndItsErrors)
 {
-    const QString font = make(face(Liberation, "LiberationSans-Regular.ttf"), 12,
-                              QStringLiteral("cp1252"));
+    const QString font =
+        make(face(Liberation, "LiberationSans-Regular.ttf"), 12, QStringLiteral("cp1252"));
     const QString out = path(QStringLiteral("out.aaf"));
     // No donor: the twins and the compositions alone, the rest named as missing.
-    const TRun bare = RunTool({QStringLiteral("localize"), font, QStringLiteral("--language"),
-                               QStringLiteral("uk"), QStringLiteral("--encoding"), Cp1251(),
-                               QStringLiteral("--was"), QStringLiteral("cp1252"),
-                               QStringLiteral("-o"), out});
+    const TRun bare =
+        RunTool({QStringLiteral("localize"), font, QStringLiteral("--language"),
+                 QStringLiteral("uk"), QStringLiteral("--encoding"), Cp1251(),
+                 QStringLiteral("--was"), QStringLiteral("cp1252"), QStringLiteral("-o"), out});
     ASSERT_EQ(bare.Status, 0) << bare.Err.toStdString();
     EXPECT_TRUE(bare.Out.contains(QStringLiteral("-> %1: cp1252, recoded to cp1251").arg(out)))
         << bare.Out.toStdString();
@@ -556,20 +583,34 @@ TEST_F(Identify, LocalizeWithoutDonorsAndItsErrors)
         int status;
         const char *message;
     } cases[] = {
-        {"no language", {QStringLiteral("localize"), font, QStringLiteral("--encoding"), Cp1251(),
-          QStringLiteral("-o"), out}, 2, "localize needs --language L, --encoding CP and -o"},
-        {"unknown language", {QStringLiteral("localize"), font, QStringLiteral("--language"),
+        {"no language",
+         {QStringLiteral("localize"), font, QStringLiteral("--encoding"), Cp1251(),
+          QStringLiteral("-o"), out},
+         2,
+         "localize needs --language L, --encoding CP and -o"},
+        {"unknown language",
+         {QStringLiteral("localize"), font, QStringLiteral("--language"),
           QStringLiteral("xx_nowhere"), QStringLiteral("--encoding"), Cp1251(),
-          QStringLiteral("-o"), out}, 2, "unknown language 'xx_nowhere'"},
-        {"bad --was", {QStringLiteral("localize"), font, QStringLiteral("--language"),
-          QStringLiteral("uk"), QStringLiteral("--encoding"), Cp1251(), QStringLiteral("--was"),
-          QStringLiteral("utf-8"), QStringLiteral("-o"), out}, 2, "--was: 'utf-8'"},
-        {"missing donor", {QStringLiteral("localize"), font, QStringLiteral("--language"),
-          QStringLiteral("uk"), QStringLiteral("--encoding"), Cp1251(), QStringLiteral("--from"),
-          path(QStringLiteral("none.ttf")), QStringLiteral("-o"), out}, 3, "cannot open"},
-        {"donor no font", {QStringLiteral("localize"), font, QStringLiteral("--language"),
-          QStringLiteral("uk"), QStringLiteral("--encoding"), Cp1251(), QStringLiteral("--from"),
-          QStringLiteral(AAFTOOL_PATH), QStringLiteral("-o"), out}, 4,
+          QStringLiteral("-o"), out},
+         2,
+         "unknown language 'xx_nowhere'"},
+        {"bad --was",
+         {QStringLiteral("localize"), font, QStringLiteral("--language"), QStringLiteral("uk"),
+          QStringLiteral("--encoding"), Cp1251(), QStringLiteral("--was"), QStringLiteral("utf-8"),
+          QStringLiteral("-o"), out},
+         2,
+         "--was: 'utf-8'"},
+        {"missing donor",
+         {QStringLiteral("localize"), font, QStringLiteral("--language"), QStringLiteral("uk"),
+          QStringLiteral("--encoding"), Cp1251(), QStringLiteral("--from"),
+          path(QStringLiteral("none.ttf")), QStringLiteral("-o"), out},
+         3,
+         "cannot open"},
+        {"donor no font",
+         {QStringLiteral("localize"), font, QStringLiteral("--language"), QStringLiteral("uk"),
+          QStringLiteral("--encoding"), Cp1251(), QStringLiteral("--from"),
+          QStringLiteral(AAFTOOL_PATH), QStringLiteral("-o"), out},
+         4,
          "is neither an AAF nor a FON font"},
     };
     for (const auto &c : cases) {

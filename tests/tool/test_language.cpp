@@ -336,11 +336,11 @@ TEST_F(Language, MergeSeveralBasesIntoAFolder)
     const QString smallOut = QDir(out).filePath(QStringLiteral("small.fon"));
 
     // Text and JSON: one block (one object) per base, in the order given.
-    TRun run = RunTool(QStringList{QStringLiteral("merge")} + bases +
-                       QStringList{QStringLiteral("--from"), path(QStringLiteral("donor.aaf")),
-                                   QStringLiteral("--chars"), QStringLiteral("ЖЙ"),
-                                   QStringLiteral("--encoding"), Cp1251, QStringLiteral("-o"),
-                                   out});
+    TRun run =
+        RunTool(QStringList{QStringLiteral("merge")} + bases +
+                QStringList{QStringLiteral("--from"), path(QStringLiteral("donor.aaf")),
+                            QStringLiteral("--chars"), QStringLiteral("ЖЙ"),
+                            QStringLiteral("--encoding"), Cp1251, QStringLiteral("-o"), out});
     ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
     EXPECT_EQ(run.Out, QStringLiteral("%1 -> %2: 1 glyph copied from donor.aaf (AAF)\n"
                                       "  198 Ж: 5x3\n"
@@ -358,19 +358,17 @@ TEST_F(Language, MergeSeveralBasesIntoAFolder)
 
     // An outline donor is rendered for each base: its capital height, from one
     // read of a pipe.
-    run = RunTool(
-        QStringList{QStringLiteral("merge")} + bases +
-            QStringList{QStringLiteral("--from"), QStringLiteral("/dev/stdin"),
-                        QStringLiteral("--chars"), QStringLiteral("E"),
-                        QStringLiteral("--match-height"), QStringLiteral("-o"), out,
-                        QStringLiteral("--json")},
-        {},
-        [](QProcess &p) {
-            QFile face(QStringLiteral(DEJAVU_PATH));
-            ASSERT_TRUE(face.open(QIODevice::ReadOnly));
-            p.write(face.readAll());
-            p.closeWriteChannel();
-        });
+    run = RunTool(QStringList{QStringLiteral("merge")} + bases +
+                      QStringList{QStringLiteral("--from"), QStringLiteral("/dev/stdin"),
+                                  QStringLiteral("--chars"), QStringLiteral("E"),
+                                  QStringLiteral("--match-height"), QStringLiteral("-o"), out,
+                                  QStringLiteral("--json")},
+                  {}, [](QProcess &p) {
+                      QFile face(QStringLiteral(DEJAVU_PATH));
+                      ASSERT_TRUE(face.open(QIODevice::ReadOnly));
+                      p.write(face.readAll());
+                      p.closeWriteChannel();
+                  });
     ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
     const QJsonArray fonts = Json(run)[QStringLiteral("fonts")].toArray();
     ASSERT_EQ(fonts.size(), 2) << run.Out.toStdString();
@@ -395,8 +393,7 @@ TEST_F(Language, MergeSeveralBasesIntoAFolder)
          "several fonts need -o DIR: %1 is not a folder"},
         {"standard output", bases + QStringList{QStringLiteral("-o"), QStringLiteral("-")},
          "several fonts need -o DIR, not standard output"},
-        {"one name twice",
-         QStringList{bases[0], bases[0], QStringLiteral("-o"), out},
+        {"one name twice", QStringList{bases[0], bases[0], QStringLiteral("-o"), out},
          "two inputs are named tall.aaf"},
     };
     for (const auto &e : errors) {
@@ -613,29 +610,45 @@ TEST_F(Language, MessagesNameTheCommandOnceAndCountInWords)
         bool onErr;
         const char *said; // a line said in full
     } cases[] = {
-        {"one argument missing", {QStringLiteral("merge")}, 2, true,
+        {"one argument missing",
+         {QStringLiteral("merge")},
+         2,
+         true,
          "aaftool: merge needs at least 1 argument; see --help"},
-        {"two arguments", {QStringLiteral("diff"), path(QStringLiteral("a.aaf"))}, 2, true,
+        {"two arguments",
+         {QStringLiteral("diff"), path(QStringLiteral("a.aaf"))},
+         2,
+         true,
          "aaftool: diff needs 2 arguments; see --help"},
         {"at least one",
          {QStringLiteral("edit"), QStringLiteral("--codes"), QStringLiteral("65"),
           QStringLiteral("--clear"), QStringLiteral("-o"), out},
-         2, true, "aaftool: edit needs at least 1 argument; see --help"},
+         2,
+         true,
+         "aaftool: edit needs at least 1 argument; see --help"},
         {"one glyph changed",
          {QStringLiteral("edit"), path(QStringLiteral("a.aaf")), QStringLiteral("--codes"),
           QStringLiteral("65"), QStringLiteral("--clear"), QStringLiteral("-o"), out},
-         0, false, "1 glyph changed: 65"},
+         0,
+         false,
+         "1 glyph changed: 65"},
         {"one glyph copied",
          {QStringLiteral("merge"), path(QStringLiteral("a.aaf")), QStringLiteral("--from"),
           path(QStringLiteral("b.aaf")), QStringLiteral("--codes"), QStringLiteral("65"),
           QStringLiteral("-o"), out},
-         0, false, "1 glyph copied from b.aaf (AAF)"},
+         0,
+         false,
+         "1 glyph copied from b.aaf (AAF)"},
         {"one of each differs",
          {QStringLiteral("diff"), path(QStringLiteral("a.aaf")), path(QStringLiteral("b.aaf"))},
-         1, false, "1 spacing value and 1 glyph differ"},
+         1,
+         false,
+         "1 spacing value and 1 glyph differ"},
         {"one pixel differs",
          {QStringLiteral("diff"), path(QStringLiteral("a.aaf")), path(QStringLiteral("b.aaf"))},
-         1, false, "code 65 A: 2x3 -> 2x3, 1 pixel differ"},
+         1,
+         false,
+         "code 65 A: 2x3 -> 2x3, 1 pixel differ"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -659,15 +672,17 @@ TEST_F(Language, ComposeCountsTheLettersPresentUnlessVerbose)
          {QStringLiteral("  Ё (168): composed: Е + U+0308 (the mark from ё), 2 rows higher than Е"),
           QStringLiteral("  3 letters present already (--verbose lists them)")}},
         {true,
-         {QStringLiteral("  Е (197): present already"), QStringLiteral("  е (229): present already"),
+         {QStringLiteral("  Е (197): present already"),
+          QStringLiteral("  е (229): present already"),
           QStringLiteral("  Ё (168): composed: Е + U+0308 (the mark from ё), 2 rows higher than Е"),
           QStringLiteral("  ё (184): present already")}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.verbose);
-        QStringList args{QStringLiteral("compose"), path(QStringLiteral("in.aaf")),
-                         QStringLiteral("--encoding"), Cp1251, QStringLiteral("--chars"),
-                         QStringLiteral("ЕеЁё"), QStringLiteral("-o"), path(QStringLiteral("out.aaf"))};
+        QStringList args{QStringLiteral("compose"),    path(QStringLiteral("in.aaf")),
+                         QStringLiteral("--encoding"), Cp1251,
+                         QStringLiteral("--chars"),    QStringLiteral("ЕеЁё"),
+                         QStringLiteral("-o"),         path(QStringLiteral("out.aaf"))};
         if (c.verbose)
             args << QStringLiteral("--verbose");
         const TRun run = RunTool(args);
@@ -703,12 +718,13 @@ TEST_F(Language, DiffComparesEveryRowAndColumnTheFilesHold)
         QSize cell; // the glyph's larger side sets the cells' size, 32 at least, and a border
         QPoint red; // the differing pixel in the picture's third cell, at scale 1
     } cases[] = {
-        {"the top row of a tall glyph", glyph65 + 0 * 3 + 1, "code 65 A: 3x40 -> 3x40, 1 pixel differ",
-         QSize(34, 42), QPoint(2 * 34 + 1 + 1, 1 + 0)},
+        {"the top row of a tall glyph", glyph65 + 0 * 3 + 1,
+         "code 65 A: 3x40 -> 3x40, 1 pixel differ", QSize(34, 42), QPoint(2 * 34 + 1 + 1, 1 + 0)},
         {"a row below the block", glyph65 + 36 * 3 + 2, "code 65 A: 3x40 -> 3x40, 1 pixel differ",
          QSize(34, 42), QPoint(2 * 34 + 1 + 2, 1 + 36)},
         {"a column right of the block", glyph66 + 1 * 40 + 35,
-         "code 66 B: 40x2 -> 40x2, 1 pixel differ", QSize(42, 34), QPoint(2 * 42 + 1 + 35, 1 + 30 + 1)},
+         "code 66 B: 40x2 -> 40x2, 1 pixel differ", QSize(42, 34),
+         QPoint(2 * 42 + 1 + 35, 1 + 30 + 1)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -751,23 +767,25 @@ TEST_F(Language, DiffRefusesAPictureTooLarge)
         int status;
         const char *message;
     } cases[] = {
-        {"64", 2, "the picture would be 6528 x 557056 pixels, more than the limit of 64000000 pixels"},
+        {"64", 2,
+         "the picture would be 6528 x 557056 pixels, more than the limit of 64000000 pixels"},
         {"2", 1, nullptr},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.scale);
         QFile::remove(path(QStringLiteral("d.png")));
-        const TRun run =
-            RunTool({QStringLiteral("diff"), path(QStringLiteral("a.aaf")),
-                     path(QStringLiteral("b.aaf")), QStringLiteral("-o"), path(QStringLiteral("d.png")),
-                     QStringLiteral("--scale"), QString::fromLatin1(c.scale)});
+        const TRun run = RunTool({QStringLiteral("diff"), path(QStringLiteral("a.aaf")),
+                                  path(QStringLiteral("b.aaf")), QStringLiteral("-o"),
+                                  path(QStringLiteral("d.png")), QStringLiteral("--scale"),
+                                  QString::fromLatin1(c.scale)});
         EXPECT_EQ(run.Status, c.status) << run.Err.toStdString();
         EXPECT_EQ(QFile::exists(path(QStringLiteral("d.png"))), c.message == nullptr);
         if (c.message)
             EXPECT_EQ(run.Err, QStringLiteral("aaftool: ") + QString::fromUtf8(c.message) +
                                    QLatin1Char('\n'));
         else
-            EXPECT_EQ(QImage(path(QStringLiteral("d.png"))).size(), QSize(2 * 3 * 34, 2 * 256 * 34));
+            EXPECT_EQ(QImage(path(QStringLiteral("d.png"))).size(),
+                      QSize(2 * 3 * 34, 2 * 256 * 34));
     }
     const TRun help = RunTool({QStringLiteral("diff"), QStringLiteral("--help")});
     EXPECT_TRUE(help.Out.contains(QStringLiteral("Default 4."))) << help.Out.toStdString();
@@ -804,7 +822,8 @@ TEST_F(Language, EditSaysWhatGrowingAndShrinkingTheTopCost)
         {"grow-top", "3", 66, 32, nullptr, false,
          "--grow-top 3: a glyph grows to 32 rows at most, so 1 glyph grew less or not at all (no "
          "row is lost): 66"},
-        {"shrink-top", "1", 65, 39, nullptr, false, "--shrink-top 1 lost 1 inked pixel, in glyph: 65"},
+        {"shrink-top", "1", 65, 39, nullptr, false,
+         "--shrink-top 1 lost 1 inked pixel, in glyph: 65"},
         {"shrink-top", "1", 67, 1, ".#|", false, "--shrink-top 1 lost 1 inked pixel, in glyph: 67"},
         {"shrink-top", "2", 67, 0, "", false, "--shrink-top 2 lost 2 inked pixels, in glyph: 67"},
         {"grow-top", "1", 67, 3, "..|#.|.#|", false, nullptr},
@@ -817,11 +836,14 @@ TEST_F(Language, EditSaysWhatGrowingAndShrinkingTheTopCost)
                                   QStringLiteral("--") + QString::fromLatin1(c.operation),
                                   QString::fromLatin1(c.value), QStringLiteral("-o"), out});
         ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
-        const QStringList warnings = run.Err.split(QLatin1Char('\n')).filter(
-            QStringLiteral("--") + QString::fromLatin1(c.operation));
+        const QStringList warnings =
+            run.Err.split(QLatin1Char('\n'))
+                .filter(QStringLiteral("--") + QString::fromLatin1(c.operation));
         if (c.warning)
-            EXPECT_EQ(warnings, QStringList{QStringLiteral("warning: %1: %2")
-                                                .arg(out, QString::fromUtf8(c.warning))});
+            EXPECT_EQ(
+                warnings,
+                QStringList{
+                    QStringLiteral("warning: %1: %2").arg(out, QString::fromUtf8(c.warning))});
         else
             EXPECT_TRUE(warnings.isEmpty()) << run.Err.toStdString();
         auto written = load(QStringLiteral("out.aaf"));
@@ -854,7 +876,9 @@ TEST_F(Language, SeveralFontsAreAllCheckedBeforeAnyIsWritten)
         std::function<void(const QString &)> spoil; // makes out/b.aaf unwritable
         QStringList reasons; // the superuser is refused by the file's marks, others by the system
     } targets[] = {
-        {"a folder", [](const QString &b) { QDir().mkpath(b); }, {QStringLiteral("Is a directory")}},
+        {"a folder",
+         [](const QString &b) { QDir().mkpath(b); },
+         {QStringLiteral("Is a directory")}},
         {"a read-only file",
          [](const QString &b) {
              QFile file(b);
@@ -881,8 +905,8 @@ TEST_F(Language, SeveralFontsAreAllCheckedBeforeAnyIsWritten)
                 out = QDir(out).filePath(QStringLiteral("none/b.aaf"));
                 b = out;
             }
-            const TRun run =
-                RunTool(QStringList{command[0]} + inputs + command.mid(1) + QStringList{QStringLiteral("-o"), out});
+            const TRun run = RunTool(QStringList{command[0]} + inputs + command.mid(1) +
+                                     QStringList{QStringLiteral("-o"), out});
             EXPECT_EQ(run.Status, 6) << run.Err.toStdString();
             QStringList said;
             for (const QString &reason : t.reasons)
@@ -919,19 +943,19 @@ TEST_F(Language, MergeReadsADonorFromAPipeOnce)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const TRun run = RunTool(
-            QStringList{QStringLiteral("merge"), basePath, QStringLiteral("--from"),
-                        QStringLiteral("/dev/stdin"), QStringLiteral("--chars"), QStringLiteral("Ж"),
-                        QStringLiteral("--encoding"), Cp1251, QStringLiteral("-o"),
-                        path(QStringLiteral("out.aaf")), QStringLiteral("--json")} +
-                c.args,
-            {},
-            [&](QProcess &p) {
-                QFile donorFile(c.donor);
-                ASSERT_TRUE(donorFile.open(QIODevice::ReadOnly));
-                p.write(donorFile.readAll());
-                p.closeWriteChannel();
-            });
+        const TRun run =
+            RunTool(QStringList{QStringLiteral("merge"), basePath, QStringLiteral("--from"),
+                                QStringLiteral("/dev/stdin"), QStringLiteral("--chars"),
+                                QStringLiteral("Ж"), QStringLiteral("--encoding"), Cp1251,
+                                QStringLiteral("-o"), path(QStringLiteral("out.aaf")),
+                                QStringLiteral("--json")} +
+                        c.args,
+                    {}, [&](QProcess &p) {
+                        QFile donorFile(c.donor);
+                        ASSERT_TRUE(donorFile.open(QIODevice::ReadOnly));
+                        p.write(donorFile.readAll());
+                        p.closeWriteChannel();
+                    });
         ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
         EXPECT_EQ(Json(run)[QStringLiteral("copied")].toArray().size(), 1);
         auto out = load(QStringLiteral("out.aaf"));
@@ -986,21 +1010,22 @@ TEST_F(Language, CoverageOfAGameFolderSkipsWhatIsNoFont)
                              {}, {}, 30000);
     ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
     QStringList lines = run.Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    EXPECT_EQ(lines.mid(0, 3), QStringList({QStringLiteral("fonts in %1:").arg(game.path()),
-                                            QStringLiteral("   1 font0.aaf"),
-                                            QStringLiteral("   2 font1.fon")}));
+    EXPECT_EQ(lines.mid(0, 3),
+              QStringList({QStringLiteral("fonts in %1:").arg(game.path()),
+                           QStringLiteral("   1 font0.aaf"), QStringLiteral("   2 font1.fon")}));
     EXPECT_TRUE(lines.contains(QStringLiteral("  Е 197  .  +"))) << run.Out.toStdString();
     const QStringList warnings = lines.filter(QRegularExpression(QStringLiteral("^warning: ")));
-    EXPECT_EQ(warnings,
-              QStringList({QStringLiteral("warning: font0.aaf: the glyph at code 149, the game's "
-                                          "list bullet, is empty"),
-                           QStringLiteral("warning: font2.aaf skipped: not a regular file (a pipe, "
-                                          "a device or a socket)"),
-                           QStringLiteral("warning: font3.aaf skipped: %1 is not a font file (no "
-                                          "AAF signature, and not a FON font whose header, glyph "
-                                          "table and pixel data agree)")
-                               .arg(at("font3.aaf")),
-                           QStringLiteral("warning: font4.fon skipped: No such file or directory")}))
+    EXPECT_EQ(
+        warnings,
+        QStringList({QStringLiteral("warning: font0.aaf: the glyph at code 149, the game's "
+                                    "list bullet, is empty"),
+                     QStringLiteral("warning: font2.aaf skipped: not a regular file (a pipe, "
+                                    "a device or a socket)"),
+                     QStringLiteral("warning: font3.aaf skipped: %1 is not a font file (no "
+                                    "AAF signature, and not a FON font whose header, glyph "
+                                    "table and pixel data agree)")
+                         .arg(at("font3.aaf")),
+                     QStringLiteral("warning: font4.fon skipped: No such file or directory")}))
         << run.Out.toStdString();
 }
 

@@ -103,10 +103,10 @@ TEST_F(CheckTool, EachDefectInEveryReport)
                   .toArray()
                   .size(),
               0);
-    EXPECT_EQ(scan({QStringLiteral("--lint"), QStringLiteral("--fail-on"), QStringLiteral("lint"),
-                    clean})
-                  .Status,
-              0);
+    EXPECT_EQ(
+        scan({QStringLiteral("--lint"), QStringLiteral("--fail-on"), QStringLiteral("lint"), clean})
+            .Status,
+        0);
 }
 
 // A reference tree and a translation in other letter cases: each missing,
@@ -119,7 +119,8 @@ TEST_F(CheckTool, TranslationAgainstReference)
     write("english/game/gone.msg", "{1}{}{Gone}\n");
     const QString abc = write("russian/DIALOG/abc.msg", "{100}{}{A}\n{102}{}{C}\n{103}{}{D}\n");
     write("russian/game/misc.msg", "{1}{}{Odin}\n");
-    const QString female = write("russian/dialog_female/abc.msg", "{100}{}{A}\n{103}{}{D}\n{104}{}{E}\n");
+    const QString female =
+        write("russian/dialog_female/abc.msg", "{100}{}{A}\n{103}{}{D}\n{104}{}{E}\n");
     const QString own = write("russian/game/own.msg", "{1}{}{Own}\n");
 
     const QStringList args{path("russian"), QStringLiteral("--against"), path("english")};
@@ -135,13 +136,15 @@ TEST_F(CheckTool, TranslationAgainstReference)
                                                   "  %3 line 3: message 104 (not in %1)\n")
                                        .arg(abc, path("english/dialog/Abc.msg"), female)))
         << plain.Out.toStdString();
-    EXPECT_TRUE(plain.Out.contains(QStringLiteral("reference files the translation lacks: 1\n  %1\n")
-                                       .arg(path("english/game/gone.msg"))));
+    EXPECT_TRUE(
+        plain.Out.contains(QStringLiteral("reference files the translation lacks: 1\n  %1\n")
+                               .arg(path("english/game/gone.msg"))));
     EXPECT_TRUE(
         plain.Out.contains(QStringLiteral("files the reference lacks: 1\n  %1\n").arg(own)));
 
-    const QJsonObject against =
-        json(scan(args + QStringList{QStringLiteral("--json")})).value(QStringLiteral("against")).toObject();
+    const QJsonObject against = json(scan(args + QStringList{QStringLiteral("--json")}))
+                                    .value(QStringLiteral("against"))
+                                    .toObject();
     EXPECT_EQ(against.value(QStringLiteral("missing")).toArray().size(), 2);
     EXPECT_EQ(against.value(QStringLiteral("extra")).toArray().size(), 2);
     const QJsonObject first = against.value(QStringLiteral("missing")).toArray()[0].toObject();
@@ -151,7 +154,9 @@ TEST_F(CheckTool, TranslationAgainstReference)
     EXPECT_EQ(against.value(QStringLiteral("files_extra")).toArray().size(), 1);
 
     for (const char *cls : {"missing-messages", "extra"})
-        EXPECT_EQ(scan(args + QStringList{QStringLiteral("--fail-on"), QString::fromLatin1(cls)}).Status, 1)
+        EXPECT_EQ(
+            scan(args + QStringList{QStringLiteral("--fail-on"), QString::fromLatin1(cls)}).Status,
+            1)
             << cls;
     // A complete translation passes.
     write("one/misc.msg", "{1}{}{One}\n");
@@ -184,14 +189,16 @@ TEST_F(CheckTool, PoWrittenThroughTheMap)
         int Lost;
     };
     const TCase cases[] = {
-        {"cp1251", "\n\n\n\n\n{100}{}{\x93\xC4\xE0\x94 \x97 \x85 !}\n\n\n\n{101}{}{5 \x88 - \xB9}", 0},
+        {"cp1251", "\n\n\n\n\n{100}{}{\x93\xC4\xE0\x94 \x97 \x85 !}\n\n\n\n{101}{}{5 \x88 - \xB9}",
+         0},
         {"cp866", "\n\n\n\n\n{100}{}{\"\x84\xA0\" - ... !}\n\n\n\n{101}{}{5 ? - \xFC}", 1},
     };
     for (const TCase &c : cases) {
         const QString out = path((std::string("out-") + c.Encoding).c_str());
-        const TRun run = scan({path("po"), QStringLiteral("--write-msg"), out, QStringLiteral("--json"),
-                               QStringLiteral("--fail-on"), QStringLiteral("lossy")},
-                              c.Encoding);
+        const TRun run =
+            scan({path("po"), QStringLiteral("--write-msg"), out, QStringLiteral("--json"),
+                  QStringLiteral("--fail-on"), QStringLiteral("lossy")},
+                 c.Encoding);
         EXPECT_EQ(run.Status, c.Lost ? 1 : 0) << c.Encoding << run.Err.toStdString();
         const std::vector<uint8_t> written = ReadFile(out + QStringLiteral("/dialog/abc.msg"));
         EXPECT_EQ(std::string(written.begin(), written.end()), c.Msg) << c.Encoding;
@@ -199,8 +206,11 @@ TEST_F(CheckTool, PoWrittenThroughTheMap)
         const QJsonArray lossy = o.value(QStringLiteral("lossy")).toArray();
         ASSERT_EQ(lossy.size(), c.Lost) << c.Encoding;
         if (c.Lost)
-            EXPECT_TRUE(lossy[0].toObject().value(QStringLiteral("reason")).toString().contains(
-                QString::fromUtf8("€")));
+            EXPECT_TRUE(lossy[0]
+                            .toObject()
+                            .value(QStringLiteral("reason"))
+                            .toString()
+                            .contains(QString::fromUtf8("€")));
         EXPECT_EQ(o.value(QStringLiteral("written")).toArray().size(), 1);
         EXPECT_FALSE(o.value(QStringLiteral("mapped")).toArray().isEmpty());
     }
@@ -211,7 +221,8 @@ TEST_F(CheckTool, PoWrittenThroughTheMap)
                           "cp866");
     EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
     const std::vector<uint8_t> written = ReadFile(out + QStringLiteral("/dialog/abc.msg"));
-    EXPECT_NE(std::string(written.begin(), written.end()).find("{5 EUR - \xFC}"), std::string::npos);
+    EXPECT_NE(std::string(written.begin(), written.end()).find("{5 EUR - \xFC}"),
+              std::string::npos);
     EXPECT_NE(std::string(written.begin(), written.end()).find("\" -- ..."), std::string::npos);
     EXPECT_TRUE(run.Out.contains(QStringLiteral("characters the conversion loses: 0\n")));
     EXPECT_EQ(scan({path("po"), QStringLiteral("--map"), QStringLiteral("ab=c")}).Status, 2);
@@ -224,8 +235,8 @@ TEST_F(CheckTool, Utf8MessageFileWrittenThroughTheMap)
     write("utf8/game/misc.msg", "{1}{}{Plain}\n{2}{}{\xE2\x80\x9C\xD0\x94\xD0\xB0\xE2\x80\x9D "
                                 "\xE2\x82\xAC}\n");
     const QString out = path("out-utf8");
-    const TRun run = scan({path("utf8"), QStringLiteral("--write-msg"), out, QStringLiteral("--json")},
-                          "cp866");
+    const TRun run =
+        scan({path("utf8"), QStringLiteral("--write-msg"), out, QStringLiteral("--json")}, "cp866");
     EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
     const std::vector<uint8_t> written = ReadFile(out + QStringLiteral("/game/misc.msg"));
     EXPECT_EQ(std::string(written.begin(), written.end()),
@@ -233,6 +244,9 @@ TEST_F(CheckTool, Utf8MessageFileWrittenThroughTheMap)
     const QJsonArray lossy = json(run).value(QStringLiteral("lossy")).toArray();
     ASSERT_EQ(lossy.size(), 1);
     EXPECT_EQ(lossy[0].toObject().value(QStringLiteral("line")).toInt(), 2);
-    EXPECT_TRUE(lossy[0].toObject().value(QStringLiteral("reason")).toString().contains(
-        QStringLiteral("first in message 2")));
+    EXPECT_TRUE(lossy[0]
+                    .toObject()
+                    .value(QStringLiteral("reason"))
+                    .toString()
+                    .contains(QStringLiteral("first in message 2")));
 }

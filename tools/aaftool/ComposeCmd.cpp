@@ -133,8 +133,8 @@ TComposedFont composeFont(TFontJob &job, const TEncoding &encoding,
     std::vector<TGivenMark> given;
     for (const TMarkOption &m : markOptions)
         if (m.Font.isEmpty())
-            given.push_back(
-                {m.Mark, GlyphOf(font, parseCode(m.Code, encoding, QStringLiteral("--mark-from")))});
+            given.push_back({m.Mark, GlyphOf(font, parseCode(m.Code, encoding,
+                                                             QStringLiteral("--mark-from")))});
     given.insert(given.end(), foreignMarks.begin(), foreignMarks.end());
     const int oldMaxHeight = font.MaxHeight;
     TComposedFont result{job.Input, job.Output, ComposeLetters(font, encoding, letters, given),

@@ -322,13 +322,13 @@ QString fontCoverageJson(const TCoverageRequest &request, const TFontCoverage &r
             {QStringLiteral("present"), letterArray(coverage.Present)},
         });
     }
-    return QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("font"), result.Font},
-                                                       {QStringLiteral("encoding"),
-                                                        request.EncodingName},
-                                                       {QStringLiteral("languages"), entries},
-                                                       {QStringLiteral("warnings"),
-                                                        QJsonArray::fromStringList(result.Warnings)}})
-                                 .toJson(QJsonDocument::Indented));
+    return QString::fromUtf8(
+        QJsonDocument(
+            QJsonObject{{QStringLiteral("font"), result.Font},
+                        {QStringLiteral("encoding"), request.EncodingName},
+                        {QStringLiteral("languages"), entries},
+                        {QStringLiteral("warnings"), QJsonArray::fromStringList(result.Warnings)}})
+            .toJson(QJsonDocument::Indented));
 }
 
 // The languages, their letters and the code page the options ask for; every

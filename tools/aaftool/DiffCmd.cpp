@@ -148,14 +148,14 @@ QString diffJson(const QStringList &paths, const TAafFont &a, const TAafFont &b,
                                   {QStringLiteral("a"), v.A},
                                   {QStringLiteral("b"), v.B}});
     for (const TGlyphDiff &g : diff.Glyphs)
-        glyphs.append(QJsonObject{
-            {QStringLiteral("code"), g.Code},
-            {QStringLiteral("char"), charText(encoding.Decode(g.Code))},
-            {QStringLiteral("size_a"),
-             QStringLiteral("%1x%2").arg(a.Widths[g.Code]).arg(a.Heights[g.Code])},
-            {QStringLiteral("size_b"),
-             QStringLiteral("%1x%2").arg(b.Widths[g.Code]).arg(b.Heights[g.Code])},
-            {QStringLiteral("pixels"), g.Pixels}});
+        glyphs.append(
+            QJsonObject{{QStringLiteral("code"), g.Code},
+                        {QStringLiteral("char"), charText(encoding.Decode(g.Code))},
+                        {QStringLiteral("size_a"),
+                         QStringLiteral("%1x%2").arg(a.Widths[g.Code]).arg(a.Heights[g.Code])},
+                        {QStringLiteral("size_b"),
+                         QStringLiteral("%1x%2").arg(b.Widths[g.Code]).arg(b.Heights[g.Code])},
+                        {QStringLiteral("pixels"), g.Pixels}});
     return QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("a"), paths[0]},
                                                        {QStringLiteral("b"), paths[1]},
                                                        {QStringLiteral("equal"), diff.Equal()},
@@ -200,10 +200,9 @@ int cmdDiff(const QStringList &args)
                       diffPicture(sideA.Glyphs, sideB.Glyphs, diff, layout, scale));
     }
 
-    const QString report =
-        parser.isSet(QStringLiteral("json"))
-            ? diffJson(paths, *a.Font, *b.Font, diff, encoding)
-            : diffText(*a.Font, *b.Font, diff, encoding);
+    const QString report = parser.isSet(QStringLiteral("json"))
+                               ? diffJson(paths, *a.Font, *b.Font, diff, encoding)
+                               : diffText(*a.Font, *b.Font, diff, encoding);
     // With the picture on standard output, the words go to standard error.
     if (parser.isSet(QStringLiteral("output")) &&
         isStandardOutput(parser.value(QStringLiteral("output"))))

@@ -128,9 +128,8 @@ std::vector<TOperation> operationsOf(const QCommandLineParser &parser, const TEn
                 throw TToolError{Usage, QStringLiteral("--flip takes h or v, not '%1'").arg(value)};
             const TGlyphTool tool =
                 value == QLatin1String("h") ? TGlyphTool::FlipHorizontal : TGlyphTool::FlipVertical;
-            operations.push_back({[tool](const TGlyphClip &g, TGlyphNote &) {
-                return ApplyGlyphTool(g, tool);
-            }});
+            operations.push_back(
+                {[tool](const TGlyphClip &g, TGlyphNote &) { return ApplyGlyphTool(g, tool); }});
         } else if (name == QLatin1String("trim"))
             operations.push_back({[](const TGlyphClip &g, TGlyphNote &) {
                 return ApplyGlyphTool(g, TGlyphTool::Trim);

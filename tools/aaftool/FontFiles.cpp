@@ -120,8 +120,7 @@ TReadFont loadAnyFontOrFail(const QString &path, int fonLevel, TFontReport *repo
 {
     // Read once and told by content: a pipe carrying a FON font works too.
     const std::vector<uint8_t> bytes = readFontBytesOrFail(path);
-    return fontFromBytesOrFail(path, bytes.data(), bytes.size(), fonLevel, report, import,
-                               spacing);
+    return fontFromBytesOrFail(path, bytes.data(), bytes.size(), fonLevel, report, import, spacing);
 }
 
 TReadFont fontFromBytesOrFail(const QString &path, const uint8_t *data, std::size_t size,
@@ -202,8 +201,9 @@ namespace {
                                                "--encoding")
                                     .arg(what, charText(error.Char))};
     case TCodeListError::NotARange:
-        throw TToolError{Usage, QStringLiteral("%1: '%2' is not a range of codes from 0 to 255")
-                                    .arg(what, error.Item)};
+        throw TToolError{
+            Usage,
+            QStringLiteral("%1: '%2' is not a range of codes from 0 to 255").arg(what, error.Item)};
     case TCodeListError::DashInRun:
         throw TToolError{Usage, QStringLiteral("%1: '%2' holds a '-' among characters: a range "
                                                "takes codes (give '-' alone, or 45)")

@@ -69,10 +69,10 @@ int cmdFromTtf(const QStringList &args)
     QString text;
     if (!summary.Strike.isEmpty())
         text += summary.Strike + QLatin1Char('\n');
-    text += QStringLiteral("%1 made, %2 missing from the font, max height %3\n")
-                .arg(counted(summary.GlyphsMade, "glyph"),
-                     counted(summary.Missing.size(), "character"))
-                .arg(font->MaxHeight);
+    text +=
+        QStringLiteral("%1 made, %2 missing from the font, max height %3\n")
+            .arg(counted(summary.GlyphsMade, "glyph"), counted(summary.Missing.size(), "character"))
+            .arg(font->MaxHeight);
     if (!summary.Missing.isEmpty())
         text += QStringLiteral("missing: %1\n").arg(summary.Missing.join(QStringLiteral(", ")));
     summariseThenSave(output, *font, text);

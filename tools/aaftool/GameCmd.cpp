@@ -34,10 +34,10 @@ QJsonObject copyJson(const TGameCopy &copy, const TGameInstall &install)
     const TGameSource &source = *install.Sources()[std::size_t(copy.Source)];
     const std::string &n = copy.Stored;
     const bool dat = source.Kind() == TSourceKind::Dat1 || source.Kind() == TSourceKind::Dat2;
-    return QJsonObject{{QStringLiteral("source"), copy.Source},
-                       {QStringLiteral("stored"),
-                        dat ? QString::fromLatin1(n.data(), qsizetype(n.size()))
-                            : QString::fromUtf8(n.data(), qsizetype(n.size()))}};
+    return QJsonObject{
+        {QStringLiteral("source"), copy.Source},
+        {QStringLiteral("stored"), dat ? QString::fromLatin1(n.data(), qsizetype(n.size()))
+                                       : QString::fromUtf8(n.data(), qsizetype(n.size()))}};
 }
 
 // Reads the winner to see that it unpacks as its entry claims; a failure
@@ -69,7 +69,7 @@ QString safeRelativePath(const QString &stored, QString &reason)
     }
     QStringList parts;
     for (const QString &part : name.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        if (part == QLatin1String(".."))  {
+        if (part == QLatin1String("..")) {
             reason = QStringLiteral("it holds '..'");
             return {};
         }
@@ -142,12 +142,12 @@ int listFiles(const TGameInstall &install, bool texts, bool json)
             QJsonArray hidden;
             for (const TGameCopy &c : f.Hidden)
                 hidden.append(copyJson(c, install));
-            fileArray.append(QJsonObject{
-                {QStringLiteral("name"), QString::fromStdString(f.Name)},
-                {QStringLiteral("winner"),
-                 f.Winner ? QJsonValue(copyJson(*f.Winner, install)) : QJsonValue()},
-                {QStringLiteral("hidden"), hidden},
-                {QStringLiteral("warnings"), QJsonArray::fromStringList(f.Warnings)}});
+            fileArray.append(
+                QJsonObject{{QStringLiteral("name"), QString::fromStdString(f.Name)},
+                            {QStringLiteral("winner"),
+                             f.Winner ? QJsonValue(copyJson(*f.Winner, install)) : QJsonValue()},
+                            {QStringLiteral("hidden"), hidden},
+                            {QStringLiteral("warnings"), QJsonArray::fromStringList(f.Warnings)}});
         }
         const QJsonObject root{{QStringLiteral("engine"), EngineName(install.Engine())},
                                {QStringLiteral("language"), install.Language()},
@@ -208,8 +208,9 @@ int extract(const TGameInstall &install, const QStringList &names, bool all, con
         const TGameSource &source = *install.Sources()[std::size_t(f.Winner->Source)];
         const std::string &stored = f.Winner->Stored;
         const bool dat = source.Kind() == TSourceKind::Dat1 || source.Kind() == TSourceKind::Dat2;
-        const QString storedText = dat ? QString::fromLatin1(stored.data(), qsizetype(stored.size()))
-                                       : QString::fromUtf8(stored.data(), qsizetype(stored.size()));
+        const QString storedText =
+            dat ? QString::fromLatin1(stored.data(), qsizetype(stored.size()))
+                : QString::fromUtf8(stored.data(), qsizetype(stored.size()));
         QString reason;
         const QString relative = safeRelativePath(storedText, reason);
         QString target;
@@ -228,10 +229,16 @@ int extract(const TGameInstall &install, const QStringList &names, bool all, con
             continue;
         }
         if (dryRun) {
-            out(QStringLiteral("would write %1 (%2 bytes) from %3\n").arg(target).arg(bytes.size()).arg(what));
+            out(QStringLiteral("would write %1 (%2 bytes) from %3\n")
+                    .arg(target)
+                    .arg(bytes.size())
+                    .arg(what));
         } else {
             writeBytes(target, bytes);
-            out(QStringLiteral("wrote %1 (%2 bytes) from %3\n").arg(target).arg(bytes.size()).arg(what));
+            out(QStringLiteral("wrote %1 (%2 bytes) from %3\n")
+                    .arg(target)
+                    .arg(bytes.size())
+                    .arg(what));
         }
     }
     if (status != Success)
@@ -253,9 +260,10 @@ std::vector<TInstallFont> readFonts(const TGameInstall &install, const QStringLi
     for (const QString &path : paths) {
         const QString base = QFileInfo(path).fileName();
         if (!IsGameFontName(base))
-            throw TToolError{Usage, QStringLiteral("%1: a font to install must be named as the game "
-                                                   "names it (font0.aaf-font15.aaf, font0.fon-font9.fon)")
-                                        .arg(path)};
+            throw TToolError{Usage,
+                             QStringLiteral("%1: a font to install must be named as the game "
+                                            "names it (font0.aaf-font15.aaf, font0.fon-font9.fon)")
+                                 .arg(path)};
         TInstallFont f;
         f.From = path;
         f.Name = base.toLower().toStdString();
@@ -267,13 +275,15 @@ std::vector<TInstallFont> readFonts(const TGameInstall &install, const QStringLi
         if (!kind)
             throw TToolError{NotAFont, QStringLiteral("%1 is not a font file").arg(path)};
         if ((kind == TFontFormat::Aaf) != aafName)
-            throw TToolError{NotAFont, QStringLiteral("%1 holds %2 font, not what its name says")
-                                           .arg(path, kind == TFontFormat::Aaf ? QStringLiteral("an AAF")
-                                                                             : QStringLiteral("a FON"))};
+            throw TToolError{NotAFont,
+                             QStringLiteral("%1 holds %2 font, not what its name says")
+                                 .arg(path, kind == TFontFormat::Aaf ? QStringLiteral("an AAF")
+                                                                     : QStringLiteral("a FON"))};
         if (kind == TFontFormat::Aaf) {
             auto font = std::make_unique<TAafFont>();
             if (ParseFont(f.Bytes.data(), f.Bytes.size(), *font) != TLoadResult::Loaded)
-                throw TToolError{BadFormat, QStringLiteral("%1: bad format (the file ends early)").arg(path)};
+                throw TToolError{BadFormat,
+                                 QStringLiteral("%1: bad format (the file ends early)").arg(path)};
         }
         f.Relative = install.InstallPath(f.Name);
         fonts.push_back(std::move(f));
@@ -325,10 +335,12 @@ int installFonts(const TGameInstall &install, const QStringList &paths, const QS
             QString stored = f.Relative;
             stored.replace(QLatin1Char('/'), QLatin1Char('\\'));
             text += QStringLiteral("%1 %2 as %3:%4\n")
-                        .arg(dryRun ? QStringLiteral("would put") : QStringLiteral("put"), f.From, dat, stored);
+                        .arg(dryRun ? QStringLiteral("would put") : QStringLiteral("put"), f.From,
+                             dat, stored);
             if (install.Engine() == TEngine::Ce && f.Relative.contains(QLatin1Char('/')))
-                text += QStringLiteral("  warning: this engine looks for %1 with '/', which it does not "
-                                       "find inside a DAT2 archive; install into the patch folder instead\n")
+                text += QStringLiteral(
+                            "  warning: this engine looks for %1 with '/', which it does not "
+                            "find inside a DAT2 archive; install into the patch folder instead\n")
                             .arg(f.Relative);
             entries.push_back({stored.toStdString(), f.Bytes});
         }
@@ -369,23 +381,27 @@ int installFonts(const TGameInstall &install, const QStringList &paths, const QS
         for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
             const QString found = FindIgnoringCase(at, parts[i]);
             if (!found.isEmpty() && QFileInfo(found).fileName() != parts[i])
-                caseNote = QStringLiteral("  warning: the folder %1 is used as it is, though the engine "
-                                          "spells it %2; a port on a case-sensitive system may not find it\n")
+                caseNote = QStringLiteral(
+                               "  warning: the folder %1 is used as it is, though the engine "
+                               "spells it %2; a port on a case-sensitive system may not find it\n")
                                .arg(found, parts.mid(0, i + 1).join(QLatin1Char('/')));
             at = found.isEmpty() ? QDir(at).filePath(parts[i]) : found;
         }
         relative = QDir(patchFolder).relativeFilePath(QDir(at).filePath(parts.last()));
         if (!dryRun && !QDir().mkpath(patchFolder))
-            throw TToolError{CannotWrite, QStringLiteral("cannot make the folder %1").arg(patchFolder)};
+            throw TToolError{CannotWrite,
+                             QStringLiteral("cannot make the folder %1").arg(patchFolder)};
         QString reason;
         const QString target = preparePath(patchFolder, relative, dryRun, reason);
         if (target.isEmpty())
-            throw TToolError{CannotWrite, QStringLiteral("cannot install %1: %2").arg(f.From, reason)};
+            throw TToolError{CannotWrite,
+                             QStringLiteral("cannot install %1: %2").arg(f.From, reason)};
         const TGameFile before = install.Resolve(f.Name);
         if (!dryRun)
             writeBytes(target, f.Bytes);
         text += QStringLiteral("%1 %2 as %3\n")
-                    .arg(dryRun ? QStringLiteral("would install") : QStringLiteral("installed"), f.From, target);
+                    .arg(dryRun ? QStringLiteral("would install") : QStringLiteral("installed"),
+                         f.From, target);
         text += standing(install, before, patchSource, target) + caseNote;
     }
     out(text);
@@ -411,10 +427,13 @@ int cmdGame(const QStringList &args)
          QStringLiteral("NAME")},
         {QStringLiteral("texts"), QStringLiteral("Also list every .msg of text/LANGUAGE/.")},
         {QStringLiteral("json"), QStringLiteral("Print the listing as JSON.")},
-        {QStringLiteral("extract"), QStringLiteral("Write the winning copies of the NAMEs into -o.")},
-        {QStringLiteral("all"), QStringLiteral("Write the winners of every file of the archives and "
-                                               "folders (not the game folder's own files) into -o.")},
-        outputOption(QStringLiteral("The folder extracted files go into."), QStringLiteral("FOLDER")),
+        {QStringLiteral("extract"),
+         QStringLiteral("Write the winning copies of the NAMEs into -o.")},
+        {QStringLiteral("all"),
+         QStringLiteral("Write the winners of every file of the archives and "
+                        "folders (not the game folder's own files) into -o.")},
+        outputOption(QStringLiteral("The folder extracted files go into."),
+                     QStringLiteral("FOLDER")),
         {QStringLiteral("install"),
          QStringLiteral("Put the FONTs where the engine loads them for the language.")},
         {QStringLiteral("dat"), QStringLiteral("With --install: write a new DAT2 archive instead."),
@@ -449,5 +468,6 @@ int cmdGame(const QStringList &args)
         return extract(install, rest, all, parser.value(QStringLiteral("output")), dryRun);
     if (installing)
         return installFonts(install, rest, parser.value(QStringLiteral("dat")), dryRun);
-    return listFiles(install, parser.isSet(QStringLiteral("texts")), parser.isSet(QStringLiteral("json")));
+    return listFiles(install, parser.isSet(QStringLiteral("texts")),
+                     parser.isSet(QStringLiteral("json")));
 }

@@ -18,17 +18,18 @@ QJsonValue charValue(char32_t ch)
 
 QString glyphLine(const TGlyphIdentity &g, const QString &encoding)
 {
-    const QString looks = g.LooksLike == 0
-                              ? QString()
-                              : QStringLiteral("%1 (%2)").arg(charText(g.LooksLike),
-                                                              g.LooksLikeCodePage);
-    const QString expected =
-        g.Expected == 0 ? QStringLiteral("%1 has no character there").arg(encoding)
-                        : QStringLiteral("%1 (%2)").arg(charText(g.Expected), encoding);
+    const QString looks = g.LooksLike == 0 ? QString()
+                                           : QStringLiteral("%1 (%2)").arg(charText(g.LooksLike),
+                                                                           g.LooksLikeCodePage);
+    const QString expected = g.Expected == 0
+                                 ? QStringLiteral("%1 has no character there").arg(encoding)
+                                 : QStringLiteral("%1 (%2)").arg(charText(g.Expected), encoding);
     if (g.Verdict == TGlyphVerdict::Foreign)
         return g.Expected == 0
                    ? QStringLiteral("  %1: looks like %2; %3\n").arg(g.Code).arg(looks, expected)
-                   : QStringLiteral("  %1: looks like %2, not %3\n").arg(g.Code).arg(looks, expected);
+                   : QStringLiteral("  %1: looks like %2, not %3\n")
+                         .arg(g.Code)
+                         .arg(looks, expected);
     return QStringLiteral("  %1: unsure: %2%3\n")
         .arg(g.Code)
         .arg(looks.isEmpty() ? QStringLiteral("like no candidate")
@@ -57,8 +58,8 @@ QString identifyText(const std::vector<TIdentifiedFont> &fonts)
                 lines += glyphLine(g, identity.Encoding);
         }
         if (identity.CodePage.isEmpty())
-            text += QStringLiteral("%1: code page unknown: no glyph above 127 to judge\n")
-                        .arg(f.Path);
+            text +=
+                QStringLiteral("%1: code page unknown: no glyph above 127 to judge\n").arg(f.Path);
         else
             text += QStringLiteral("%1: %2 (margin %3%4), %5 glyphs above 127 judged\n")
                         .arg(f.Path, identity.CodePage)
@@ -90,10 +91,10 @@ QString identifyJson(const std::vector<TIdentifiedFont> &fonts)
                               {QStringLiteral("verdict"), VerdictName(g.Verdict)},
                               {QStringLiteral("expected"), charValue(g.Expected)}};
             glyph[QStringLiteral("looks_like")] =
-                g.LooksLike == 0 ? QJsonValue(QJsonValue::Null)
-                                 : QJsonValue(QJsonObject{
-                                       {QStringLiteral("char"), charText(g.LooksLike)},
-                                       {QStringLiteral("codepage"), g.LooksLikeCodePage}});
+                g.LooksLike == 0
+                    ? QJsonValue(QJsonValue::Null)
+                    : QJsonValue(QJsonObject{{QStringLiteral("char"), charText(g.LooksLike)},
+                                             {QStringLiteral("codepage"), g.LooksLikeCodePage}});
             glyphs.append(glyph);
         }
         jsonFonts.append(QJsonObject{
@@ -123,7 +124,8 @@ TDejaVuFaces &referenceFacesOrFail()
 {
     static TDejaVuFaces faces;
     if (!faces.IsValid())
-        throw TToolError{CannotOpen, QStringLiteral("cannot identify glyphs: %1").arg(faces.Error())};
+        throw TToolError{CannotOpen,
+                         QStringLiteral("cannot identify glyphs: %1").arg(faces.Error())};
     return faces;
 }
 

@@ -118,7 +118,8 @@ int infoFon(const QString &path, const std::vector<uint8_t> &bytes, int64_t size
         nonEmpty += g.Width > 0 && fon.LineHeight > 0;
         widest = std::max(widest, int(g.Width));
     }
-    const int spaceWidth = fon.Glyphs.size() > std::size_t(SpaceCode) ? fon.Glyphs[SpaceCode].Width : 0;
+    const int spaceWidth =
+        fon.Glyphs.size() > std::size_t(SpaceCode) ? fon.Glyphs[SpaceCode].Width : 0;
     const int64_t trailing =
         size - int64_t(FonHeaderSize) - 8 * int64_t(fon.Glyphs.size()) - int64_t(fon.Data.size());
     QStringList warnings;
@@ -166,12 +167,15 @@ int infoFon(const QString &path, const std::vector<uint8_t> &bytes, int64_t size
         out(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented)));
         return Success;
     }
-    out(QStringLiteral("%1: FON font, %2\n").arg(path, counted(qint64(fon.Glyphs.size()), "glyph")));
+    out(QStringLiteral("%1: FON font, %2\n")
+            .arg(path, counted(qint64(fon.Glyphs.size()), "glyph")));
     out(QStringLiteral("line height %1, letter spacing %2, space width %3 (glyph 32)\n")
             .arg(fon.LineHeight)
             .arg(fon.LetterSpacing)
             .arg(spaceWidth));
-    out(QStringLiteral("%1, largest width %2\n").arg(counted(nonEmpty, "non-empty glyph")).arg(widest));
+    out(QStringLiteral("%1, largest width %2\n")
+            .arg(counted(nonEmpty, "non-empty glyph"))
+            .arg(widest));
     for (const QString &w : warnings)
         out(QStringLiteral("warning: %1\n").arg(w));
     return Success;

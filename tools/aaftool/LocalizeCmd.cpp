@@ -69,19 +69,21 @@ TDonorFile parseDonorOption(const QString &value, const QStringList &inputs)
     if (!ReadFileAtMost(donor.Path, OutlineInputLimit, bytes, &reason))
         throw TToolError{CannotOpen, QStringLiteral("cannot open %1: %2").arg(donor.Path, reason)};
     if (bytes.size() > OutlineInputLimit)
-        throw TToolError{NotAFont, QStringLiteral("%1: more than 256 MiB, too large for a font")
-                                       .arg(donor.Path)};
+        throw TToolError{
+            NotAFont,
+            QStringLiteral("%1: more than 256 MiB, too large for a font").arg(donor.Path)};
     if (bytes.startsWith("AAFF") || isFonFont(bytes)) {
-        donor.Bitmap = fontFromBytesOrFail(donor.Path,
-                                           reinterpret_cast<const uint8_t *>(bytes.constData()),
-                                           std::size_t(bytes.size()))
-                           .Font;
+        donor.Bitmap =
+            fontFromBytesOrFail(donor.Path, reinterpret_cast<const uint8_t *>(bytes.constData()),
+                                std::size_t(bytes.size()))
+                .Font;
         return donor;
     }
     donor.Outline = std::make_unique<TOutlineFont>();
     if (donor.Outline->Open(std::move(bytes), reason) != TFromTtfResult::Made)
-        throw TToolError{NotAFont, QStringLiteral("%1 is neither an AAF nor a FON font, and %2")
-                                       .arg(donor.Path, reason)};
+        throw TToolError{
+            NotAFont,
+            QStringLiteral("%1 is neither an AAF nor a FON font, and %2").arg(donor.Path, reason)};
     return donor;
 }
 
@@ -98,8 +100,8 @@ TReadyDonor readyDonor(TDonorFile &donor, const TAafFont &font, TFontFormat form
         ready.Kind = QStringLiteral("as it is");
         return ready;
     }
-    const TSizeMatch match =
-        MatchCapitalHeight(*donor.Outline, encoding, font, BaseLook(font, format == TFontFormat::Fon));
+    const TSizeMatch match = MatchCapitalHeight(*donor.Outline, encoding, font,
+                                                BaseLook(font, format == TFontFormat::Fon));
     switch (match.Outcome) {
     case TSizeMatch::Matched:
         break;
@@ -107,7 +109,8 @@ TReadyDonor readyDonor(TDonorFile &donor, const TAafFont &font, TFontFormat form
         why = QStringLiteral("the font has none of the capitals H E I T L F N M to match");
         return ready;
     case TSizeMatch::NoGlyph:
-        why = QStringLiteral("no glyph for '%1' to match the height by").arg(QChar(match.Reference));
+        why =
+            QStringLiteral("no glyph for '%1' to match the height by").arg(QChar(match.Reference));
         return ready;
     case TSizeMatch::RenderFailed:
         why = match.Summary.Error;
@@ -202,7 +205,8 @@ QString report(const std::vector<TLocalized> &fonts, const QString &toName)
         text += letterLine("not in the code page", f.Done.NotInCodePage);
         text += QStringLiteral("  identify: %1 native").arg(f.Native.size());
         if (!f.Unsure.empty())
-            text += QStringLiteral(", %1 unsure (%2)").arg(f.Unsure.size()).arg(letterList(f.Unsure));
+            text +=
+                QStringLiteral(", %1 unsure (%2)").arg(f.Unsure.size()).arg(letterList(f.Unsure));
         if (!f.Foreign.empty())
             text += QStringLiteral(", %1 foreign (%2)")
                         .arg(f.Foreign.size())
@@ -251,8 +255,9 @@ int cmdLocalize(const QStringList &args)
     const QString toName = parser.value(QStringLiteral("encoding"));
     std::vector<char32_t> letters;
     if (!LanguageLetters(parser.value(QStringLiteral("language")), letters))
-        throw TToolError{Usage, QStringLiteral("unknown language '%1'")
-                                    .arg(parser.value(QStringLiteral("language")))};
+        throw TToolError{
+            Usage,
+            QStringLiteral("unknown language '%1'").arg(parser.value(QStringLiteral("language")))};
     QString wasName;
     if (parser.isSet(QStringLiteral("was"))) {
         wasName = parser.value(QStringLiteral("was"));
@@ -280,8 +285,8 @@ int cmdLocalize(const QStringList &args)
             const TFontIdentity identity = IdentifyFont(font, referenceFacesOrFail());
             if (identity.CodePage.isEmpty()) {
                 result.WasCodePage = toName;
-                result.Found = QStringLiteral(" (no glyph above 127 to judge: taken as %1)")
-                                   .arg(toName);
+                result.Found =
+                    QStringLiteral(" (no glyph above 127 to judge: taken as %1)").arg(toName);
             } else {
                 result.WasCodePage = identity.CodePage;
                 result.Found = QStringLiteral(" (found by identify, margin %1)")
@@ -314,8 +319,7 @@ int cmdLocalize(const QStringList &args)
             if (file.ForFont != (ownDonors ? fileName : QString()))
                 continue;
             QString why;
-            TReadyDonor donor =
-                readyDonor(file, font, job.Read.Format, to, blank, why);
+            TReadyDonor donor = readyDonor(file, font, job.Read.Format, to, blank, why);
             if (!donor.Font) {
                 warn(QStringLiteral("%1: %2 not used: %3").arg(job.Input, file.Path, why));
                 continue;

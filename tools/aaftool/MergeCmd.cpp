@@ -25,8 +25,7 @@ struct TDonor
 };
 
 TFromTtfResult renderDonor(TOutlineFont &outline, const QString &path, const TEncoding &encoding,
-                           const TFromTtfOptions &options, TAafFont &font,
-                           TFromTtfSummary &summary)
+                           const TFromTtfOptions &options, TAafFont &font, TFromTtfSummary &summary)
 {
     const TFromTtfResult result = outline.Render(encoding, options, font, summary);
     switch (result) {
@@ -48,8 +47,8 @@ QByteArray readDonorBytes(const QString &path)
     if (!ReadFileAtMost(path, OutlineInputLimit, bytes, &reason))
         throw TToolError{CannotOpen, QStringLiteral("cannot open %1: %2").arg(path, reason)};
     if (bytes.size() > OutlineInputLimit)
-        throw TToolError{NotAFont, QStringLiteral("%1: more than 256 MiB, too large for a font")
-                                       .arg(path)};
+        throw TToolError{NotAFont,
+                         QStringLiteral("%1: more than 256 MiB, too large for a font").arg(path)};
     return bytes;
 }
 
@@ -57,8 +56,8 @@ QByteArray readDonorBytes(const QString &path)
 // codes rendered from a font FreeType reads, the way from-ttf renders them. A
 // font FreeType reads is opened once whatever the sizes tried.
 TDonor readDonor(const QString &path, QByteArray bytes, const TAafFont &base,
-                 TFontFormat baseFormat, const TCodeSet &codes, const TEncoding &encoding,
-                 int size, bool matchHeight)
+                 TFontFormat baseFormat, const TCodeSet &codes, const TEncoding &encoding, int size,
+                 bool matchHeight)
 {
     QString reason;
     TDonor donor;
@@ -67,9 +66,8 @@ TDonor readDonor(const QString &path, QByteArray bytes, const TAafFont &base,
             throw TToolError{Usage, QStringLiteral("--match-height needs an outline or bitmap "
                                                    "font to render; an AAF or FON font has one "
                                                    "size (move its glyphs with --dy)")};
-        TReadFont read =
-            fontFromBytesOrFail(path, reinterpret_cast<const uint8_t *>(bytes.constData()),
-                                std::size_t(bytes.size()));
+        TReadFont read = fontFromBytesOrFail(
+            path, reinterpret_cast<const uint8_t *>(bytes.constData()), std::size_t(bytes.size()));
         donor.Font = std::move(read.Font);
         donor.Kind =
             read.Format == TFontFormat::Aaf ? QStringLiteral("AAF") : QStringLiteral("FON");
@@ -77,8 +75,9 @@ TDonor readDonor(const QString &path, QByteArray bytes, const TAafFont &base,
     }
     TOutlineFont outline;
     if (outline.Open(std::move(bytes), reason) != TFromTtfResult::Made)
-        throw TToolError{NotAFont,
-                         QStringLiteral("%1 is neither an AAF nor a FON font, and %2").arg(path, reason)};
+        throw TToolError{
+            NotAFont,
+            QStringLiteral("%1 is neither an AAF nor a FON font, and %2").arg(path, reason)};
     if (size == 0 && !matchHeight)
         throw TToolError{
             Usage, QStringLiteral("%1 is rendered: give --size PX or --match-height").arg(path)};
@@ -97,8 +96,8 @@ TDonor readDonor(const QString &path, QByteArray bytes, const TAafFont &base,
         case TSizeMatch::NoGlyph:
             // No glyph to measure at any size.
             throw TToolError{BadFormat, QStringLiteral("%1 has no glyph for '%2' to match the "
-                                                        "height by")
-                                             .arg(path, QChar(match.Reference))};
+                                                       "height by")
+                                            .arg(path, QChar(match.Reference))};
         case TSizeMatch::RenderFailed:
             throw TToolError{NotAFont, QStringLiteral("%1: %2").arg(path, match.Summary.Error)};
         }
@@ -133,12 +132,12 @@ struct TMergedFont
 // Copies the codes from the donor (prepared for this base) into one base; what
 // the copy cost is said once the font is written.
 TMergedFont mergeFont(TFontJob &job, const QString &donorPath, const QByteArray &donorBytes,
-                      const TCodeSet &codes, const TEncoding &encoding, int size,
-                      bool matchHeight, int dy)
+                      const TCodeSet &codes, const TEncoding &encoding, int size, bool matchHeight,
+                      int dy)
 {
     TAafFont &font = job.Font();
-    const TDonor donor = readDonor(donorPath, donorBytes, font, job.Read.Format, codes, encoding,
-                                   size, matchHeight);
+    const TDonor donor =
+        readDonor(donorPath, donorBytes, font, job.Read.Format, codes, encoding, size, matchHeight);
     TMergedFont result;
     result.Input = job.Input;
     result.Output = job.Output;
@@ -175,14 +174,11 @@ QJsonObject mergeJson(const TMergedFont &f, const QString &donorPath, const TEnc
                                  {QStringLiteral("char"), charText(encoding.Decode(code))}});
     for (const uint8_t code : f.Report.Clipped)
         clipped.append(code);
-    QJsonObject o{{QStringLiteral("base"), f.Input},
-                  {QStringLiteral("donor"), donorPath},
-                  {QStringLiteral("output"), f.Output},
-                  {QStringLiteral("dy"), f.Dy},
-                  {QStringLiteral("copied"), copied},
-                  {QStringLiteral("empty_in_donor"), empty},
-                  {QStringLiteral("clipped"), clipped},
-                  {QStringLiteral("max_height"), f.MaxHeight}};
+    QJsonObject o{
+        {QStringLiteral("base"), f.Input},    {QStringLiteral("donor"), donorPath},
+        {QStringLiteral("output"), f.Output}, {QStringLiteral("dy"), f.Dy},
+        {QStringLiteral("copied"), copied},   {QStringLiteral("empty_in_donor"), empty},
+        {QStringLiteral("clipped"), clipped}, {QStringLiteral("max_height"), f.MaxHeight}};
     if (f.DonorSize > 0)
         o[QStringLiteral("size")] = f.DonorSize;
     return o;

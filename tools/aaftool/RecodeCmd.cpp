@@ -110,7 +110,8 @@ int cmdRecode(const QStringList &args)
     if (!parser.isSet(QStringLiteral("from")) || !parser.isSet(QStringLiteral("to")))
         throw TToolError{Usage, usage};
     const bool automatic = parser.value(QStringLiteral("from")) == QLatin1String("auto");
-    const QString fromOption = automatic ? QString() : codePageOption(parser, QStringLiteral("from"));
+    const QString fromOption =
+        automatic ? QString() : codePageOption(parser, QStringLiteral("from"));
     const QString toName = codePageOption(parser, QStringLiteral("to"));
     const TEncoding to(toName);
 

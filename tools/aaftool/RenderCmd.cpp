@@ -153,13 +153,13 @@ int cmdRender(const QStringList &args)
     if (!encoded.Missing.empty()) {
         const char32_t ch = encoded.Missing.front().Char;
         throw TToolError{
-                Usage,
-                QStringLiteral("the encoding has no character '%1' (%2)%3")
-                    .arg(QString::fromUcs4(&ch, 1), CodePointName(ch),
-                         parser.isSet(QStringLiteral("encoding"))
-                             ? QString()
-                             : QStringLiteral("; latin1 is the default: give --encoding with the "
-                                              "font's code page (cp1251, cp1250, cp866 ...)"))};
+            Usage,
+            QStringLiteral("the encoding has no character '%1' (%2)%3")
+                .arg(QString::fromUcs4(&ch, 1), CodePointName(ch),
+                     parser.isSet(QStringLiteral("encoding"))
+                         ? QString()
+                         : QStringLiteral("; latin1 is the default: give --encoding with the "
+                                          "font's code page (cp1251, cp1250, cp866 ...)"))};
     }
     const TTextLines lines = std::move(encoded.Lines);
     if (!wrap.empty())

@@ -24,8 +24,7 @@ int cmdResave(const QStringList &args)
     const QString input = parser.positionalArguments()[0];
     TFontReport read;
     TFonImport import;
-    TReadFont font =
-        loadAnyFontOrFail(input, FonReadLevel, &read, &import, TUnfitSpacing::Refuse);
+    TReadFont font = loadAnyFontOrFail(input, FonReadLevel, &read, &import, TUnfitSpacing::Refuse);
     QStringList oversized;
     for (int code : OversizedGlyphs(*font.Font))
         oversized << QString::number(code);

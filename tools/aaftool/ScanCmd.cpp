@@ -51,9 +51,9 @@ QString shownName(const QString &name)
             shown += QStringLiteral("\\t");
         else if (u < 0x20 || (u >= 0x7F && u < 0xA0))
             shown += QStringLiteral("\\x%1").arg(uint(u), 2, 16, QLatin1Char('0'));
-        else if (u >= 0xA0 && (c.category() == QChar::Other_Format ||
-                               c.category() == QChar::Separator_Line ||
-                               c.category() == QChar::Separator_Paragraph))
+        else if (u >= 0xA0 &&
+                 (c.category() == QChar::Other_Format || c.category() == QChar::Separator_Line ||
+                  c.category() == QChar::Separator_Paragraph))
             shown += QStringLiteral("\\u%1").arg(uint(u), 4, 16, QLatin1Char('0'));
         else
             shown += c;
@@ -153,9 +153,8 @@ QString linesText(const TMessageScan::Overflow &o)
     return text;
 }
 
-const char *const FailClasses[] = {"missing", "too-wide", "overflow", "paged",
-                                   "encoding", "skipped", "lint", "lossy",
-                                   "extra", "missing-messages"};
+const char *const FailClasses[] = {"missing", "too-wide", "overflow", "paged", "encoding",
+                                   "skipped", "lint",     "lossy",    "extra", "missing-messages"};
 
 // The classes --fail-on names; wrong usage for any other.
 QStringList failOnOption(const QCommandLineParser &parser)
@@ -167,10 +166,11 @@ QStringList failOnOption(const QCommandLineParser &parser)
             for (const char *c : FailClasses)
                 known = known || name.trimmed() == QLatin1String(c);
             if (!known)
-                throw TToolError{Usage, QStringLiteral("--fail-on takes missing, too-wide, "
-                                                       "overflow, paged, encoding, skipped, lint, "
-                                                       "lossy, extra and missing-messages, not '%1'")
-                                            .arg(name)};
+                throw TToolError{Usage,
+                                 QStringLiteral("--fail-on takes missing, too-wide, "
+                                                "overflow, paged, encoding, skipped, lint, "
+                                                "lossy, extra and missing-messages, not '%1'")
+                                     .arg(name)};
             classes << name.trimmed();
         }
     if (classes.isEmpty())
@@ -215,13 +215,12 @@ QString checkText(const TMessageCheck &check, const TCheckOptions &options,
         text += QStringLiteral("defects the game's reader trips on: %1\n").arg(check.Lint.size());
         for (const auto &l : check.Lint) {
             const TLintFinding &f = l.Finding;
-            text += (f.HasNumber ? QStringLiteral("  %1 line %2, message %3: %4\n")
-                                       .arg(shownName(l.File))
-                                       .arg(f.Line)
-                                       .arg(f.Message)
-                                 : QStringLiteral("  %1 line %2: %4\n")
-                                       .arg(shownName(l.File))
-                                       .arg(f.Line))
+            text += (f.HasNumber
+                         ? QStringLiteral("  %1 line %2, message %3: %4\n")
+                               .arg(shownName(l.File))
+                               .arg(f.Line)
+                               .arg(f.Message)
+                         : QStringLiteral("  %1 line %2: %4\n").arg(shownName(l.File)).arg(f.Line))
                         .arg(shownName(LintFindingText(f, encoding)));
         }
     }
@@ -257,8 +256,7 @@ QString checkText(const TMessageCheck &check, const TCheckOptions &options,
             text += QStringLiteral("characters mapped: %1\n").arg(check.Mapped.Mapped.size());
             for (const auto &[ch, entry] : check.Mapped.Mapped)
                 text += QStringLiteral("  %1 (%2) to \"%3\": %4 time%5\n")
-                            .arg(shownName(letterText(ch)), CodePointName(ch),
-                                 shownName(entry.To))
+                            .arg(shownName(letterText(ch)), CodePointName(ch), shownName(entry.To))
                             .arg(entry.Count)
                             .arg(entry.Count == 1 ? QString() : QStringLiteral("s"));
         }
@@ -336,8 +334,7 @@ void readScanRequest(const QCommandLineParser &parser, TScanRequest &request)
     if (!request.FromInstall && positionals.size() < 2)
         throw TToolError{Usage,
                          QStringLiteral("scan needs message files or folders, or --game DIR")};
-    request.FailOn =
-        parser.isSet(QStringLiteral("fail-on")) ? failOnOption(parser) : QStringList();
+    request.FailOn = parser.isSet(QStringLiteral("fail-on")) ? failOnOption(parser) : QStringList();
     request.Font = loadFontArgumentOrFail(parser, positionals[0]).Font;
 
     // What the check of the message files beyond the font is asked for.
@@ -351,10 +348,10 @@ void readScanRequest(const QCommandLineParser &parser, TScanRequest &request)
         if (!request.Map.AddPairs(pairs, error))
             throw TToolError{Usage, QStringLiteral("--map: %1").arg(error)};
     }
-    if (!request.Check.Against.isEmpty() &&
-        !QFileInfo(request.Check.Against).isDir())
-        throw TToolError{CannotOpen, QStringLiteral("cannot read the reference folder %1")
-                                         .arg(request.Check.Against)};
+    if (!request.Check.Against.isEmpty() && !QFileInfo(request.Check.Against).isDir())
+        throw TToolError{
+            CannotOpen,
+            QStringLiteral("cannot read the reference folder %1").arg(request.Check.Against)};
     request.Converts = request.Mapping || request.FailOn.contains(QStringLiteral("lossy"));
     request.Checks = request.Check.Lint || !request.Check.Against.isEmpty() || request.Converts;
     if (request.FromInstall && request.Checks)
@@ -384,7 +381,8 @@ struct TScanResult
 // Spools each long list's entries, as the report (text or JSON) shows them.
 void spoolLongLists(const TScanRequest &request, TScanResult &result)
 {
-    result.Scan.TooWideSink = [&request, &result](const TMessageScan &s, const TMessageScan::TooWide &w) {
+    result.Scan.TooWideSink = [&request, &result](const TMessageScan &s,
+                                                  const TMessageScan::TooWide &w) {
         if (request.Json)
             result.TooWide.AddJson(QJsonObject{
                 {QStringLiteral("file"), s.Files[w.Place.File]},
@@ -394,21 +392,23 @@ void spoolLongLists(const TScanRequest &request, TScanResult &result)
             });
         else
             result.TooWide.Add(QStringLiteral("  %1 line %2, message %3: %4 pixels\n")
-                            .arg(shownName(s.Files[w.Place.File]))
-                            .arg(w.Place.Line)
-                            .arg(w.Place.Message)
-                            .arg(w.Width)
-                            .toUtf8());
+                                   .arg(shownName(s.Files[w.Place.File]))
+                                   .arg(w.Place.Line)
+                                   .arg(w.Place.Message)
+                                   .arg(w.Width)
+                                   .toUtf8());
     };
-    result.Scan.OverflowSink = [&request, &result](const TMessageScan &s, const TMessageScan::Overflow &o,
-                            const TWrapResult &wrap) {
+    result.Scan.OverflowSink = [&request, &result](const TMessageScan &s,
+                                                   const TMessageScan::Overflow &o,
+                                                   const TWrapResult &wrap) {
         TSpool &to = TMessageScan::IsPaged(o) ? result.Paged : result.Overflow;
         const TWrapChoice &choice = request.Fits[std::size_t(o.Fit)];
         const QString text = textOf(request.Encoding, o.Text, o.TextLength);
         if (request.Json) {
             QJsonArray wrapped;
             for (const TWrapLine &line : wrap.Lines)
-                wrapped.append(textOf(request.Encoding, wrap.Codes.data() + line.Start, line.Length));
+                wrapped.append(
+                    textOf(request.Encoding, wrap.Codes.data() + line.Start, line.Length));
             to.AddJson(QJsonObject{
                 {QStringLiteral("file"), s.Files[o.Place.File]},
                 {QStringLiteral("line"), double(o.Place.Line)},
@@ -462,7 +462,6 @@ void computeScan(const QCommandLineParser &parser, const TScanRequest &request, 
         if (!skippedFiles.contains(s.File))
             scan.SkippedFiles.push_back({s.File, s.Line, s.Reason});
     result.Blanks = BlankCodesUsed(scan);
-
 }
 
 // scan's arguments, options and help, parsed.
@@ -643,10 +642,9 @@ void printScanText(const TScanRequest &request, TScanResult &result)
     for (const uint8_t code : blanks) {
         const TTextPlace &first = scan.First[code];
         const char32_t ch = encoding.Decode(code);
-        const QString shown =
-            ch > 32 && ch != 0x7F && !(ch >= 0x80 && ch < 0xA0)
-                ? letterText(ch)
-                : CodePointName(ch);
+        const QString shown = ch > 32 && ch != 0x7F && !(ch >= 0x80 && ch < 0xA0)
+                                  ? letterText(ch)
+                                  : CodePointName(ch);
         text += QStringLiteral("  code %1 %2: %3 time%4, first in %5 line %6, message %7\n")
                     .arg(code)
                     .arg(ch || code == 0 ? shownName(shown) : QStringLiteral("(undefined)"))
@@ -684,12 +682,12 @@ void printScanText(const TScanRequest &request, TScanResult &result)
     if (!scan.SkippedFiles.empty()) {
         text += QStringLiteral("skipped files: %1\n").arg(scan.SkippedFiles.size());
         for (const auto &s : scan.SkippedFiles)
-            text += s.Line > 0 ? QStringLiteral("  %1 line %2: %3\n")
-                                     .arg(shownName(s.File))
-                                     .arg(s.Line)
-                                     .arg(shownName(s.Reason))
-                               : QStringLiteral("  %1: %2\n")
-                                     .arg(shownName(s.File), shownName(s.Reason));
+            text += s.Line > 0
+                        ? QStringLiteral("  %1 line %2: %3\n")
+                              .arg(shownName(s.File))
+                              .arg(s.Line)
+                              .arg(shownName(s.Reason))
+                        : QStringLiteral("  %1: %2\n").arg(shownName(s.File), shownName(s.Reason));
     }
     out(text);
 }

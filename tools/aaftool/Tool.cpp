@@ -79,18 +79,19 @@ void parseCommand(QCommandLineParser &parser, const QStringList &args, const QSt
     if (positionals >= 0 ? given != positionals : given < -positionals) {
         // main names the program; the message names the command.
         const QString command = args.value(0).section(QLatin1Char(' '), 1);
-        throw TToolError{Usage,
-                         QStringLiteral("%1 needs %2%3; see --help")
-                             .arg(command.isEmpty() ? args.value(0) : command,
-                                  positionals >= 0 ? QString() : QStringLiteral("at least "),
-                                  counted(std::abs(positionals), "argument"))};
+        throw TToolError{Usage, QStringLiteral("%1 needs %2%3; see --help")
+                                    .arg(command.isEmpty() ? args.value(0) : command,
+                                         positionals >= 0 ? QString() : QStringLiteral("at least "),
+                                         counted(std::abs(positionals), "argument"))};
     }
 }
 
 QString counted(qint64 n, const char *one, const char *many)
 {
     return QStringLiteral("%1 %2").arg(n).arg(
-        QString::fromUtf8(n == 1 ? one : many ? many : (std::string(one) + "s").c_str()));
+        QString::fromUtf8(n == 1 ? one
+                          : many ? many
+                                 : (std::string(one) + "s").c_str()));
 }
 
 QCommandLineOption outputOption(const QString &what, const QString &valueName)
