@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 // Quick mode (AAF_BENCH_QUICK set, as in the test run) only checks that a
@@ -25,6 +26,31 @@ template <class F> double MedianMicros(F &&fn, int reps)
         fn();
         const auto end = std::chrono::steady_clock::now();
         times.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+    }
+    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+    return times[times.size() / 2];
+}
+
+// The processor time of the whole process (every thread's) in microseconds,
+// which a busy machine stretches less than the wall clock.
+inline double ProcessCpuMicros()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
+
+// Median processor time of one call in microseconds, over `reps` timed calls.
+template <class F> double MedianCpuMicros(F &&fn, int reps)
+{
+    if (BenchQuick())
+        reps = std::min(reps, 3);
+    std::vector<double> times;
+    fn(); // warm-up
+    for (int i = 0; i < reps; ++i) {
+        const double start = ProcessCpuMicros();
+        fn();
+        times.push_back(ProcessCpuMicros() - start);
     }
     std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
     return times[times.size() / 2];

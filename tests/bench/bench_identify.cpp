@@ -6,31 +6,7 @@
 #include "GlyphIdentity.h"
 #include "ReferenceFaces.h"
 
-#include <ctime>
 #include <memory>
-
-namespace {
-
-// The median processor time of one call in microseconds: on a machine busy
-// with other work, wall time charges the longer call with the others' turns.
-template <class F> double MedianCpuMicros(F &&fn, int reps)
-{
-    if (BenchQuick())
-        reps = std::min(reps, 3);
-    std::vector<double> times;
-    fn();
-    for (int i = 0; i < reps; ++i) {
-        timespec start{}, end{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &start);
-        fn();
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
-        times.push_back((end.tv_sec - start.tv_sec) * 1e6 + (end.tv_nsec - start.tv_nsec) / 1e3);
-    }
-    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
-    return times[times.size() / 2];
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {

@@ -6,7 +6,6 @@
 #include "MessageScan.h"
 
 #include <cstring>
-#include <ctime>
 #include <memory>
 #include <random>
 #include <string>
@@ -52,15 +51,6 @@ int64_t WriteTree(const QString &root, int64_t totalBytes, QStringList &files)
     return written;
 }
 
-// Process CPU time in microseconds (every thread's), which a busy machine
-// stretches less than the wall clock.
-double CpuMicros()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
-}
-
 struct TTimes
 {
     double Wall, Cpu; // medians, microseconds
@@ -71,9 +61,9 @@ template <class F> TTimes Measure(F &&fn, int reps)
     std::vector<double> cpu;
     const double wall = MedianMicros(
         [&] {
-            const double start = CpuMicros();
+            const double start = ProcessCpuMicros();
             fn();
-            cpu.push_back(CpuMicros() - start);
+            cpu.push_back(ProcessCpuMicros() - start);
         },
         reps);
     std::nth_element(cpu.begin(), cpu.begin() + cpu.size() / 2, cpu.end());

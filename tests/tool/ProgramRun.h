@@ -11,6 +11,8 @@
 
 #include <functional>
 
+#include <sys/resource.h>
+
 struct TRun
 {
     int Status; // the exit status; -1 when the program crashed or did not end in time
@@ -46,4 +48,17 @@ inline TRun RunProgram(const QString &program, const QStringList &args,
     const QByteArray out = process.readAllStandardOutput();
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromUtf8(out), QString::fromUtf8(process.readAllStandardError()), out};
+}
+
+// A set-up for RunProgram that limits the program's address space to
+// `mebibytes`: it must not need more than this.
+inline std::function<void(QProcess &)> AddressSpace(rlim_t mebibytes)
+{
+    return [mebibytes](QProcess &process) {
+        process.setChildProcessModifier([mebibytes] {
+            const rlim_t limit = mebibytes << 20;
+            struct rlimit rl = {limit, limit};
+            ::setrlimit(RLIMIT_AS, &rl);
+        });
+    };
 }

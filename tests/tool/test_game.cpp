@@ -12,8 +12,6 @@
 
 #include <map>
 
-#include <sys/resource.h>
-
 #include <QCoreApplication>
 #include <QImage>
 #include <QJsonArray>
@@ -480,18 +478,6 @@ TEST(GameExtract, NamesLeadingOutsideTheFolderAreRefused)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("evil3.txt"))));
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(absolute + "1")));
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(absolute + "2")));
-}
-
-// Limits the tool's address space: it must not need more than this.
-std::function<void(QProcess &)> AddressSpace(rlim_t mebibytes)
-{
-    return [mebibytes](QProcess &process) {
-        process.setChildProcessModifier([mebibytes] {
-            const rlim_t limit = mebibytes << 20;
-            struct rlimit rl = {limit, limit};
-            ::setrlimit(RLIMIT_AS, &rl);
-        });
-    };
 }
 
 struct THostileInstallCase

@@ -14,7 +14,6 @@
 #include <QJsonObject>
 #include <QProcess>
 
-#include <sys/resource.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,18 +38,6 @@ protected:
         return path(name);
     }
 };
-
-// Limits the tool's address space: it must not need more than this.
-std::function<void(QProcess &)> AddressSpace(rlim_t mebibytes)
-{
-    return [mebibytes](QProcess &process) {
-        process.setChildProcessModifier([mebibytes] {
-            const rlim_t limit = mebibytes << 20;
-            struct rlimit rl = {limit, limit};
-            ::setrlimit(RLIMIT_AS, &rl);
-        });
-    };
-}
 
 // A bitmap font of one glyph, code 65, `width` pixels wide and one row high,
 // with `depth` bits a pixel and `hex` as its row.

@@ -55,18 +55,6 @@ protected:
 // The address space coverage --game may take, whatever the count of fonts.
 constexpr rlim_t CoverageLimitMiB = 400;
 
-// Limits the tool's address space: it must not need more than this.
-std::function<void(QProcess &)> AddressSpace(rlim_t mebibytes)
-{
-    return [mebibytes](QProcess &process) {
-        process.setChildProcessModifier([mebibytes] {
-            const rlim_t limit = mebibytes << 20;
-            struct rlimit rl = {limit, limit};
-            ::setrlimit(RLIMIT_AS, &rl);
-        });
-    };
-}
-
 QJsonObject Json(const TRun &run)
 {
     return QJsonDocument::fromJson(run.Out.toUtf8()).object();
