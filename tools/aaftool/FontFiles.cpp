@@ -3,6 +3,7 @@
 #include "AafFile.h"
 #include "FileAccess.h"
 #include "FonFile.h"
+#include "FromTtf.h"
 #include "WrapOptions.h"
 
 #include <cstdio>
@@ -93,6 +94,18 @@ TReadFont loadFontArgumentOrFail(const QCommandLineParser &parser, const QString
     int64_t size = 0;
     const std::vector<uint8_t> bytes = fontArgumentBytesOrFail(parser, font, described, size);
     return fontFromBytesOrFail(described, bytes.data(), bytes.size());
+}
+
+QByteArray readDonorBytes(const QString &path)
+{
+    QByteArray bytes;
+    QString reason;
+    if (!ReadFileAtMost(path, OutlineInputLimit, bytes, &reason))
+        throw TToolError{CannotOpen, QStringLiteral("cannot open %1: %2").arg(path, reason)};
+    if (bytes.size() > OutlineInputLimit)
+        throw TToolError{NotAFont,
+                         QStringLiteral("%1: more than 256 MiB, too large for a font").arg(path)};
+    return bytes;
 }
 
 bool isFonFont(const QByteArray &bytes)

@@ -69,6 +69,11 @@ std::vector<uint8_t> fontArgumentBytesOrFail(const QCommandLineParser &parser, c
 // loadAnyFontOrFail for FONT as fontArgumentBytesOrFail takes it.
 TReadFont loadFontArgumentOrFail(const QCommandLineParser &parser, const QString &font);
 
+// The bytes of a donor font's file (any font merge or localize takes: AAF,
+// FON, or one FreeType reads), read once so that a pipe works, at most 256 MiB;
+// CannotOpen with the system's reason, NotAFont for a larger file.
+QByteArray readDonorBytes(const QString &path);
+
 // Whether the bytes hold a FON font that hold together (no AAF signature).
 bool isFonFont(const QByteArray &bytes);
 

@@ -64,14 +64,8 @@ TDonorFile parseDonorOption(const QString &value, const QStringList &inputs)
                 break;
             }
     }
-    QByteArray bytes;
+    QByteArray bytes = readDonorBytes(donor.Path);
     QString reason;
-    if (!ReadFileAtMost(donor.Path, OutlineInputLimit, bytes, &reason))
-        throw TToolError{CannotOpen, QStringLiteral("cannot open %1: %2").arg(donor.Path, reason)};
-    if (bytes.size() > OutlineInputLimit)
-        throw TToolError{
-            NotAFont,
-            QStringLiteral("%1: more than 256 MiB, too large for a font").arg(donor.Path)};
     if (bytes.startsWith("AAFF") || isFonFont(bytes)) {
         donor.Bitmap =
             fontFromBytesOrFail(donor.Path, reinterpret_cast<const uint8_t *>(bytes.constData()),

@@ -39,19 +39,6 @@ TFromTtfResult renderDonor(TOutlineFont &outline, const QString &path, const TEn
     throw TToolError{NotAFont, QStringLiteral("%1: %2").arg(path, summary.Error)};
 }
 
-// The bytes of the donor's file, read once (a pipe works) for every base.
-QByteArray readDonorBytes(const QString &path)
-{
-    QByteArray bytes;
-    QString reason;
-    if (!ReadFileAtMost(path, OutlineInputLimit, bytes, &reason))
-        throw TToolError{CannotOpen, QStringLiteral("cannot open %1: %2").arg(path, reason)};
-    if (bytes.size() > OutlineInputLimit)
-        throw TToolError{NotAFont,
-                         QStringLiteral("%1: more than 256 MiB, too large for a font").arg(path)};
-    return bytes;
-}
-
 // The donor's glyphs for one base: an AAF or FON font as it is, or the listed
 // codes rendered from a font FreeType reads, the way from-ttf renders them. A
 // font FreeType reads is opened once whatever the sizes tried.
