@@ -233,8 +233,12 @@ char32_t CombiningMarkOf(char32_t spacing)
 
 std::vector<TComposeResult> ComposeLetters(TAafFont &font, const TEncoding &encoding,
                                            const std::vector<char32_t> &letters,
-                                           const std::vector<TGivenMark> &given)
+                                           const std::vector<TGivenMark> &given,
+                                           std::bitset<256> foreign)
 {
+    // A glyph counts as missing when it is blank or depicts another character;
+    // a letter composed over a foreign glyph is one of the font's own after.
+    const auto missing = [&](uint8_t code) { return foreign[code] || GlyphIsBlank(font, code); };
     // What each code's character is made of, looked up once for every letter.
     struct TCodeParts
     {
@@ -262,7 +266,8 @@ std::vector<TComposeResult> ComposeLetters(TAafFont &font, const TEncoding &enco
             result.Outcome = TComposeOutcome::NotInCodePage;
             continue;
         }
-        if (!GlyphIsBlank(font, result.Code)) {
+        result.Foreign = foreign[result.Code];
+        if (!missing(result.Code)) {
             result.Outcome = TComposeOutcome::Present;
             continue;
         }
@@ -275,7 +280,7 @@ std::vector<TComposeResult> ComposeLetters(TAafFont &font, const TEncoding &enco
             continue;
         }
         uint8_t baseCode = 0;
-        if (!encoding.Encode(result.Base, baseCode) || GlyphIsBlank(font, baseCode)) {
+        if (!encoding.Encode(result.Base, baseCode) || missing(baseCode)) {
             result.Outcome = TComposeOutcome::BaseMissing;
             continue;
         }
@@ -290,7 +295,7 @@ std::vector<TComposeResult> ComposeLetters(TAafFont &font, const TEncoding &enco
                     result.Source = TMarkSource::Given;
                 }
         for (int code = 0; code < 256 && result.Source == TMarkSource::None; ++code)
-            if (parts[code].Spacing == result.Mark && !GlyphIsBlank(font, uint8_t(code))) {
+            if (parts[code].Spacing == result.Mark && !missing(uint8_t(code))) {
                 mark = CropToInk(GlyphOf(font, uint8_t(code)));
                 result.Source = TMarkSource::SpacingMark;
                 result.SourceLetter = parts[code].Char;
@@ -301,10 +306,8 @@ std::vector<TComposeResult> ComposeLetters(TAafFont &font, const TEncoding &enco
                 const char32_t ch = parts[code].Char;
                 uint8_t otherBaseCode = 0;
                 if (parts[code].Mark != result.Mark || ch == letter ||
-                    (IsUpper(ch) == IsUpper(letter)) != sameCase ||
-                    GlyphIsBlank(font, uint8_t(code)) ||
-                    !encoding.Encode(parts[code].Base, otherBaseCode) ||
-                    GlyphIsBlank(font, otherBaseCode))
+                    (IsUpper(ch) == IsUpper(letter)) != sameCase || missing(uint8_t(code)) ||
+                    !encoding.Encode(parts[code].Base, otherBaseCode) || missing(otherBaseCode))
                     continue;
                 mark = MarkFromLetter(GlyphOf(font, uint8_t(code)), GlyphOf(font, otherBaseCode),
                                       place);
@@ -329,6 +332,7 @@ std::vector<TComposeResult> ComposeLetters(TAafFont &font, const TEncoding &enco
         }
         result.GrewRows = int(composed.Height) - int(base.Height);
         SetGlyph(font, result.Code, composed);
+        foreign.reset(result.Code);
         result.Outcome = TComposeOutcome::Composed;
     }
     RecomputeMaxHeight(font);

@@ -4,6 +4,7 @@
 #include "Encoding.h"
 #include "GlyphTools.h"
 
+#include <bitset>
 #include <cstdint>
 #include <vector>
 
@@ -48,6 +49,9 @@ struct TComposeResult
     TMarkSource Source = TMarkSource::None;
     char32_t SourceLetter = 0; // the spacing mark or the letter the mark came from
     int GrewRows = 0;          // rows the glyph has above its base letter's height
+    // The letter's code held a glyph of another character (one of the codes
+    // `foreign`): counted missing, and replaced when Composed.
+    bool Foreign = false;
 };
 
 // The base letter and combining mark of a letter's canonical decomposition
@@ -65,6 +69,10 @@ char32_t CombiningMarkOf(char32_t spacing);
 // under) the base letter's ink with one empty row between (none for a mark that
 // attaches, as a cedilla does), both on the base's bottom line. Where there is
 // no room above, the glyph grows upward; the font's maximum height follows.
+// The glyphs of the codes in `foreign` depict other characters than the code
+// page puts there (see ForeignCodes): they count as blank, so such a letter is
+// composed over its glyph, and none serves as a base or a mark.
 std::vector<TComposeResult> ComposeLetters(TAafFont &font, const TEncoding &encoding,
                                            const std::vector<char32_t> &letters,
-                                           const std::vector<TGivenMark> &given = {});
+                                           const std::vector<TGivenMark> &given = {},
+                                           std::bitset<256> foreign = {});

@@ -100,7 +100,7 @@ bool LanguageLetters(const QString &language, std::vector<char32_t> &letters)
 }
 
 TLetterCoverage SplitLetters(const std::vector<char32_t> &letters, const TEncoding &encoding,
-                             const TAafFont &font)
+                             const TAafFont &font, const std::bitset<256> &foreign)
 {
     TLetterCoverage coverage;
     for (const char32_t ch : letters) {
@@ -109,6 +109,8 @@ TLetterCoverage SplitLetters(const std::vector<char32_t> &letters, const TEncodi
             coverage.NotInCodePage.push_back(ch);
         else if (GlyphIsBlank(font, code))
             coverage.Empty.push_back(ch);
+        else if (foreign[code])
+            coverage.Foreign.push_back(ch);
         else
             coverage.Present.push_back(ch);
     }

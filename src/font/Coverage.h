@@ -3,6 +3,7 @@
 #include "AafFont.h"
 #include "Encoding.h"
 
+#include <bitset>
 #include <vector>
 
 #include <QString>
@@ -29,9 +30,14 @@ struct TLetterCoverage
 {
     std::vector<char32_t> NotInCodePage; // no code of the code page holds them
     std::vector<char32_t> Empty;         // their code's glyph is blank
+    // Their code's glyph depicts another character (one of `foreign`, the
+    // codes identification finds foreign to the code page): as good as missing.
+    std::vector<char32_t> Foreign;
     std::vector<char32_t> Present;
 };
 
-// Splits characters, keeping their order.
+// Splits characters, keeping their order. `foreign` holds the codes whose
+// glyph depicts another character than the code page puts there
+// (ForeignCodes of the font identified against `encoding`).
 TLetterCoverage SplitLetters(const std::vector<char32_t> &letters, const TEncoding &encoding,
-                             const TAafFont &font);
+                             const TAafFont &font, const std::bitset<256> &foreign = {});

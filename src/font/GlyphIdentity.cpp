@@ -168,6 +168,9 @@ constexpr double Alike = 0.03;
 constexpr double SignGap = 0.2;
 // Distances closer than this are the same shape.
 constexpr double Exact = 0.005;
+// Capitals lower than this (in pixels) leave too few pixels to tell one
+// letter from another: no glyph of such a font is called foreign.
+constexpr int LegibleCapPx = 4;
 
 bool nearEnough(double d, double nearest)
 {
@@ -215,6 +218,7 @@ struct TFontMeasures
     int Baseline = 0;
     int CapPx = 0;
     int XPx = 0;
+    bool Legible = true; // the capitals are LegibleCapPx high or more
 };
 
 struct TInkRows
@@ -308,6 +312,7 @@ TFontMeasures measureFont(const TAafFont &font)
         std::sort(tops.begin(), tops.end());
         m.CapPx = tops.empty() ? 0 : tops[tops.size() * 3 / 4];
     }
+    m.Legible = m.CapPx >= LegibleCapPx;
     m.CapPx = std::max(m.CapPx, 3);
     if (m.XPx == 0)
         m.XPx = int(std::lround(m.CapPx * 0.72));
@@ -447,6 +452,15 @@ std::vector<TForeignLetter> ForeignLetters(const TFontIdentity &identity,
     return foreign;
 }
 
+std::bitset<256> ForeignCodes(const TFontIdentity &identity)
+{
+    std::bitset<256> codes;
+    for (const TGlyphIdentity &g : identity.Glyphs)
+        if (g.Verdict == TGlyphVerdict::Foreign)
+            codes.set(g.Code);
+    return codes;
+}
+
 void JudgeAgainst(TFontIdentity &identity, const QString &encoding)
 {
     identity.Encoding =
@@ -474,7 +488,8 @@ void JudgeAgainst(TFontIdentity &identity, const QString &encoding)
         if (asNear && expected <= Plausible) {
             g.Verdict = TGlyphVerdict::Native;
             g.LooksLike = g.Expected;
-        } else if (g.LooksLike != 0 && nearest <= Plausible && clearlyNearer(nearest, expected)) {
+        } else if (g.LooksLike != 0 && nearest <= Plausible && clearlyNearer(nearest, expected) &&
+                   !identity.TooSmall) {
             g.Verdict = TGlyphVerdict::Foreign;
         } else {
             g.Verdict = TGlyphVerdict::Unsure;
@@ -493,6 +508,7 @@ TFontIdentity IdentifyFont(const TAafFont &font, TReferenceFaces &faces, const Q
 {
     TFontIdentity identity;
     const TFontMeasures m = measureFont(font);
+    identity.TooSmall = !m.Legible;
     TReferenceShapes references(faces, m);
     const QStringList pages = pagesWith(encoding);
 

@@ -10,6 +10,7 @@
 #include "AafFont.h"
 #include "Encoding.h"
 
+#include <bitset>
 #include <cstdint>
 #include <vector>
 
@@ -97,6 +98,9 @@ struct TFontIdentity
     std::vector<TCodePageFit> Fits; // every known page, best first
     // The code page the verdicts are against: the one asked for, or CodePage.
     QString Encoding;
+    // The font's capitals are fewer than 4 pixels high: too few to tell one
+    // letter from another, so that no glyph is called foreign (unsure instead).
+    bool TooSmall = false;
     QStringList Faces;                  // the reference faces the candidates were drawn with
     std::vector<TGlyphIdentity> Glyphs; // every non-empty glyph, by code
 };
@@ -128,6 +132,10 @@ struct TForeignLetter
 // such a glyph draws another character, and counts as missing.
 std::vector<TForeignLetter> ForeignLetters(const TFontIdentity &identity,
                                            const std::vector<char32_t> &letters);
+
+// The codes whose glyph is foreign to the identification's code page (its
+// Encoding): each draws another character than the page puts there.
+std::bitset<256> ForeignCodes(const TFontIdentity &identity);
 
 // "native", "foreign", "unsure".
 QString VerdictName(TGlyphVerdict verdict);

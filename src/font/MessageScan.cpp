@@ -333,8 +333,8 @@ TMessageScanner::TMessageScanner(const TAafFont &font, const TScanOptions &optio
     for (int code = 0; code < 256; ++code) {
         const bool lineBreak = code == '\n' || code == '\r';
         FAdvance[code] = lineBreak ? 0 : GlyphAdvance(font, uint8_t(code));
-        FStops[code] =
-            code == 0 || (!lineBreak && code != ' ' && GlyphIsBlank(font, uint8_t(code)));
+        FStops[code] = code == 0 || (!lineBreak && code != ' ' &&
+                                     (GlyphIsBlank(font, uint8_t(code)) || options.Foreign[code]));
     }
     FStops[uint8_t('}')] = 2;
     std::memset(FStopTables, 0, sizeof FStopTables);

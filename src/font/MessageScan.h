@@ -6,6 +6,7 @@
 #include "GameText.h"
 #include "MessageCheck.h"
 
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -110,6 +111,9 @@ struct TScanOptions
     QString EncodingName;
     // Characters replaced on the way from a .po into the code page; none without it.
     const TTextMap *Map = nullptr;
+    // Codes counted as blank though their glyph has ink: it depicts another
+    // character than the code page puts there (ForeignCodes).
+    std::bitset<256> Foreign;
 };
 
 // The codes a scan found blank, in code order.

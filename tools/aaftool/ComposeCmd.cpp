@@ -2,11 +2,13 @@
 #include "Compose.h"
 #include "Coverage.h"
 #include "FontFiles.h"
+#include "GlyphIdentity.h"
 #include "ManyFonts.h"
 #include "Tool.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -120,16 +122,36 @@ struct TComposedFont
     QString Input, Output;
     std::vector<TComposeResult> Letters;
     int MaxHeight = 0;
+    // What each foreign glyph of the font looked like.
+    std::map<uint8_t, TLooksLike> LooksLike;
 };
+
+// A letter's line: its outcome, and for a foreign glyph what it looked like
+// and whether it was replaced.
+QString describe(const TComposeResult &r, const TComposedFont &f)
+{
+    if (!r.Foreign)
+        return describe(r);
+    const QString looks = f.LooksLike.count(r.Code) ? f.LooksLike.at(r.Code).Text() : QString();
+    if (r.Outcome == TComposeOutcome::Composed)
+        return QStringLiteral("%1, replacing %2").arg(describe(r), looks);
+    return QStringLiteral("foreign (looks like %1), kept: %2").arg(looks, describe(r));
+}
 
 // One font's composition: the marks given for it (codes of its own, then the
 // other fonts'), the letters composed, and the warning when it grew.
 TComposedFont composeFont(TFontJob &job, const TEncoding &encoding,
                           const std::vector<char32_t> &letters,
                           const std::vector<TMarkOption> &markOptions,
-                          const std::vector<TGivenMark> &foreignMarks)
+                          const std::vector<TGivenMark> &foreignMarks,
+                          const QString &identifyAgainst)
 {
     TAafFont &font = job.Font();
+    // With --missing, a glyph that depicts another character counts as missing.
+    std::bitset<256> foreign;
+    std::map<uint8_t, TLooksLike> looksLike;
+    if (!identifyAgainst.isEmpty())
+        foreign = foreignGlyphs(font, identifyAgainst, looksLike);
     std::vector<TGivenMark> given;
     for (const TMarkOption &m : markOptions)
         if (m.Font.isEmpty())
@@ -137,8 +159,9 @@ TComposedFont composeFont(TFontJob &job, const TEncoding &encoding,
                                                              QStringLiteral("--mark-from")))});
     given.insert(given.end(), foreignMarks.begin(), foreignMarks.end());
     const int oldMaxHeight = font.MaxHeight;
-    TComposedFont result{job.Input, job.Output, ComposeLetters(font, encoding, letters, given),
-                         font.MaxHeight};
+    TComposedFont result{job.Input, job.Output,
+                         ComposeLetters(font, encoding, letters, given, foreign), font.MaxHeight,
+                         looksLike};
     if (font.MaxHeight > oldMaxHeight)
         job.AfterWrite << QStringLiteral("%1: the maximum height grows from %2 to %3, and the "
                                          "game's line height with it")
@@ -152,10 +175,11 @@ QString composeText(const std::vector<TComposedFont> &fonts, bool verbose)
 {
     QString text;
     for (const TComposedFont &f : fonts) {
-        int composed = 0, present = 0;
+        int composed = 0, present = 0, replaced = 0;
         QString lines;
         for (const TComposeResult &r : f.Letters) {
             composed += r.Outcome == TComposeOutcome::Composed;
+            replaced += r.Outcome == TComposeOutcome::Composed && r.Foreign;
             if (r.Outcome == TComposeOutcome::Present && !verbose) {
                 ++present;
                 continue;
@@ -165,9 +189,13 @@ QString composeText(const std::vector<TComposedFont> &fonts, bool verbose)
                               r.Outcome == TComposeOutcome::NotInCodePage
                                   ? QString()
                                   : QStringLiteral(" (%1)").arg(r.Code),
-                              describe(r));
+                              describe(r, f));
         }
-        text += QStringLiteral("%1 -> %2: %3 composed\n").arg(f.Input, f.Output).arg(composed);
+        text += QStringLiteral("%1 -> %2: %3 composed%4\n")
+                    .arg(f.Input, f.Output)
+                    .arg(composed)
+                    .arg(replaced > 0 ? QStringLiteral(" (%1 over a foreign glyph)").arg(replaced)
+                                      : QString());
         text += lines;
         if (present > 0)
             text += QStringLiteral("  %1 present already (--verbose lists them)\n")
@@ -196,6 +224,13 @@ QString composeJson(const std::vector<TComposedFont> &fonts)
                 o[QStringLiteral("mark_from")] = charText(r.SourceLetter);
             if (r.GrewRows > 0)
                 o[QStringLiteral("grew_rows")] = r.GrewRows;
+            // The foreign glyph the letter's code held: replaced when composed.
+            if (r.Foreign) {
+                o[QStringLiteral("foreign")] = f.LooksLike.count(r.Code)
+                                                   ? f.LooksLike.at(r.Code).Json()
+                                                   : QJsonValue(QJsonValue::Null);
+                o[QStringLiteral("replaced")] = r.Outcome == TComposeOutcome::Composed;
+            }
             jsonLetters.append(o);
         }
         jsonFonts.append(QJsonObject{{QStringLiteral("font"), f.Input},
@@ -218,7 +253,9 @@ int cmdCompose(const QStringList &args)
         {QStringLiteral("chars"), QStringLiteral("The letters to compose, as \"ЁёЇїЙй\"."),
          QStringLiteral("CHARS")},
         {QStringLiteral("missing"),
-         QStringLiteral("Compose every letter of a language (an ICU name: uk, pl, cs ...)."),
+         QStringLiteral("Compose every letter of a language (an ICU name: uk, pl, cs ...) "
+                        "whose glyph is blank or foreign (it depicts another character, as "
+                        "identify finds); a foreign glyph is replaced."),
          QStringLiteral("LANG")},
         {QStringLiteral("mark-from"),
          QStringLiteral("A glyph holding just a mark: a code of the font, or FONT:CODE of "
@@ -270,10 +307,15 @@ int cmdCompose(const QStringList &args)
                                  parseCode(m.Code, encoding, QStringLiteral("--mark-from")))});
         }
     const bool json = parser.isSet(QStringLiteral("json"));
+    // --missing identifies each font against the code page: a foreign glyph is missing.
+    const QString identifyAgainst = !parser.isSet(QStringLiteral("missing")) ? QString()
+                                    : parser.isSet(QStringLiteral("encoding"))
+                                        ? parser.value(QStringLiteral("encoding"))
+                                        : QStringLiteral("latin1");
     return runOnEveryFont(
         jobs, output,
         [&](TFontJob &job) {
-            return composeFont(job, encoding, letters, markOptions, foreignMarks);
+            return composeFont(job, encoding, letters, markOptions, foreignMarks, identifyAgainst);
         },
         [&](const std::vector<TComposedFont> &fonts) {
             return json ? composeJson(fonts) : composeText(fonts, verbose);

@@ -1,10 +1,14 @@
 // aaftool coverage: which letters of a language a font lacks.
 #include "Coverage.h"
 #include "FontFiles.h"
+#include "GlyphIdentity.h"
 #include "Tool.h"
 
 #include <algorithm>
 #include <bitset>
+#include <map>
+
+#include <QCryptographicHash>
 
 #include <QDir>
 #include <QFileInfo>
@@ -137,7 +141,8 @@ struct TCoverageRequest
 };
 
 // One letter's row of the --game table: its code (when the code page holds
-// it) and its state in each font: '+' present, '.' empty, 'x' not in the code page.
+// it) and its state in each font: '+' present, '.' empty, 'f' foreign (the
+// glyph depicts another character), 'x' not in the code page.
 struct TLetterRow
 {
     char32_t Letter;
@@ -163,8 +168,23 @@ struct TFontCoverage
     QStringList Warnings;
 };
 
-// Reads the fonts of the game folder (only which glyphs are blank is kept of
-// each) and lays out the table.
+// The codes of a font whose glyph is foreign to the code page asked for, as
+// identify finds them; a font identified once per command, however many
+// copies of it the folder holds.
+std::bitset<256> foreignCodesOf(const TAafFont &font, const QString &encoding)
+{
+    static std::map<QByteArray, std::bitset<256>> known;
+    const QByteArray key =
+        QCryptographicHash::hash(QByteArrayView(reinterpret_cast<const char *>(&font), sizeof font),
+                                 QCryptographicHash::Sha1);
+    const auto found = known.find(key);
+    if (found != known.end())
+        return found->second;
+    return known[key] = ForeignCodes(identifyForCounting(font, encoding));
+}
+
+// Reads the fonts of the game folder (only which glyphs are blank or foreign
+// is kept of each) and lays out the table.
 TGameCoverage computeGameCoverage(const QCommandLineParser &parser, const TCoverageRequest &request)
 {
     TGameCoverage result;
@@ -182,10 +202,10 @@ TGameCoverage computeGameCoverage(const QCommandLineParser &parser, const TCover
         throw TToolError{CannotOpen, QStringLiteral("no fontN.aaf or fontN.fon in %1, %1/text/%2 "
                                                     "or %1/fonts/%2")
                                          .arg(dir, folders.value(0, QStringLiteral("LANGUAGE")))};
-    // Of each font only which glyphs are blank is kept, read one at a time; a
+    // Of each font only which glyphs are blank or foreign is kept, read one at a time; a
     // file that is not a regular one or not a readable font is skipped with a
     // warning, before anything opens it (a pipe would never end).
-    std::vector<std::bitset<256>> blanks;
+    std::vector<std::bitset<256>> blanks, foreign;
     for (const QString &path : paths) {
         const QString name = QDir(dir).relativeFilePath(QFileInfo(path).absoluteFilePath());
         QString why;
@@ -204,6 +224,7 @@ TGameCoverage computeGameCoverage(const QCommandLineParser &parser, const TCover
         for (int code = 0; code < 256; ++code)
             blank[std::size_t(code)] = GlyphIsBlank(*font, uint8_t(code));
         blanks.push_back(blank);
+        foreign.push_back(foreignCodesOf(*font, request.EncodingName));
         result.Names << name;
         if (blank[BulletCode])
             result.Warnings << blankBulletWarning(name);
@@ -218,8 +239,11 @@ TGameCoverage computeGameCoverage(const QCommandLineParser &parser, const TCover
         for (const char32_t ch : letters) {
             TLetterRow row{ch, false, 0, {}};
             row.InCodePage = request.Encoding.Encode(ch, row.Code);
-            for (const std::bitset<256> &blank : blanks)
-                row.States += !row.InCodePage ? 'x' : blank[row.Code] ? '.' : '+';
+            for (std::size_t f = 0; f < blanks.size(); ++f)
+                row.States += !row.InCodePage        ? 'x'
+                              : blanks[f][row.Code]  ? '.'
+                              : foreign[f][row.Code] ? 'f'
+                                                     : '+';
             rows.push_back(row);
         }
         result.Rows.push_back(rows);
@@ -233,7 +257,8 @@ QString gameCoverageText(const TCoverageRequest &request, const TGameCoverage &r
     for (qsizetype f = 0; f < result.Names.size(); ++f)
         text += QStringLiteral("  %1 %2\n").arg(f + 1, 2).arg(result.Names[f]);
     for (qsizetype i = 0; i < request.Languages.size(); ++i) {
-        text += QStringLiteral("%1 in %2 (+ present, . empty, x not in the code page):\n      ")
+        text += QStringLiteral(
+                    "%1 in %2 (+ present, . empty, f foreign, x not in the code page):\n      ")
                     .arg(request.Languages[i], request.EncodingName);
         for (qsizetype f = 0; f < result.Names.size(); ++f)
             text += QStringLiteral("%1").arg(f + 1, 3);
@@ -262,6 +287,7 @@ QString gameCoverageJson(const TCoverageRequest &request, const TGameCoverage &r
             for (const char state : row.States)
                 states.append(state == 'x'   ? QStringLiteral("not_in_code_page")
                               : state == '.' ? QStringLiteral("empty")
+                              : state == 'f' ? QStringLiteral("foreign")
                                              : QStringLiteral("present"));
             QJsonObject letter{{QStringLiteral("letter"), letterText(row.Letter)},
                                {QStringLiteral("fonts"), states}};
@@ -288,8 +314,9 @@ TFontCoverage computeFontCoverage(const QString &fontPath, const TCoverageReques
     auto font = loadAnyFontOrFail(fontPath).Font;
     if (GlyphIsBlank(*font, BulletCode))
         result.Warnings << blankBulletWarning(fontPath);
+    const std::bitset<256> foreign = ForeignCodes(identifyForCounting(*font, request.EncodingName));
     for (const std::vector<char32_t> &letters : request.Letters)
-        result.Languages.push_back(SplitLetters(letters, request.Encoding, *font));
+        result.Languages.push_back(SplitLetters(letters, request.Encoding, *font, foreign));
     return result;
 }
 
@@ -303,6 +330,7 @@ QString fontCoverageText(const TCoverageRequest &request, const TFontCoverage &r
                     .arg(request.Letters[std::size_t(i)].size());
         text += letterLine("not in the code page", coverage.NotInCodePage);
         text += letterLine("blank in the font", coverage.Empty);
+        text += letterLine("foreign in the font", coverage.Foreign);
         text += letterLine("present", coverage.Present);
     }
     for (const QString &w : result.Warnings)
@@ -319,6 +347,7 @@ QString fontCoverageJson(const TCoverageRequest &request, const TFontCoverage &r
             {QStringLiteral("language"), request.Languages[i]},
             {QStringLiteral("not_in_code_page"), letterArray(coverage.NotInCodePage)},
             {QStringLiteral("empty"), letterArray(coverage.Empty)},
+            {QStringLiteral("foreign"), letterArray(coverage.Foreign)},
             {QStringLiteral("present"), letterArray(coverage.Present)},
         });
     }
@@ -399,7 +428,9 @@ int cmdCoverage(const QStringList &args)
     parseCommand(parser, args,
                  QStringLiteral("For each language, its letters (both cases, from ICU's locale "
                                 "data) split into those the code page cannot hold, those whose "
-                                "glyph is blank in the font, and those present. Warns when a "
+                                "glyph is blank in the font, those whose glyph is foreign (it "
+                                "depicts another character, as identify finds), and those "
+                                "present. Warns when a "
                                 "letter sits at code 149 or the glyph there is empty: the game "
                                 "draws its list bullet with it. Exit status 0 whatever the "
                                 "coverage."),

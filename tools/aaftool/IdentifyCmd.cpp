@@ -75,6 +75,9 @@ QString identifyText(const std::vector<TIdentifiedFont> &fonts)
                     .arg(counts[int(TGlyphVerdict::Foreign)])
                     .arg(counts[int(TGlyphVerdict::Unsure)])
                     .arg(identity.Faces.join(QStringLiteral(", ")));
+        if (identity.TooSmall)
+            text += QStringLiteral("  capitals under 4 pixels high: too small to call a glyph "
+                                   "foreign\n");
         text += lines;
     }
     return text;
@@ -120,13 +123,61 @@ QString identifyJson(const std::vector<TIdentifiedFont> &fonts)
 
 // The reference faces, opened once for every font of a command; the failure
 // to find them is thrown with status 3.
-TDejaVuFaces &referenceFacesOrFail()
+namespace {
+
+// The reference faces, opened once for every font of a command.
+TDejaVuFaces &referenceFaces()
 {
     static TDejaVuFaces faces;
+    return faces;
+}
+
+} // namespace
+
+TDejaVuFaces &referenceFacesOrFail()
+{
+    TDejaVuFaces &faces = referenceFaces();
     if (!faces.IsValid())
         throw TToolError{CannotOpen,
                          QStringLiteral("cannot identify glyphs: %1").arg(faces.Error())};
     return faces;
+}
+
+TFontIdentity identifyForCounting(const TAafFont &font, const QString &encoding)
+{
+    TDejaVuFaces &faces = referenceFaces();
+    if (!faces.IsValid()) {
+        static bool warned = false;
+        if (!warned)
+            warn(QStringLiteral("foreign glyphs not looked for: %1").arg(faces.Error()));
+        warned = true;
+        TFontIdentity none;
+        none.Encoding = encoding;
+        return none;
+    }
+    return IdentifyFont(font, faces, encoding);
+}
+
+QString TLooksLike::Text() const
+{
+    return QStringLiteral("%1 (%2)").arg(charText(Char), CodePage);
+}
+
+QJsonValue TLooksLike::Json() const
+{
+    return QJsonObject{{QStringLiteral("char"), charValue(Char)},
+                       {QStringLiteral("codepage"), CodePage}};
+}
+
+std::bitset<256> foreignGlyphs(const TAafFont &font, const QString &encoding,
+                               std::map<uint8_t, TLooksLike> &looksLike)
+{
+    const TFontIdentity identity = identifyForCounting(font, encoding);
+    looksLike.clear();
+    for (const TGlyphIdentity &g : identity.Glyphs)
+        if (g.Verdict == TGlyphVerdict::Foreign)
+            looksLike[g.Code] = {g.LooksLike, g.LooksLikeCodePage};
+    return ForeignCodes(identity);
 }
 
 int cmdIdentify(const QStringList &args)

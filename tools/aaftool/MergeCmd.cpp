@@ -1,4 +1,5 @@
 // aaftool merge: glyphs of another font (AAF, FON, outline or bitmap) carried into a font.
+#include "Coverage.h"
 #include "FontFiles.h"
 #include "DonorFont.h"
 #include "FromTtf.h"
@@ -8,6 +9,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <map>
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -114,15 +117,38 @@ struct TMergedFont
     TMergeReport Report;
     int Widths[256], Heights[256];
     int MaxHeight = 0;
+    // With --missing, the foreign glyphs among the codes: what each looked like.
+    std::map<uint8_t, TLooksLike> Foreign;
+};
+
+// What merge --missing asks for: the letters of a language, each merged where
+// the base's glyph is blank or foreign to the code page.
+struct TMissingLetters
+{
+    std::vector<char32_t> Letters;
+    QString Encoding; // the code page's name, for the identification
 };
 
 // Copies the codes from the donor (prepared for this base) into one base; what
 // the copy cost is said once the font is written.
 TMergedFont mergeFont(TFontJob &job, const QString &donorPath, const QByteArray &donorBytes,
-                      const TCodeSet &codes, const TEncoding &encoding, int size, bool matchHeight,
-                      int dy)
+                      TCodeSet codes, const TEncoding &encoding, int size, bool matchHeight, int dy,
+                      const TMissingLetters *missing)
 {
     TAafFont &font = job.Font();
+    std::map<uint8_t, TLooksLike> looksLike;
+    if (missing) {
+        const std::bitset<256> foreign = foreignGlyphs(font, missing->Encoding, looksLike);
+        const TLetterCoverage coverage = SplitLetters(missing->Letters, encoding, font, foreign);
+        for (const auto *list : {&coverage.Empty, &coverage.Foreign})
+            for (const char32_t ch : *list) {
+                uint8_t code = 0;
+                if (encoding.Encode(ch, code))
+                    codes.set(code);
+            }
+        for (auto it = looksLike.begin(); it != looksLike.end();)
+            it = codes[it->first] ? std::next(it) : looksLike.erase(it);
+    }
     const TDonor donor =
         readDonor(donorPath, donorBytes, font, job.Read.Format, codes, encoding, size, matchHeight);
     TMergedFont result;
@@ -131,6 +157,7 @@ TMergedFont mergeFont(TFontJob &job, const QString &donorPath, const QByteArray 
     result.DonorKind = donor.Kind;
     result.DonorSize = donor.Size;
     result.Dy = dy + donor.Dy;
+    result.Foreign = std::move(looksLike);
     result.Report = MergeGlyphs(font, *donor.Font, codes, result.Dy);
     for (int c = 0; c < 256; ++c) {
         result.Widths[c] = font.Widths[c];
@@ -151,14 +178,21 @@ TMergedFont mergeFont(TFontJob &job, const QString &donorPath, const QByteArray 
 QJsonObject mergeJson(const TMergedFont &f, const QString &donorPath, const TEncoding &encoding)
 {
     QJsonArray copied, empty, clipped;
+    // A foreign glyph's entry says what it looked like: replaced when copied, kept when not.
+    const auto withForeign = [&f](uint8_t code, QJsonObject o) {
+        if (f.Foreign.count(code))
+            o[QStringLiteral("foreign")] = f.Foreign.at(code).Json();
+        return o;
+    };
     for (const uint8_t code : f.Report.Copied)
-        copied.append(QJsonObject{{QStringLiteral("code"), code},
-                                  {QStringLiteral("char"), charText(encoding.Decode(code))},
-                                  {QStringLiteral("width"), f.Widths[code]},
-                                  {QStringLiteral("height"), f.Heights[code]}});
+        copied.append(withForeign(code, {{QStringLiteral("code"), code},
+                                         {QStringLiteral("char"), charText(encoding.Decode(code))},
+                                         {QStringLiteral("width"), f.Widths[code]},
+                                         {QStringLiteral("height"), f.Heights[code]}}));
     for (const uint8_t code : f.Report.EmptyInDonor)
-        empty.append(QJsonObject{{QStringLiteral("code"), code},
-                                 {QStringLiteral("char"), charText(encoding.Decode(code))}});
+        empty.append(
+            withForeign(code, {{QStringLiteral("code"), code},
+                               {QStringLiteral("char"), charText(encoding.Decode(code))}}));
     for (const uint8_t code : f.Report.Clipped)
         clipped.append(code);
     QJsonObject o{
@@ -208,14 +242,20 @@ QString mergeText(const std::vector<TMergedFont> &fonts, const QString &donorPat
                         .arg(f.Dy > 0 ? QStringLiteral("down") : QStringLiteral("up"));
         text += QLatin1Char('\n');
         for (const uint8_t code : f.Report.Copied)
-            text += QStringLiteral("  %1: %2x%3\n")
+            text += QStringLiteral("  %1: %2x%3%4\n")
                         .arg(codeName(code))
                         .arg(f.Widths[code])
-                        .arg(f.Heights[code]);
+                        .arg(f.Heights[code])
+                        .arg(f.Foreign.count(code)
+                                 ? QStringLiteral(", replacing %1").arg(f.Foreign.at(code).Text())
+                                 : QString());
         if (!f.Report.EmptyInDonor.empty()) {
             QStringList empty;
             for (const uint8_t code : f.Report.EmptyInDonor)
-                empty << codeName(code);
+                empty << (f.Foreign.count(code)
+                              ? QStringLiteral("%1 (foreign, looks like %2)")
+                                    .arg(codeName(code), f.Foreign.at(code).Text())
+                              : codeName(code));
             text += QStringLiteral("empty in the donor, not copied (%1): %2\n")
                         .arg(f.Report.EmptyInDonor.size())
                         .arg(empty.join(QStringLiteral(", ")));
@@ -247,6 +287,11 @@ int cmdMerge(const QStringList &args)
          QStringLiteral("LIST")},
         {QStringLiteral("chars"), QStringLiteral("Characters, as \"ЁёЇїІіЄєҐґ\"."),
          QStringLiteral("CHARS")},
+        {QStringLiteral("missing"),
+         QStringLiteral("Also every letter of a language (an ICU name: uk, pl, cs ...) whose "
+                        "glyph in BASE is blank or foreign (it depicts another character, as "
+                        "identify finds); a foreign glyph is replaced."),
+         QStringLiteral("LANG")},
         encodingOptionDefinition(),
         {QStringLiteral("size"),
          QStringLiteral("For an outline or bitmap donor: pixels per em, 4 to 32."),
@@ -263,22 +308,34 @@ int cmdMerge(const QStringList &args)
     parseCommand(parser, args,
                  QStringLiteral("Copies the glyphs of the listed codes from DONOR into each BASE, "
                                 "on its bottom line; a BASE keeps its spacing values. Reports what "
-                                "was copied and which codes DONOR has empty. DONOR is read once; "
+                                "was copied (and the foreign glyphs it replaced) and which codes "
+                                "DONOR has empty. DONOR is read once; "
                                 "an outline or bitmap donor is rendered for each base (its look, "
                                 "and with --match-height its capital height)."),
                  -1);
-    const QString usage =
-        QStringLiteral("merge needs --from DONOR, --codes LIST or --chars CHARS, and -o OUT|DIR");
+    const QString usage = QStringLiteral("merge needs --from DONOR, --codes LIST, --chars CHARS "
+                                         "or --missing LANG, and -o OUT|DIR");
     const QString output = requiredOutput(parser, usage);
+    const bool missing = parser.isSet(QStringLiteral("missing"));
     if (!parser.isSet(QStringLiteral("from")) ||
-        (!parser.isSet(QStringLiteral("codes")) && !parser.isSet(QStringLiteral("chars"))))
+        (!parser.isSet(QStringLiteral("codes")) && !parser.isSet(QStringLiteral("chars")) &&
+         !missing))
         throw TToolError{Usage, usage};
     const TEncoding encoding = encodingOption(parser);
     const TCodeSet codes =
         parseCodeList(parser.value(QStringLiteral("codes")), encoding, QStringLiteral("--codes")) |
         parseCharList(parser.value(QStringLiteral("chars")), encoding, QStringLiteral("--chars"));
-    if (codes.none())
+    if (codes.none() && !missing)
         throw TToolError{Usage, QStringLiteral("the list of codes is empty")};
+    TMissingLetters missingLetters;
+    if (missing) {
+        if (!LanguageLetters(parser.value(QStringLiteral("missing")), missingLetters.Letters))
+            throw TToolError{Usage, QStringLiteral("unknown language '%1'")
+                                        .arg(parser.value(QStringLiteral("missing")))};
+        missingLetters.Encoding = parser.isSet(QStringLiteral("encoding"))
+                                      ? parser.value(QStringLiteral("encoding"))
+                                      : QStringLiteral("latin1");
+    }
     bool ok = true;
     int size = 0, dy = 0;
     if (parser.isSet(QStringLiteral("size"))) {
@@ -302,7 +359,8 @@ int cmdMerge(const QStringList &args)
     return runOnEveryFont(
         jobs, output,
         [&](TFontJob &job) {
-            return mergeFont(job, donorPath, donorBytes, codes, encoding, size, matchHeight, dy);
+            return mergeFont(job, donorPath, donorBytes, codes, encoding, size, matchHeight, dy,
+                             missing ? &missingLetters : nullptr);
         },
         [&](const std::vector<TMergedFont> &fonts) {
             return json ? mergeJson(fonts, donorPath, encoding)

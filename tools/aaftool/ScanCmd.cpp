@@ -7,7 +7,9 @@
 #include "Tool.h"
 #include "WrapOptions.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -305,6 +307,7 @@ struct TScanRequest
     QStringList Positionals; // FONT, then the paths
     TEncoding Encoding{QStringLiteral("latin1")};
     QString EncodingName;
+    bool EncodingGiven = false; // the texts' code page is known: foreign glyphs are looked for
     int64_t Width = -1;
     std::vector<TWrapChoice> Fits;
     bool FromInstall = false;
@@ -358,6 +361,7 @@ void readScanRequest(const QCommandLineParser &parser, TScanRequest &request)
         throw TToolError{Usage, QStringLiteral("--lint, --against, --map, --write-msg and "
                                                "--fail-on lossy read files, not --game")};
 
+    request.EncodingGiven = parser.isSet(QStringLiteral("encoding"));
     request.EncodingName = parser.isSet(QStringLiteral("encoding"))
                                ? parser.value(QStringLiteral("encoding"))
                                : QStringLiteral("latin1");
@@ -374,7 +378,9 @@ struct TScanResult
 {
     TMessageScan Scan;
     TMessageCheck Check;
-    std::vector<uint8_t> Blanks; // the blank codes the texts use
+    std::vector<uint8_t> Blanks; // the blank codes the texts use, the foreign ones among them
+    // The font's foreign glyphs: what each looks like.
+    std::map<uint8_t, TLooksLike> Foreign;
     TSpool TooWide, Overflow, Paged;
 };
 
@@ -446,6 +452,10 @@ void computeScan(const QCommandLineParser &parser, const TScanRequest &request, 
     options.EncodingName = request.EncodingName;
     if (request.Mapping)
         options.Map = &request.Map;
+    // A glyph that depicts another character than the code page puts at its
+    // code is missing too: the text shows the wrong letter.
+    if (request.EncodingGiven)
+        options.Foreign = foreignGlyphs(*request.Font, request.EncodingName, result.Foreign);
     TMessageScan &scan = result.Scan;
     if (request.FromInstall)
         scanInstallTexts(parser, *request.Font, options, scan);
@@ -515,7 +525,9 @@ void parseScanCommand(QCommandLineParser &parser, const QStringList &args)
         parser, args,
         QStringLiteral("Reads the game's message files (.msg, in any letter case) in the given "
                        "files and folders and lists every code a text uses whose glyph is blank "
-                       "in FONT, with how many times and where it occurs first. A malformed "
+                       "in FONT, or with --encoding foreign to it (the glyph depicts another "
+                       "character, as identify finds), with how many times and where it occurs "
+                       "first. A malformed "
                        "file is listed and skipped; the exit status is then 5. With --box or "
                        "--wrap, every text is wrapped as the game wraps it there, and the ones "
                        "that do not fit are listed with what the game does with them, once for "
@@ -548,7 +560,7 @@ void printScanJson(const TScanRequest &request, TScanResult &result)
     for (const uint8_t code : blanks) {
         const TTextPlace &first = scan.First[code];
         const char32_t ch = encoding.Decode(code);
-        missing.append(QJsonObject{
+        QJsonObject entry{
             {QStringLiteral("code"), code},
             {QStringLiteral("letter"),
              ch || code == 0 ? QJsonValue(letterText(ch)) : QJsonValue(QJsonValue::Null)},
@@ -556,7 +568,10 @@ void printScanJson(const TScanRequest &request, TScanResult &result)
             {QStringLiteral("file"), scan.Files[first.File]},
             {QStringLiteral("line"), double(first.Line)},
             {QStringLiteral("message"), double(first.Message)},
-        });
+        };
+        if (result.Foreign.count(code))
+            entry[QStringLiteral("foreign")] = result.Foreign.at(code).Json();
+        missing.append(entry);
     }
     for (const auto &s : scan.SkippedFiles)
         skipped.append(QJsonObject{
@@ -638,16 +653,23 @@ void printScanText(const TScanRequest &request, TScanResult &result)
     QString text = QStringLiteral("files scanned: %1, messages: %2\n")
                        .arg(scan.Files.size())
                        .arg(scan.Messages);
-    text += QStringLiteral("blank glyphs the texts use: %1\n").arg(blanks.size());
+    const bool anyForeign = std::any_of(blanks.begin(), blanks.end(),
+                                        [&](uint8_t code) { return result.Foreign.count(code); });
+    text += QStringLiteral("%1 glyphs the texts use: %2\n")
+                .arg(anyForeign ? QStringLiteral("blank or foreign") : QStringLiteral("blank"))
+                .arg(blanks.size());
     for (const uint8_t code : blanks) {
         const TTextPlace &first = scan.First[code];
         const char32_t ch = encoding.Decode(code);
         const QString shown = ch > 32 && ch != 0x7F && !(ch >= 0x80 && ch < 0xA0)
                                   ? letterText(ch)
                                   : CodePointName(ch);
-        text += QStringLiteral("  code %1 %2: %3 time%4, first in %5 line %6, message %7\n")
+        text += QStringLiteral("  code %1 %2%3: %4 time%5, first in %6 line %7, message %8\n")
                     .arg(code)
                     .arg(ch || code == 0 ? shownName(shown) : QStringLiteral("(undefined)"))
+                    .arg(result.Foreign.count(code) ? QStringLiteral(" (foreign: looks like %1)")
+                                                          .arg(result.Foreign.at(code).Text())
+                                                    : QString())
                     .arg(scan.Counts[code])
                     .arg(scan.Counts[code] == 1 ? QString() : QStringLiteral("s"))
                     .arg(shownName(scan.Files[first.File]))

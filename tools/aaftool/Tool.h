@@ -7,12 +7,15 @@
 #include "Encoding.h"
 #include "FontReport.h"
 
+#include <bitset>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QImage>
+#include <QJsonValue>
 #include <QStringList>
 
 enum ExitStatus {
@@ -129,3 +132,23 @@ int cmdLocalize(const QStringList &args);
 // absence is thrown with status 3 (CannotOpen).
 class TDejaVuFaces;
 TDejaVuFaces &referenceFacesOrFail();
+
+// A font identified against `encoding` for a command that counts letters
+// (coverage, compose and merge --missing, scan): a glyph foreign to the code
+// page counts as missing. Without the reference faces nothing is foreign,
+// and a warning says so once; the result is then the identity of no glyph.
+struct TFontIdentity;
+TFontIdentity identifyForCounting(const TAafFont &font, const QString &encoding);
+// What a foreign glyph looks like, for the reports: the character and the
+// code page that puts it at the glyph's code.
+struct TLooksLike
+{
+    char32_t Char = 0;
+    QString CodePage;
+    QString Text() const;    // "¯ (cp1252)"
+    QJsonValue Json() const; // {"char": "¯", "codepage": "cp1252"}
+};
+// The foreign codes of a font against `encoding` (identifyForCounting), and
+// what each glyph there looks like.
+std::bitset<256> foreignGlyphs(const TAafFont &font, const QString &encoding,
+                               std::map<uint8_t, TLooksLike> &looksLike);
