@@ -7,6 +7,7 @@
 #include "GlyphIdentity.h"
 #include "ReferenceFaces.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -308,6 +309,194 @@ TEST_F(Identify, LatinOnlyFont)
             << text.Out.toStdString();
         EXPECT_TRUE(text.Out.contains(QStringLiteral(" 0 foreign, ")));
     }
+}
+
+// The commands that count letters take a foreign glyph for a missing one: the
+// README recipe's font (an English font with the Cyrillic letters merged in
+// and І, і copied from I, i, still holding ¯ at the code of Ї and ¿ at that
+// of ї), where coverage said present and compose "present already", and a
+// Latin-only font, whose upper half is empty: nothing foreign there.
+TEST_F(Identify, CountingCommandsTakeForeignGlyphsForMissing)
+{
+    const QString english =
+        make(face(Liberation, "LiberationSans-Regular.ttf"), 12, QStringLiteral("cp1252"));
+    const QString recipe = path(QStringLiteral("recipe.aaf"));
+    const QString dejaVu = QStringLiteral(DEJAVU_PATH);
+    const QString cyrillic =
+        QString::fromUtf8("АБВГҐДЕЄЖЗИЙКЛМНОПРСТУФХЦЧШЩЬЮЯабвгґдеєжзийклмнопрстуфхцчшщьюяЁё");
+    for (const QStringList &args :
+         {QStringList{QStringLiteral("merge"), english, QStringLiteral("--from"), dejaVu,
+                      QStringLiteral("--match-height"), QStringLiteral("--encoding"), Cp1251(),
+                      QStringLiteral("--chars"), cyrillic, QStringLiteral("-o"), recipe},
+          QStringList{QStringLiteral("edit"), recipe, QStringLiteral("--encoding"), Cp1251(),
+                      QStringLiteral("--copy"), QString::fromUtf8("I:І"), QStringLiteral("--copy"),
+                      QString::fromUtf8("i:і"), QStringLiteral("-o"), recipe}}) {
+        const TRun run = RunTool(args);
+        ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    }
+    auto font = load(english);
+    for (int code = 128; code < 256; ++code) {
+        font->Widths[code] = font->Heights[code] = 0;
+        std::memset(font->Pixels[code], 0, sizeof font->Pixels[code]);
+    }
+    RecomputeMaxHeight(*font);
+    const QString latin = path(QStringLiteral("latin.aaf"));
+    ASSERT_TRUE(SaveFont(latin, *font));
+
+    // "Їжак" in cp1251, for scan.
+    QDir().mkpath(path(QStringLiteral("text")));
+    QFile msg(path(QStringLiteral("text/hedgehog.msg")));
+    ASSERT_TRUE(msg.open(QIODevice::WriteOnly));
+    msg.write("{100}{}{\xaf\xe6\xe0\xea}\n");
+    msg.close();
+
+    const struct
+    {
+        const char *name;
+        QString font;
+        const char *foreign; // the letters of uk whose glyph is foreign, as coverage lists them
+        std::vector<std::pair<int, const char *>> replaced; // code, what its glyph looked like
+        std::vector<int> scanned; // the codes of "Їжак" scan lists as missing
+    } cases[] = {
+        {"the recipe's font", recipe, "їЇ", {{175, "¯"}, {191, "¿"}}, {175}},
+        {"a Latin-only font", latin, "", {}, {175, 224, 230, 234}},
+    };
+    const auto letters = [](const QJsonValue &array) {
+        QString text;
+        for (const QJsonValue &v : array.toArray())
+            text += v.toString();
+        return text;
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString foreign = QString::fromUtf8(c.foreign);
+        const QStringList inCp1251{QStringLiteral("--encoding"), Cp1251()};
+
+        // coverage of the font: its own list, and none of them present.
+        TRun run =
+            RunTool(QStringList{QStringLiteral("coverage"), c.font, QStringLiteral("--language"),
+                                QStringLiteral("uk"), QStringLiteral("--json")} +
+                    inCp1251);
+        ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+        const QJsonObject uk = QJsonDocument::fromJson(run.Out.toUtf8())
+                                   .object()[QStringLiteral("languages")]
+                                   .toArray()[0]
+                                   .toObject();
+        EXPECT_EQ(letters(uk[QStringLiteral("foreign")]), foreign);
+        for (const QChar letter : foreign)
+            EXPECT_FALSE(letters(uk[QStringLiteral("present")]).contains(letter));
+        run = RunTool(QStringList{QStringLiteral("coverage"), c.font, QStringLiteral("--language"),
+                                  QStringLiteral("uk")} +
+                      inCp1251);
+        EXPECT_TRUE(
+            run.Out.contains(QStringLiteral("  foreign in the font (%1):").arg(foreign.size())))
+            << run.Out.toStdString();
+
+        // coverage of a game folder: the mark f, "foreign" in the JSON.
+        QTemporaryDir game;
+        ASSERT_TRUE(QFile::copy(c.font, game.filePath(QStringLiteral("font1.aaf"))));
+        run = RunTool(QStringList{QStringLiteral("coverage"), QStringLiteral("--game"), game.path(),
+                                  QStringLiteral("--language"), QStringLiteral("uk")} +
+                      inCp1251);
+        ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+        EXPECT_TRUE(run.Out.contains(QStringLiteral("(+ present, . empty, f foreign, x not in")));
+        EXPECT_TRUE(run.Out.contains(QString::fromUtf8("\n  Ї 175  %1\n")
+                                         .arg(*c.foreign ? QLatin1Char('f') : QLatin1Char('.'))))
+            << run.Out.toStdString();
+        run = RunTool(QStringList{QStringLiteral("coverage"), QStringLiteral("--game"), game.path(),
+                                  QStringLiteral("--language"), QStringLiteral("uk"),
+                                  QStringLiteral("--json")} +
+                      inCp1251);
+        QString marked;
+        for (const QJsonValue &l : QJsonDocument::fromJson(run.Out.toUtf8())
+                                       .object()[QStringLiteral("languages")]
+                                       .toArray()[0][QStringLiteral("letters")]
+                                       .toArray())
+            if (l[QStringLiteral("fonts")][0].toString() == QLatin1String("foreign"))
+                marked += l[QStringLiteral("letter")].toString();
+        EXPECT_EQ(marked, foreign);
+
+        // compose --missing composes over the foreign glyphs, and says what they were.
+        run = RunTool(QStringList{QStringLiteral("compose"), c.font, QStringLiteral("--missing"),
+                                  QStringLiteral("uk"), QStringLiteral("-o"),
+                                  path(QStringLiteral("composed.aaf")), QStringLiteral("--json")} +
+                      inCp1251);
+        ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+        std::vector<std::pair<int, QString>> replaced;
+        for (const QJsonValue &l : JsonFont(run)[QStringLiteral("letters")].toArray())
+            if (l[QStringLiteral("foreign")].isObject()) {
+                EXPECT_EQ(l[QStringLiteral("outcome")].toString(), QLatin1String("composed"));
+                EXPECT_TRUE(l[QStringLiteral("replaced")].toBool());
+                replaced.push_back(
+                    {l[QStringLiteral("code")].toInt(),
+                     l[QStringLiteral("foreign")][QStringLiteral("char")].toString()});
+            }
+        std::sort(replaced.begin(), replaced.end());
+        std::vector<std::pair<int, QString>> expected;
+        for (const auto &[code, looks] : c.replaced)
+            expected.push_back({code, QString::fromUtf8(looks)});
+        EXPECT_EQ(replaced, expected);
+        run = RunTool(QStringList{QStringLiteral("coverage"), path(QStringLiteral("composed.aaf")),
+                                  QStringLiteral("--language"), QStringLiteral("uk"),
+                                  QStringLiteral("--json")} +
+                      inCp1251);
+        EXPECT_TRUE(QJsonDocument::fromJson(run.Out.toUtf8())
+                        .object()[QStringLiteral("languages")]
+                        .toArray()[0][QStringLiteral("foreign")]
+                        .toArray()
+                        .isEmpty());
+        run = RunTool(QStringList{QStringLiteral("compose"), c.font, QStringLiteral("--missing"),
+                                  QStringLiteral("uk"), QStringLiteral("-o"),
+                                  path(QStringLiteral("composed.aaf"))} +
+                      inCp1251);
+        for (const auto &[code, looks] : c.replaced)
+            EXPECT_TRUE(run.Out.contains(
+                QStringLiteral(", replacing %1 (cp1252)\n").arg(QString::fromUtf8(looks))))
+                << run.Out.toStdString();
+
+        // merge --missing copies the blank and the foreign letters, and says what it replaced.
+        run = RunTool(QStringList{QStringLiteral("merge"), c.font, QStringLiteral("--from"), dejaVu,
+                                  QStringLiteral("--match-height"), QStringLiteral("--missing"),
+                                  QStringLiteral("uk"), QStringLiteral("-o"),
+                                  path(QStringLiteral("merged.aaf")), QStringLiteral("--json")} +
+                      inCp1251);
+        ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+        const QJsonArray copied =
+            QJsonDocument::fromJson(run.Out.toUtf8()).object()[QStringLiteral("copied")].toArray();
+        EXPECT_EQ(copied.size(), *c.foreign ? qsizetype(c.replaced.size()) : 66);
+        replaced.clear();
+        for (const QJsonValue &g : copied)
+            if (g[QStringLiteral("foreign")].isObject())
+                replaced.push_back(
+                    {g[QStringLiteral("code")].toInt(),
+                     g[QStringLiteral("foreign")][QStringLiteral("char")].toString()});
+        EXPECT_EQ(replaced, expected);
+
+        // scan lists a text that uses a foreign glyph as one that uses a blank one.
+        run = RunTool(QStringList{QStringLiteral("scan"), c.font, path(QStringLiteral("text")),
+                                  QStringLiteral("--json")} +
+                      inCp1251);
+        ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+        std::vector<int> scanned;
+        for (const QJsonValue &m : QJsonDocument::fromJson(run.Out.toUtf8())
+                                       .object()[QStringLiteral("missing")]
+                                       .toArray()) {
+            scanned.push_back(m[QStringLiteral("code")].toInt());
+            EXPECT_EQ(m[QStringLiteral("foreign")].isObject(),
+                      std::any_of(c.replaced.begin(), c.replaced.end(), [&](const auto &r) {
+                          return r.first == m[QStringLiteral("code")].toInt();
+                      }));
+        }
+        EXPECT_EQ(scanned, c.scanned);
+        run = RunTool(QStringList{QStringLiteral("scan"), c.font, path(QStringLiteral("text")),
+                                  QStringLiteral("--fail-on"), QStringLiteral("missing")} +
+                      inCp1251);
+        EXPECT_EQ(run.Status, 1) << run.Out.toStdString();
+    }
+    // Without --encoding the texts' code page is unknown: scan judges no glyph.
+    const TRun run = RunTool({QStringLiteral("scan"), recipe, path(QStringLiteral("text"))});
+    EXPECT_TRUE(run.Out.contains(QStringLiteral("blank glyphs the texts use: 0\n")))
+        << run.Out.toStdString();
 }
 
 // Several fonts in one run, each with its own answer.
