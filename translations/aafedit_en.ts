@@ -701,6 +701,14 @@ Yes: into the patch folder, No: somewhere else.</translation>
         <source>буквы языка без глифов: %1</source>
         <translation>the language&apos;s letters without glyphs: %1</translation>
     </message>
+    <message>
+        <source>%1 (похоже на %2)</source>
+        <translation>%1 (looks like %2)</translation>
+    </message>
+    <message>
+        <source>буквы языка с чужими глифами: %1</source>
+        <translation>the language&apos;s letters with foreign glyphs: %1</translation>
+    </message>
 </context>
 <context>
     <name>TImportDialog</name>
@@ -1009,6 +1017,10 @@ Yes: into the patch folder, No: somewhere else.</translation>
     <message>
         <source>экран смерти</source>
         <translation>death screen</translation>
+    </message>
+    <message>
+        <source>код %1: чужой глиф, похож на %2</source>
+        <translation>code %1: a foreign glyph, looks like %2</translation>
     </message>
 </context>
 <context>

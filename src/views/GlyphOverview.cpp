@@ -24,6 +24,7 @@
 #include "document/EditorDocument.h"
 #include "picture/GlyphPicture.h"
 #include "platform/Application.h"
+#include "views/ForeignGlyphs.h"
 
 namespace {
 // Space around the glyph's block within its cell, in pixels.
@@ -283,8 +284,19 @@ void TGlyphOverview::Refresh()
 {
     FEncoding = TEncoding(FDocument.CodePage());
     FLacking.reset();
+    FForeign.reset();
     const TAafFont &font = FDocument.FontData();
-    QString lackingText;
+    QString lackingText, foreignText;
+    // The letters whose glyph depicts another character, with what it looks like.
+    for (const TForeignLetter &f : DocumentForeignLetters(FDocument)) {
+        FForeign.set(f.Code);
+        if (!foreignText.isEmpty())
+            foreignText += QLatin1Char(' ');
+        foreignText += f.LooksLike == 0 ? QString::fromUcs4(&f.Letter, 1)
+                                        : tr("%1 (похоже на %2)")
+                                              .arg(QString::fromUcs4(&f.Letter, 1),
+                                                   QString::fromUcs4(&f.LooksLike, 1));
+    }
     std::vector<char32_t> letters;
     if (!FDocument.Language().isEmpty() && LanguageLetters(FDocument.Language(), letters)) {
         const TLetterCoverage coverage = SplitLetters(letters, FEncoding, font);
@@ -313,6 +325,8 @@ void TGlyphOverview::Refresh()
         status << tr("выбрано символов: %1").arg(selected);
     if (!lackingText.isEmpty())
         status << tr("буквы языка без глифов: %1").arg(lackingText);
+    if (!foreignText.isEmpty())
+        status << tr("буквы языка с чужими глифами: %1").arg(foreignText);
     StatusLabel->setText(status.join(QStringLiteral("; ")));
     StatusLabel->setVisible(!status.isEmpty());
 }
@@ -329,9 +343,10 @@ void TGlyphOverview::DrawCell(int code)
     const int areaHeight = std::max(FGlyphRows, 6) * scale;
     const QRect area(cell.left() + Pad, cell.top() + Pad, FCellWidth - 2 * Pad, areaHeight);
     const bool blank = code != SpaceCode && GlyphIsBlank(font, uint8_t(code));
-    const QRgb ground = FLacking[std::size_t(code)] ? LackingColor
-                        : blank                     ? EmptyColor
-                                                    : GlyphGround;
+    const QRgb ground = FLacking[std::size_t(code)]   ? LackingColor
+                        : FForeign[std::size_t(code)] ? ForeignColor
+                        : blank                       ? EmptyColor
+                                                      : GlyphGround;
     painter.fillRect(area, QColor::fromRgb(ground));
     painter.end();
     DrawGlyph(FPicture, font, code, GlyphOrigin(code), scale);

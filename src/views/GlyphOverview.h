@@ -32,8 +32,10 @@ private:
 
 // "Все символы": every glyph of the document's font in a cell of its own,
 // 16 to a row, each with its code and the character it stands for in the
-// document's code page. Empty glyphs and the glyphs the document's language
-// lacks are marked, the current code is framed and the selection filled. A
+// document's code page. Empty glyphs, the glyphs the document's language
+// lacks and the letters of the language whose glyph depicts another character
+// (foreign to the code page) are marked, the current code is framed and the
+// selection filled. A
 // click makes a code current, Shift+click selects the range from the last
 // code clicked, Ctrl+click adds or removes one code, Ctrl+A selects all. It
 // follows every change of the document at once. Place, size and scale live in
@@ -52,6 +54,7 @@ public:
     static constexpr QRgb GlyphGround = 0xFF000000;   // behind a glyph's pixels
     static constexpr QRgb EmptyColor = 0xFF606060;    // behind an empty glyph
     static constexpr QRgb LackingColor = 0xFFB03030;  // behind a letter the language lacks
+    static constexpr QRgb ForeignColor = 0xFF8A5A00;  // behind a letter whose glyph is foreign
     static constexpr QRgb FrameColor = 0xFF1040FF;    // the current code's frame
     static constexpr int Frame = 2;                   // its width
 
@@ -71,6 +74,9 @@ public:
     QString CellLabel(int code) const;
     // Whether the cell is marked as a letter of the language that the font lacks.
     bool Lacking(int code) const { return FLacking[std::size_t(code)]; }
+    // Whether the cell is marked as a letter of the language whose glyph
+    // depicts another character.
+    bool Foreign(int code) const { return FForeign[std::size_t(code)]; }
 
     // A click on a code's cell with the keyboard modifiers held.
     void ClickCode(int code, Qt::KeyboardModifiers modifiers);
@@ -81,7 +87,7 @@ public:
     QSpinBox *ScaleEdit;
     QScrollArea *Scroll;
     TOverviewCanvas *Canvas;
-    QLabel *StatusLabel; // the selection's size and the letters lacking
+    QLabel *StatusLabel; // the selection's size, the letters lacking and the foreign ones
 
 Q_SIGNALS:
     // Font files dropped on the window, for whoever opens them.
@@ -108,6 +114,7 @@ private:
     TEncoding FEncoding{QStringLiteral("cp1251")};
     QImage FPicture;
     std::bitset<256> FLacking;
+    std::bitset<256> FForeign;
     int FCellWidth = 0, FCellHeight = 0;
     int FLabelHeight = 0;
     int FGlyphRows = 0; // the tallest visible glyph, in rows: the bottom line

@@ -26,6 +26,7 @@
 #include "FromTtf.h"
 #include "picture/GlyphPicture.h"
 #include "platform/Application.h"
+#include "views/ForeignGlyphs.h"
 
 namespace {
 
@@ -185,7 +186,8 @@ bool TImportDialog::Load(const QString &path, QString &error)
         }
     }
 
-    // The codes: the selection, else the letters the language lacks, else the current code.
+    // The codes: the selection, else the letters the language lacks (blank, or
+    // with a glyph that depicts another character), else the current code.
     TCodeSet codes;
     const TCodes selection = FDocument.Selection();
     std::vector<char32_t> letters;
@@ -197,6 +199,8 @@ bool TImportDialog::Load(const QString &path, QString &error)
             if (FEncoding.Encode(ch, code))
                 codes.set(code);
         }
+        for (const TForeignLetter &f : DocumentForeignLetters(FDocument))
+            codes.set(f.Code);
     }
     if (codes.none())
         codes.set(FDocument.CurChar());

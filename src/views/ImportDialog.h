@@ -29,7 +29,7 @@ public:
     ~TImportDialog() override;
 
     // Reads the donor and fills the fields in: the codes selected, else the
-    // letters the document's language lacks, else the current code; for an
+    // letters the document's language lacks (blank or foreign), else the current code; for an
     // outline font the size whose capital is as high as the document's, and
     // the offset that puts it on the same baseline. False, with the reason in
     // `error`, when the file cannot be read or is no font.

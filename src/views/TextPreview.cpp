@@ -28,6 +28,8 @@
 #include "document/EditorDocument.h"
 #include "picture/GlyphPicture.h"
 #include "platform/Application.h"
+#include "views/ForeignGlyphs.h"
+#include "views/GlyphOverview.h"
 
 std::function<QColor(const QColor &, const QString &)> TTextPreview::ChooseColor =
     [](const QColor &initial, const QString &title) {
@@ -559,7 +561,9 @@ void TTextPreview::UpdateLetters()
         return;
     }
     const TLetterCoverage coverage = SplitLetters(letters, FEncoding, FDocument.FontData());
-    if (coverage.Empty.empty() && coverage.NotInCodePage.empty()) {
+    // A letter whose glyph depicts another character lacks its own as well.
+    const std::vector<TForeignLetter> foreign = DocumentForeignLetters(FDocument);
+    if (coverage.Empty.empty() && coverage.NotInCodePage.empty() && foreign.empty()) {
         LanguageLabel->setText(tr("Все буквы языка есть в шрифте."));
         LetterList->hide();
         return;
@@ -571,6 +575,14 @@ void TTextPreview::UpdateLetters()
         auto *item = new QListWidgetItem(QString::fromUcs4(&ch, 1), LetterList);
         item->setData(Qt::UserRole, int(code));
         item->setToolTip(tr("код %1").arg(code));
+    }
+    for (const TForeignLetter &f : foreign) {
+        auto *item = new QListWidgetItem(QString::fromUcs4(&f.Letter, 1), LetterList);
+        item->setData(Qt::UserRole, int(f.Code));
+        item->setForeground(QColor::fromRgb(TGlyphOverview::ForeignColor));
+        item->setToolTip(tr("код %1: чужой глиф, похож на %2")
+                             .arg(f.Code)
+                             .arg(QString::fromUcs4(&f.LooksLike, 1)));
     }
     for (char32_t ch : coverage.NotInCodePage) {
         auto *item = new QListWidgetItem(QString::fromUcs4(&ch, 1), LetterList);

@@ -4,12 +4,14 @@
 #include "EditorFixture.h"
 #include "../IsolatedSettings.h"
 #include "Compose.h"
+#include "Coverage.h"
 #include "FontText.h"
 #include "views/GlyphOverview.h"
 #include "GlyphTools.h"
 #include "FonFile.h"
 #include "FromTtf.h"
 #include "views/ImportDialog.h"
+#include "views/TextPreview.h"
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -19,6 +21,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -562,6 +565,92 @@ private Q_SLOTS:
         QCOMPARE(Doc().UndoStack().count(), 1);
         Form1->Undo1->trigger();
         QVERIFY(SameFont(FontData(), *before));
+    }
+
+    // An English font holds ¯ at the code of Ї and ¿ at that of ї in cp1251: with
+    // every other Ukrainian letter merged in, those two are the language's
+    // foreign letters. The overview marks them in their own colour and names
+    // them in its status line, the preview lists them among the letters to
+    // draw, and the import dialog offers them; a Latin-only font (its upper
+    // half empty) has none.
+    void foreignLettersAreMarkedAndOffered_data()
+    {
+        QTest::addColumn<bool>("latinOnly");
+        QTest::addColumn<QString>("foreign");
+        QTest::newRow("English font with the Cyrillic letters") << false << QStringLiteral("Її");
+        QTest::newRow("Latin-only font") << true << QString();
+    }
+    void foreignLettersAreMarkedAndOffered()
+    {
+        QFETCH(bool, latinOnly);
+        QFETCH(QString, foreign);
+        const QString liberation =
+            QStringLiteral("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf");
+        const QString dejavu = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+        if (!QFileInfo::exists(liberation) || !QFileInfo::exists(dejavu))
+            QSKIP("Liberation Sans or DejaVu Sans is not installed");
+        const TEncoding cp1251(QStringLiteral("cp1251"));
+        TFromTtfOptions options;
+        options.Size = 16;
+        options.Levels = 9;
+        TFromTtfSummary summary;
+        auto english = std::make_unique<TAafFont>(), cyrillic = std::make_unique<TAafFont>();
+        QCOMPARE(MakeFontFromOutline(liberation, TEncoding(QStringLiteral("cp1252")), options,
+                                     *english, summary),
+                 TFromTtfResult::Made);
+        QCOMPARE(MakeFontFromOutline(liberation, cp1251, options, *cyrillic, summary),
+                 TFromTtfResult::Made);
+        std::vector<char32_t> letters;
+        QVERIFY(LanguageLetters(QStringLiteral("uk"), letters));
+        TCodeSet merged;
+        for (const char32_t ch : letters) {
+            uint8_t code = 0;
+            if (!latinOnly && ch != U'Ї' && ch != U'ї' && cp1251.Encode(ch, code))
+                merged.set(code);
+        }
+        if (latinOnly)
+            for (int code = 128; code < 256; ++code)
+                SetGlyph(*english, uint8_t(code), TGlyphClip{});
+        MergeGlyphs(*english, *cyrillic, merged);
+        FontData() = *english;
+        Doc().SetCodePage(QStringLiteral("cp1251"));
+        Doc().SetLanguage(QStringLiteral("uk"));
+
+        TGlyphOverview *o = OpenOverview();
+        const QImage &p = o->Picture();
+        for (const uint8_t code : {uint8_t(175), uint8_t(191), uint8_t(198)}) {
+            const bool isForeign = foreign.contains(QChar(cp1251.Decode(code)));
+            QCOMPARE(o->Foreign(code), isForeign);
+            QCOMPARE(o->Lacking(code), latinOnly);
+            // Beside the glyph (over an empty one), the ground of its area.
+            QCOMPARE(p.pixel(o->GlyphOrigin(code) + (latinOnly ? QPoint(0, -1) : QPoint(-1, 0))),
+                     latinOnly   ? TGlyphOverview::LackingColor
+                     : isForeign ? TGlyphOverview::ForeignColor
+                                 : TGlyphOverview::GlyphGround);
+        }
+        QCOMPARE(o->StatusLabel->text().contains(QStringLiteral("Ї (похоже на ¯)")), !latinOnly);
+        QCOMPARE(o->StatusLabel->text().contains(QStringLiteral("ї (похоже на ¿)")), !latinOnly);
+        QCOMPARE(o->StatusLabel->text().contains(QStringLiteral("чужими")), !latinOnly);
+
+        // The preview's language line lists them with the letters to draw.
+        Form1->TextPreview1->trigger();
+        QString listed;
+        for (int i = 0; i < Form1->Preview->LetterList->count(); ++i)
+            listed += Form1->Preview->LetterList->item(i)->text();
+        QCOMPARE(listed.contains(QStringLiteral("Ї")), true);
+        QVERIFY2(listed.contains(QStringLiteral("Ї")) && listed.contains(QStringLiteral("ї")),
+                 qPrintable(listed));
+        QCOMPARE(listed.contains(QStringLiteral("Ж")), latinOnly);
+
+        // The import dialog offers the letters the language lacks: the foreign ones too.
+        TImportDialog dialog(Doc(), Form1);
+        QString error;
+        QVERIFY2(dialog.Load(dejavu, error), qPrintable(error));
+        TCodeSet offered;
+        QVERIFY2(dialog.ChosenCodes(offered, error), qPrintable(error));
+        QCOMPARE(offered[175], true);
+        QCOMPARE(offered[191], true);
+        QCOMPARE(offered[198], latinOnly); // Ж
     }
 
     // Glyphs rendered from a TrueType font at the size whose capital matches,

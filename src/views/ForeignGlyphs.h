@@ -1,0 +1,22 @@
+#pragma once
+
+// Which glyphs of the document's font depict another character than its code
+// page puts at their codes: the core's identification against the reference
+// faces, made once for each font and code page and shared by the windows that
+// count a language's letters (the overview, the preview's language line, the
+// import dialog).
+
+#include "GlyphIdentity.h"
+
+#include <vector>
+
+class TEditorDocument;
+
+// The identification of the document's font against its code page, made again
+// only when the glyphs or the code page have changed since the last call.
+// Without the reference faces it is the identity of no glyph: nothing is foreign.
+const TFontIdentity &DocumentIdentity(const TEditorDocument &document);
+
+// The letters of the document's language (none without one) whose glyph is
+// foreign to its code page, in the language's order.
+std::vector<TForeignLetter> DocumentForeignLetters(const TEditorDocument &document);
