@@ -43,6 +43,11 @@ int main(int argc, char *argv[])
             identity = IdentifyFont(*font, faces);
         },
         30);
+    // The part of identify that opens the reference faces, and the part that
+    // compares with faces already open.
+    const double openCpu = MedianCpuMicros([&] { TDejaVuFaces faces; }, 30);
+    TDejaVuFaces open;
+    const double compareCpu = MedianCpuMicros([&] { identity = IdentifyFont(*font, open); }, 30);
     std::printf("%s at 12 px, cp1251 (%zu glyphs; found %s), median\n", path.toUtf8().constData(),
                 identity.Glyphs.size(), identity.CodePage.toUtf8().constData());
     Report("MakeFontFromOutline (from-ttf)", make, "from-ttf", make);
@@ -50,5 +55,7 @@ int main(int argc, char *argv[])
     std::printf("processor time:\n");
     Report("MakeFontFromOutline (from-ttf)", makeCpu, "from-ttf", makeCpu);
     Report("IdentifyFont (identify)", identifyCpu, "from-ttf", makeCpu);
+    Report("  of it TDejaVuFaces (faces opened)", openCpu, "from-ttf", makeCpu);
+    Report("  of it IdentifyFont with faces open", compareCpu, "from-ttf", makeCpu);
     return 0;
 }
