@@ -1,6 +1,7 @@
 #include "GlyphIdentity.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -109,10 +110,16 @@ TShape makeShape(std::vector<TInk> ink)
 // the letter it sits on.
 double unexplained(const TShape &g, const TShape &r, int ox, int oa, int bodyTop)
 {
-    static const auto excess = [](int d) {
-        const double e = std::max(0, d - Forgiven) / 3.0;
-        return e * e;
-    };
+    // The weight of each distance a map can hold (0..MaxDist), worked out once.
+    static const auto table = [] {
+        std::array<double, MaxDist + 1> t{};
+        for (int d = 0; d <= MaxDist; ++d) {
+            const double e = std::max(0, d - Forgiven) / 3.0;
+            t[std::size_t(d)] = e * e;
+        }
+        return t;
+    }();
+    const auto excess = [](int d) { return table[std::size_t(d)]; };
     const auto zone = [bodyTop](int a) { return a < bodyTop ? 0 : 1; };
     double sum[2] = {}, ink[2] = {};
     for (const TInk &p : g.Ink) {
@@ -353,36 +360,63 @@ int bodyTop(char32_t ch, const TFontMeasures &m)
     return atXHeight(ch) ? m.XPx : m.CapPx;
 }
 
-// The reference shapes of characters, drawn once per face.
+} // namespace
+
+// The shapes of characters drawn by a set of faces, by face, character and
+// size (in 64ths of a pixel per em, as FreeType takes it).
+struct TDrawnShapes
+{
+    std::unordered_map<uint64_t, TShape> Shapes;
+};
+
+namespace {
+
+// So many shapes (about 1 KB each) are kept at most: past them, the next
+// identification starts afresh.
+constexpr std::size_t KeptShapes = 8000;
+
+// The reference shapes of characters for one font's measures: each drawn once
+// per face, or found among those the faces drew before at the same size.
 class TReferenceShapes
 {
 public:
-    TReferenceShapes(TReferenceFaces &faces, const TFontMeasures &m) : FFaces(faces), FM(m) {}
+    TReferenceShapes(TReferenceFaces &faces, const TFontMeasures &m)
+        : FFaces(faces), FM(m), FDrawn(faces.Drawn().Shapes)
+    {
+        // Only here, where no shape of it is in use.
+        if (FDrawn.size() > KeptShapes)
+            FDrawn.clear();
+    }
 
     const TShape &shape(int face, char32_t ch)
     {
-        TDrawn &drawn = FShapes[uint64_t(face) << 32 | ch];
-        if (!drawn.Done) {
-            drawn.Done = true;
-            const double em = atXHeight(ch) ? FM.XPx / std::max(0.2, FFaces.XHeight(face))
-                                            : FM.CapPx / std::max(0.3, FFaces.CapHeight(face));
-            TReferenceGlyph glyph;
-            if (FFaces.Draw(face, ch, em, glyph) &&
-                glyph.Coverage.size() == std::size_t(glyph.Width) * std::size_t(glyph.Height))
-                drawn.Shape = referenceShape(glyph);
+        const TShape *&found = FShapes[uint64_t(face) << 32 | ch];
+        if (!found) {
+            const double em =
+                std::clamp(atXHeight(ch) ? FM.XPx / std::max(0.2, FFaces.XHeight(face))
+                                         : FM.CapPx / std::max(0.3, FFaces.CapHeight(face)),
+                           0.0, 1000.0);
+            const uint64_t key = uint64_t(face) << 48 | uint64_t(std::lround(em * 64)) << 24 | ch;
+            const auto drawn = FDrawn.find(key);
+            if (drawn != FDrawn.end()) {
+                found = &drawn->second;
+            } else {
+                TShape &made = FDrawn[key];
+                TReferenceGlyph glyph;
+                if (FFaces.Draw(face, ch, em, glyph) &&
+                    glyph.Coverage.size() == std::size_t(glyph.Width) * std::size_t(glyph.Height))
+                    made = referenceShape(glyph);
+                found = &made;
+            }
         }
-        return drawn.Shape;
+        return *found;
     }
 
 private:
-    struct TDrawn
-    {
-        bool Done = false;
-        TShape Shape;
-    };
     TReferenceFaces &FFaces;
     TFontMeasures FM;
-    std::unordered_map<uint64_t, TDrawn> FShapes;
+    std::unordered_map<uint64_t, TShape> &FDrawn;
+    std::unordered_map<uint64_t, const TShape *> FShapes;
 };
 
 // The pages an identification weighs: the known ones, and the one asked for.
@@ -401,6 +435,18 @@ bool samePage(const QString &a, const QString &b)
 }
 
 } // namespace
+
+TReferenceFaces::TReferenceFaces() : FDrawn(std::make_unique<TDrawnShapes>()) {}
+TReferenceFaces::TReferenceFaces(TReferenceFaces &&) noexcept = default;
+TReferenceFaces &TReferenceFaces::operator=(TReferenceFaces &&) noexcept = default;
+TReferenceFaces::~TReferenceFaces() = default;
+
+TDrawnShapes &TReferenceFaces::Drawn()
+{
+    if (!FDrawn)
+        FDrawn = std::make_unique<TDrawnShapes>();
+    return *FDrawn;
+}
 
 const QStringList &KnownCodePages()
 {
@@ -471,6 +517,9 @@ void JudgeAgainst(TFontIdentity &identity, const QString &encoding)
     if (!identity.CodePage.isEmpty())
         order << identity.CodePage;
     order << pagesWith(identity.Encoding);
+    std::vector<const TEncoding *> orderPages;
+    for (const QString &name : order)
+        orderPages.push_back(&codePage(name));
     const TEncoding &page = codePage(identity.Encoding);
     for (TGlyphIdentity &g : identity.Glyphs) {
         g.Expected = page.IsValid() ? page.Decode(g.Code) : 0;
@@ -495,10 +544,10 @@ void JudgeAgainst(TFontIdentity &identity, const QString &encoding)
             g.Verdict = TGlyphVerdict::Unsure;
         }
         g.LooksLikeCodePage.clear();
-        for (const QString &name : order)
-            if (g.LooksLike != 0 && codePage(name).IsValid() &&
-                codePage(name).Decode(g.Code) == g.LooksLike) {
-                g.LooksLikeCodePage = name;
+        for (qsizetype i = 0; i < order.size(); ++i)
+            if (g.LooksLike != 0 && orderPages[std::size_t(i)]->IsValid() &&
+                orderPages[std::size_t(i)]->Decode(g.Code) == g.LooksLike) {
+                g.LooksLikeCodePage = order[i];
                 break;
             }
     }
@@ -511,6 +560,9 @@ TFontIdentity IdentifyFont(const TAafFont &font, TReferenceFaces &faces, const Q
     identity.TooSmall = !m.Legible;
     TReferenceShapes references(faces, m);
     const QStringList pages = pagesWith(encoding);
+    std::vector<const TEncoding *> pageOf; // each of `pages`, looked up once
+    for (const QString &name : pages)
+        pageOf.push_back(&codePage(name));
 
     // The glyphs and, per code, the distinct characters the pages put there.
     std::vector<TShape> glyphs(256);
@@ -519,8 +571,8 @@ TFontIdentity IdentifyFont(const TAafFont &font, TReferenceFaces &faces, const Q
         glyphs[std::size_t(code)] = glyphShape(font, code, m);
         if (glyphs[std::size_t(code)].Empty)
             continue;
-        for (const QString &name : pages) {
-            const char32_t ch = codePage(name).Decode(uint8_t(code));
+        for (const TEncoding *page : pageOf) {
+            const char32_t ch = page->Decode(uint8_t(code));
             auto &list = candidates[std::size_t(code)];
             if (drawable(ch) && std::find(list.begin(), list.end(), ch) == list.end())
                 list.push_back(ch);
@@ -606,7 +658,7 @@ TFontIdentity IdentifyFont(const TAafFont &font, TReferenceFaces &faces, const Q
             continue;
         ++identity.JudgedCodes;
         for (qsizetype p = 0; p < pages.size(); ++p) {
-            const char32_t ch = codePage(pages[p]).Decode(g.Code);
+            const char32_t ch = pageOf[std::size_t(p)]->Decode(g.Code);
             bool fit = false;
             for (const TGlyphCandidate &c : g.Candidates)
                 fit = fit || (c.Char == ch && looksAsNear(c, g.Candidates.front()) &&
@@ -640,7 +692,8 @@ TFontIdentity IdentifyFont(const TAafFont &font, TReferenceFaces &faces, const Q
             bool differs = false;
             for (const TGlyphIdentity &g : identity.Glyphs)
                 if (g.Code >= 128 && !g.Candidates.empty() &&
-                    codePage(pages[p]).Decode(g.Code) != codePage(pages[best]).Decode(g.Code))
+                    pageOf[std::size_t(p)]->Decode(g.Code) !=
+                        pageOf[std::size_t(best)]->Decode(g.Code))
                     differs = true;
             if (differs) {
                 identity.RunnerUp = pages[p];

@@ -12,6 +12,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <QString>
@@ -28,11 +29,17 @@ struct TReferenceGlyph
     std::vector<uint8_t> Coverage;
 };
 
+// The shapes identifications drew with a set of faces (GlyphIdentity's own).
+struct TDrawnShapes;
+
 // The outline faces glyphs are compared with.
 class TReferenceFaces
 {
 public:
-    virtual ~TReferenceFaces() = default;
+    TReferenceFaces();
+    TReferenceFaces(TReferenceFaces &&) noexcept;
+    TReferenceFaces &operator=(TReferenceFaces &&) noexcept;
+    virtual ~TReferenceFaces();
     virtual int Count() const = 0;
     virtual QString Name(int face) const = 0;
     // The height of the face's capitals and of its small letters, in ems.
@@ -40,6 +47,15 @@ public:
     virtual double XHeight(int face) const = 0;
     // Draws a character at `pixelsPerEm`; false when the face lacks it.
     virtual bool Draw(int face, char32_t ch, double pixelsPerEm, TReferenceGlyph &glyph) = 0;
+
+    // The characters drawn by these faces, as identification compares them,
+    // kept from one identification to the next (the fonts of a command, a
+    // font changed in the editor): a character at a size is drawn once. A
+    // face must draw a character the same way for as long as it lives.
+    TDrawnShapes &Drawn();
+
+private:
+    std::unique_ptr<TDrawnShapes> FDrawn;
 };
 
 // The single-byte code pages a font is measured against, in the order that

@@ -9,6 +9,7 @@
 #include FT_BITMAP_H
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
+#include FT_SIZES_H
 
 #include <QDir>
 #include <QFile>
@@ -66,7 +67,10 @@ struct TDejaVuFaces::TState
         QString Name;
         double Cap = 0.73;
         double X = 0.55;
-        double Size = 0; // the pixels per em set last
+        // A size object for each size drawn at (identification draws at
+        // two, the capital and the x-height one), so that going from one to
+        // the other scales nothing again.
+        std::vector<std::pair<double, FT_Size>> Sizes;
     };
     std::vector<TFace> Faces;
     FT_Bitmap Gray;
@@ -153,10 +157,27 @@ bool TDejaVuFaces::Draw(int face, char32_t ch, double pixelsPerEm, TReferenceGly
     glyph = TReferenceGlyph();
     TState::TFace &f = FState->Faces[std::size_t(face)];
     const double size = std::clamp(pixelsPerEm, 2.0, 200.0);
-    if (size != f.Size) {
-        if (FT_Set_Char_Size(f.Face, 0, FT_F26Dot6(std::lround(size * 64)), 72, 72) != 0)
+    const auto made = std::find_if(f.Sizes.begin(), f.Sizes.end(),
+                                   [size](const auto &s) { return s.first == size; });
+    if (made != f.Sizes.end()) {
+        if (f.Face->size != made->second && FT_Activate_Size(made->second) != 0)
             return false;
-        f.Size = size;
+    } else {
+        // The face keeps its sizes (FT_Done_Face frees them), 8 at most: past
+        // those, the one made first is set to the new size.
+        FT_Size added = nullptr;
+        if (f.Sizes.size() >= 8) {
+            added = f.Sizes.front().second;
+            f.Sizes.erase(f.Sizes.begin());
+        } else if (FT_New_Size(f.Face, &added) != 0) {
+            return false;
+        }
+        f.Sizes.push_back({size, added});
+        if (FT_Activate_Size(added) != 0 ||
+            FT_Set_Char_Size(f.Face, 0, FT_F26Dot6(std::lround(size * 64)), 72, 72) != 0) {
+            f.Sizes.pop_back();
+            return false;
+        }
     }
     const FT_UInt index = FT_Get_Char_Index(f.Face, FT_ULong(ch));
     // Light hinting puts the heights on whole pixels, as a game font has them.
