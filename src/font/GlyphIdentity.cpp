@@ -84,21 +84,26 @@ TShape makeShape(std::vector<TInk> ink)
     for (const TInk &p : ink)
         d[(p.A - s.A0) * s.W + (p.X - s.X0)] = 0;
     const int w = s.W;
-    const auto least = [](int v, int a, int b, int c, int e) {
-        return std::min(std::min(v, a), std::min(std::min(b, c), e));
-    };
-    for (int a = 1; a < s.H - 1; ++a)
-        for (int x = 1; x < w - 1; ++x) {
-            const int i = a * w + x;
-            d[i] = uint8_t(
-                least(d[i], d[i - 1] + 3, d[i - w - 1] + 4, d[i - w] + 3, d[i - w + 1] + 4));
-        }
-    for (int a = s.H - 2; a >= 1; --a)
-        for (int x = w - 2; x >= 1; --x) {
-            const int i = a * w + x;
-            d[i] = uint8_t(
-                least(d[i], d[i + 1] + 3, d[i + w + 1] + 4, d[i + w] + 3, d[i + w - 1] + 4));
-        }
+    // Each pass takes the row it comes from first (which the compiler does
+    // for many cells at once), then the cell before in the same row.
+    for (int a = 1; a < s.H - 1; ++a) {
+        uint8_t *row = d + a * w;
+        const uint8_t *up = row - w;
+        for (int x = 1; x < w - 1; ++x)
+            row[x] = uint8_t(
+                std::min(std::min<int>(row[x], up[x] + 3), std::min(up[x - 1] + 4, up[x + 1] + 4)));
+        for (int x = 1; x < w - 1; ++x)
+            row[x] = uint8_t(std::min(row[x], uint8_t(row[x - 1] + 3)));
+    }
+    for (int a = s.H - 2; a >= 1; --a) {
+        uint8_t *row = d + a * w;
+        const uint8_t *down = row + w;
+        for (int x = w - 2; x >= 1; --x)
+            row[x] = uint8_t(std::min(std::min<int>(row[x], down[x] + 3),
+                                      std::min(down[x - 1] + 4, down[x + 1] + 4)));
+        for (int x = w - 2; x >= 1; --x)
+            row[x] = uint8_t(std::min(row[x], uint8_t(row[x + 1] + 3)));
+    }
     s.Ink = std::move(ink);
     return s;
 }
