@@ -182,7 +182,7 @@ constexpr double SignGap = 0.2;
 constexpr double Exact = 0.005;
 // Capitals lower than this (in pixels) leave too few pixels to tell one
 // letter from another: no glyph of such a font is called foreign.
-constexpr int LegibleCapPx = 4;
+constexpr int LegibleCapPx = 5;
 
 bool nearEnough(double d, double nearest)
 {

@@ -114,7 +114,7 @@ struct TFontIdentity
     std::vector<TCodePageFit> Fits; // every known page, best first
     // The code page the verdicts are against: the one asked for, or CodePage.
     QString Encoding;
-    // The font's capitals are fewer than 4 pixels high: too few to tell one
+    // The font's capitals are fewer than 5 pixels high: too few to tell one
     // letter from another, so that no glyph is called foreign (unsure instead).
     bool TooSmall = false;
     QStringList Faces;                  // the reference faces the candidates were drawn with

@@ -76,7 +76,7 @@ QString identifyText(const std::vector<TIdentifiedFont> &fonts)
                     .arg(counts[int(TGlyphVerdict::Unsure)])
                     .arg(identity.Faces.join(QStringLiteral(", ")));
         if (identity.TooSmall)
-            text += QStringLiteral("  capitals under 4 pixels high: too small to call a glyph "
+            text += QStringLiteral("  capitals under 5 pixels high: too small to call a glyph "
                                    "foreign\n");
         text += lines;
     }
