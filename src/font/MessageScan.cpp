@@ -42,13 +42,28 @@ constexpr std::size_t KeptCapacity = 4 << 20;
 // The line of a position, found by counting line feeds forward from the last
 // position asked: positions are asked in increasing order, so a file is
 // counted through once at most.
+// How many times `byte` occurs in [p, end): the bytes counted are sparse (line
+// feeds), so a search from one to the next beats a walk over every byte.
+std::size_t CountByte(const uint8_t *p, const uint8_t *end, uint8_t byte)
+{
+    std::size_t count = 0;
+    while (p < end) {
+        const void *found = std::memchr(p, byte, std::size_t(end - p));
+        if (!found)
+            break;
+        ++count;
+        p = static_cast<const uint8_t *>(found) + 1;
+    }
+    return count;
+}
+
 class TLineCursor
 {
 public:
     explicit TLineCursor(const uint8_t *data) : FData(data) {}
     int64_t LineAt(std::size_t offset)
     {
-        FLine += std::count(FData + FOffset, FData + offset, uint8_t('\n'));
+        FLine += int64_t(CountByte(FData + FOffset, FData + offset, '\n'));
         FOffset = offset;
         return FLine;
     }
@@ -69,8 +84,7 @@ struct TText
 
 std::size_t FieldLength(const uint8_t *p, const uint8_t *end)
 {
-    return std::size_t(end - p) - std::size_t(std::count(p, end, uint8_t('\n'))) -
-           std::size_t(std::count(p, end, uint8_t('\r')));
+    return std::size_t(end - p) - CountByte(p, end, '\n') - CountByte(p, end, '\r');
 }
 
 // A file read whole, or why it was not.
@@ -405,11 +419,19 @@ void TMessageScanner::FitText(const uint8_t *begin, const uint8_t *end, TTextPla
     // The game drops the line breaks inside a text.
     const uint8_t *codes = begin;
     std::size_t count = std::size_t(end - begin);
-    if (std::memchr(codes, '\n', count) || std::memchr(codes, '\r', count)) {
-        FText.clear();
-        for (const uint8_t *q = begin; q < end; ++q)
-            if (*q != '\n' && *q != '\r')
-                FText.push_back(*q);
+    const auto lineBreak = [](const uint8_t *from, const uint8_t *to) {
+        const void *lf = std::memchr(from, '\n', std::size_t(to - from));
+        const void *cr = std::memchr(from, '\r', std::size_t(to - from));
+        const uint8_t *first = lf ? static_cast<const uint8_t *>(lf) : to;
+        return cr ? std::min(first, static_cast<const uint8_t *>(cr)) : first;
+    };
+    if (const uint8_t *at = lineBreak(begin, end); at != end) {
+        FText.assign(begin, at);
+        while (at != end) {
+            const uint8_t *next = at + 1;
+            at = lineBreak(next, end);
+            FText.insert(FText.end(), next, at);
+        }
         codes = FText.data();
         count = FText.size();
     }
@@ -1002,23 +1024,24 @@ private:
         }
         to.OverflowCount += from.OverflowCount;
         to.PagedCount += from.PagedCount;
-        std::size_t storedFrom = std::size_t(-1);
-        const uint8_t *stored = nullptr;
+        // Kept, the file's texts join the scan's store as they are, a block
+        // of their own (before the block being filled, which stays the last).
+        const uint8_t *texts = findings.Texts.data();
+        if (!to.OverflowSink && !findings.Overflows.empty()) {
+            auto owner = std::make_shared<std::vector<uint8_t>>(std::move(findings.Texts));
+            texts = owner->data();
+            to.TextStore.insert(to.TextStore.end() - (to.TextStore.empty() ? 0 : 1),
+                                std::shared_ptr<uint8_t[]>(owner, owner->data()));
+        }
         for (std::size_t k = 0; k < findings.Overflows.size(); ++k) {
             const TFileFindings::TOverflowCopy &copy = findings.Overflows[k];
             TMessageScan::Overflow o = copy.Found;
             o.Place.File += base;
-            if (to.OverflowSink) {
-                o.Text = findings.Texts.data() + copy.TextAt;
+            o.Text = texts + copy.TextAt;
+            if (to.OverflowSink)
                 to.OverflowSink(to, o, findings.Wraps[k]);
-                continue;
-            }
-            if (copy.TextAt != storedFrom) {
-                storedFrom = copy.TextAt;
-                stored = to.StoreText(findings.Texts.data() + copy.TextAt, o.TextLength);
-            }
-            o.Text = stored;
-            to.Overflows.push_back(o);
+            else
+                to.Overflows.push_back(o);
         }
         to.SkippedFiles.insert(to.SkippedFiles.end(), from.SkippedFiles.begin(),
                                from.SkippedFiles.end());

@@ -2,13 +2,13 @@
 
 #include "AafFile.h"
 #include "AafFont.h"
+#include "BlockList.h"
 #include "Encoding.h"
 #include "GameText.h"
 #include "MessageCheck.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -79,7 +79,7 @@ struct TMessageScan
     // OverflowSink is set, handed to it with the wrapped lines as they are
     // found (the text lives only during the call), so that nothing of them is
     // held.
-    std::deque<Overflow> Overflows; // in blocks, so that a long list grows without being copied
+    TBlockList<Overflow> Overflows; // in blocks, so that a long list grows without being copied
     std::function<void(const TMessageScan &, const Overflow &, const TWrapResult &)> OverflowSink;
     int64_t OverflowCount = 0; // the texts that do not fit, paged ones left out
     int64_t PagedCount = 0;
