@@ -475,12 +475,19 @@ bool TMessageScanner::ScanBytes(const uint8_t *data, std::size_t size, const QSt
         return false;
     };
 
-    // The first pass checks the file and counts the blank codes; what needs
-    // the texts again (their first places, their widths) comes in a second
-    // pass over a file known to be good, so that nothing grows with the
-    // number of its messages.
+    // The first pass checks the file, counts the blank codes and measures the
+    // texts; what needs the texts again (their first places, their boxes)
+    // comes in a second pass over a file known to be good, so that nothing
+    // but the list of texts too wide grows with the number of its messages.
     int64_t counts[256] = {};
     int64_t texts = 0;
+    // The texts too wide, listed once the file is known to be good.
+    struct TWide
+    {
+        std::size_t Start; // of the message
+        int64_t Message, Width;
+    };
+    std::vector<TWide> wide;
     const uint8_t *const end = data + size;
     const uint8_t *p = data;
     int field = 0; // 0 number, 1 sound, 2 text
@@ -522,6 +529,10 @@ bool TMessageScanner::ScanBytes(const uint8_t *data, std::size_t size, const QSt
                 return skip(open, "a binary file (a zero byte)");
         } else {
             ++texts;
+            // The width is summed while the text is still in the cache.
+            if (FMaxWidth >= 0)
+                if (const int64_t width = TextWidth(begin, close); width > FMaxWidth)
+                    wide.push_back({messageStart, number, width});
         }
         field = (field + 1) % 3;
         p = close + 1;
@@ -542,13 +553,23 @@ bool TMessageScanner::ScanBytes(const uint8_t *data, std::size_t size, const QSt
     }
     for (int code = 0; code < 256; ++code)
         scan.Counts[code] += counts[code];
-    if (left == 0 && FMaxWidth < 0 && FOptions.Fits.empty())
+    TLineCursor wideLines(data);
+    for (const TWide &w : wide) {
+        const TMessageScan::TooWide found{{fileIndex, wideLines.LineAt(w.Start), w.Message},
+                                          w.Width};
+        ++scan.TooWideCount;
+        if (scan.TooWideSink)
+            scan.TooWideSink(scan, found);
+        else
+            scan.TooWideTexts.push_back(found);
+    }
+    if (left == 0 && FOptions.Fits.empty())
         return true;
-    // The first place of each code the scan had not seen, the texts too
-    // wide, and the texts that do not fit the boxes asked for, in one pass
-    // ended when nothing more is looked for. The places come in offset
-    // order, so that each line cursor only moves forward.
-    TLineCursor firstLines(data), wideLines(data), fitLines(data);
+    // The first place of each code the scan had not seen and the texts that
+    // do not fit the boxes asked for, in one pass ended when nothing more is
+    // looked for. The places come in offset order, so that each line cursor
+    // only moves forward.
+    TLineCursor firstLines(data), fitLines(data);
     forEachText(
         data, size,
         [&](const uint8_t *begin, const uint8_t *close, int64_t message, std::size_t start) {
@@ -558,23 +579,11 @@ bool TMessageScanner::ScanBytes(const uint8_t *data, std::size_t size, const QSt
                     --left;
                     scan.First[*q] = {fileIndex, firstLines.LineAt(std::size_t(q - data)), message};
                 }
-            if (FMaxWidth >= 0) {
-                const int64_t width = TextWidth(begin, close);
-                if (width > FMaxWidth) {
-                    const TMessageScan::TooWide found{{fileIndex, wideLines.LineAt(start), message},
-                                                      width};
-                    ++scan.TooWideCount;
-                    if (scan.TooWideSink)
-                        scan.TooWideSink(scan, found);
-                    else
-                        scan.TooWideTexts.push_back(found);
-                }
-            }
             if (!FOptions.Fits.empty())
                 FitText(
                     begin, close, {fileIndex, 0, message}, [&] { return fitLines.LineAt(start); },
                     scan);
-            return left > 0 || FMaxWidth >= 0 || !FOptions.Fits.empty();
+            return left > 0 || !FOptions.Fits.empty();
         });
     return true;
 }
