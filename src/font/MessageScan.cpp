@@ -30,6 +30,9 @@ namespace {
 // The game reads a field into a buffer of 1024 bytes with its terminating
 // zero, and refuses the whole file when a field does not fit.
 constexpr std::size_t MaxFieldLength = 1023;
+// The counts of a file's codes have one more entry, a spare one that the
+// vector count adds to where a block has fewer stops than it counts blindly.
+constexpr unsigned SpareCount = 256;
 // A message file is a few hundred kilobytes at most; anything far larger is
 // not one, and is not read into memory.
 constexpr int64_t MaxFileSize = 256 << 20;
@@ -273,6 +276,7 @@ const uint8_t *CountToBracePortable(const uint8_t *p, const uint8_t *end, const 
 // The same sixteen bytes at a time, each looked up in the set of stops through
 // its two nibbles: bit h & 7 of tables[h >> 3][l] is set when code 16 h + l
 // stops.
+template <bool Frequent>
 __attribute__((target("ssse3"))) const uint8_t *
 CountToBraceSsse3(const uint8_t *p, const uint8_t *end, const uint8_t *stops,
                   const uint8_t (&tables)[2][16], int64_t *counts)
@@ -293,10 +297,27 @@ CountToBraceSsse3(const uint8_t *p, const uint8_t *end, const uint8_t *stops,
         const __m128i rows = _mm_or_si128(_mm_andnot_si128(upper, _mm_shuffle_epi8(low, lo)),
                                           _mm_and_si128(upper, _mm_shuffle_epi8(high, lo)));
         const __m128i hit = _mm_and_si128(rows, _mm_shuffle_epi8(bits, hi));
-        // Only the bytes that stop are counted (no brace is among them: each counts 1).
-        for (unsigned found =
-                 ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(hit, _mm_setzero_si128()))) & 0xFFFFu;
-             found != 0; found &= found - 1)
+        // Only the bytes that stop are counted (no brace is among them: each
+        // counts 1).
+        unsigned found =
+            ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(hit, _mm_setzero_si128()))) & 0xFFFFu;
+        if (!Frequent) {
+            for (; found != 0; found &= found - 1)
+                ++counts[p[__builtin_ctz(found)]];
+            continue;
+        }
+        // Where stops are frequent (a code a font lacks in every other word),
+        // a branch on them would be mispredicted in most blocks: the first
+        // two are counted without one, into the spare counter when there are
+        // fewer.
+        const unsigned first = unsigned(__builtin_ctz(found | 0x10000u));
+        found &= found - 1;
+        const unsigned second = unsigned(__builtin_ctz(found | 0x10000u));
+        found &= found - 1;
+        const unsigned firstCode = p[first & 15], secondCode = p[second & 15];
+        ++counts[first < 16 ? firstCode : SpareCount];
+        ++counts[second < 16 ? secondCode : SpareCount];
+        for (; found != 0; found &= found - 1)
             ++counts[p[__builtin_ctz(found)]];
     }
     return CountToBracePortable(p, end, stops, counts);
@@ -377,7 +398,8 @@ const uint8_t *TMessageScanner::CountToBrace(const uint8_t *p, const uint8_t *en
 {
 #ifdef AAF_SCAN_SSSE3
     if (HaveSsse3())
-        return CountToBraceSsse3(p, end, FStops, FStopTables, counts);
+        return FFrequentStops ? CountToBraceSsse3<true>(p, end, FStops, FStopTables, counts)
+                              : CountToBraceSsse3<false>(p, end, FStops, FStopTables, counts);
 #endif
     return CountToBracePortable(p, end, FStops, counts);
 }
@@ -479,7 +501,7 @@ bool TMessageScanner::ScanBytes(const uint8_t *data, std::size_t size, const QSt
     // texts; what needs the texts again (their first places, their boxes)
     // comes in a second pass over a file known to be good, so that nothing
     // but the list of texts too wide grows with the number of its messages.
-    int64_t counts[256] = {};
+    int64_t counts[SpareCount + 1] = {};
     int64_t texts = 0;
     // The texts too wide, listed once the file is known to be good.
     struct TWide
@@ -539,6 +561,12 @@ bool TMessageScanner::ScanBytes(const uint8_t *data, std::size_t size, const QSt
     }
     if (counts[0] > 0)
         return skip(0, "a binary file (a zero byte)");
+    // How the next file is counted: without a branch per stop when this one
+    // had more than one in 64 bytes.
+    int64_t stops = 0;
+    for (int code = 0; code < 256; ++code)
+        stops += counts[code];
+    FFrequentStops = stops > int64_t(size / 64);
 
     // A good file: its findings join the scan's, with their lines.
     const int fileIndex = int(scan.Files.size());

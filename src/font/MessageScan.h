@@ -146,6 +146,10 @@ private:
     // file binary), 2 for the closing brace that ends the text, 0 otherwise.
     uint8_t FStops[256];
     uint8_t FStopTables[2][16]; // the same set by nibbles, for a vector test
+    // Whether the last file had many stops, so that the next is counted
+    // without a branch per stop.
+    mutable bool FFrequentStops = false;
+    // `counts` has 257 entries: the last is a spare that counts nothing.
     const uint8_t *CountToBrace(const uint8_t *p, const uint8_t *end, int64_t *counts) const;
     // The width of a text as the game sums it: every code's advance.
     int64_t TextWidth(const uint8_t *p, const uint8_t *end) const;
