@@ -1200,10 +1200,16 @@ TEST(GameReading, CoverageReadsTheFontsTheEngineLoads)
         const TRun text = RunTool(args);
         ASSERT_EQ(text.Status, 0) << text.Err.toStdString();
         const QStringList lines = text.Out.split(QLatin1Char('\n'));
+        // The install has neither ddraw.ini, ce.dat nor fallout.cfg: a guess says vanilla.
+        const QString guessed = c.Options.contains(QStringLiteral("--engine"))
+                                    ? QString()
+                                    : QStringLiteral(" (guessed: no ddraw.ini, ce.dat or "
+                                                     "fallout.cfg)");
         EXPECT_EQ(lines.value(0), c.Engine.isEmpty()
                                       ? QStringLiteral("fonts in %1:").arg(c.Game)
-                                      : QStringLiteral("fonts in %1, as the %2 engine loads them:")
-                                            .arg(c.Game, c.Engine));
+                                      : QStringLiteral("fonts in %1, as the %2 engine loads "
+                                                       "them%3:")
+                                            .arg(c.Game, c.Engine, guessed));
         for (qsizetype i = 0; i < c.Fonts.size(); ++i)
             EXPECT_EQ(lines.value(i + 1), QStringLiteral("  %1 %2").arg(i + 1, 2).arg(c.Fonts[i]));
     }

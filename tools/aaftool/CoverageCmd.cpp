@@ -136,15 +136,17 @@ struct TGameFontPlace
 // folder, or the archive's path relative to it, a colon and the name as stored.
 QString copyName(const TGameInstall &install, const TGameCopy &copy)
 {
-    const QDir dir(install.Dir());
+    // A path outside the game folder (an extra patch of ddraw.ini) stays whole.
+    const auto shown = [dir = QDir(install.Dir())](const QString &path) {
+        const QString relative = dir.relativeFilePath(path);
+        return relative.startsWith(QStringLiteral("../")) ? QFileInfo(path).absoluteFilePath()
+                                                          : relative;
+    };
     const QString described = install.Describe(copy);
     const TGameSource &source = *install.Sources().at(std::size_t(copy.Source));
     if (source.Kind() == TSourceKind::Folder)
-        return dir.relativeFilePath(described);
-    QString archive = dir.relativeFilePath(source.Path());
-    if (archive.startsWith(QStringLiteral("../")))
-        archive = QFileInfo(source.Path()).absoluteFilePath();
-    return archive + described.mid(source.Path().size());
+        return shown(described);
+    return shown(source.Path()) + described.mid(source.Path().size());
 }
 
 // The fonts an engine loads from the install: the winning copy of each
@@ -207,6 +209,7 @@ struct TGameCoverage
 {
     QString Dir;
     QString Engine;    // the engine whose load order was followed; empty for a plain folder
+    QString EngineWhy; // why it was chosen, when it was guessed
     QStringList Names; // the fonts read, relative to Dir (ARCHIVE:NAME inside an archive)
     std::vector<std::vector<TLetterRow>> Rows;
     QStringList Warnings;
@@ -253,6 +256,7 @@ std::vector<TGameFontPlace> gameFontPlaces(const QCommandLineParser &parser,
     for (const QString &note : install.Notes())
         warn(note);
     result.Engine = EngineName(install.Engine());
+    result.EngineWhy = install.EngineReason();
     places = installFonts(install, folders.isEmpty() ? QStringList{install.Language()} : folders,
                           result.Warnings);
     if (places.empty())
@@ -340,8 +344,11 @@ QString gameCoverageText(const TCoverageRequest &request, const TGameCoverage &r
 {
     QString text = result.Engine.isEmpty()
                        ? QStringLiteral("fonts in %1:\n").arg(result.Dir)
-                       : QStringLiteral("fonts in %1, as the %2 engine loads them:\n")
-                             .arg(result.Dir, result.Engine);
+                       : QStringLiteral("fonts in %1, as the %2 engine loads them%3:\n")
+                             .arg(result.Dir, result.Engine,
+                                  result.EngineWhy.isEmpty()
+                                      ? QString()
+                                      : QStringLiteral(" (guessed: %1)").arg(result.EngineWhy));
     for (qsizetype f = 0; f < result.Names.size(); ++f)
         text += QStringLiteral("  %1 %2\n").arg(f + 1, 2).arg(result.Names[f]);
     for (qsizetype i = 0; i < request.Languages.size(); ++i) {
