@@ -156,6 +156,8 @@ public:
     void GridPaint();
     // The glyph between the two chosen letters, enlarged, as the game draws them.
     void NeighboursPaint();
+    // The codes that preview shows: the left letter, the current code, the right letter.
+    std::vector<uint8_t> NeighbourCodes() const;
     // The grid's cell size in pixels.
     int GridCellSize() const { return FCellSize; }
     // The scale of the neighbours' preview; 0 while it is off.

@@ -251,10 +251,8 @@ void TForm1::LayOutView()
     SetOuterSize(630 + grownWidth, 450 + grownHeight);
 }
 
-void TForm1::NeighboursPaint()
+std::vector<uint8_t> TForm1::NeighbourCodes() const
 {
-    QImage &picture = Image4->Picture();
-    picture.fill(Qt::black);
     // The first and the last letter of the text, where the code page has them,
     // around the current glyph.
     const TEncoding encoding(Document->CodePage());
@@ -270,6 +268,14 @@ void TForm1::NeighboursPaint()
     codes.push_back(Document->CurChar());
     if (!letters.isEmpty())
         add(letters.constLast());
+    return codes;
+}
+
+void TForm1::NeighboursPaint()
+{
+    QImage &picture = Image4->Picture();
+    picture.fill(Qt::black);
+    const std::vector<uint8_t> codes = NeighbourCodes();
     TTextPicture text;
     if (LayOutText(Document->FontData(), {codes}, TTextStyle{}, text) == TLayoutResult::Drawn) {
         // Centred, each pixel a square of the scale's side; what does not fit is cut.
