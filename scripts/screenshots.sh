@@ -22,7 +22,7 @@ if [ -z "${AAF_SCREENSHOTS_DISPLAY:-}" ]; then
         env AAF_SCREENSHOTS_DISPLAY=1 bash "$0" "$@"
 fi
 
-SHOTS=(picker main preview overview)
+SHOTS=(${AAF_SHOTS:-picker main preview overview tools})
 OUT=${1:-$AAF_ROOT/docs/screenshots}
 # The glyph shown: "Ж" in code page 866, the code page of the picker's table.
 ENCODING=cp866
@@ -127,6 +127,57 @@ shot_overview() {
     xdotool windowsize "$overview" 970 795
     settle 1
     take overview root -crop 1620x800+0+0
+}
+
+# The drawing tools on "ё": a line being dragged over the grid, and the
+# diaeresis selected and being moved, side by side; the neighbours' preview
+# (F4) below the glyph's properties. Everything is taken back afterwards.
+shot_tools() {
+    local preview overview
+    for title in "$PREVIEW_TITLE" '^Все символы$'; do
+        for w in $(xdotool search --onlyvisible --name "$title" 2>/dev/null); do
+            xdotool windowunmap "$w"
+        done
+    done
+    # The grid's cell (X, Y) in the main window.
+    cell() { echo $((280 + $1 * 10 + 5)) $((MENU_HEIGHT + 48 + $2 * 10 + 5)); }
+    click "$main" 150 $((MENU_HEIGHT + 360))
+    keys ctrl+g
+    settle 0.5
+    xdotool type --delay 20 "ё"
+    keys Return
+    settle 0.5
+    click "$main" 150 $((MENU_HEIGHT + 360))
+    keys F4 l
+    xdotool mousemove --window "$main" $(cell 1 21)
+    xdotool mousedown 1
+    for x in 4 8 12 14; do
+        xdotool mousemove --window "$main" $(cell $x $((21 - x / 2)))
+        settle 0.1
+    done
+    take tools-line "$main" -crop "630x$((MENU_HEIGHT + 412))+0+0"
+    xdotool mouseup 1
+    settle 0.3
+    keys ctrl+z m
+    xdotool mousemove --window "$main" $(cell 3 0)
+    xdotool mousedown 1
+    xdotool mousemove --window "$main" $(cell 12 1)
+    settle 0.2
+    xdotool mouseup 1
+    settle 0.3
+    xdotool mousemove --window "$main" $(cell 6 1)
+    xdotool mousedown 1
+    xdotool mousemove --window "$main" $(cell 5 1)
+    settle 0.1
+    xdotool mousemove --window "$main" $(cell 4 2)
+    take tools-select "$main" -crop "630x$((MENU_HEIGHT + 412))+0+0"
+    xdotool mouseup 1
+    settle 0.3
+    keys ctrl+z Escape b F4
+    convert "$OUT/tools-line.png" "$OUT/tools-select.png" -background white -splice 10x0 +append \
+        -chop 10x0 "$OUT/tools.png"
+    rm -f "$OUT/tools-line.png" "$OUT/tools-select.png"
+    echo "$OUT/tools.png"
 }
 
 # The preview's settings, as if a user had chosen them.

@@ -105,6 +105,10 @@ TForm1::TForm1() : Document(new TEditorDocument(this))
             [this] { Guarded([this] { CurCharChanged(); }); });
     connect(Document, &TEditorDocument::IntensitiesChanged, this,
             [this] { Guarded([this] { PalPaint(); }); });
+    connect(Document, &TEditorDocument::ToolChanged, this,
+            [this](TDrawTool tool) { Guarded([&] { ToolChanged(tool); }); });
+    connect(Document, &TEditorDocument::SketchChanged, this,
+            [this] { Guarded([this] { SketchChanged(); }); });
     connect(Document, &TEditorDocument::ModifiedChanged, this, &QWidget::setWindowModified);
     // A font from a game's archive names where it came from.
     connect(Document, &TEditorDocument::GameOriginChanged, this, [this](const QString &origin) {
@@ -120,6 +124,8 @@ TForm1::TForm1() : Document(new TEditorDocument(this))
     for (auto signal : {&QUndoStack::undoTextChanged, &QUndoStack::redoTextChanged})
         connect(stack, signal, this, &TForm1::UpdateUndoItems);
     FormCreate();
+    // The cell size and the neighbours' preview chosen in an earlier run.
+    LayOutView();
     // The picker and the parameters dialog, owned here, are handed the
     // document they change and this window, which they hide while they are up.
     Picker = new TForm2(*Document, this);
@@ -206,6 +212,7 @@ void TForm1::BuildMenu()
     ConnectHandler(Redo1, &QAction::triggered, this, &TForm1::Redo1Click);
     ConnectHandler(About1, &QAction::triggered, this, &TForm1::About1Click);
     BuildGlyphMenu();
+    BuildToolsMenu();
 
     View1 = new QMenu(QCoreApplication::translate("TForm1", "Вид"), MainMenu1);
     MainMenu1->insertMenu(About1, View1);
@@ -224,6 +231,7 @@ void TForm1::BuildMenu()
             [this](bool on) { Guarded([&] { GuidesToggled(on); }); });
     View1->addSeparator();
     BuildPickerCodePageMenu();
+    BuildZoomMenu();
 
     Edit1->addSeparator();
     ImportFont1 = Edit1->addAction(tr("Вставить символы из шрифта..."));
@@ -375,6 +383,11 @@ void TForm1::BuildControls()
         FitLabel(label, 100);
     Image2 = new TImage(GroupBox2, 105, 57);
     Image2->move(128, 40);
+    // Below the group, shown when chosen in "Вид"; LayOutView sizes it.
+    Image4 = new TImage(client, 265, 1);
+    Image4->move(8, 328);
+    Image4->setToolTip(tr("Символ между соседними буквами"));
+    Image4->hide();
     setTabOrder(SelectBut, WidthEdit);
     setTabOrder(WidthEdit, NumEdit);
     setTabOrder(NumEdit, HeightEdit);

@@ -23,8 +23,14 @@ class TTextPreview;
 class TForm2;
 class TForm3;
 
-// The grid shows each cell of the glyph's block as a square of this side in pixels.
+// The grid shows each cell of the glyph's block as a square of this side in
+// pixels, unless the user chose another size in "Вид".
 constexpr int CellSize = 10;
+// The cell sizes "Вид" offers.
+constexpr int CellSizes[] = {6, 8, 10, 14, 20};
+// The neighbours' preview, a choice of "Вид": the letters shown left and right
+// of the glyph by default (the first and the last of the text).
+inline constexpr char DefaultNeighbourText[] = "Hxl";
 // The preview's baseline row and the column on which the current glyph is centred.
 constexpr int PreviewOrigin = 50;
 // The dotted guides across the grid (0x00BBGGRR): the current glyph's bottom
@@ -122,6 +128,17 @@ public:
     void NextChar1Click();
     void GoToChar1Click();
     void IntensityKey(bool right, uint8_t value);
+    // The drawing tools: the tool chosen, the cell selection dropped or moved
+    // by one cell (the arrow keys).
+    void ToolClick(TDrawTool tool);
+    void DropSelection1Click();
+    void MoveSelectionKey(int dx, int dy);
+    // View settings of "Вид", kept between runs: the grid's cell size, the
+    // neighbours' preview (0 for none, or its scale) and its two letters.
+    void CellSizeClick(int size);
+    void ZoomClick(int step);
+    void NeighboursClick(int scale);
+    void NeighbourLetters1Click();
     void TextPreview1Click();
     void BuildPickerCodePageMenu();
     void Overview1Click();
@@ -134,6 +151,18 @@ public:
     // Drawing of the model into the palette, the preview and the grid.
     void ImagePaint();
     void PalPaint();
+    // The grid alone: the glyph, or the sketch of a drag under way, with the
+    // guides and the selection's frame over it.
+    void GridPaint();
+    // The glyph between the two chosen letters, enlarged, as the game draws them.
+    void NeighboursPaint();
+    // The codes that preview shows: the left letter, the current code, the right letter.
+    std::vector<uint8_t> NeighbourCodes() const;
+    // The grid's cell size in pixels.
+    int GridCellSize() const { return FCellSize; }
+    // The scale of the neighbours' preview; 0 while it is off.
+    int NeighboursScale() const { return FNeighboursScale; }
+    const QString &NeighbourText() const { return FNeighbourText; }
 
     // The window's background colour, in which the grid shows cells outside the glyph.
     TColor clBtnFace() const;
@@ -164,6 +193,8 @@ public:
     TSpinEdit *HeightEdit;
     QLabel *Label3;
     TImage *Image2;
+    // The neighbours' preview, below the glyph's properties; hidden while off.
+    TImage *Image4;
 
     QMenuBar *MainMenu1;
     QMenu *F1;
@@ -197,6 +228,19 @@ public:
     QAction *AddTopRow1;
     QAction *RemoveTopRow1;
     QAction *Compose1;
+    // "Инструменты", a section at the end of the Glyph menu (Tools1 is that
+    // menu): the drawing tools, each with its letter key (also the Cyrillic
+    // letter on the same key), and the selection dropped.
+    QMenu *Tools1;
+    QAction *Pencil1;
+    QAction *Line1;
+    QAction *Rectangle1;
+    QAction *Fill1;
+    QAction *Select1;
+    QAction *Pipette1;
+    QAction *DropSelection1;
+    // Not in a menu: the arrow keys move the cell selection while there is one.
+    QAction *MoveSelection1[4];
     // Not in a menu: the keys 0 to 9 choose the left intensity, Ctrl with them the right one.
     QAction *LeftIntensity1[10];
     QAction *RightIntensity1[10];
@@ -207,6 +251,13 @@ public:
     QAction *Guides1;
     // "Вид": the code page of the picker's table.
     QMenu *PickerCodePage1;
+    // "Вид": the cell size, and the neighbours' preview.
+    QMenu *CellSize1;
+    QAction *ZoomIn1;
+    QAction *ZoomOut1;
+    QAction *Neighbours2x1;
+    QAction *Neighbours3x1;
+    QAction *NeighbourLetters1;
     QAction *About1;
 
     // The text preview window, made when first opened; owned by the window.
@@ -270,6 +321,20 @@ private:
     void BuildMenu();
     // The Glyph menu, right after the Edit menu, and the intensity keys.
     void BuildGlyphMenu();
+    // "Инструменты" at the end of the Glyph menu, and the selection's keys.
+    void BuildToolsMenu();
+    // The cell size and the neighbours' preview at the end of "Вид".
+    void BuildZoomMenu();
+    // The tool chosen and the sketch: reactions to the document's signals.
+    void ToolChanged(TDrawTool tool);
+    void SketchChanged();
+    // Sizes the grid for the cell size, shows or hides the neighbours'
+    // preview, and grows the window to hold them (the specified size at the
+    // specified cell size with the preview off).
+    void LayOutView();
+    int FCellSize = CellSize;
+    int FNeighboursScale = 0;
+    QString FNeighbourText;
     // Sets the outer (frame) size of the window, which stays fixed.
     void SetOuterSize(int width, int height);
     QSize FOuterSize;

@@ -50,8 +50,6 @@ void TForm1::ImagePaint()
     preview.BrushColor = 0x000000;
     preview.FloodFillBorder(1, 1, 0x000001);
 
-    TCanvas &grid = Image1->Canvas();
-    const TColor background = clBtnFace();
     const TAafFont &FontData = Document->FontData();
     const int c = Document->CurChar();
     const auto &W = FontData.Widths;
@@ -65,28 +63,44 @@ void TForm1::ImagePaint()
 
     // Column by column, each from top to bottom: the order decides which glyph
     // shows where neighbours overlap (current, then previous, then next).
-    constexpr int s = CellSize;
     // The preview's anchor: glyphs stand on this row, the current one centred on this column.
     constexpr int o = PreviewOrigin;
     for (int x = 0; x < GlyphBlock; ++x) {
         for (int y = 0; y < GlyphBlock; ++y) {
-            if (x < W[c] && y < H[c]) {
-                const TColor color = IntensityColor(P[c][x][y]);
-                grid.PenColor = color;
-                grid.BrushColor = color;
-                grid.Rectangle(x * s, y * s, x * s + s, y * s + s);
-                preview.SetPixel(x - half + o, y - H[c] + o, color);
-            } else {
-                grid.PenColor = background;
-                grid.BrushColor = background;
-                grid.Rectangle(x * s, y * s, x * s + s, y * s + s);
-            }
+            if (x < W[c] && y < H[c])
+                preview.SetPixel(x - half + o, y - H[c] + o, IntensityColor(P[c][x][y]));
             if (hasPrev && x < W[c - 1] && y < H[c - 1])
                 preview.SetPixel(x - half - W[c - 1] - gap + o, y - H[c - 1] + o,
                                  IntensityColor(P[c - 1][x][y]));
             if (hasNext && x < W[c + 1] && y < H[c + 1])
                 preview.SetPixel(x - half + W[c] + gap + o, y - H[c + 1] + o,
                                  IntensityColor(P[c + 1][x][y]));
+        }
+    }
+
+    GridPaint();
+    if (FNeighboursScale > 0)
+        NeighboursPaint();
+}
+
+void TForm1::GridPaint()
+{
+    TCanvas &grid = Image1->Canvas();
+    const TColor background = clBtnFace();
+    const TAafFont &FontData = Document->FontData();
+    const int c = Document->CurChar();
+    const auto &W = FontData.Widths;
+    const auto &H = FontData.Heights;
+    // While a tool is dragged, what its release would make.
+    const TGlyph *sketch = Document->Sketch();
+    const auto &P = sketch ? sketch->Pixels : FontData.Pixels[c];
+    const int s = FCellSize;
+    for (int x = 0; x < GlyphBlock; ++x) {
+        for (int y = 0; y < GlyphBlock; ++y) {
+            const TColor color = x < W[c] && y < H[c] ? IntensityColor(P[x][y]) : background;
+            grid.PenColor = color;
+            grid.BrushColor = color;
+            grid.Rectangle(x * s, y * s, x * s + s, y * s + s);
         }
     }
 
@@ -100,6 +114,27 @@ void TForm1::ImagePaint()
         QRgb *row = reinterpret_cast<QRgb *>(picture.scanLine(line));
         for (int x = 0; x < picture.width(); x += 2)
             row[x] = ColorToArgb(guide.Color);
+    }
+
+    // The selection's frame on the edge of its cells, in black and white
+    // dashes that show on any intensity.
+    const TCellRect frame = Document->SketchFrame();
+    if (!frame.Empty()) {
+        const int left = frame.Left * s, top = frame.Top * s;
+        const int right = std::min((frame.Right + 1) * s - 1, picture.width() - 1);
+        const int bottom = std::min((frame.Bottom + 1) * s - 1, picture.height() - 1);
+        const auto dash = [&](int x, int y) {
+            reinterpret_cast<QRgb *>(picture.scanLine(y))[x] =
+                (x + y) / 3 % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+        };
+        for (int x = left; x <= right; ++x) {
+            dash(x, top);
+            dash(x, bottom);
+        }
+        for (int y = top; y <= bottom; ++y) {
+            dash(left, y);
+            dash(right, y);
+        }
     }
 }
 

@@ -52,6 +52,22 @@
         <source>размер символа</source>
         <translation>glyph size</translation>
     </message>
+    <message>
+        <source>линия</source>
+        <translation>line</translation>
+    </message>
+    <message>
+        <source>прямоугольник</source>
+        <translation>rectangle</translation>
+    </message>
+    <message>
+        <source>заливка</source>
+        <translation>fill</translation>
+    </message>
+    <message>
+        <source>перемещение выделения</source>
+        <translation>selection move</translation>
+    </message>
 </context>
 <context>
     <name>TForm1</name>
@@ -548,6 +564,70 @@
 %2?
 
 Yes: into the patch folder, No: somewhere else.</translation>
+    </message>
+    <message>
+        <source>Символ между соседними буквами</source>
+        <translation>The glyph between neighbouring letters</translation>
+    </message>
+    <message>
+        <source>Карандаш</source>
+        <translation>Pencil</translation>
+    </message>
+    <message>
+        <source>Линия</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>Прямоугольник</source>
+        <translation>Rectangle</translation>
+    </message>
+    <message>
+        <source>Заливка</source>
+        <translation>Fill</translation>
+    </message>
+    <message>
+        <source>Выделение</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>Пипетка</source>
+        <translation>Pipette</translation>
+    </message>
+    <message>
+        <source>Инструменты</source>
+        <translation>Tools</translation>
+    </message>
+    <message>
+        <source>Снять выделение</source>
+        <translation>Deselect</translation>
+    </message>
+    <message>
+        <source>Размер клетки</source>
+        <translation>Cell size</translation>
+    </message>
+    <message>
+        <source>%1 пикселей</source>
+        <translation>%1 pixels</translation>
+    </message>
+    <message>
+        <source>Крупнее</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>Мельче</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>Соседи крупно, ×%1</source>
+        <translation>Neighbours enlarged, ×%1</translation>
+    </message>
+    <message>
+        <source>Буквы по бокам...</source>
+        <translation>Neighbour letters...</translation>
+    </message>
+    <message>
+        <source>Буквы слева и справа от символа (первая и последняя):</source>
+        <translation>Letters left and right of the glyph (the first and the last):</translation>
     </message>
 </context>
 <context>

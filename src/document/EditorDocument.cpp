@@ -38,6 +38,31 @@ QString SizeStep()
 {
     return TEditorDocument::tr("размер символа");
 }
+QString LineStep()
+{
+    return TEditorDocument::tr("линия");
+}
+QString RectangleStep()
+{
+    return TEditorDocument::tr("прямоугольник");
+}
+QString FillStep()
+{
+    return TEditorDocument::tr("заливка");
+}
+QString MoveStep()
+{
+    return TEditorDocument::tr("перемещение выделения");
+}
+
+// The part of `rect` inside the glyph's rectangle; the empty rectangle for none.
+TCellRect CutToGlyph(const TGlyph &glyph, const TCellRect &rect)
+{
+    const TCellRect cut{std::max(rect.Left, 0), std::max(rect.Top, 0),
+                        std::min(rect.Right, VisibleWidth(glyph) - 1),
+                        std::min(rect.Bottom, VisibleHeight(glyph) - 1)};
+    return cut.Empty() ? TCellRect{} : cut;
+}
 // Where the code page is kept between runs (the text preview's key, where it
 // was first kept).
 const QString CodePageKey = QStringLiteral("preview/encoding");
@@ -105,6 +130,19 @@ struct TEditorDocument::TStroke
 {
     int Code;
     TGlyph Before;
+};
+
+// A drag of a tool from its press: where it began and where it is now.
+struct TEditorDocument::TDrag
+{
+    TCell From;
+    TCell To;
+    uint8_t Value = 0;
+    bool Constrain = false;
+    // The selection tool pressed inside the cell selection: it is moved.
+    bool Moving = false;
+    TGlyph Sketch{};
+    TCellRect Frame;
 };
 
 TEditorDocument::TEditorDocument(QObject *parent)
@@ -193,6 +231,9 @@ void TEditorDocument::SetCurChar(uint8_t code)
     FCurChar = code;
     if (FStroke)
         *FStroke = TStroke{code, Glyph(code)};
+    // The drag and the cell selection belong to the glyph they were made on.
+    FDrag.reset();
+    SetCellSelection({});
     AnnounceCurChar();
     // Moving off the selection leaves it.
     if (FSelection.any() && !FSelection[code])
@@ -264,9 +305,23 @@ void TEditorDocument::CopyGlyph()
 {
     const TCodes codes = TargetCodes();
     TClip clip;
-    for (int code = 0; code < 256; ++code)
-        if (codes[std::size_t(code)])
-            clip.Glyphs.push_back({uint8_t(code), Glyph(code)});
+    if (!FCellSelection.Empty() && codes.count() == 1 && codes[FCurChar]) {
+        // The selected cells alone, as a glyph of their own.
+        const TCellRect &r = FCellSelection;
+        const TGlyph glyph = Glyph(FCurChar);
+        TGlyph part{};
+        part.Width = uint8_t(r.Right - r.Left + 1);
+        part.Height = uint8_t(r.Bottom - r.Top + 1);
+        for (int x = r.Left; x <= r.Right; ++x)
+            for (int y = r.Top; y <= r.Bottom; ++y)
+                part.Pixels[x - r.Left][y - r.Top] = glyph.Pixels[x][y];
+        clip.Glyphs.push_back({FCurChar, part});
+        clip.Part = true;
+    } else {
+        for (int code = 0; code < 256; ++code)
+            if (codes[std::size_t(code)])
+                clip.Glyphs.push_back({uint8_t(code), Glyph(code)});
+    }
     clip.Glyph = clip.Glyphs.size() == 1 ? clip.Glyphs.front().Glyph : Glyph(FCurChar);
     // The text our copy puts on the system clipboard: taken as ours before
     // the clipboard tells its observers of it.
@@ -336,6 +391,19 @@ bool TEditorDocument::PasteGlyph(TClipOffer *offer)
         FClip = TClip{source, source.front().Glyph, text};
     } else if (found != TClipOffer::None && !FClip) {
         return false; // a text of no glyphs, and nothing copied here
+    } else if (FClip && FClip->Part && TargetCodes().count() == 1) {
+        // Selected cells: at the top-left, selected, ready to be moved.
+        const TGlyph part = FClip->Glyph;
+        TGlyph glyph = Glyph(FCurChar);
+        glyph.Width = std::max(glyph.Width, part.Width);
+        glyph.Height = std::max(glyph.Height, part.Height);
+        for (int x = 0; x < VisibleWidth(part); ++x)
+            for (int y = 0; y < VisibleHeight(part); ++y)
+                glyph.Pixels[x][y] = part.Pixels[x][y];
+        const bool changed = ReplaceGlyph(FCurChar, glyph, PasteStep());
+        SetTool(TDrawTool::Select);
+        SelectCells({0, 0}, {part.Width - 1, part.Height - 1});
+        return changed;
     } else if (ClipRange().size() > 1) {
         source = FClip->Glyphs;
     } else {
@@ -516,6 +584,174 @@ void TEditorDocument::FlushStroke()
     }
 }
 
+void TEditorDocument::SetTool(TDrawTool tool)
+{
+    if (tool == FTool)
+        return;
+    FTool = tool;
+    const bool drawn = FDrag != nullptr;
+    FDrag.reset();
+    if (FCellSelection.Empty() && drawn)
+        Q_EMIT SketchChanged();
+    SetCellSelection({});
+    Q_EMIT ToolChanged(tool);
+}
+
+void TEditorDocument::SetCellSelection(const TCellRect &rect)
+{
+    const TCellRect next = rect.Empty() ? TCellRect{} : rect;
+    if (next == FCellSelection)
+        return;
+    FCellSelection = next;
+    Q_EMIT SketchChanged();
+}
+
+void TEditorDocument::SelectCells(TCell a, TCell b)
+{
+    SetCellSelection(SelectionRect(Glyph(FCurChar), a, b));
+}
+
+void TEditorDocument::DropCellSelection()
+{
+    SetCellSelection({});
+}
+
+const TGlyph *TEditorDocument::Sketch() const
+{
+    return FDrag ? &FDrag->Sketch : nullptr;
+}
+
+TCellRect TEditorDocument::SketchFrame() const
+{
+    return FDrag && FTool == TDrawTool::Select ? FDrag->Frame : FCellSelection;
+}
+
+bool TEditorDocument::DrawLine(TCell from, TCell to, uint8_t value)
+{
+    TGlyph glyph = Glyph(FCurChar);
+    return PaintCells(glyph, LineCells(from, to), value) &&
+           ReplaceGlyph(FCurChar, glyph, LineStep());
+}
+
+bool TEditorDocument::DrawRectangle(TCell a, TCell b, uint8_t value, bool filled)
+{
+    TGlyph glyph = Glyph(FCurChar);
+    return PaintCells(glyph, RectangleCells(a, b, filled), value) &&
+           ReplaceGlyph(FCurChar, glyph, RectangleStep());
+}
+
+bool TEditorDocument::FillAt(TCell at, uint8_t value)
+{
+    TGlyph glyph = Glyph(FCurChar);
+    return FillArea(glyph, at, value) && ReplaceGlyph(FCurChar, glyph, FillStep());
+}
+
+bool TEditorDocument::MoveCellSelection(int dx, int dy)
+{
+    const TCellRect from = FCellSelection;
+    if (from.Empty() || (dx == 0 && dy == 0))
+        return false;
+    const TGlyph glyph = MoveCells(Glyph(FCurChar), from, dx, dy);
+    const bool changed = ReplaceGlyph(FCurChar, glyph, MoveStep());
+    SetCellSelection(
+        CutToGlyph(glyph, {from.Left + dx, from.Top + dy, from.Right + dx, from.Bottom + dy}));
+    return changed;
+}
+
+bool TEditorDocument::PickIntensity(TCell at, bool right)
+{
+    const TGlyph glyph = Glyph(FCurChar);
+    if (at.X < 0 || at.Y < 0 || at.X >= VisibleWidth(glyph) || at.Y >= VisibleHeight(glyph))
+        return false;
+    const uint8_t value = glyph.Pixels[at.X][at.Y];
+    if (right)
+        SetRightIntensity(value);
+    else
+        SetLeftIntensity(value);
+    return true;
+}
+
+void TEditorDocument::BeginDrag(TCell at, uint8_t value)
+{
+    if (FTool != TDrawTool::Line && FTool != TDrawTool::Rectangle && FTool != TDrawTool::Select)
+        return;
+    FlushStroke();
+    FDrag = std::make_unique<TDrag>();
+    FDrag->From = at;
+    FDrag->Value = value;
+    FDrag->Moving = FTool == TDrawTool::Select && FCellSelection.Contains(at);
+    UpdateDrag(at, false);
+}
+
+void TEditorDocument::DragTo(TCell at, bool constrain)
+{
+    if (!FDrag || (at == FDrag->To && constrain == FDrag->Constrain))
+        return;
+    UpdateDrag(at, constrain);
+}
+
+void TEditorDocument::UpdateDrag(TCell at, bool constrain)
+{
+    TDrag &drag = *FDrag;
+    drag.To = at;
+    drag.Constrain = constrain;
+    drag.Sketch = Glyph(FCurChar);
+    drag.Frame = {};
+    switch (FTool) {
+    case TDrawTool::Line:
+        PaintCells(drag.Sketch,
+                   LineCells(drag.From, constrain ? ConstrainedEnd(drag.From, at) : at),
+                   drag.Value);
+        break;
+    case TDrawTool::Rectangle:
+        PaintCells(drag.Sketch, RectangleCells(drag.From, at, constrain), drag.Value);
+        break;
+    case TDrawTool::Select:
+        if (drag.Moving) {
+            const int dx = at.X - drag.From.X, dy = at.Y - drag.From.Y;
+            const TCellRect &r = FCellSelection;
+            drag.Sketch = MoveCells(drag.Sketch, r, dx, dy);
+            drag.Frame =
+                CutToGlyph(drag.Sketch, {r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy});
+        } else {
+            drag.Frame = CutToGlyph(drag.Sketch, SelectionRect(drag.Sketch, drag.From, at));
+        }
+        break;
+    default:
+        break;
+    }
+    Q_EMIT SketchChanged();
+}
+
+bool TEditorDocument::EndDrag(TCell at, bool constrain)
+{
+    if (!FDrag)
+        return false;
+    const std::unique_ptr<TDrag> drag = std::move(FDrag);
+    bool changed = false;
+    switch (FTool) {
+    case TDrawTool::Line:
+        changed =
+            DrawLine(drag->From, constrain ? ConstrainedEnd(drag->From, at) : at, drag->Value);
+        break;
+    case TDrawTool::Rectangle:
+        changed = DrawRectangle(drag->From, at, drag->Value, constrain);
+        break;
+    case TDrawTool::Select:
+        if (drag->Moving)
+            changed = MoveCellSelection(at.X - drag->From.X, at.Y - drag->From.Y);
+        else
+            SetCellSelection(
+                CutToGlyph(Glyph(FCurChar), SelectionRect(Glyph(FCurChar), drag->From, at)));
+        break;
+    default:
+        break;
+    }
+    // The sketch is gone: the grid shows the glyph (and the selection) again.
+    Q_EMIT SketchChanged();
+    return changed;
+}
+
 void TEditorDocument::Undo()
 {
     FlushStroke();
@@ -548,6 +784,10 @@ void TEditorDocument::ApplyGlyph(int code, const TGlyph &glyph, bool makeCurrent
     // A stroke still under way goes on from what is there now.
     if (FStroke)
         *FStroke = TStroke{FCurChar, Glyph(FCurChar)};
+    // The cells selected were those of the glyph before (a move selects them
+    // again where they went).
+    if (code == FCurChar)
+        SetCellSelection({});
     // Told once the glyph is in place.
     if (moved)
         AnnounceCurChar();
@@ -564,6 +804,7 @@ void TEditorDocument::ApplyGlyphs(const TGlyphRange &glyphs)
     RecomputeMaxHeight(*FFontData);
     if (FStroke)
         *FStroke = TStroke{FCurChar, Glyph(FCurChar)};
+    SetCellSelection({});
     if (moved)
         AnnounceCurChar();
     Announce(TDocumentChange::Glyphs, -1);
@@ -596,6 +837,8 @@ void TEditorDocument::UpdateModified()
 
 void TEditorDocument::NewFont()
 {
+    FDrag.reset();
+    SetCellSelection({});
     SetGameOrigin(QString(), QString());
     FFileName.clear();
     FFileFormat = TFontFormat::Aaf;
@@ -607,6 +850,8 @@ void TEditorDocument::NewFont()
 
 void TEditorDocument::OpenFont(const TAafFont &font, const QString &fileName, TFontFormat format)
 {
+    FDrag.reset();
+    SetCellSelection({});
     SetGameOrigin(QString(), QString());
     FFileName = fileName;
     FFileFormat = format;

@@ -4,6 +4,7 @@
 
 #include "AafFile.h"
 #include "FontRead.h"
+#include "GlyphDraw.h"
 
 #include <bitset>
 #include <functional>
@@ -78,6 +79,10 @@ enum class TDocumentChange {
     Spacing, // the three spacing values
     Font     // everything: a new or an opened font
 };
+
+// The tools that draw on the grid. The pencil paints a cell at a time (a
+// stroke); the others act from a press to its release, each one step.
+enum class TDrawTool { Pencil, Line, Rectangle, Fill, Select, Pipette };
 
 // The editor document: the one font, the code being edited, the two painting
 // intensities, the glyph clipboard, the file name, the modified state and the
@@ -165,7 +170,8 @@ public:
     }
     // The current glyph, or the selected glyphs with their codes, into the
     // clipboard; also onto the system clipboard (ClipboardPort) when there is
-    // one, in the form GlyphRangeText gives.
+    // one, in the form GlyphRangeText gives. With a cell selection, only its
+    // cells, as a glyph of the selection's size.
     void CopyGlyph();
 
     // ---- Steps. Each is one step on the undo stack, made only when it changes
@@ -182,7 +188,10 @@ public:
     // selected, else it starts at the current code (codes beyond 255 dropped).
     // A clipboard text that holds no glyphs, or is longer than ClipTextLimit,
     // is not taken; the copy made here is pasted then, if there is one.
-    // `offer` receives what the system clipboard held.
+    // `offer` receives what the system clipboard held. The cells of a cell
+    // selection copied here go to the top-left of the current glyph (grown to
+    // hold them if need be) and become the cell selection, with the selection
+    // tool chosen, so that they can be moved.
     bool PasteGlyph(TClipOffer *offer = nullptr);
     // Several glyphs replaced as one step (codes not changed are left out);
     // undo and redo make the first code changed the current one.
@@ -230,6 +239,51 @@ public:
     bool PaintCell(int x, int y, uint8_t value);
     void EndStroke();
     bool InStroke() const { return FStroke != nullptr; }
+
+    // ---- The drawing tools. The tool, the cell selection and the sketch are
+    // editor state, none of them a step.
+    TDrawTool Tool() const { return FTool; }
+    // Another tool drops the cell selection and any drag under way;
+    // announced by ToolChanged.
+    void SetTool(TDrawTool tool);
+    // The rectangle of cells selected in the current glyph (the selection
+    // tool's); empty for none. It lies inside the glyph's rectangle.
+    const TCellRect &CellSelection() const { return FCellSelection; }
+    // Selects the cells between two corners, cut to the current glyph.
+    void SelectCells(TCell a, TCell b);
+    void DropCellSelection();
+    // While a drag is under way, the current glyph as its release would leave
+    // it (the grid shows it in place of the glyph); null otherwise.
+    const TGlyph *Sketch() const;
+    // The selection's frame the grid shows: the one being drawn or moved,
+    // else the cell selection; empty for none.
+    TCellRect SketchFrame() const;
+
+    // Steps of the tools on the current glyph, each one step when it changes
+    // something. Cells outside the glyph's rectangle are left alone.
+    // The straight line between two cells, both ends included.
+    bool DrawLine(TCell from, TCell to, uint8_t value);
+    // The outline of the rectangle between two corners, or all of it.
+    bool DrawRectangle(TCell a, TCell b, uint8_t value, bool filled);
+    // The 4-connected area of the cell's intensity takes `value`.
+    bool FillAt(TCell at, uint8_t value);
+    // The pixels of the cell selection moved by (dx, dy): what leaves the
+    // glyph is lost, what is uncovered is 0. The selection moves with them,
+    // cut to the glyph (gone once wholly outside).
+    bool MoveCellSelection(int dx, int dy);
+    // The cell's intensity becomes the left (or right) intensity, as a click
+    // on the palette makes it; false for a cell outside the glyph.
+    bool PickIntensity(TCell at, bool right);
+
+    // A drag of the line, the rectangle or the selection tool, from the press
+    // to the release; the release makes the step. A press inside the cell
+    // selection moves it, elsewhere it starts a new one. `constrain` is Shift
+    // held: a line kept horizontal, vertical or at 45 degrees, a rectangle
+    // filled (at the release).
+    void BeginDrag(TCell at, uint8_t value);
+    void DragTo(TCell at, bool constrain);
+    bool EndDrag(TCell at, bool constrain);
+    bool InDrag() const { return FDrag != nullptr; }
 
     void Undo();
     void Redo();
@@ -303,6 +357,10 @@ Q_SIGNALS:
     void LanguageChanged(const QString &language);
     void GameOriginChanged(const QString &described);
     void SelectionChanged();
+    void ToolChanged(TDrawTool tool);
+    // The sketch, its frame or the cell selection changed: the grid shows
+    // them anew.
+    void SketchChanged();
 
 private:
     friend class TGlyphCommand;
@@ -311,6 +369,7 @@ private:
     friend struct TDocumentBackdoor; // tests set up a state directly, with no step or signal
 
     struct TStroke;
+    struct TDrag;
 
     // Used by the commands: write a glyph or the spacing values and tell the observers.
     void ApplyGlyph(int code, const TGlyph &glyph, bool makeCurrent);
@@ -329,6 +388,9 @@ private:
     // Pushes the stroke painted so far as a step and goes on from here.
     void FlushStroke();
     void ResetHistory();
+    // The sketch and frame of the drag under way, for the cell it reached.
+    void UpdateDrag(TCell at, bool constrain);
+    void SetCellSelection(const TCellRect &rect);
     // Emits ModifiedChanged when IsModified differs from what was last told.
     void UpdateModified();
 
@@ -343,6 +405,9 @@ private:
         TGlyphRange Glyphs;
         TGlyph Glyph{};
         QString Text;
+        // The cells of a cell selection rather than a whole glyph: a paste
+        // lays them at the top-left of the current glyph and selects them.
+        bool Part = false;
     };
     std::optional<TClip> FClip;
     // The changes made while the undo stack runs a step, announced at its end.
@@ -358,6 +423,9 @@ private:
     QUndoStack *FUndoStack;
     std::unique_ptr<TStroke> FStroke;
     QString FCodePage;
+    TDrawTool FTool = TDrawTool::Pencil;
+    TCellRect FCellSelection;
+    std::unique_ptr<TDrag> FDrag;
     // The save notes told for this document.
     bool FTold[3] = {};
 };

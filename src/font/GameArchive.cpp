@@ -261,10 +261,15 @@ public:
                 error = QStringLiteral("%1: the directory ends inside entry %2").arg(path).arg(i);
                 return false;
             }
-            const std::string_view name(reinterpret_cast<const char *>(dir + at), nameLength);
+            // Filled where it lies: an entry built aside and copied in costs
+            // more than the rest of the parse (its copy waits for the stores).
+            TArchiveEntry &e = entries.emplace_back();
+            e.Name = std::string_view(reinterpret_cast<const char *>(dir + at), nameLength);
             at += nameLength;
-            entries.push_back(TArchiveEntry{name, readU32le(dir + at + 1), readU32le(dir + at + 5),
-                                            readU32le(dir + at + 9), dir[at]});
+            e.Flags = dir[at];
+            e.Size = readU32le(dir + at + 1);
+            e.Packed = readU32le(dir + at + 5);
+            e.Offset = readU32le(dir + at + 9);
             at += 13;
         }
         listed = true;

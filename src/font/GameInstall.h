@@ -51,6 +51,9 @@ public:
     // Why the engine was chosen when it was guessed; empty when it was given.
     const QString &EngineReason() const { return engineReason; }
     const QString &Language() const { return language; }
+    // Looks at the install as it is for another language: the fonts of that
+    // language's folders and its texts (the chain stays as it was built).
+    void SetLanguage(const QString &name) { language = name; }
     // The chain, first searched first; the game's own folder is the last.
     const std::vector<std::unique_ptr<TGameSource>> &Sources() const { return sources; }
     // What was noticed while building the chain (a mod listed but missing ...).

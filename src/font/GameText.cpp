@@ -78,6 +78,14 @@ void ComputeSums(const TGameMetrics &metrics, TWrapResult &result)
 std::size_t ClipLength(const TWrapResult &text, std::size_t from, std::size_t to, int64_t limit)
 {
     const int64_t *sums = text.Sums.data();
+    if (text.Growing) {
+        // Widths only grow: the codes drawn are those up to the first whose
+        // end passes the limit.
+        if (sums[to] - sums[from] <= limit)
+            return to - from;
+        return std::size_t(std::upper_bound(sums + from + 1, sums + to + 1, sums[from] + limit) -
+                           (sums + from + 1));
+    }
     std::size_t k = from;
     while (k < to && sums[k + 1] - sums[from] <= limit)
         ++k;

@@ -46,6 +46,7 @@ struct TCellRect
     {
         return c.X >= Left && c.X <= Right && c.Y >= Top && c.Y <= Bottom;
     }
+    friend bool operator==(const TCellRect &, const TCellRect &) = default;
 };
 
 // The rectangle with corners `a` and `b`, cut to the glyph's rectangle.

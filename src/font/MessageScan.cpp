@@ -30,6 +30,9 @@ namespace {
 // The game reads a field into a buffer of 1024 bytes with its terminating
 // zero, and refuses the whole file when a field does not fit.
 constexpr std::size_t MaxFieldLength = 1023;
+// The counts of a file's codes have one more entry, a spare one that the
+// vector count adds to where a block has fewer stops than it counts blindly.
+constexpr unsigned SpareCount = 256;
 // A message file is a few hundred kilobytes at most; anything far larger is
 // not one, and is not read into memory.
 constexpr int64_t MaxFileSize = 256 << 20;
@@ -42,13 +45,28 @@ constexpr std::size_t KeptCapacity = 4 << 20;
 // The line of a position, found by counting line feeds forward from the last
 // position asked: positions are asked in increasing order, so a file is
 // counted through once at most.
+// How many times `byte` occurs in [p, end): the bytes counted are sparse (line
+// feeds), so a search from one to the next beats a walk over every byte.
+std::size_t CountByte(const uint8_t *p, const uint8_t *end, uint8_t byte)
+{
+    std::size_t count = 0;
+    while (p < end) {
+        const void *found = std::memchr(p, byte, std::size_t(end - p));
+        if (!found)
+            break;
+        ++count;
+        p = static_cast<const uint8_t *>(found) + 1;
+    }
+    return count;
+}
+
 class TLineCursor
 {
 public:
     explicit TLineCursor(const uint8_t *data) : FData(data) {}
     int64_t LineAt(std::size_t offset)
     {
-        FLine += std::count(FData + FOffset, FData + offset, uint8_t('\n'));
+        FLine += int64_t(CountByte(FData + FOffset, FData + offset, '\n'));
         FOffset = offset;
         return FLine;
     }
@@ -69,8 +87,7 @@ struct TText
 
 std::size_t FieldLength(const uint8_t *p, const uint8_t *end)
 {
-    return std::size_t(end - p) - std::size_t(std::count(p, end, uint8_t('\n'))) -
-           std::size_t(std::count(p, end, uint8_t('\r')));
+    return std::size_t(end - p) - CountByte(p, end, '\n') - CountByte(p, end, '\r');
 }
 
 // A file read whole, or why it was not.
@@ -259,6 +276,7 @@ const uint8_t *CountToBracePortable(const uint8_t *p, const uint8_t *end, const 
 // The same sixteen bytes at a time, each looked up in the set of stops through
 // its two nibbles: bit h & 7 of tables[h >> 3][l] is set when code 16 h + l
 // stops.
+template <bool Frequent>
 __attribute__((target("ssse3"))) const uint8_t *
 CountToBraceSsse3(const uint8_t *p, const uint8_t *end, const uint8_t *stops,
                   const uint8_t (&tables)[2][16], int64_t *counts)
@@ -279,10 +297,27 @@ CountToBraceSsse3(const uint8_t *p, const uint8_t *end, const uint8_t *stops,
         const __m128i rows = _mm_or_si128(_mm_andnot_si128(upper, _mm_shuffle_epi8(low, lo)),
                                           _mm_and_si128(upper, _mm_shuffle_epi8(high, lo)));
         const __m128i hit = _mm_and_si128(rows, _mm_shuffle_epi8(bits, hi));
-        // Only the bytes that stop are counted (no brace is among them: each counts 1).
-        for (unsigned found =
-                 ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(hit, _mm_setzero_si128()))) & 0xFFFFu;
-             found != 0; found &= found - 1)
+        // Only the bytes that stop are counted (no brace is among them: each
+        // counts 1).
+        unsigned found =
+            ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(hit, _mm_setzero_si128()))) & 0xFFFFu;
+        if (!Frequent) {
+            for (; found != 0; found &= found - 1)
+                ++counts[p[__builtin_ctz(found)]];
+            continue;
+        }
+        // Where stops are frequent (a code a font lacks in every other word),
+        // a branch on them would be mispredicted in most blocks: the first
+        // two are counted without one, into the spare counter when there are
+        // fewer.
+        const unsigned first = unsigned(__builtin_ctz(found | 0x10000u));
+        found &= found - 1;
+        const unsigned second = unsigned(__builtin_ctz(found | 0x10000u));
+        found &= found - 1;
+        const unsigned firstCode = p[first & 15], secondCode = p[second & 15];
+        ++counts[first < 16 ? firstCode : SpareCount];
+        ++counts[second < 16 ? secondCode : SpareCount];
+        for (; found != 0; found &= found - 1)
             ++counts[p[__builtin_ctz(found)]];
     }
     return CountToBracePortable(p, end, stops, counts);
@@ -363,7 +398,8 @@ const uint8_t *TMessageScanner::CountToBrace(const uint8_t *p, const uint8_t *en
 {
 #ifdef AAF_SCAN_SSSE3
     if (HaveSsse3())
-        return CountToBraceSsse3(p, end, FStops, FStopTables, counts);
+        return FFrequentStops ? CountToBraceSsse3<true>(p, end, FStops, FStopTables, counts)
+                              : CountToBraceSsse3<false>(p, end, FStops, FStopTables, counts);
 #endif
     return CountToBracePortable(p, end, FStops, counts);
 }
@@ -405,11 +441,19 @@ void TMessageScanner::FitText(const uint8_t *begin, const uint8_t *end, TTextPla
     // The game drops the line breaks inside a text.
     const uint8_t *codes = begin;
     std::size_t count = std::size_t(end - begin);
-    if (std::memchr(codes, '\n', count) || std::memchr(codes, '\r', count)) {
-        FText.clear();
-        for (const uint8_t *q = begin; q < end; ++q)
-            if (*q != '\n' && *q != '\r')
-                FText.push_back(*q);
+    const auto lineBreak = [](const uint8_t *from, const uint8_t *to) {
+        const void *lf = std::memchr(from, '\n', std::size_t(to - from));
+        const void *cr = std::memchr(from, '\r', std::size_t(to - from));
+        const uint8_t *first = lf ? static_cast<const uint8_t *>(lf) : to;
+        return cr ? std::min(first, static_cast<const uint8_t *>(cr)) : first;
+    };
+    if (const uint8_t *at = lineBreak(begin, end); at != end) {
+        FText.assign(begin, at);
+        while (at != end) {
+            const uint8_t *next = at + 1;
+            at = lineBreak(next, end);
+            FText.insert(FText.end(), next, at);
+        }
         codes = FText.data();
         count = FText.size();
     }
@@ -453,12 +497,19 @@ bool TMessageScanner::ScanBytes(const uint8_t *data, std::size_t size, const QSt
         return false;
     };
 
-    // The first pass checks the file and counts the blank codes; what needs
-    // the texts again (their first places, their widths) comes in a second
-    // pass over a file known to be good, so that nothing grows with the
-    // number of its messages.
-    int64_t counts[256] = {};
+    // The first pass checks the file, counts the blank codes and measures the
+    // texts; what needs the texts again (their first places, their boxes)
+    // comes in a second pass over a file known to be good, so that nothing
+    // but the list of texts too wide grows with the number of its messages.
+    int64_t counts[SpareCount + 1] = {};
     int64_t texts = 0;
+    // The texts too wide, listed once the file is known to be good.
+    struct TWide
+    {
+        std::size_t Start; // of the message
+        int64_t Message, Width;
+    };
+    std::vector<TWide> wide;
     const uint8_t *const end = data + size;
     const uint8_t *p = data;
     int field = 0; // 0 number, 1 sound, 2 text
@@ -500,12 +551,22 @@ bool TMessageScanner::ScanBytes(const uint8_t *data, std::size_t size, const QSt
                 return skip(open, "a binary file (a zero byte)");
         } else {
             ++texts;
+            // The width is summed while the text is still in the cache.
+            if (FMaxWidth >= 0)
+                if (const int64_t width = TextWidth(begin, close); width > FMaxWidth)
+                    wide.push_back({messageStart, number, width});
         }
         field = (field + 1) % 3;
         p = close + 1;
     }
     if (counts[0] > 0)
         return skip(0, "a binary file (a zero byte)");
+    // How the next file is counted: without a branch per stop when this one
+    // had more than one in 64 bytes.
+    int64_t stops = 0;
+    for (int code = 0; code < 256; ++code)
+        stops += counts[code];
+    FFrequentStops = stops > int64_t(size / 64);
 
     // A good file: its findings join the scan's, with their lines.
     const int fileIndex = int(scan.Files.size());
@@ -520,13 +581,23 @@ bool TMessageScanner::ScanBytes(const uint8_t *data, std::size_t size, const QSt
     }
     for (int code = 0; code < 256; ++code)
         scan.Counts[code] += counts[code];
-    if (left == 0 && FMaxWidth < 0 && FOptions.Fits.empty())
+    TLineCursor wideLines(data);
+    for (const TWide &w : wide) {
+        const TMessageScan::TooWide found{{fileIndex, wideLines.LineAt(w.Start), w.Message},
+                                          w.Width};
+        ++scan.TooWideCount;
+        if (scan.TooWideSink)
+            scan.TooWideSink(scan, found);
+        else
+            scan.TooWideTexts.push_back(found);
+    }
+    if (left == 0 && FOptions.Fits.empty())
         return true;
-    // The first place of each code the scan had not seen, the texts too
-    // wide, and the texts that do not fit the boxes asked for, in one pass
-    // ended when nothing more is looked for. The places come in offset
-    // order, so that each line cursor only moves forward.
-    TLineCursor firstLines(data), wideLines(data), fitLines(data);
+    // The first place of each code the scan had not seen and the texts that
+    // do not fit the boxes asked for, in one pass ended when nothing more is
+    // looked for. The places come in offset order, so that each line cursor
+    // only moves forward.
+    TLineCursor firstLines(data), fitLines(data);
     forEachText(
         data, size,
         [&](const uint8_t *begin, const uint8_t *close, int64_t message, std::size_t start) {
@@ -536,23 +607,11 @@ bool TMessageScanner::ScanBytes(const uint8_t *data, std::size_t size, const QSt
                     --left;
                     scan.First[*q] = {fileIndex, firstLines.LineAt(std::size_t(q - data)), message};
                 }
-            if (FMaxWidth >= 0) {
-                const int64_t width = TextWidth(begin, close);
-                if (width > FMaxWidth) {
-                    const TMessageScan::TooWide found{{fileIndex, wideLines.LineAt(start), message},
-                                                      width};
-                    ++scan.TooWideCount;
-                    if (scan.TooWideSink)
-                        scan.TooWideSink(scan, found);
-                    else
-                        scan.TooWideTexts.push_back(found);
-                }
-            }
             if (!FOptions.Fits.empty())
                 FitText(
                     begin, close, {fileIndex, 0, message}, [&] { return fitLines.LineAt(start); },
                     scan);
-            return left > 0 || FMaxWidth >= 0 || !FOptions.Fits.empty();
+            return left > 0 || !FOptions.Fits.empty();
         });
     return true;
 }
@@ -1002,23 +1061,24 @@ private:
         }
         to.OverflowCount += from.OverflowCount;
         to.PagedCount += from.PagedCount;
-        std::size_t storedFrom = std::size_t(-1);
-        const uint8_t *stored = nullptr;
+        // Kept, the file's texts join the scan's store as they are, a block
+        // of their own (before the block being filled, which stays the last).
+        const uint8_t *texts = findings.Texts.data();
+        if (!to.OverflowSink && !findings.Overflows.empty()) {
+            auto owner = std::make_shared<std::vector<uint8_t>>(std::move(findings.Texts));
+            texts = owner->data();
+            to.TextStore.insert(to.TextStore.end() - (to.TextStore.empty() ? 0 : 1),
+                                std::shared_ptr<uint8_t[]>(owner, owner->data()));
+        }
         for (std::size_t k = 0; k < findings.Overflows.size(); ++k) {
             const TFileFindings::TOverflowCopy &copy = findings.Overflows[k];
             TMessageScan::Overflow o = copy.Found;
             o.Place.File += base;
-            if (to.OverflowSink) {
-                o.Text = findings.Texts.data() + copy.TextAt;
+            o.Text = texts + copy.TextAt;
+            if (to.OverflowSink)
                 to.OverflowSink(to, o, findings.Wraps[k]);
-                continue;
-            }
-            if (copy.TextAt != storedFrom) {
-                storedFrom = copy.TextAt;
-                stored = to.StoreText(findings.Texts.data() + copy.TextAt, o.TextLength);
-            }
-            o.Text = stored;
-            to.Overflows.push_back(o);
+            else
+                to.Overflows.push_back(o);
         }
         to.SkippedFiles.insert(to.SkippedFiles.end(), from.SkippedFiles.begin(),
                                from.SkippedFiles.end());

@@ -2,6 +2,7 @@
 
 #include "AafFile.h"
 #include "AafFont.h"
+#include "BlockList.h"
 #include "Encoding.h"
 #include "GameText.h"
 #include "MessageCheck.h"
@@ -9,7 +10,6 @@
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -80,7 +80,7 @@ struct TMessageScan
     // OverflowSink is set, handed to it with the wrapped lines as they are
     // found (the text lives only during the call), so that nothing of them is
     // held.
-    std::deque<Overflow> Overflows; // in blocks, so that a long list grows without being copied
+    TBlockList<Overflow> Overflows; // in blocks, so that a long list grows without being copied
     std::function<void(const TMessageScan &, const Overflow &, const TWrapResult &)> OverflowSink;
     int64_t OverflowCount = 0; // the texts that do not fit, paged ones left out
     int64_t PagedCount = 0;
@@ -150,6 +150,10 @@ private:
     // file binary), 2 for the closing brace that ends the text, 0 otherwise.
     uint8_t FStops[256];
     uint8_t FStopTables[2][16]; // the same set by nibbles, for a vector test
+    // Whether the last file had many stops, so that the next is counted
+    // without a branch per stop.
+    mutable bool FFrequentStops = false;
+    // `counts` has 257 entries: the last is a spare that counts nothing.
     const uint8_t *CountToBrace(const uint8_t *p, const uint8_t *end, int64_t *counts) const;
     // The width of a text as the game sums it: every code's advance.
     int64_t TextWidth(const uint8_t *p, const uint8_t *end) const;

@@ -195,6 +195,7 @@ QPoint wholePixels(const QMouseEvent *event)
 
 void TImage::mousePressEvent(QMouseEvent *event)
 {
+    FModifiers = event->modifiers();
     TMouseButton button;
     if (!toButton(event->button(), button))
         return;
@@ -210,12 +211,14 @@ void TImage::mouseDoubleClickEvent(QMouseEvent *event)
 
 void TImage::mouseMoveEvent(QMouseEvent *event)
 {
+    FModifiers = event->modifiers();
     const QPoint p = wholePixels(event);
     Q_EMIT MouseMove(p.x(), p.y());
 }
 
 void TImage::mouseReleaseEvent(QMouseEvent *event)
 {
+    FModifiers = event->modifiers();
     TMouseButton button;
     if (!toButton(event->button(), button))
         return;

@@ -62,6 +62,8 @@ public:
 
     QImage &Picture() { return FPicture; }
     TCanvas &Canvas() { return FCanvas; }
+    // The keyboard modifiers held at the last mouse event (Shift, Alt...).
+    Qt::KeyboardModifiers Modifiers() const { return FModifiers; }
     // Shows the picture's new content.
     // Shows the picture's new content at the next paint; one request covers
     // any number of drawing operations before it.
@@ -89,4 +91,5 @@ private:
     QImage FPicture;
     TCanvas FCanvas;
     bool FUpdatePending = false;
+    Qt::KeyboardModifiers FModifiers;
 };

@@ -1,8 +1,12 @@
 // The archive readers against the physical limits measured in the same run:
 // listing a DAT2 of 50,000 entries against reading its directory's bytes
-// alone (aim: at most 3x), and extracting every .msg of a 100 MB DAT2 against
-// reading and inflating the same entries with zlib alone (aim: at most 1.2x).
-// Both from the page cache.
+// alone (aim: at most 3x); extracting every .msg of a 100 MB DAT2 against
+// reading and inflating the same entries with zlib alone (aim: at most 1.2x);
+// and aaftool scan --game over an install whose master.dat is that archive,
+// against zlib alone (aim: at most 2x), by the wall clock and by processor
+// time. All from the page cache.
+#include "../tool/ProgramRun.h"
+#include "AafFile.h"
 #include "BenchUtil.h"
 #include "GameArchive.h"
 
@@ -11,8 +15,11 @@
 #include <random>
 #include <string>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <sys/resource.h>
 
 #include <zlib.h>
 
@@ -86,7 +93,69 @@ void benchListing(const QString &dir)
     Report("list it through the reader", reader, "the directory's bytes (aim <= 3x)", raw);
 }
 
-void benchExtract(const QString &dir)
+// The processor time of the children waited for so far, in microseconds.
+double childrenCpuMicros()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e6 +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
+// A font with a small glyph at every code from 33 on, so that a scan finds
+// nothing missing.
+std::vector<uint8_t> fullFont()
+{
+    auto font = std::make_unique<TAafFont>();
+    std::memset(font.get(), 0, sizeof(TAafFont));
+    font->MaxHeight = 8;
+    font->HGap = 1;
+    font->SpaceWidth = 4;
+    font->VGap = 2;
+    for (int code = 33; code < 256; ++code) {
+        font->Widths[code] = 5;
+        font->Heights[code] = 8;
+        font->Pixels[code][2][4] = 9;
+    }
+    return SerializeFont(*font);
+}
+
+// What zlib alone takes to read and inflate the texts: wall clock and processor time.
+struct TZlibAlone
+{
+    double Wall, Cpu;
+};
+
+// aaftool scan --game over the install `game`, whose master.dat holds the
+// texts, against zlib alone.
+void benchScan(const QString &game, const TZlibAlone &zlib)
+{
+    const QStringList args{
+        QStringLiteral("scan"),       QStringLiteral("--game"), game,
+        QStringLiteral("--encoding"), QStringLiteral("cp1251"), QStringLiteral("--json"),
+        QStringLiteral("font3.aaf")};
+    int status = 0;
+    std::size_t said = 0;
+    std::vector<double> cpu;
+    const double wall = MedianMicros(
+        [&] {
+            const double before = childrenCpuMicros();
+            const TRun run = RunProgram(QStringLiteral(AAFTOOL_PATH), args);
+            cpu.push_back(childrenCpuMicros() - before);
+            status = run.Status;
+            said = std::size_t(run.Bytes.size());
+        },
+        5);
+    if (status != 0 || said == 0)
+        std::exit(1);
+    cpu.erase(cpu.begin()); // the warm-up
+    std::nth_element(cpu.begin(), cpu.begin() + cpu.size() / 2, cpu.end());
+    Report("aaftool scan --game over the install", wall, "zlib alone (aim <= 2x)", zlib.Wall);
+    Report("  processor time", cpu[cpu.size() / 2], "zlib alone's processor time", zlib.Cpu);
+}
+
+// Extracts the texts of an install's master.dat; returns what zlib alone takes.
+TZlibAlone benchExtract(const QString &game)
 {
     const std::size_t total = BenchQuick() ? (8u << 20) : (100u << 20);
     std::mt19937 random(32);
@@ -101,9 +170,13 @@ void benchExtract(const QString &dir)
     for (int i = 0; i < 200; ++i)
         files.push_back({"art\\intrface\\i" + std::to_string(i) + ".frm",
                          std::vector<uint8_t>(5000, uint8_t(i))});
-    const QString path = dir + QStringLiteral("/texts.dat");
+    const QString path = game + QStringLiteral("/master.dat");
     const std::vector<uint8_t> archive = WriteDat2(files);
-    if (!writeFile(path, archive))
+    const std::string cfg = "[system]\r\nlanguage=russian\r\nmaster_dat=master.dat\r\n"
+                            "master_patches=data\r\n";
+    if (!QDir().mkpath(game + QStringLiteral("/data")) || !writeFile(path, archive) ||
+        !writeFile(game + QStringLiteral("/fallout2.cfg"), {cfg.begin(), cfg.end()}) ||
+        !writeFile(game + QStringLiteral("/data/font3.aaf"), fullFont()))
         std::exit(1);
 
     // The limit: the same entries' packed bytes read from the file and inflated by zlib.
@@ -120,23 +193,23 @@ void benchExtract(const QString &dir)
     const uint64_t dataStart = 0;
     std::vector<uint8_t> packed, unpacked;
     std::size_t rawBytes = 0;
-    const double raw = MedianMicros(
-        [&] {
-            QFile f(path);
-            f.open(QIODevice::ReadOnly);
-            rawBytes = 0;
-            for (const std::size_t i : texts) {
-                const TArchiveEntry &e = source->Entries()[i];
-                packed.resize(e.Packed);
-                f.seek(qint64(dataStart + e.Offset));
-                f.read(reinterpret_cast<char *>(packed.data()), qint64(e.Packed));
-                unpacked.resize(e.Size);
-                uLongf size = uLongf(e.Size);
-                uncompress(unpacked.data(), &size, packed.data(), uLong(e.Packed));
-                rawBytes += size;
-            }
-        },
-        5);
+    const auto zlibAlone = [&] {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        rawBytes = 0;
+        for (const std::size_t i : texts) {
+            const TArchiveEntry &e = source->Entries()[i];
+            packed.resize(e.Packed);
+            f.seek(qint64(dataStart + e.Offset));
+            f.read(reinterpret_cast<char *>(packed.data()), qint64(e.Packed));
+            unpacked.resize(e.Size);
+            uLongf size = uLongf(e.Size);
+            uncompress(unpacked.data(), &size, packed.data(), uLong(e.Packed));
+            rawBytes += size;
+        }
+    };
+    const double raw = MedianMicros(zlibAlone, 5);
+    const double rawCpu = MedianCpuMicros(zlibAlone, 5);
     std::size_t readerBytes = 0;
     const double reader = MedianMicros(
         [&] {
@@ -158,6 +231,8 @@ void benchExtract(const QString &dir)
                 readerBytes, archive.size());
     Report("read and inflate them with zlib alone", raw, "(the limit)", raw);
     Report("extract them through the reader", reader, "zlib alone (aim <= 1.2x)", raw);
+    Report("zlib alone, processor time", rawCpu, "(the limit)", rawCpu);
+    return {raw, rawCpu};
 }
 
 } // namespace
@@ -166,6 +241,7 @@ int main()
 {
     QTemporaryDir dir;
     benchListing(dir.path());
-    benchExtract(dir.path());
+    const QString game = dir.filePath(QStringLiteral("game"));
+    benchScan(game, benchExtract(game));
     return 0;
 }

@@ -25,6 +25,7 @@
 #include <QUndoStack>
 
 Q_DECLARE_METATYPE(TDocumentChange)
+Q_DECLARE_METATYPE(TDrawTool)
 
 namespace {
 
@@ -79,6 +80,34 @@ TGlyph Pattern(int width, int height)
         for (int y = 0; y < height; ++y)
             glyph.Pixels[x][y] = uint8_t((x + 2 * y) % 10);
     return glyph;
+}
+
+// A glyph drawn as text: rows separated by spaces, a digit per cell, '.' for 0.
+TGlyph Drawn(const QString &rows)
+{
+    const QStringList lines = rows.split(QLatin1Char(' '));
+    TGlyph glyph{};
+    glyph.Width = uint8_t(lines.front().size());
+    glyph.Height = uint8_t(lines.size());
+    for (int y = 0; y < lines.size(); ++y)
+        for (int x = 0; x < lines[y].size(); ++x)
+            glyph.Pixels[x][y] =
+                lines[y][x] == QLatin1Char('.') ? 0 : uint8_t(lines[y][x].digitValue());
+    return glyph;
+}
+
+// The glyph's rectangle as Drawn writes it.
+QString Drawing(const TGlyph &glyph)
+{
+    QStringList lines;
+    for (int y = 0; y < glyph.Height; ++y) {
+        QString line;
+        for (int x = 0; x < glyph.Width; ++x)
+            line += glyph.Pixels[x][y] ? QChar(QLatin1Char(char('0' + glyph.Pixels[x][y])))
+                                       : QLatin1Char('.');
+        lines << line;
+    }
+    return lines.join(QLatin1Char(' '));
 }
 
 } // namespace
@@ -741,6 +770,244 @@ private Q_SLOTS:
         }
         QCOMPARE(TEditorDocument().Language(), QString());
         QSettings().remove(key);
+    }
+
+    // Each tool from its press to its release, on a 5 x 5 glyph: the cells it
+    // sets, as one step that undo takes back whole.
+    void eachToolDrawsItsCellsAsOneStep_data()
+    {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QPoint>("from");
+        QTest::addColumn<QPoint>("to");
+        QTest::addColumn<bool>("shift");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QString>("drawn");
+        const QString empty = QStringLiteral("..... ..... ..... ..... .....");
+        const auto row = [&](const char *name, TDrawTool tool, const QString &start, QPoint from,
+                             QPoint to, bool shift, int value, const char *drawn) {
+            QTest::newRow(name) << int(tool) << start << from << to << shift << value
+                                << QString::fromLatin1(drawn);
+        };
+        const TDrawTool line = TDrawTool::Line, rect = TDrawTool::Rectangle, fill = TDrawTool::Fill;
+        // The eight octants from the middle.
+        row("line ESE", line, empty, {2, 2}, {4, 3}, false, 7, "..... ..... ..7.. ...77 .....");
+        row("line SSE", line, empty, {2, 2}, {3, 4}, false, 7, "..... ..... ..7.. ...7. ...7.");
+        row("line SSW", line, empty, {2, 2}, {1, 4}, false, 7, "..... ..... ..7.. .7... .7...");
+        row("line WSW", line, empty, {2, 2}, {0, 3}, false, 7, "..... ..... ..7.. 77... .....");
+        row("line WNW", line, empty, {2, 2}, {0, 1}, false, 7, "..... 77... ..7.. ..... .....");
+        row("line NNW", line, empty, {2, 2}, {1, 0}, false, 7, ".7... .7... ..7.. ..... .....");
+        row("line NNE", line, empty, {2, 2}, {3, 0}, false, 7, "...7. ...7. ..7.. ..... .....");
+        row("line ENE", line, empty, {2, 2}, {4, 1}, false, 7, "..... ...77 ..7.. ..... .....");
+        row("line slope 1/2", line, empty, {0, 0}, {4, 2}, false, 3,
+            "3.... .33.. ...33 ..... .....");
+        row("line diagonal", line, empty, {4, 0}, {0, 4}, false, 9,
+            "....9 ...9. ..9.. .9... 9....");
+        row("line one cell", line, empty, {1, 3}, {1, 3}, false, 5,
+            "..... ..... ..... .5... .....");
+        row("line with Shift: horizontal", line, empty, {0, 1}, {4, 2}, true, 9,
+            "..... 99999 ..... ..... .....");
+        row("line with Shift: 45 degrees", line, empty, {0, 0}, {3, 4}, true, 9,
+            "9.... .9... ..9.. ...9. ....9");
+        row("line out of the glyph", line, empty, {3, 1}, {9, 1}, false, 4,
+            "..... ...44 ..... ..... .....");
+        row("line of the right intensity 0", line, QStringLiteral("99999 99999 ..... ..... ....."),
+            {0, 0}, {4, 0}, false, 0, "..... 99999 ..... ..... .....");
+        row("rectangle", rect, empty, {3, 3}, {1, 0}, false, 6, ".666. .6.6. .6.6. .666. .....");
+        row("rectangle filled with Shift", rect, empty, {1, 0}, {3, 3}, true, 6,
+            ".666. .666. .666. .666. .....");
+        row("rectangle of one cell", rect, empty, {2, 2}, {2, 2}, false, 8,
+            "..... ..... ..8.. ..... .....");
+        row("rectangle of one row", rect, empty, {4, 4}, {0, 4}, false, 8,
+            "..... ..... ..... ..... 88888");
+        row("rectangle beyond the edge", rect, empty, {3, 3}, {7, 7}, false, 2,
+            "..... ..... ..... ...22 ...2.");
+        row("fill to the glyph's edges", fill, empty, {2, 2}, {2, 2}, false, 1,
+            "11111 11111 11111 11111 11111");
+        row("fill inside a ring", fill, QStringLiteral("..... .333. .3.3. .333. ....."), {2, 2},
+            {2, 2}, false, 5, "..... .333. .353. .333. .....");
+        row("fill around a ring", fill, QStringLiteral("..... .333. .3.3. .333. ....."), {0, 0},
+            {0, 0}, false, 5, "55555 53335 53.35 53335 55555");
+        row("fill of one intensity only", fill, QStringLiteral("33... 3.... ..... ....3 ...33"),
+            {0, 0}, {0, 0}, false, 7, "77... 7.... ..... ....3 ...33");
+        row("fill stops at a diagonal", fill, QStringLiteral("1.... .1... ..... ..... ....."),
+            {0, 0}, {0, 0}, false, 2, "2.... .1... ..... ..... .....");
+    }
+
+    void eachToolDrawsItsCellsAsOneStep()
+    {
+        QFETCH(int, tool);
+        QFETCH(QString, start);
+        QFETCH(QPoint, from);
+        QFETCH(QPoint, to);
+        QFETCH(bool, shift);
+        QFETCH(int, value);
+        QFETCH(QString, drawn);
+        doc->ReplaceGlyph(65, Drawn(start), QStringLiteral("set-up"));
+        const auto before = Snapshot(*doc);
+        doc->SetTool(TDrawTool(tool));
+        const TCell a{from.x(), from.y()}, b{to.x(), to.y()};
+        if (TDrawTool(tool) == TDrawTool::Fill) {
+            QVERIFY(doc->FillAt(a, uint8_t(value)));
+        } else {
+            doc->BeginDrag(a, uint8_t(value));
+            QVERIFY(doc->Sketch());
+            doc->DragTo({(a.X + b.X) / 2, a.Y}, false);
+            doc->DragTo(b, shift);
+            // The sketch shows what the release makes; the font is not touched yet.
+            QCOMPARE(Drawing(*doc->Sketch()), drawn);
+            QVERIFY(Same(*before, doc->FontData()));
+            QVERIFY(doc->EndDrag(b, shift));
+            QVERIFY(!doc->Sketch());
+        }
+        QCOMPARE(Drawing(doc->Glyph(65)), drawn);
+        QCOMPARE(doc->UndoStack().count(), 2);
+        doc->Undo();
+        QVERIFY(Same(*before, doc->FontData()));
+        doc->Redo();
+        QCOMPARE(Drawing(doc->Glyph(65)), drawn);
+    }
+
+    void toolsThatChangeNothingMakeNoStep()
+    {
+        doc->ReplaceGlyph(65, Drawn(QStringLiteral("777 777 777")), QStringLiteral("set-up"));
+        QVERIFY(!doc->DrawLine({0, 0}, {2, 2}, 7));
+        QVERIFY(!doc->DrawRectangle({0, 0}, {2, 2}, 7, true));
+        QVERIFY(!doc->FillAt({1, 1}, 7));
+        QVERIFY(!doc->FillAt({3, 1}, 5)); // outside the glyph
+        QVERIFY(!doc->DrawLine({4, 4}, {9, 9}, 5));
+        QCOMPARE(doc->UndoStack().count(), 1);
+    }
+
+    // The selection tool: cells selected by a drag, then moved by a drag that
+    // starts inside them; what leaves the glyph is lost, what is uncovered is 0.
+    void aSelectionMovesItsCells_data()
+    {
+        QTest::addColumn<QRect>("selected"); // the drag that selects
+        QTest::addColumn<QPoint>("by");      // the move
+        QTest::addColumn<QString>("drawn");
+        QTest::addColumn<QRect>("after"); // the selection after the move; empty for none
+        QTest::newRow("inside") << QRect(QPoint(0, 0), QPoint(1, 1)) << QPoint(2, 1)
+                                << QStringLiteral("..... ..12. ..34. ...55 ...55")
+                                << QRect(QPoint(2, 1), QPoint(3, 2));
+        QTest::newRow("onto other cells")
+            << QRect(QPoint(0, 0), QPoint(1, 1)) << QPoint(3, 3)
+            << QStringLiteral("..... ..... ..... ...12 ...34") << QRect(QPoint(3, 3), QPoint(4, 4));
+        QTest::newRow("partly out of the glyph")
+            << QRect(QPoint(0, 0), QPoint(1, 1)) << QPoint(4, 3)
+            << QStringLiteral("..... ..... ..... ...51 ...53") << QRect(QPoint(4, 3), QPoint(4, 4));
+        QTest::newRow("out at the top left")
+            << QRect(QPoint(3, 3), QPoint(4, 4)) << QPoint(-4, -4)
+            << QStringLiteral("52... 34... ..... ..... .....") << QRect(QPoint(0, 0), QPoint(0, 0));
+        QTest::newRow("wholly out") << QRect(QPoint(0, 0), QPoint(1, 1)) << QPoint(0, 5)
+                                    << QStringLiteral("..... ..... ..... ...55 ...55") << QRect();
+        QTest::newRow("selected beyond the glyph")
+            << QRect(QPoint(-3, -3), QPoint(1, 0)) << QPoint(0, 2)
+            << QStringLiteral("..... 34... 12... ...55 ...55") << QRect(QPoint(0, 2), QPoint(1, 2));
+    }
+
+    void aSelectionMovesItsCells()
+    {
+        QFETCH(QRect, selected);
+        QFETCH(QPoint, by);
+        QFETCH(QString, drawn);
+        QFETCH(QRect, after);
+        doc->ReplaceGlyph(65, Drawn(QStringLiteral("12... 34... ..... ...55 ...55")),
+                          QStringLiteral("set-up"));
+        const auto before = Snapshot(*doc);
+        doc->SetTool(TDrawTool::Select);
+        doc->BeginDrag({selected.left(), selected.top()}, 9);
+        doc->DragTo({selected.right(), selected.bottom()}, false);
+        QVERIFY(doc->CellSelection().Empty()); // while it is drawn, only its frame
+        QVERIFY(!doc->SketchFrame().Empty());
+        QVERIFY(!doc->EndDrag({selected.right(), selected.bottom()}, false)); // no step
+        const TCellRect cut = doc->CellSelection();
+        QVERIFY(!cut.Empty());
+        // A drag from a cell inside the selection moves it.
+        const TCell grip{cut.Right, cut.Bottom};
+        const TCell to{grip.X + by.x(), grip.Y + by.y()};
+        doc->BeginDrag(grip, 9);
+        doc->DragTo(to, false);
+        QCOMPARE(Drawing(*doc->Sketch()), drawn);
+        QVERIFY(doc->EndDrag(to, false));
+        QCOMPARE(Drawing(doc->Glyph(65)), drawn);
+        const TCellRect &now = doc->CellSelection();
+        QCOMPARE(now.Empty(), after.isEmpty());
+        if (!after.isEmpty())
+            QCOMPARE(QRect(QPoint(now.Left, now.Top), QPoint(now.Right, now.Bottom)), after);
+        QCOMPARE(doc->UndoStack().count(), 2);
+        doc->Undo();
+        QVERIFY(Same(*before, doc->FontData()));
+    }
+
+    void theArrowsMoveTheSelectionAndAnotherToolDropsIt()
+    {
+        doc->ReplaceGlyph(65, Drawn(QStringLiteral("12... 34... ..... ..... .....")),
+                          QStringLiteral("set-up"));
+        doc->SetTool(TDrawTool::Select);
+        doc->SelectCells({0, 0}, {1, 1});
+        QVERIFY(doc->MoveCellSelection(1, 0));
+        QVERIFY(doc->MoveCellSelection(0, 1));
+        QCOMPARE(Drawing(doc->Glyph(65)), QStringLiteral("..... .12.. .34.. ..... ....."));
+        QCOMPARE(doc->UndoStack().count(), 3); // one step each
+        QCOMPARE(doc->CellSelection().Left, 1);
+        QCOMPARE(doc->CellSelection().Top, 1);
+        QSignalSpy tool(doc.get(), &TEditorDocument::ToolChanged);
+        doc->SetTool(TDrawTool::Pencil);
+        QCOMPARE(tool.count(), 1);
+        QVERIFY(doc->CellSelection().Empty());
+        QVERIFY(!doc->MoveCellSelection(1, 0));
+        // Another code drops it too.
+        doc->SetTool(TDrawTool::Select);
+        doc->SelectCells({0, 0}, {1, 1});
+        doc->SetCurChar(66);
+        QVERIFY(doc->CellSelection().Empty());
+    }
+
+    void aCopyOfSelectedCellsPastesAsAMovableSelection()
+    {
+        TFakeClipboard clipboard;
+        doc->ReplaceGlyph(65, Drawn(QStringLiteral(".... .12. .34. ....")), QStringLiteral("a"));
+        doc->SetTool(TDrawTool::Select);
+        doc->SelectCells({1, 1}, {2, 2});
+        doc->CopyGlyph();
+        QCOMPARE(Drawing(doc->GlyphClip()), QStringLiteral("12 34"));
+        doc->SetCurChar(66);
+        doc->ReplaceGlyph(66, Drawn(QStringLiteral("555 555 555")), QStringLiteral("b"));
+        doc->SetTool(TDrawTool::Pencil);
+        QVERIFY(doc->PasteGlyph());
+        QCOMPARE(Drawing(doc->Glyph(66)), QStringLiteral("125 345 555"));
+        QCOMPARE(doc->Tool(), TDrawTool::Select);
+        const TCellRect &r = doc->CellSelection();
+        QCOMPARE(QRect(QPoint(r.Left, r.Top), QPoint(r.Right, r.Bottom)),
+                 QRect(QPoint(0, 0), QPoint(1, 1)));
+        QVERIFY(doc->MoveCellSelection(1, 1));
+        QCOMPARE(Drawing(doc->Glyph(66)), QStringLiteral("..5 .12 534"));
+        // Into a smaller glyph: the glyph grows to hold the cells.
+        doc->SetCurChar(67);
+        QVERIFY(doc->PasteGlyph());
+        QCOMPARE(Drawing(doc->Glyph(67)), QStringLiteral("12 34"));
+        // Without a selection, the whole glyph is copied as before.
+        doc->SetCurChar(65);
+        doc->CopyGlyph();
+        QCOMPARE(Drawing(doc->GlyphClip()), QStringLiteral(".... .12. .34. ...."));
+    }
+
+    void thePipettePicksTheButtonsIntensity()
+    {
+        doc->ReplaceGlyph(65, Drawn(QStringLiteral("3. .6")), QStringLiteral("a"));
+        doc->SetLeftIntensity(9);
+        doc->SetRightIntensity(0);
+        QSignalSpy spy(doc.get(), &TEditorDocument::IntensitiesChanged);
+        QVERIFY(doc->PickIntensity({0, 0}, false));
+        QCOMPARE(doc->LeftIntensity(), uint8_t(3));
+        QVERIFY(doc->PickIntensity({1, 1}, true));
+        QCOMPARE(doc->RightIntensity(), uint8_t(6));
+        QCOMPARE(doc->LeftIntensity(), uint8_t(3));
+        QVERIFY(!doc->PickIntensity({2, 0}, false)); // outside the glyph
+        QVERIFY(!doc->PickIntensity({-1, 0}, true));
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(doc->UndoStack().count(), 1); // no step
     }
 };
 

@@ -100,7 +100,10 @@ private Q_SLOTS:
                               u"Отразить по вертикали"_s, u"Обрезать"_s, u"Очистить"_s,
                               u"Предыдущий символ"_s, u"Следующий символ"_s,
                               u"Перейти к символу..."_s, u"Добавить строку сверху"_s,
-                              u"Убрать строку сверху"_s, u"Составить символ"_s}));
+                              u"Убрать строку сверху"_s, u"Составить символ"_s,
+                              // The drawing tools' section.
+                              u"Карандаш"_s, u"Линия"_s, u"Прямоугольник"_s, u"Заливка"_s,
+                              u"Выделение"_s, u"Пипетка"_s, u"Снять выделение"_s}));
         // No two commands of the window share a key.
         QList<QKeySequence> all;
         for (QAction *action : Form1->findChildren<QAction *>())

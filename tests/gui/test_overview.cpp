@@ -138,7 +138,10 @@ private Q_SLOTS:
         // Then, after another separator, the code page of the picker's table.
         QVERIFY(view.value(overview + 3)->isSeparator());
         QCOMPARE(view.value(overview + 4), Form1->PickerCodePage1->menuAction());
-        QCOMPARE(view.last(), Form1->PickerCodePage1->menuAction());
+        // Then, after another separator, the cell size and the neighbours' preview.
+        QVERIFY(view.value(overview + 5)->isSeparator());
+        QCOMPARE(view.value(overview + 6), Form1->CellSize1->menuAction());
+        QCOMPARE(view.last(), Form1->NeighbourLetters1);
         for (QAction *action :
              {Form1->ImportFont1, Form1->AddTopRow1, Form1->RemoveTopRow1, Form1->Compose1})
             QVERIFY2(!action->shortcut().isEmpty(), qPrintable(action->text()));

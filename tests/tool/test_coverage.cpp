@@ -9,6 +9,7 @@
 
 #include <array>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 
@@ -297,6 +298,49 @@ TEST(MessageScan, MalformedFilesAreSkippedWithTheirLine)
         EXPECT_EQ(scan.Messages, 0) << c.name;
         EXPECT_EQ(scan.Counts[uint8_t('a')], 0) << c.name;
     }
+}
+
+TEST(MessageScan, CountsHoldHoweverDenseTheBlankCodes)
+{
+    // The counting changes its way after a file with many blank codes: files
+    // of every density, each after one of every other density, count every
+    // blank code, however many share a block of sixteen bytes.
+    const TEncoding cp1251(QStringLiteral("cp1251"));
+    const auto font = LitFont(cp1251, "і№Ё", false);
+    const uint8_t blank[] = {0xB3, 0xB9, 0xA8};
+    std::mt19937 random(7);
+    std::vector<std::string> files;
+    std::vector<std::array<int64_t, 3>> expected;
+    for (const int density : {0, 1, 2, 4, 8, 16, 64, 100}) { // blank codes per 100 bytes
+        std::string text;
+        std::array<int64_t, 3> counts{};
+        for (int message = 1; message <= 40; ++message) {
+            text += "{" + std::to_string(message) + "}{}{";
+            for (int i = 0, length = int(random() % 90); i < length; ++i) {
+                if (int(random() % 100) < density) {
+                    const int which = int(random() % 3);
+                    text += char(blank[which]);
+                    ++counts[std::size_t(which)];
+                } else {
+                    text += char('a' + random() % 26);
+                }
+            }
+            text += "}\n";
+        }
+        files.push_back(text);
+        expected.push_back(counts);
+    }
+    const TMessageScanner scanner(*font, -1);
+    for (std::size_t before = 0; before < files.size(); ++before)
+        for (std::size_t after = 0; after < files.size(); ++after) {
+            TMessageScan scan;
+            for (const std::size_t f : {before, after})
+                ASSERT_TRUE(scanner.ScanBytes(reinterpret_cast<const uint8_t *>(files[f].data()),
+                                              files[f].size(), QStringLiteral("t.msg"), scan));
+            for (std::size_t k = 0; k < 3; ++k)
+                EXPECT_EQ(scan.Counts[blank[k]], expected[before][k] + expected[after][k])
+                    << before << " then " << after << ", code " << int(blank[k]);
+        }
 }
 
 TEST(MessageScan, CountsAndFirstPlaces)

@@ -3,6 +3,7 @@
 // winners, installing fonts, and archives made to hurt the readers.
 #include "../core/ArchiveFixtures.h"
 #include "../core/Fixtures.h"
+#include "../core/GlyphFixtures.h"
 #include "GameArchive.h"
 #include "ToolRun.h"
 
@@ -1062,6 +1063,178 @@ TEST(GameReading, ScanReadsTheLanguagesTexts)
                                  more);
         EXPECT_EQ(bad.Status, 2) << bad.Err.toStdString();
     }
+}
+
+// A font whose only glyph is a dot at `letter`'s code.
+TBytes letterFont(char letter)
+{
+    auto font = NewFont();
+    Draw(*font, uint8_t(letter), {"#"});
+    return SerializeFont(*font);
+}
+
+// An install whose fonts lie in archives and the patch folder: each copy
+// draws its own letter, so a column of coverage's table tells which was read.
+void buildCoverage(const QString &dir)
+{
+    const auto at = [&](const char *name) { return QDir(dir).filePath(QString::fromUtf8(name)); };
+    writeText(at("fallout2.cfg"), "[system]\r\nlanguage=english\r\nmaster_dat=master.dat\r\n"
+                                  "master_patches=data\r\n");
+    PutFile(at("master.dat"), Dat2Bytes({{"font0.aaf", letterFont('A')},
+                                         {"font1.aaf", letterFont('B')},
+                                         {"fonts\\ukrainian\\font2.aaf", letterFont('C')},
+                                         {"text\\ukrainian\\font3.aaf", letterFont('C')},
+                                         {"font4.aaf", Bytes("AAFF\x01")},
+                                         {"font0.fon", FonExampleBytes()}}));
+    PutFile(at("patch000.dat"), Dat2Bytes({{"FONT5.AAF", letterFont('E')}}));
+    PutFile(at("data/Font1.aaf"), letterFont('D'));
+    PutFile(at("data/fonts/ukrainian/font0.aaf"), GzipPack(letterFont('E')));
+}
+
+// coverage --game DIR reads the copy of each font the engine loads, through
+// its archives and patch folder, for each language asked; a copy inside an
+// archive is named ARCHIVE:NAME. A folder of loose files is read as one
+// unless --engine is given.
+TEST(GameReading, CoverageReadsTheFontsTheEngineLoads)
+{
+    QTemporaryDir dir;
+    const QString game = dir.filePath(QStringLiteral("game")),
+                  loose = dir.filePath(QStringLiteral("loose"));
+    buildCoverage(game);
+    PutFile(loose + QStringLiteral("/font0.aaf"), letterFont('A'));
+    PutFile(loose + QStringLiteral("/text/ukrainian/font0.aaf"), letterFont('B'));
+    const struct
+    {
+        QString Game;
+        QStringList Options;
+        QString Engine;    // empty: read as a folder of loose files
+        QStringList Fonts; // as named in the report
+        QString Drawn;     // the letter each font read draws, '-' for none of A to E
+        QString Warning;   // one of the warnings, when not empty
+    } cases[] = {
+        {game,
+         {QStringLiteral("--language"), QStringLiteral("en")},
+         QStringLiteral("vanilla"),
+         {QStringLiteral("master.dat:font0.aaf"), QStringLiteral("data/Font1.aaf"),
+          QStringLiteral("patch000.dat:FONT5.AAF"), QStringLiteral("master.dat:font0.fon")},
+         QStringLiteral("ADEA"),
+         QStringLiteral("master.dat:font4.aaf skipped: %1/master.dat:font4.aaf").arg(game)},
+        {game,
+         {QStringLiteral("--language"), QStringLiteral("uk"), QStringLiteral("--engine"),
+          QStringLiteral("sfall")},
+         QStringLiteral("sfall"),
+         {QStringLiteral("data/fonts/ukrainian/font0.aaf"), QStringLiteral("data/Font1.aaf"),
+          QStringLiteral("master.dat:fonts\\ukrainian\\font2.aaf"),
+          QStringLiteral("patch000.dat:FONT5.AAF"), QStringLiteral("master.dat:font0.fon")},
+         QStringLiteral("EDCEA"),
+         QStringLiteral("%1/data/Font1.aaf: its letter case differs from the engine's font1.aaf")
+             .arg(game)},
+        // Two languages: the copies each loads, every copy once.
+        {game,
+         {QStringLiteral("--language"), QStringLiteral("uk,en"), QStringLiteral("--engine"),
+          QStringLiteral("sfall")},
+         QStringLiteral("sfall"),
+         {QStringLiteral("data/fonts/ukrainian/font0.aaf"), QStringLiteral("master.dat:font0.aaf"),
+          QStringLiteral("data/Font1.aaf"),
+          QStringLiteral("master.dat:fonts\\ukrainian\\font2.aaf"),
+          QStringLiteral("patch000.dat:FONT5.AAF"), QStringLiteral("master.dat:font0.fon")},
+         QStringLiteral("EADCEA"),
+         {}},
+        {game,
+         {QStringLiteral("--language"), QStringLiteral("uk"), QStringLiteral("--engine"),
+          QStringLiteral("ce")},
+         QStringLiteral("ce"),
+         {QStringLiteral("master.dat:font0.aaf"), QStringLiteral("data/Font1.aaf"),
+          QStringLiteral("patch000.dat:FONT5.AAF"), QStringLiteral("master.dat:font0.fon")},
+         QStringLiteral("ADEA"),
+         QStringLiteral("%1/master.dat:text\\ukrainian\\font3.aaf is not used: this engine looks "
+                        "for text/ukrainian/font3.aaf")
+             .arg(game)},
+        {loose,
+         {QStringLiteral("--language"), QStringLiteral("uk")},
+         {},
+         {QStringLiteral("font0.aaf"), QStringLiteral("text/ukrainian/font0.aaf")},
+         QStringLiteral("AB"),
+         {}},
+        {loose,
+         {QStringLiteral("--language"), QStringLiteral("uk"), QStringLiteral("--engine"),
+          QStringLiteral("vanilla")},
+         QStringLiteral("vanilla"),
+         {QStringLiteral("font0.aaf")},
+         QStringLiteral("A"),
+         {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Options.join(QLatin1Char(' ')).toStdString());
+        const QStringList args =
+            QStringList{QStringLiteral("coverage"), QStringLiteral("--game"), c.Game,
+                        QStringLiteral("--extra"), QStringLiteral("ABCDE")} +
+            c.Options;
+        const QJsonObject o = runJson(args + QStringList{QStringLiteral("--json")});
+        EXPECT_EQ(o.value(QStringLiteral("engine")).toString(), c.Engine);
+        QStringList fonts;
+        for (const QJsonValue f : o.value(QStringLiteral("fonts")).toArray())
+            fonts << f.toString();
+        EXPECT_EQ(fonts, c.Fonts);
+        QString drawn(fonts.size(), QLatin1Char('-'));
+        for (const QJsonValue l : o.value(QStringLiteral("languages"))
+                                      .toArray()[0][QStringLiteral("letters")]
+                                      .toArray()) {
+            const QString letter = l[QStringLiteral("letter")].toString();
+            if (!QStringLiteral("ABCDE").contains(letter))
+                continue;
+            const QJsonArray states = l[QStringLiteral("fonts")].toArray();
+            for (qsizetype i = 0; i < states.size() && i < drawn.size(); ++i)
+                if (states[i].toString() == QStringLiteral("present"))
+                    drawn[i] = letter[0];
+        }
+        EXPECT_EQ(drawn, c.Drawn);
+        if (!c.Warning.isEmpty()) {
+            QStringList warnings;
+            for (const QJsonValue w : o.value(QStringLiteral("warnings")).toArray())
+                warnings << w.toString();
+            EXPECT_FALSE(warnings.filter(c.Warning).isEmpty())
+                << warnings.join(QLatin1Char('\n')).toStdString();
+        }
+        // The plain report names the copies the same way.
+        const TRun text = RunTool(args);
+        ASSERT_EQ(text.Status, 0) << text.Err.toStdString();
+        const QStringList lines = text.Out.split(QLatin1Char('\n'));
+        // The install has neither ddraw.ini, ce.dat nor fallout.cfg: a guess says vanilla.
+        const QString guessed = c.Options.contains(QStringLiteral("--engine"))
+                                    ? QString()
+                                    : QStringLiteral(" (guessed: no ddraw.ini, ce.dat or "
+                                                     "fallout.cfg)");
+        EXPECT_EQ(lines.value(0), c.Engine.isEmpty()
+                                      ? QStringLiteral("fonts in %1:").arg(c.Game)
+                                      : QStringLiteral("fonts in %1, as the %2 engine loads "
+                                                       "them%3:")
+                                            .arg(c.Game, c.Engine, guessed));
+        for (qsizetype i = 0; i < c.Fonts.size(); ++i)
+            EXPECT_EQ(lines.value(i + 1), QStringLiteral("  %1 %2").arg(i + 1, 2).arg(c.Fonts[i]));
+    }
+    // A font the engine finds nowhere, and --engine without --game.
+    const TRun none =
+        RunTool({QStringLiteral("coverage"), QStringLiteral("--game"),
+                 dir.filePath(QStringLiteral("empty")), QStringLiteral("--engine"),
+                 QStringLiteral("fo1"), QStringLiteral("--language"), QStringLiteral("en")});
+    EXPECT_EQ(none.Status, 3) << none.Err.toStdString();
+    QDir().mkpath(dir.filePath(QStringLiteral("empty")));
+    const TRun nothing =
+        RunTool({QStringLiteral("coverage"), QStringLiteral("--game"),
+                 dir.filePath(QStringLiteral("empty")), QStringLiteral("--engine"),
+                 QStringLiteral("fo1"), QStringLiteral("--language"), QStringLiteral("en")});
+    EXPECT_EQ(nothing.Status, 3);
+    EXPECT_TRUE(nothing.Err.contains(QStringLiteral("the fo1 engine finds no fontN.aaf or "
+                                                    "fontN.fon in %1 (language english)")
+                                         .arg(dir.filePath(QStringLiteral("empty")))))
+        << nothing.Err.toStdString();
+    const TRun stray = RunTool({QStringLiteral("coverage"), QStringLiteral("--engine"),
+                                QStringLiteral("ce"), QStringLiteral("--language"),
+                                QStringLiteral("en"), loose + QStringLiteral("/font0.aaf")});
+    EXPECT_EQ(stray.Status, 2);
+    EXPECT_TRUE(stray.Err.contains(QStringLiteral("--engine goes with --game DIR")))
+        << stray.Err.toStdString();
 }
 
 } // namespace

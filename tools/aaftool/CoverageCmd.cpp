@@ -1,12 +1,14 @@
 // aaftool coverage: which letters of a language a font lacks.
 #include "Coverage.h"
 #include "FontFiles.h"
+#include "GameInstall.h"
 #include "GlyphIdentity.h"
 #include "Tool.h"
 
 #include <algorithm>
 #include <bitset>
 #include <map>
+#include <optional>
 
 #include <QCryptographicHash>
 
@@ -124,6 +126,62 @@ QStringList gameFonts(const QString &dir, const QStringList &folders)
     return fonts;
 }
 
+// One font of the game to read: its name in the report (relative to the game
+// folder; ARCHIVE:NAME for a copy inside an archive) and where its bytes are:
+// a file, or a copy the install reads.
+struct TGameFontPlace
+{
+    QString Name;
+    QString Path; // a file's path; empty for a copy
+    std::optional<TGameCopy> Copy;
+};
+
+// The name of a copy in the report: the file's path relative to the game
+// folder, or the archive's path relative to it, a colon and the name as stored.
+QString copyName(const TGameInstall &install, const TGameCopy &copy)
+{
+    // A path outside the game folder (an extra patch of ddraw.ini) stays whole.
+    const auto shown = [dir = QDir(install.Dir())](const QString &path) {
+        const QString relative = dir.relativeFilePath(path);
+        return relative.startsWith(QStringLiteral("../")) ? QFileInfo(path).absoluteFilePath()
+                                                          : relative;
+    };
+    const QString described = install.Describe(copy);
+    const TGameSource &source = *install.Sources().at(std::size_t(copy.Source));
+    if (source.Kind() == TSourceKind::Folder)
+        return shown(described);
+    return shown(source.Path()) + described.mid(source.Path().size());
+}
+
+// The fonts an engine loads from the install: the winning copy of each
+// fontN.aaf and fontN.fon for each of the game's language folders, each copy
+// once, by name and then by language; what resolving noticed goes to `warnings`.
+std::vector<TGameFontPlace> installFonts(TGameInstall &install, const QStringList &languages,
+                                         QStringList &warnings)
+{
+    std::vector<TGameFontPlace> fonts;
+    std::vector<std::pair<int, int>> seen;
+    for (const std::string &name : GameFontNames())
+        for (const QString &language : languages) {
+            install.SetLanguage(language);
+            const TGameFile file = install.Resolve(name);
+            for (const QString &w : file.Warnings)
+                if (!warnings.contains(w))
+                    warnings << w;
+            if (!file.Winner)
+                continue;
+            const std::pair<int, int> at{file.Winner->Source, file.Winner->Entry};
+            if (std::find(seen.begin(), seen.end(), at) != seen.end())
+                continue;
+            seen.push_back(at);
+            const bool inFolder =
+                install.Sources()[std::size_t(at.first)]->Kind() == TSourceKind::Folder;
+            fonts.push_back({copyName(install, *file.Winner),
+                             inFolder ? install.Describe(*file.Winner) : QString(), file.Winner});
+        }
+    return fonts;
+}
+
 } // namespace
 
 namespace {
@@ -155,7 +213,9 @@ struct TLetterRow
 struct TGameCoverage
 {
     QString Dir;
-    QStringList Names; // the fonts read, relative to Dir
+    QString Engine;    // the engine whose load order was followed; empty for a plain folder
+    QString EngineWhy; // why it was chosen, when it was guessed
+    QStringList Names; // the fonts read, relative to Dir (ARCHIVE:NAME inside an archive)
     std::vector<std::vector<TLetterRow>> Rows;
     QStringList Warnings;
 };
@@ -183,6 +243,52 @@ std::bitset<256> foreignCodesOf(const TAafFont &font, const QString &encoding)
     return known[key] = ForeignCodes(identifyForCounting(font, encoding));
 }
 
+// The fonts coverage --game reads. A folder whose chain of sources is the
+// folder alone (no archive, patch folder or mods) is read as a plain folder of
+// fonts, all of them; otherwise, or with --engine, the winners the engine loads.
+std::vector<TGameFontPlace> gameFontPlaces(const QCommandLineParser &parser,
+                                           const QStringList &folders, TGameInstall &install,
+                                           TGameCoverage &result)
+{
+    const QString &dir = result.Dir;
+    std::optional<TEngine> engine;
+    if (parser.isSet(QStringLiteral("engine"))) {
+        TEngine e;
+        if (!EngineFromName(parser.value(QStringLiteral("engine")), e))
+            throw TToolError{Usage, QStringLiteral("--engine takes vanilla, sfall, ce or fo1")};
+        engine = e;
+    }
+    QString error;
+    if (!install.Open(dir, engine, folders.value(0), error))
+        throw TToolError{BadFormat, error};
+    std::vector<TGameFontPlace> places;
+    if (!engine && install.Sources().size() == 1) {
+        for (const QString &path : gameFonts(dir, folders))
+            places.push_back(
+                {QDir(dir).relativeFilePath(QFileInfo(path).absoluteFilePath()), path, {}});
+        if (places.empty())
+            throw TToolError{CannotOpen,
+                             QStringLiteral("no fontN.aaf or fontN.fon in %1, %1/text/%2 "
+                                            "or %1/fonts/%2")
+                                 .arg(dir, folders.value(0, QStringLiteral("LANGUAGE")))};
+        return places;
+    }
+    for (const QString &note : install.Notes())
+        warn(note);
+    result.Engine = EngineName(install.Engine());
+    result.EngineWhy = install.EngineReason();
+    places = installFonts(install, folders.isEmpty() ? QStringList{install.Language()} : folders,
+                          result.Warnings);
+    if (places.empty())
+        throw TToolError{
+            CannotOpen,
+            QStringLiteral("the %1 engine finds no fontN.aaf or fontN.fon in %2 "
+                           "(language %3)")
+                .arg(result.Engine, dir,
+                     folders.isEmpty() ? install.Language() : folders.join(QLatin1Char(',')))};
+    return places;
+}
+
 // Reads the fonts of the game folder (only which glyphs are blank or foreign
 // is kept of each) and lays out the table.
 TGameCoverage computeGameCoverage(const QCommandLineParser &parser, const TCoverageRequest &request)
@@ -195,27 +301,34 @@ TGameCoverage computeGameCoverage(const QCommandLineParser &parser, const TCover
         throw TToolError{CannotOpen, QStringLiteral("cannot open %1: not a folder").arg(dir)};
     QStringList folders;
     for (const QString &language : request.Languages)
-        if (const QString folder = languageFolder(language); !folder.isEmpty())
+        if (const QString folder = languageFolder(language);
+            !folder.isEmpty() && !folders.contains(folder))
             folders << folder;
-    const QStringList paths = gameFonts(dir, folders);
-    if (paths.isEmpty())
-        throw TToolError{CannotOpen, QStringLiteral("no fontN.aaf or fontN.fon in %1, %1/text/%2 "
-                                                    "or %1/fonts/%2")
-                                         .arg(dir, folders.value(0, QStringLiteral("LANGUAGE")))};
+    TGameInstall install;
+    const std::vector<TGameFontPlace> places = gameFontPlaces(parser, folders, install, result);
     // Of each font only which glyphs are blank or foreign is kept, read one at a time; a
     // file that is not a regular one or not a readable font is skipped with a
     // warning, before anything opens it (a pipe would never end).
     std::vector<std::bitset<256>> blanks, foreign;
-    for (const QString &path : paths) {
-        const QString name = QDir(dir).relativeFilePath(QFileInfo(path).absoluteFilePath());
+    std::vector<uint8_t> bytes;
+    for (const TGameFontPlace &place : places) {
+        const QString &name = place.Name;
         QString why;
-        if (!IsRegularFile(path, &why)) {
+        if (!place.Path.isEmpty() && !IsRegularFile(place.Path, &why)) {
             result.Warnings << QStringLiteral("%1 skipped: %2").arg(name, why);
             continue;
         }
         std::unique_ptr<TAafFont> font;
         try {
-            font = loadAnyFontOrFail(path).Font;
+            if (!place.Copy) {
+                font = loadAnyFontOrFail(place.Path).Font;
+            } else {
+                if (!install.Read(*place.Copy, bytes, why))
+                    throw TToolError{BadFormat, why};
+                font =
+                    fontFromBytesOrFail(install.Describe(*place.Copy), bytes.data(), bytes.size())
+                        .Font;
+            }
         } catch (const TToolError &e) {
             result.Warnings << QStringLiteral("%1 skipped: %2").arg(name, e.Message);
             continue;
@@ -253,7 +366,13 @@ TGameCoverage computeGameCoverage(const QCommandLineParser &parser, const TCover
 
 QString gameCoverageText(const TCoverageRequest &request, const TGameCoverage &result)
 {
-    QString text = QStringLiteral("fonts in %1:\n").arg(result.Dir);
+    QString text = result.Engine.isEmpty()
+                       ? QStringLiteral("fonts in %1:\n").arg(result.Dir)
+                       : QStringLiteral("fonts in %1, as the %2 engine loads them%3:\n")
+                             .arg(result.Dir, result.Engine,
+                                  result.EngineWhy.isEmpty()
+                                      ? QString()
+                                      : QStringLiteral(" (guessed: %1)").arg(result.EngineWhy));
     for (qsizetype f = 0; f < result.Names.size(); ++f)
         text += QStringLiteral("  %1 %2\n").arg(f + 1, 2).arg(result.Names[f]);
     for (qsizetype i = 0; i < request.Languages.size(); ++i) {
@@ -298,14 +417,14 @@ QString gameCoverageJson(const TCoverageRequest &request, const TGameCoverage &r
         jsonLanguages.append(QJsonObject{{QStringLiteral("language"), request.Languages[i]},
                                          {QStringLiteral("letters"), jsonLetters}});
     }
-    return QString::fromUtf8(
-        QJsonDocument(
-            QJsonObject{{QStringLiteral("game"), result.Dir},
-                        {QStringLiteral("encoding"), request.EncodingName},
-                        {QStringLiteral("fonts"), QJsonArray::fromStringList(result.Names)},
-                        {QStringLiteral("languages"), jsonLanguages},
-                        {QStringLiteral("warnings"), QJsonArray::fromStringList(result.Warnings)}})
-            .toJson(QJsonDocument::Indented));
+    QJsonObject root{{QStringLiteral("game"), result.Dir},
+                     {QStringLiteral("encoding"), request.EncodingName},
+                     {QStringLiteral("fonts"), QJsonArray::fromStringList(result.Names)},
+                     {QStringLiteral("languages"), jsonLanguages},
+                     {QStringLiteral("warnings"), QJsonArray::fromStringList(result.Warnings)}};
+    if (!result.Engine.isEmpty())
+        root[QStringLiteral("engine")] = result.Engine;
+    return QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Indented));
 }
 
 TFontCoverage computeFontCoverage(const QString &fontPath, const TCoverageRequest &request)
@@ -409,16 +528,26 @@ int cmdCoverage(const QStringList &args)
         encodingOptionDefinition(),
         {QStringLiteral("language"),
          QStringLiteral("Languages by their ICU names, separated by commas (ru,uk,pl,pt_BR ...); "
-                        "may be repeated."),
+                        "may be repeated. With --game, also the game's languages whose fonts are "
+                        "read (uk: ukrainian)."),
          QStringLiteral("LANG[,LANG...]")},
         {QStringLiteral("extra"),
          QStringLiteral("More characters every language needs, such as \"«»—№\"."),
          QStringLiteral("CHARS")},
         {QStringLiteral("game"),
-         QStringLiteral("A game folder: every fontN.aaf and fontN.fon in DIR, DIR/text/FOLDER and "
-                        "DIR/fonts/FOLDER (FOLDER the language's English name: ukrainian, "
-                        "polish ...), names in any letter case, as a table of letters x fonts."),
+         QStringLiteral("A game folder, as a table of letters x fonts. An install (archives, a "
+                        "patch folder or mods): the copy of each font0.aaf-font15.aaf and "
+                        "font0.fon-font9.fon the engine loads for the languages, through its "
+                        "archives and folders in load order, ARCHIVE:NAME for one inside an "
+                        "archive. A folder of loose files: every fontN.aaf and fontN.fon in DIR, "
+                        "DIR/text/FOLDER and DIR/fonts/FOLDER, names in any letter case. FOLDER "
+                        "is the language's English name: ukrainian, polish ..."),
          QStringLiteral("DIR")},
+        {QStringLiteral("engine"),
+         QStringLiteral("With --game: the engine whose load order applies (vanilla, sfall, ce or "
+                        "fo1), even for a folder of loose files. Default: guessed from the folder "
+                        "(ddraw.ini means sfall)."),
+         QStringLiteral("E")},
         {QStringLiteral("json"), QStringLiteral("Print one JSON object.")},
     });
     const bool game = args.contains(QStringLiteral("--game")) ||
@@ -435,6 +564,8 @@ int cmdCoverage(const QStringList &args)
                                 "draws its list bullet with it. Exit status 0 whatever the "
                                 "coverage."),
                  game ? 0 : 1);
+    if (!game && parser.isSet(QStringLiteral("engine")))
+        throw TToolError{Usage, QStringLiteral("--engine goes with --game DIR")};
     TCoverageRequest request;
     readCoverageRequest(parser, request);
     if (game) {
