@@ -240,6 +240,26 @@ TEST(GlyphIdentity, CodePageAndMargin)
     EXPECT_EQ(identity.Glyphs[0].Verdict, TGlyphVerdict::Native);
 }
 
+// ForeignCodes gives the codes judged foreign; a font whose capitals are
+// under 5 pixels has none (a 4-row macron is judged no letter at all).
+TEST(GlyphIdentity, ForeignCodesAndFontsTooSmallToJudge)
+{
+    TPictureFace face = Face();
+    const auto macron = FontWith(175, {"###", "...", "...", "...", "...", "...", "...", "..."});
+    TFontIdentity identity = IdentifyFont(*macron, face, QStringLiteral("cp1251"));
+    EXPECT_FALSE(identity.TooSmall);
+    EXPECT_EQ(ForeignCodes(identity), std::bitset<256>().set(175));
+    auto small = std::make_unique<TAafFont>();
+    std::memset(small.get(), 0, sizeof(TAafFont));
+    Draw(*small, 'H', {"#..#", "####", "#..#", "#..#"});
+    Draw(*small, 175, {"###", "...", "...", "..."});
+    identity = IdentifyFont(*small, face, QStringLiteral("cp1251"));
+    EXPECT_TRUE(identity.TooSmall);
+    EXPECT_TRUE(ForeignCodes(identity).none());
+    ASSERT_NE(GlyphIdentityOf(identity, 175), nullptr);
+    EXPECT_EQ(GlyphIdentityOf(identity, 175)->Verdict, TGlyphVerdict::Unsure);
+}
+
 // The letters of a language whose glyphs draw another character: ¯ at the
 // code of Ї counts as missing; a true Ї, a blank code and a letter outside
 // the code page do not.
