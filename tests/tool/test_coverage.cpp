@@ -260,6 +260,32 @@ TMessageScan ScanBytes(const std::string &bytes, const TAafFont &font, int64_t m
 
 } // namespace
 
+TEST(CoverageTool, GameLanguageNamesStandForTheirLanguages)
+{
+    // As `aaftool game` names them: a game's language folder stands for its
+    // language, in any letter case; a name that is no language's is refused.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("font.aaf"));
+    const TEncoding cp1251(QStringLiteral("cp1251"));
+    ASSERT_TRUE(SaveFont(path, *LitFont(cp1251, "ёЁ", false)));
+    const auto run = [&](const QString &language) {
+        return RunTool({QStringLiteral("coverage"), path, QStringLiteral("--encoding"),
+                        QStringLiteral("cp1251"), QStringLiteral("--language"), language});
+    };
+    const TRun code = run(QStringLiteral("ru,uk"));
+    ASSERT_EQ(code.Status, 0) << code.Err.toStdString();
+    for (const QString &names :
+         {QStringLiteral("russian,ukrainian"), QStringLiteral("Russian,uk")}) {
+        const TRun named = run(names);
+        EXPECT_EQ(named.Status, 0) << names.toStdString() << ": " << named.Err.toStdString();
+        EXPECT_EQ(named.Out, code.Out) << names.toStdString();
+    }
+    const TRun refused = run(QStringLiteral("klingonese"));
+    EXPECT_NE(refused.Status, 0);
+    EXPECT_TRUE(refused.Err.contains(QStringLiteral("unknown language 'klingonese'")))
+        << refused.Err.toStdString();
+}
+
 TEST(MessageScan, MalformedFilesAreSkippedWithTheirLine)
 {
     const std::string field1023(1023, 'a');

@@ -479,15 +479,33 @@ QString fontCoverageJson(const TCoverageRequest &request, const TFontCoverage &r
             .toJson(QJsonDocument::Indented));
 }
 
+// The language code of a game's language folder name, as `aaftool game`
+// takes it (russian: ru); empty for a name that is no language's.
+QString languageOfFolder(const QString &folder)
+{
+    for (int l = QLocale::AnyLanguage + 1; l <= QLocale::LastLanguage; ++l)
+        if (QLocale::languageToString(QLocale::Language(l)).compare(folder, Qt::CaseInsensitive) ==
+            0)
+            return QLocale::languageToCode(QLocale::Language(l));
+    return {};
+}
+
 // The languages, their letters and the code page the options ask for; every
 // language is checked before a font is read: a wrong name is a usage error.
 void readCoverageRequest(const QCommandLineParser &parser, TCoverageRequest &request)
 {
     QStringList &languages = request.Languages;
+    std::vector<char32_t> known;
     for (const QString &value : parser.values(QStringLiteral("language")))
-        for (const QString &l : value.split(QLatin1Char(','), Qt::SkipEmptyParts))
-            if (!l.trimmed().isEmpty() && !languages.contains(l.trimmed()))
-                languages << l.trimmed();
+        for (const QString &item : value.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            QString l = item.trimmed();
+            // A game's folder name (russian) stands for its language (ru).
+            if (const QString code = languageOfFolder(l);
+                !code.isEmpty() && !LanguageLetters(l, known))
+                l = code;
+            if (!l.isEmpty() && !languages.contains(l))
+                languages << l;
+        }
     if (languages.isEmpty())
         throw TToolError{Usage, QStringLiteral("coverage needs --language LANG[,LANG...]")};
     request.Encoding = encodingOption(parser);
