@@ -923,23 +923,38 @@ private:
         bool Ready = false;
         std::unique_ptr<TFileFindings> Findings;
     };
-    static constexpr qsizetype Window = 8;
+    static constexpr qsizetype Window = 16;
+    static constexpr qsizetype RunLength = 4;
 
     void Work()
     {
         const TMessageScanner scanner(FFont, FOptions);
         TReadResult read; // its buffer kept from file to file
         for (;;) {
-            qsizetype i;
+            // A run of files taken at once, handed over together: one wake of
+            // the merge for each run rather than for each (small) file.
+            qsizetype first, last;
             {
                 std::unique_lock lock(FMutex);
                 FWorkerWakes.wait(lock, [&] {
-                    return FStop || FNext >= FFiles.size() || FNext < FMerged + Window;
+                    return FStop || FNext >= FFiles.size() ||
+                           FNext + std::min(RunLength, FFiles.size() - FNext) <= FMerged + Window;
                 });
                 if (FStop || FNext >= FFiles.size())
                     return;
-                i = FNext++;
+                first = FNext;
+                last = FNext = first + std::min(RunLength, FFiles.size() - first);
             }
+            for (qsizetype i = first; i < last; ++i)
+                if (!WorkOn(i, i + 1 == last, scanner, read))
+                    return;
+        }
+    }
+
+    // Scans file i into its slot; false when the scan stops.
+    bool WorkOn(qsizetype i, bool lastOfRun, const TMessageScanner &scanner, TReadResult &read)
+    {
+        {
             auto findings = std::make_unique<TFileFindings>();
             {
                 std::lock_guard lock(FMutex);
@@ -948,11 +963,12 @@ private:
             const QFileInfo info(FFiles[i]);
             if (info.size() > int64_t(ApartLimit)) {
                 // Read only when it is the next to merge, so that one large file
-                // at a time is held.
+                // at a time is held; the run's files before it go to the merge.
+                FMergeWakes.notify_one();
                 std::unique_lock lock(FMutex);
                 FWorkerWakes.wait(lock, [&] { return FStop || FMerged == i; });
                 if (FStop)
-                    return;
+                    return false;
             }
             ReadWhole(FFiles[i], read);
             if (read.Size > ApartLimit && read.Error.isEmpty()) {
@@ -977,8 +993,10 @@ private:
                 slot.Findings = std::move(findings);
                 slot.Ready = true;
             }
-            FMergeWakes.notify_one();
+            if (lastOfRun)
+                FMergeWakes.notify_one();
         }
+        return true;
     }
 
     void ScanApart(qsizetype i, const TReadResult &read, const TMessageScanner &scanner,
