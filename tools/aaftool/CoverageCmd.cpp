@@ -251,13 +251,7 @@ std::vector<TGameFontPlace> gameFontPlaces(const QCommandLineParser &parser,
                                            TGameCoverage &result)
 {
     const QString &dir = result.Dir;
-    std::optional<TEngine> engine;
-    if (parser.isSet(QStringLiteral("engine"))) {
-        TEngine e;
-        if (!EngineFromName(parser.value(QStringLiteral("engine")), e))
-            throw TToolError{Usage, QStringLiteral("--engine takes vanilla, sfall, ce or fo1")};
-        engine = e;
-    }
+    const std::optional<TEngine> engine = engineOption(parser);
     QString error;
     if (!install.Open(dir, engine, folders.value(0), error))
         throw TToolError{BadFormat, error};

@@ -37,15 +37,19 @@ bool installGiven(const QCommandLineParser &parser)
     return parser.isSet(QStringLiteral("game")) && !gameNamesFallout(parser);
 }
 
+std::optional<TEngine> engineOption(const QCommandLineParser &parser)
+{
+    if (!parser.isSet(QStringLiteral("engine")))
+        return std::nullopt;
+    TEngine engine;
+    if (!EngineFromName(parser.value(QStringLiteral("engine")), engine))
+        throw TToolError{Usage, QStringLiteral("--engine takes vanilla, sfall, ce or fo1")};
+    return engine;
+}
+
 void openInstallOrFail(const QCommandLineParser &parser, const QString &dir, TGameInstall &install)
 {
-    std::optional<TEngine> engine;
-    if (parser.isSet(QStringLiteral("engine"))) {
-        TEngine e;
-        if (!EngineFromName(parser.value(QStringLiteral("engine")), e))
-            throw TToolError{Usage, QStringLiteral("--engine takes vanilla, sfall, ce or fo1")};
-        engine = e;
-    }
+    const std::optional<TEngine> engine = engineOption(parser);
     if (!QFileInfo(dir).isDir())
         throw TToolError{CannotOpen, QStringLiteral("cannot open %1: not a folder").arg(dir)};
     QString error;

@@ -14,6 +14,7 @@
 #include "Tool.h"
 
 #include <cstddef>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -58,6 +59,8 @@ bool installGiven(const QCommandLineParser &parser);
 // Opens the install `dir` with the engine and language the options give;
 // CannotOpen for a missing folder, BadFormat for an archive that cannot be
 // read; what was noticed while building the chain goes out as warnings.
+// The engine --engine names, none without it; a usage error for a name that is no engine's.
+std::optional<TEngine> engineOption(const QCommandLineParser &parser);
 void openInstallOrFail(const QCommandLineParser &parser, const QString &dir, TGameInstall &install);
 // The bytes of the font FONT names: the file, or with --game DIR the copy of
 // that name the engine loads from the install (through its language folders
