@@ -11,10 +11,7 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     TEditor editor;
-    FillGlyph(65, 32, 32, 0);
-    FillGlyph(64, 32, 32, 3);
-    FillGlyph(66, 32, 32, 6);
-    Form1->Repaint();
+    FillLargestGlyphs();
 
     const double imagePaint = MedianCpuMicros([] { Form1->ImagePaint(); }, 500);
 

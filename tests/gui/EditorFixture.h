@@ -238,3 +238,13 @@ inline void FillGlyph(int code, int width, int height, uint8_t value)
     // The document keeps the maximum height the largest height.
     RecomputeMaxHeight(FontData());
 }
+
+// The largest glyphs at the current code (65) and its neighbours, painted:
+// the heaviest picture the main window draws, for the benchmarks.
+inline void FillLargestGlyphs()
+{
+    FillGlyph(65, 32, 32, 0);
+    FillGlyph(64, 32, 32, 3);
+    FillGlyph(66, 32, 32, 6);
+    Form1->Repaint();
+}
