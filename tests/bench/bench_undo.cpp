@@ -35,10 +35,7 @@ int main(int argc, char *argv[])
     double imagePaint = 0, undo = 0;
     {
         TEditor editor;
-        FillGlyph(65, 32, 32, 0);
-        FillGlyph(64, 32, 32, 3);
-        FillGlyph(66, 32, 32, 6);
-        Form1->Repaint();
+        FillLargestGlyphs();
         // Interleaved, so that the load of a shared machine falls on both alike.
         // Each timed undo takes back a stroke of 40 cells painted just before it.
         auto micros = [](auto &&fn) {
