@@ -51,8 +51,9 @@ QAction *toolAction(TDrawTool tool)
                             Form1->Fill1,   Form1->Select1, Form1->Pipette1}[int(tool)];
 }
 
-// The spec's grid: each cell a solid square of 10, the background outside the glyph.
-QImage specifiedGrid(int code)
+// The grid as the editor draws it at a cell of 10: each cell a solid square, the
+// background outside the glyph.
+QImage classicGrid(int code)
 {
     QImage picture(319, 319, QImage::Format_RGB32);
     const TColor background = Form1->clBtnFace();
@@ -406,18 +407,18 @@ private Q_SLOTS:
             for (int y = 0; y < 13; ++y)
                 FontData().Pixels[65][x][y] = uint8_t((x + y) % 10);
         Doc().ShowCurrentGlyph();
-        QVERIFY(sameGrid(grid()->Picture(), specifiedGrid(65)));
+        QVERIFY(sameGrid(grid()->Picture(), classicGrid(65)));
         QTest::mousePress(grid(), Qt::LeftButton, {}, QPoint(5, 5));
         QTest::mouseMove(grid(), QPoint(75, 95));
         QTest::mouseRelease(grid(), Qt::LeftButton, {}, QPoint(75, 95));
         QCOMPARE(FontData().Pixels[65][7][9], uint8_t(9));
-        QVERIFY(sameGrid(grid()->Picture(), specifiedGrid(65)));
+        QVERIFY(sameGrid(grid()->Picture(), classicGrid(65)));
         // Back from another size and tool, the same.
         Form1->CellSize1->actions()[4]->trigger();
         Form1->Select1->trigger();
         Form1->CellSize1->actions()[2]->trigger();
         Form1->Pencil1->trigger();
-        QVERIFY(sameGrid(grid()->Picture(), specifiedGrid(65)));
+        QVERIFY(sameGrid(grid()->Picture(), classicGrid(65)));
         QCOMPARE(Form1->Image1->geometry(), QRect(280, 48, 319, 319));
     }
 
