@@ -1,6 +1,7 @@
 #include "document/Recovery.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -56,9 +57,13 @@ TRecovery::TRecovery(TEditorDocument &document, const QString &folder, QObject *
     : QObject(parent), FDocument(document), FFolder(folder.isEmpty() ? DefaultFolder() : folder)
 {
     MakeFolder(FFolder);
-    const QString id = QStringLiteral("%1-%2")
+    // The process, the time and a count of the copies this process named: two
+    // documents opened in the same millisecond never share a copy.
+    static std::atomic<quint64> copiesNamed{0};
+    const QString id = QStringLiteral("%1-%2-%3")
                            .arg(QCoreApplication::applicationPid())
-                           .arg(QDateTime::currentMSecsSinceEpoch());
+                           .arg(QDateTime::currentMSecsSinceEpoch())
+                           .arg(++copiesNamed);
     FCopyPath = QDir(FFolder).filePath(id + CopySuffix);
     FLock = std::make_unique<QLockFile>(LockPathOf(FCopyPath));
     FLock->setStaleLockTime(0);

@@ -4,6 +4,7 @@
 #include "FileAccess.h"
 #include "PoFile.h"
 #include "TextLayout.h"
+#include "WorkerThreads.h"
 
 #include <algorithm>
 #include <bitset>
@@ -165,16 +166,19 @@ void ReadWhole(const QString &file, TReadResult &result)
 // next one the scan needs). Each side sleeps only when it has to, and then
 // until half of the slots (and of the budget) are free (for the reader) or
 // half of the slots are full (for the scan), so that the two threads do not
-// wake each other at every file.
+// wake each other at every file. When no thread can be started, each file is
+// read when the scan asks for it.
 class TReadAhead
 {
 public:
     explicit TReadAhead(const QStringList &files) : FFiles(files)
     {
-        FThread = std::thread([this] { Run(); });
+        FStarted = TryStartThread(FThread, [this] { Run(); });
     }
     ~TReadAhead()
     {
+        if (!FStarted)
+            return;
         {
             std::lock_guard lock(FMutex);
             FStop = true;
@@ -185,6 +189,13 @@ public:
     // The next file in order; it stays valid until the next call.
     const TReadResult &Next()
     {
+        if (!FStarted) {
+            TReadResult &read = FSlots[0];
+            if (read.Capacity > KeptCapacity)
+                read = TReadResult();
+            ReadWhole(FFiles[FTaken++], read);
+            return read;
+        }
         std::unique_lock lock(FMutex);
         if (FTaken > FReleased) { // the file handed out before is done with
             TReadResult &done = FSlots[FReleased % Slots];
@@ -247,6 +258,7 @@ private:
     qsizetype FRead = 0, FTaken = 0, FReleased = 0, FReaderAt = 0;
     std::size_t FHeld = 0; // bytes of the files read and not yet released
     bool FReaderWaits = false, FScanWaits = false, FStop = false;
+    bool FStarted = false;
     std::thread FThread;
 };
 
@@ -873,14 +885,26 @@ void ScanRead(const QString &file, const TReadResult &read, const TScanOptions &
 class TParallelScan
 {
 public:
+    // The files a worker takes at once.
+    static constexpr qsizetype RunLength = 4;
+
     TParallelScan(const QStringList &files, const TAafFont &font, const TScanOptions &options,
                   TMessageScan &scan, int workers)
         : FFiles(files), FFont(font), FOptions(options), FScan(scan), FSlots(std::size_t(Window)),
           FKeepWraps(bool(scan.OverflowSink))
     {
-        for (int w = 0; w < workers; ++w)
-            FThreads.emplace_back([this] { Work(); });
+        // As many as the system gives: the workers take files from one queue,
+        // so any number of them makes the same scan.
+        FThreads.reserve(std::size_t(workers));
+        for (int w = 0; w < workers; ++w) {
+            std::thread thread;
+            if (!TryStartThread(thread, [this] { Work(); }))
+                break;
+            FThreads.push_back(std::move(thread));
+        }
     }
+    // The workers started; with none, the scan is to be made on one thread.
+    int Workers() const { return int(FThreads.size()); }
     ~TParallelScan()
     {
         {
@@ -924,7 +948,6 @@ private:
         std::unique_ptr<TFileFindings> Findings;
     };
     static constexpr qsizetype Window = 16;
-    static constexpr qsizetype RunLength = 4;
 
     void Work()
     {
@@ -1118,16 +1141,18 @@ private:
     std::vector<std::thread> FThreads;
 };
 
-// The worker threads a scan of `files` uses: one per processor, none when
-// there is one processor or one file (AAF_SCAN_THREADS overrides, for tests).
+// The worker threads a scan of `files` uses: one per processor (at most 16),
+// and no more than there are runs of files to take; none when that leaves one
+// (AAF_SCAN_THREADS overrides the processors, for tests).
 int ScanWorkers(qsizetype files)
 {
-    int workers = int(std::thread::hardware_concurrency());
+    int workers = ProcessorCount();
     if (const char *forced = std::getenv("AAF_SCAN_THREADS"))
         workers = std::atoi(forced);
-    if (files < 2)
-        return 0;
-    return std::clamp(workers, 0, 16) > 1 ? std::clamp(workers, 0, 16) : 0;
+    workers =
+        int(std::min<qsizetype>(std::clamp(workers, 0, 16),
+                                (files + TParallelScan::RunLength - 1) / TParallelScan::RunLength));
+    return workers > 1 ? workers : 0;
 }
 
 } // namespace
@@ -1138,8 +1163,10 @@ void ScanMessages(const QStringList &paths, const TAafFont &font, const TScanOpt
     const QStringList files = MessageFilesOf(paths, options.Encoding != nullptr, scan.SkippedFiles);
     if (const int workers = ScanWorkers(files.size()); workers > 0) {
         TParallelScan parallel(files, font, options, scan, workers);
-        parallel.Run();
-        return;
+        if (parallel.Workers() > 0) {
+            parallel.Run();
+            return;
+        }
     }
     // One processor: the files are read ahead on a thread of their own.
     const TMessageScanner scanner(font, options);

@@ -14,6 +14,7 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -43,6 +44,38 @@ class TestRecoveryDocument : public QObject
 
 private Q_SLOTS:
     void initTestCase() { IsolateSettings(); }
+
+    // Documents opened in one process within the same millisecond (a test
+    // making several, the editor opening fonts at once) each get a copy of
+    // their own, and each finds the others' copies once their editors end.
+    void documentsOpenedAtOnceNameCopiesApart()
+    {
+        // In memory where the system has such a folder: there a copy is named
+        // well within a millisecond of the one before it.
+        const QString memory = QStringLiteral("/dev/shm");
+        QTemporaryDir dir(QFileInfo(memory).isDir() && QFileInfo(memory).isWritable()
+                              ? memory + QStringLiteral("/aaf-recovery-XXXXXX")
+                              : QDir::tempPath() + QStringLiteral("/aaf-recovery-XXXXXX"));
+        QVERIFY(dir.isValid());
+        const QString folder = dir.filePath(QStringLiteral("rec"));
+        constexpr int Count = 200;
+        std::vector<std::unique_ptr<TEditorDocument>> docs;
+        std::vector<std::unique_ptr<TRecovery>> recoveries;
+        QStringList paths;
+        for (int i = 0; i < Count; ++i) {
+            docs.push_back(std::make_unique<TEditorDocument>());
+            recoveries.push_back(std::make_unique<TRecovery>(*docs.back(), folder));
+            paths << recoveries.back()->CopyPath();
+        }
+        paths.removeDuplicates();
+        QCOMPARE(paths.size(), Count);
+        for (int i = 0; i < Count; ++i) {
+            QVERIFY(docs[std::size_t(i)]->ReplaceGlyph(65, InkGlyph(1, 1, 3), QStringLiteral("x")));
+            QVERIFY(recoveries[std::size_t(i)]->WriteCopy());
+        }
+        recoveries.erase(recoveries.begin() + 1, recoveries.end()); // their editors end
+        QCOMPARE(recoveries.front()->OrphanCopies().size(), Count - 1);
+    }
 
     void theCopyFollowsTheDocument()
     {

@@ -6,6 +6,7 @@
 #include "MessageScan.h"
 #include "TextLayout.h"
 #include "ToolRun.h"
+#include "WorkerThreads.h"
 
 #include <array>
 #include <map>
@@ -729,6 +730,8 @@ TEST(MessageScan, ThreadsFindWhatOneThreadFinds)
     options.Encoding = &cp1251;
     options.EncodingName = QStringLiteral("cp1251");
 
+    // The variable as the suite was started with it, put back after each scan.
+    const QByteArray suiteThreads = qgetenv("AAF_SCAN_THREADS");
     const auto scanWith = [&](const char *threads, bool sinks, std::string &calls) {
         qputenv("AAF_SCAN_THREADS", threads);
         TMessageScan scan;
@@ -748,7 +751,10 @@ TEST(MessageScan, ThreadsFindWhatOneThreadFinds)
             };
         }
         ScanMessages({dir.path()}, *font, options, scan);
-        qunsetenv("AAF_SCAN_THREADS");
+        if (suiteThreads.isNull())
+            qunsetenv("AAF_SCAN_THREADS");
+        else
+            qputenv("AAF_SCAN_THREADS", suiteThreads);
         return Described(scan);
     };
     for (const bool sinks : {false, true}) {
@@ -764,6 +770,19 @@ TEST(MessageScan, ThreadsFindWhatOneThreadFinds)
             std::string calls;
             const std::string many = scanWith(threads, sinks, calls);
             EXPECT_TRUE(many == one);
+            EXPECT_TRUE(calls == oneCalls);
+        }
+        // A system that gives fewer threads than asked for, down to none (the
+        // read-ahead of one thread too): the same scan, on what was given.
+        for (const auto &[threads, given] :
+             {std::pair{"1", 0}, std::pair{"4", 0}, std::pair{"4", 1}, std::pair{"16", 2}}) {
+            SCOPED_TRACE(std::string(threads) + " threads asked, " + std::to_string(given) +
+                         " given" + (sinks ? ", sinks" : ""));
+            LimitThreadStarts(given);
+            std::string calls;
+            const std::string refused = scanWith(threads, sinks, calls);
+            LimitThreadStarts(-1);
+            EXPECT_TRUE(refused == one);
             EXPECT_TRUE(calls == oneCalls);
         }
     }

@@ -572,3 +572,60 @@ TEST_F(Hostile, NothingIsWrittenWhenTheSummaryCannotBe)
         EXPECT_FALSE(QFile::exists(path("out.aaf")));
     }
 }
+
+// A scan asked for more threads than the system gives — under an address-space
+// limit that leaves no room for their stacks, or with starts refused outright —
+// goes on with the threads it was given, down to none, and reports exactly
+// what one thread reports.
+TEST_F(Hostile, ScanGoesOnWithTheThreadsItIsGiven)
+{
+    const std::vector<uint8_t> aaf = ExampleBytes();
+    write("f.aaf", QByteArray(reinterpret_cast<const char *>(aaf.data()), qsizetype(aaf.size())));
+    ASSERT_TRUE(QDir().mkpath(path("t")));
+    for (int i = 0; i < 64; ++i) {
+        QByteArray text;
+        for (int m = 1; m <= 40; ++m)
+            text += "{" + QByteArray::number(m) + "}{}{" +
+                    QByteArray("word ").repeated(1 + (i * 7 + m) % 13) +
+                    (m == i % 40 ? "\xB9" : "") + "}\n";
+        const QByteArray name = "t/m" + QByteArray::number(i) + ".msg";
+        write(name.constData(), text);
+    }
+    const auto scan = [&](const char *threads, const char *startsAllowed, rlim_t mebibytes) {
+        return RunTool({QStringLiteral("scan"), path("f.aaf"), path("t"), QStringLiteral("--width"),
+                        QStringLiteral("40")},
+                       [=](QProcess &p) {
+                           QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+                           env.insert(QStringLiteral("AAF_SCAN_THREADS"),
+                                      QString::fromLatin1(threads));
+                           if (startsAllowed)
+                               env.insert(QStringLiteral("AAF_THREAD_LIMIT"),
+                                          QString::fromLatin1(startsAllowed));
+                           p.setProcessEnvironment(env);
+                           if (mebibytes)
+                               AddressSpace(mebibytes)(p);
+                       });
+    };
+    const TRun one = scan("1", nullptr, 0);
+    ASSERT_EQ(one.Status, 0) << one.Err.toStdString();
+    ASSERT_TRUE(one.Out.contains(QStringLiteral("code 185"))) << one.Out.toStdString();
+    ASSERT_TRUE(one.Out.contains(QStringLiteral("files scanned: 64"))) << one.Out.toStdString();
+    const struct
+    {
+        const char *Threads, *StartsAllowed;
+        rlim_t Mebibytes;
+    } cases[] = {
+        {"16", nullptr, 160}, // room for a few stacks and arenas at most
+        {"16", "0", 0},       // no thread at all: the calling thread alone
+        {"16", "3", 0},       // some of the workers
+        {"1", "0", 0},        // one thread without its read-ahead
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.Threads) + " threads, " +
+                     (c.StartsAllowed ? c.StartsAllowed : "any") + " starts, " +
+                     std::to_string(c.Mebibytes) + " MiB");
+        const TRun run = scan(c.Threads, c.StartsAllowed, c.Mebibytes);
+        EXPECT_EQ(run.Status, one.Status) << run.Err.toStdString();
+        EXPECT_EQ(run.Out, one.Out);
+    }
+}
