@@ -3,7 +3,7 @@
 AAF_PACKAGES="cmake ninja-build g++ clang libclang-rt-14-dev qt6-base-dev libgl-dev
  libgtest-dev libgmock-dev libbenchmark-dev libfreetype-dev zlib1g-dev libzip-dev libicu-dev pkg-config
  fonts-dejavu-core fonts-liberation2 fonts-freefont-ttf xfonts-base librsvg2-bin help2man desktop-file-utils appstream
- shared-mime-info man-db file dpkg-dev qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
+ shared-mime-info man-db file dpkg-dev lintian qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
  clang-format git"
 
 aaf_ensure_packages() {

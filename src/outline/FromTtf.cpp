@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <tuple>
+#include <vector>
 
 #include <ft2build.h>
 #include FT_BITMAP_H
@@ -241,6 +242,11 @@ TFromTtfResult TOutlineFont::Render(const TEncoding &encoding, const TFromTtfOpt
     const FT_Int32 flags =
         FT_LOAD_RENDER | (options.Mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
 
+    struct TInk
+    {
+        int X, Y, Level;
+    };
+    std::vector<TInk> ink; // one glyph's
     QStringList tooLarge;
     QStringList clipped; // glyphs that lost inked pixels outside their box
     int clippedPixels = 0;
@@ -268,51 +274,71 @@ TFromTtfResult TOutlineFont::Render(const TEncoding &encoding, const TFromTtfOpt
         // Rows from the highest inked row down to the descender line.
         const int top = bitmap.rows > 0 ? slot->bitmap_top : 0;
         int height = bitmap.rows > 0 ? top + descent : 0;
+        // The inked pixels, x from the pen, y from the bitmap's top row. Every
+        // pixel mode FreeType hands back is taken at one byte a pixel: 0 to
+        // num_grays - 1. A bitmap without pixels leaves the glyph empty.
+        ink.clear();
+        if (!hasNoPixels(bitmap) && FT_Bitmap_Convert(ft.Library, &bitmap, &ft.Converted, 1) == 0 &&
+            ft.Converted.buffer != nullptr && ft.Converted.num_grays >= 2) {
+            const FT_Bitmap &gray = ft.Converted;
+            const bool oneBit = bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
+            const int full = gray.num_grays - 1;
+            for (unsigned row = 0; row < gray.rows; ++row) {
+                const unsigned char *line = gray.buffer + std::ptrdiff_t(row) * gray.pitch;
+                for (unsigned col = 0; col < gray.width; ++col) {
+                    const int coverage = std::min<int>(line[col], full);
+                    if (coverage == 0)
+                        continue;
+                    const int level =
+                        oneBit ? options.Levels
+                               : int(std::lround(double(coverage) * options.Levels / full));
+                    if (level > 0)
+                        ink.push_back({slot->bitmap_left + int(col), int(row), level});
+                }
+            }
+        }
+        // The box: the advance, or widened to the ink on either side of it.
+        int shift = 0;
         int width = advance;
+        if (!options.Clip && !ink.empty()) {
+            const auto [left, right] = std::minmax_element(
+                ink.begin(), ink.end(), [](const TInk &a, const TInk &b) { return a.X < b.X; });
+            shift = std::max(0, -left->X);
+            width = shift + std::max(advance, right->X + 1);
+        }
         if (width > 32 || height > 32)
             tooLarge << QStringLiteral("%1 %2").arg(code).arg(CharacterName(ch));
-        // Too tall: the top rows go, so that the glyph keeps its baseline.
+        // Too tall: the top rows go, so that the glyph keeps its baseline; too
+        // wide: the right columns go.
         const int dropTop = std::max(0, height - 32);
         width = std::min(width, 32);
+        if (width > std::min(advance, 32) || shift > 0)
+            summary.Widened << QStringLiteral("%1 %2: %3 -> %4%5")
+                                   .arg(code)
+                                   .arg(CharacterName(ch))
+                                   .arg(advance)
+                                   .arg(width)
+                                   .arg(shift > 0 ? QStringLiteral(", moved %1 right").arg(shift)
+                                                  : QString());
         height = std::max(0, std::min(height, 32));
         font.Widths[code] = uint8_t(width);
         font.Heights[code] = uint8_t(height);
         ++summary.GlyphsMade;
 
-        const int clippedBefore = clippedPixels;
-        // Every pixel mode FreeType hands back, at one byte a pixel: 0 to
-        // num_grays - 1. A bitmap without pixels leaves the glyph empty.
-        if (hasNoPixels(bitmap) || FT_Bitmap_Convert(ft.Library, &bitmap, &ft.Converted, 1) != 0 ||
-            ft.Converted.buffer == nullptr || ft.Converted.num_grays < 2)
-            continue;
-        const FT_Bitmap &gray = ft.Converted;
-        const bool oneBit = bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
-        const int full = gray.num_grays - 1;
-        for (unsigned row = 0; row < gray.rows; ++row) {
-            const unsigned char *line = gray.buffer + std::ptrdiff_t(row) * gray.pitch;
-            for (unsigned col = 0; col < gray.width; ++col) {
-                const int coverage = std::min<int>(line[col], full);
-                if (coverage == 0)
-                    continue;
-                const int level = oneBit
-                                      ? options.Levels
-                                      : int(std::lround(double(coverage) * options.Levels / full));
-                if (level == 0)
-                    continue;
-                const int x = slot->bitmap_left + int(col);
-                const int y = int(row) - dropTop;
-                if (x < 0 || x >= width || y < 0 || y >= height) {
-                    ++clippedPixels;
-                    continue;
-                }
-                font.Pixels[code][x][y] = uint8_t(level);
+        int lost = 0;
+        for (const TInk &pixel : ink) {
+            const int x = pixel.X + shift;
+            const int y = pixel.Y - dropTop;
+            if (x < 0 || x >= width || y < 0 || y >= height) {
+                ++lost;
+                continue;
             }
+            font.Pixels[code][x][y] = uint8_t(pixel.Level);
         }
-        if (clippedPixels > clippedBefore)
-            clipped << QStringLiteral("%1 %2: %3")
-                           .arg(code)
-                           .arg(CharacterName(ch))
-                           .arg(clippedPixels - clippedBefore);
+        if (lost > 0) {
+            clippedPixels += lost;
+            clipped << QStringLiteral("%1 %2: %3").arg(code).arg(CharacterName(ch)).arg(lost);
+        }
     }
     if (!tooLarge.isEmpty())
         summary.Warnings << QStringLiteral("glyphs wider or higher than 32, clipped to 32: %1")

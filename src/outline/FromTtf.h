@@ -18,6 +18,9 @@ struct TFromTtfOptions
     int HGap = 0;
     int SpaceWidth = -1; // -1: the space's advance
     int VGap = -1;       // -1: the outline font's line gap
+    // Ink left of the pen or right of the advance: cut off at the advance's
+    // box (true), or kept by widening the glyph's box to it (false).
+    bool Clip = false;
     // The codes rendered; the rest stay empty.
     std::bitset<256> Codes = std::bitset<256>().set();
 };
@@ -27,8 +30,12 @@ struct TFromTtfSummary
     int GlyphsMade = 0;
     QStringList Missing;  // characters of the encoding the outline font lacks, as "J (U+004A)"
     QStringList Warnings; // clipped glyphs, named
-    QString Error;        // why the file could not be opened, or why FreeType refused it
-    QString Strike;       // for a bitmap font, the strike chosen and the others
+    // Glyphs whose box was widened to their ink, as "74 J (U+004A): 6 -> 7, moved 1
+    // right": the code, the character, its advance, the width made and, when ink
+    // lies left of the pen, the columns the glyph was moved right by.
+    QStringList Widened;
+    QString Error;  // why the file could not be opened, or why FreeType refused it
+    QString Strike; // for a bitmap font, the strike chosen and the others
 };
 
 // ValueTooLarge: a spacing value taken from the outline font does not fit in
@@ -38,9 +45,13 @@ enum class TFromTtfResult { Made, CannotOpen, NotAFont, ValueTooLarge };
 // Renders every code's character of `encoding` from a font FreeType reads
 // into an AAF font: anti-aliased coverage (or one bit) becomes intensities up
 // to options.Levels; each glyph is its advance wide and runs from its highest
-// inked row down to the font's descender line. An outline font is rendered at
-// options.Size; of a bitmap font (BDF, PCF, also gzip-compressed, Windows
-// FNT/FON) the strike nearest to options.Size is taken, its ink at the full level.
+// inked row down to the font's descender line. Ink left of the pen or right of
+// the advance widens the glyph's box to it, the glyph moved right by the ink
+// left of the pen (the game draws a glyph from its box's left edge), unless
+// options.Clip cuts it off; a glyph is never more than 32 wide or high. An
+// outline font is rendered at options.Size; of a bitmap font (BDF, PCF, also
+// gzip-compressed, Windows FNT/FON) the strike nearest to options.Size is
+// taken, its ink at the full level.
 TFromTtfResult MakeFontFromOutline(const QString &path, const TEncoding &encoding,
                                    const TFromTtfOptions &options, TAafFont &font,
                                    TFromTtfSummary &summary);

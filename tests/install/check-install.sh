@@ -2,7 +2,8 @@
 # Installs the build into a temporary DESTDIR, as a package would, and checks
 # that every file the desktop needs is there and valid: the two programs, the
 # desktop file, the icons, the AppStream metadata, the font file types and the
-# manual pages. Nothing else may be installed.
+# manual pages. Nothing else may be installed. Then makes the Debian package
+# with cpack and has lintian find neither an error nor a warning in it.
 # Usage: check-install.sh BUILD_DIR VERSION APP_ID SOURCE_DIR
 set -euo pipefail
 build=$1
@@ -28,8 +29,8 @@ expected=(
     share/metainfo/$id.metainfo.xml
     share/mime/packages/$id.xml
     share/icons/hicolor/scalable/apps/$id.svg
-    share/man/man1/aafedit.1
-    share/man/man1/aaftool.1
+    share/man/man1/aafedit.1.gz
+    share/man/man1/aaftool.1.gz
     share/doc/aafedit/copyright
 )
 for s in $icon_sizes; do expected+=("share/icons/hicolor/${s}x$s/apps/$id.png"); done
@@ -114,13 +115,51 @@ grep -aq 'font/x-fallout-aaf' "$work/mime/magic" && grep -aq 'AAFF' "$work/mime/
 # both carry the project's version.
 man1=$share/man/man1
 for page in aafedit aaftool; do
-    [ -f "$man1/$page.1" ] || continue
-    MANWIDTH=80 man -l "$man1/$page.1" >"$work/$page.txt" 2>/dev/null || fail "$page.1 does not render"
+    [ -f "$man1/$page.1.gz" ] || continue
+    gzip -t "$man1/$page.1.gz" || fail "$page.1.gz is not compressed with gzip"
+    MANWIDTH=80 man -l "$man1/$page.1.gz" >"$work/$page.txt" 2>/dev/null || fail "$page.1.gz does not render"
     grep -q "$page $version" "$work/$page.txt" || fail "$page.1 does not name version $version"
 done
 for c in $("$root$prefix/bin/aaftool" --help | sed -n '/^Commands:/,/^$/p' | awk 'NR > 1 && /^  [^ ]/ { print $1 }'); do
     grep -q "aaftool $c\$" "$work/aaftool.txt" || fail "aaftool.1 has no section for the command $c"
 done
+
+# The Debian package. The project publishes no address, so its maintainer is
+# whoever makes it: without one cpack refuses, and nothing is made.
+maintainer=$(sed -n 's/^AAF_PACKAGE_MAINTAINER:STRING=//p' "$build/CMakeCache.txt")
+if [ -z "$maintainer" ]; then
+    if env -u DEBEMAIL -u DEBFULLNAME cpack -G DEB --config "$build/CPackConfig.cmake" \
+        -B "$work/unsigned" >"$work/unsigned.log" 2>&1; then
+        fail "cpack made a Debian package without a maintainer's address"
+    fi
+    grep -q 'set DEBFULLNAME and DEBEMAIL' "$work/unsigned.log" ||
+        { cat "$work/unsigned.log" >&2; fail "cpack's refusal does not say how to name a maintainer"; }
+    ! compgen -G "$work/unsigned/*.deb" >/dev/null || fail "cpack left a package without a maintainer"
+    maintainer="aafedit install check <install-check@aafedit.invalid>"
+fi
+command -v lintian >/dev/null || fail "lintian is missing (scripts/deps.sh installs it)"
+if env -u DEBFULLNAME DEBEMAIL="$maintainer" \
+    cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/deb" >"$work/deb.log" 2>&1; then
+    deb=$(compgen -G "$work/deb/aafedit_${version}_*.deb" || true)
+    [ -n "$deb" ] || fail "cpack made no aafedit_${version}_*.deb"
+    if [ -n "$deb" ]; then
+        [ "$(dpkg-deb -f "$deb" Maintainer)" = "$maintainer" ] ||
+            fail "the package's maintainer is '$(dpkg-deb -f "$deb" Maintainer)', not '$maintainer'"
+        dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/aafedit/changelog.gz \
+            >"$work/changelog.gz" || fail "the package has no changelog"
+        gzip -dc "$work/changelog.gz" >"$work/changelog" &&
+            grep -qx "aafedit ($version) unstable; urgency=medium" "$work/changelog" ||
+            fail "the package's changelog has no entry for version $version"
+        if command -v lintian >/dev/null; then
+            lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 &&
+                ! grep -Eq '^[EW]: ' "$work/lintian.log" ||
+                { cat "$work/lintian.log" >&2; fail "lintian finds errors or warnings in the package"; }
+        fi
+    fi
+else
+    cat "$work/deb.log" >&2
+    fail "cpack could not make the Debian package"
+fi
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed" >&2

@@ -17,6 +17,8 @@
 #include <QRegularExpression>
 
 #include <functional>
+#include <map>
+#include <set>
 
 #if defined(__unix__) || defined(__APPLE__)
 #define AAF_POSIX 1
@@ -41,12 +43,6 @@ TErr Exactly(const QString &text)
 {
     return {QRegularExpression::escape(text)};
 }
-// DejaVu Sans puts some ink outside the advance box of a few glyphs.
-const TErr DejavuClipped = {
-    QStringLiteral("(warning: \\d+ inked pixels? outside their glyph's box were clipped, in \\d+ "
-                   "glyphs? \\(code character: pixels\\): \\d+ \\S+ \\(U\\+[0-9A-F]{4}\\): "
-                   "\\d+(, \\d+ \\S+ \\(U\\+[0-9A-F]{4}\\): \\d+)*\\n)?")};
-
 void ExpectErr(const QString &err, const TErr &allowed, const QStringList &args)
 {
     const QRegularExpression whole(QRegularExpression::anchoredPattern(allowed.Pattern));
@@ -561,8 +557,7 @@ TEST_F(AafTool, FromTtfMakesAGameFont)
 {
     const TRun run = RunTool({QStringLiteral("from-ttf"), Dejavu, QStringLiteral("-o"),
                               path("dv.aaf"), QStringLiteral("--size"), QStringLiteral("12"),
-                              QStringLiteral("--encoding"), QStringLiteral("cp1251")},
-                             DejavuClipped);
+                              QStringLiteral("--encoding"), QStringLiteral("cp1251")});
     ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
     EXPECT_TRUE(run.Out.contains(QStringLiteral("glyphs made")));
     auto font = Load(path("dv.aaf"));
@@ -582,7 +577,7 @@ TEST_F(AafTool, FromTtfMakesAGameFont)
     ASSERT_EQ(RunTool({QStringLiteral("from-ttf"), Dejavu, QStringLiteral("-o"), path("dv9.aaf"),
                        QStringLiteral("--size"), QStringLiteral("12"), QStringLiteral("--levels"),
                        QStringLiteral("9")},
-                      DejavuClipped)
+                      TErr{})
                   .Status,
               0);
     EXPECT_EQ(MaxValue(*Load(path("dv9.aaf"))), 9);
@@ -590,8 +585,7 @@ TEST_F(AafTool, FromTtfMakesAGameFont)
     ASSERT_EQ(RunTool({QStringLiteral("from-ttf"), Dejavu, QStringLiteral("-o"), path("mono.aaf"),
                        QStringLiteral("--size"), QStringLiteral("10"), QStringLiteral("--mono"),
                        QStringLiteral("--hgap"), QStringLiteral("2"), QStringLiteral("--vgap"),
-                       QStringLiteral("3")},
-                      DejavuClipped)
+                       QStringLiteral("3")})
                   .Status,
               0);
     QSet<int> values;
@@ -600,6 +594,169 @@ TEST_F(AafTool, FromTtfMakesAGameFont)
     EXPECT_EQ(values, (QSet<int>{0, 7}));
     EXPECT_EQ(mono->HGap, 2);
     EXPECT_EQ(mono->VGap, 3);
+}
+
+namespace {
+
+int Ink(const TAafFont &font, int code)
+{
+    int n = 0;
+    for (int x = 0; x < font.Widths[code]; ++x)
+        for (int y = 0; y < font.Heights[code]; ++y)
+            n += font.Pixels[code][x][y] > 0;
+    return n;
+}
+
+bool ColumnInked(const TAafFont &font, int code, int x)
+{
+    for (int y = 0; y < font.Heights[code]; ++y)
+        if (font.Pixels[code][x][y] > 0)
+            return true;
+    return false;
+}
+
+struct TWidened
+{
+    int Advance, Width, Moved;
+};
+
+// The glyphs from-ttf's summary names as widened: "74 J (U+004A): 5 -> 8, moved 2 right".
+std::map<int, TWidened> WidenedGlyphs(const QString &summary)
+{
+    std::map<int, TWidened> glyphs;
+    static const QRegularExpression entry(
+        QStringLiteral("(?:: |; )(\\d+) \\S+ \\(U\\+[0-9A-F]{4,}\\): (\\d+) -> (\\d+)"
+                       "(?:, moved (\\d+) right)?"));
+    const qsizetype at = summary.indexOf(QStringLiteral("widened to keep their ink"));
+    if (at < 0)
+        return glyphs;
+    const QString line = summary.mid(at, summary.indexOf(QLatin1Char('\n'), at) - at);
+    for (const auto &m : entry.globalMatch(line))
+        glyphs[m.captured(1).toInt()] = {m.captured(2).toInt(), m.captured(3).toInt(),
+                                         m.captured(4).toInt()};
+    return glyphs;
+}
+
+// The pixels per glyph the clipping warning names: "74 J (U+004A): 6".
+std::map<int, int> ClippedPixels(const QString &err)
+{
+    std::map<int, int> glyphs;
+    static const QRegularExpression entry(
+        QStringLiteral("(\\d+) \\S+ \\(U\\+[0-9A-F]{4,}\\): (\\d+)(?=, |\\n|$)"));
+    const qsizetype at = err.indexOf(QStringLiteral("outside their glyph's box were clipped"));
+    if (at < 0)
+        return glyphs;
+    const QString line = err.mid(at, err.indexOf(QLatin1Char('\n'), at) - at);
+    for (const auto &m : entry.globalMatch(line))
+        glyphs[m.captured(1).toInt()] = m.captured(2).toInt();
+    return glyphs;
+}
+
+} // namespace
+
+// Faces whose letters reach left of the pen or past the advance (italics, serifs):
+// by default every glyph keeps all its ink, its box widened to it and the glyph
+// moved right by the ink left of the pen; --clip cuts the same ink off.
+TEST_F(AafTool, FromTtfKeepsTheInkOutsideTheAdvance)
+{
+    const struct
+    {
+        const char *command;
+        const char *face;
+        QStringList options;
+    } cases[] = {
+        {"from-ttf",
+         DEJAVU_DIR "/DejaVuSerif-Italic.ttf",
+         {QStringLiteral("--size"), QStringLiteral("16")}},
+        {"from-font",
+         LIBERATION_DIR "/LiberationSerif-Italic.ttf",
+         {QStringLiteral("--size"), QStringLiteral("12")}},
+        {"from-ttf",
+         FREEFONT_DIR "/FreeSerifItalic.ttf",
+         {QStringLiteral("--size"), QStringLiteral("13"), QStringLiteral("--mono")}},
+        {"from-ttf",
+         DEJAVU_PATH,
+         {QStringLiteral("--size"), QStringLiteral("12"), QStringLiteral("--levels"),
+          QStringLiteral("9")}},
+    };
+    const QStringList cp1252 = {QStringLiteral("--encoding"), QStringLiteral("cp1252")};
+    for (const auto &c : cases) {
+        const QStringList args =
+            QStringList{QString::fromLatin1(c.command), QString::fromLatin1(c.face)} + c.options +
+            cp1252;
+        SCOPED_TRACE(Text(args).toStdString());
+        const TRun clipping = RunTool(
+            args + QStringList{QStringLiteral("-o"), path("clip.aaf"), QStringLiteral("--clip")},
+            TErr{QStringLiteral("warning: [^\\n]+ were clipped[^\\n]+\\n")});
+        ASSERT_EQ(clipping.Status, 0) << clipping.Err.toStdString();
+        EXPECT_TRUE(WidenedGlyphs(clipping.Out).empty()) << clipping.Out.toStdString();
+        const TRun keeping = RunTool(args + QStringList{QStringLiteral("-o"), path("keep.aaf")});
+        ASSERT_EQ(keeping.Status, 0) << keeping.Err.toStdString();
+        const std::map<int, int> clipped = ClippedPixels(clipping.Err);
+        const std::map<int, TWidened> widened = WidenedGlyphs(keeping.Out);
+        ASSERT_FALSE(clipped.empty()) << clipping.Err.toStdString();
+        EXPECT_TRUE(std::any_of(widened.begin(), widened.end(),
+                                [](const auto &w) { return w.second.Moved > 0; }));
+        auto clip = Load(path("clip.aaf"));
+        auto keep = Load(path("keep.aaf"));
+        EXPECT_EQ(keep->MaxHeight, clip->MaxHeight);
+        for (int code = 0; code < 256; ++code) {
+            SCOPED_TRACE(code);
+            const auto w = widened.find(code);
+            // A glyph is widened exactly when --clip cuts ink off it.
+            ASSERT_EQ(w != widened.end(), clipped.count(code) == 1);
+            const TWidened change = w != widened.end()
+                                        ? w->second
+                                        : TWidened{clip->Widths[code], clip->Widths[code], 0};
+            EXPECT_EQ(clip->Widths[code], change.Advance);
+            EXPECT_EQ(keep->Widths[code], change.Width);
+            EXPECT_EQ(keep->Heights[code], clip->Heights[code]);
+            EXPECT_EQ(Ink(*keep, code),
+                      Ink(*clip, code) + (w != widened.end() ? clipped.at(code) : 0));
+            // The clipped glyph lies in the kept one as it was, moved right.
+            for (int x = 0; x < clip->Widths[code]; ++x)
+                for (int y = 0; y < clip->Heights[code]; ++y)
+                    ASSERT_EQ(keep->Pixels[code][x + change.Moved][y], clip->Pixels[code][x][y])
+                        << x << "," << y;
+            // The box reaches the ink and no further.
+            if (change.Moved > 0)
+                EXPECT_TRUE(ColumnInked(*keep, code, 0));
+            if (change.Width > change.Advance + change.Moved)
+                EXPECT_TRUE(ColumnInked(*keep, code, change.Width - 1));
+        }
+    }
+}
+
+// Widened glyphs still fit the 32 x 32 a glyph may have: what would pass it is
+// cut at 32 and named.
+TEST_F(AafTool, FromTtfWidensNoGlyphPast32)
+{
+    const TRun run = RunTool(
+        {QStringLiteral("from-ttf"), QStringLiteral(DEJAVU_DIR "/DejaVuSerif-BoldItalic.ttf"),
+         QStringLiteral("--size"), QStringLiteral("28"), QStringLiteral("--encoding"),
+         QStringLiteral("cp1252"), QStringLiteral("-o"), path("big.aaf")},
+        TErr{QStringLiteral("warning: glyphs wider or higher than 32, clipped to 32: [^\\n]+\\n"
+                            "warning: [^\\n]+ were clipped[^\\n]+\\n")});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    auto font = Load(path("big.aaf"));
+    std::set<int> tooLarge;
+    static const QRegularExpression named(QStringLiteral("(\\d+) \\S+ \\(U\\+[0-9A-F]{4,}\\)"));
+    for (const auto &m : named.globalMatch(run.Err.section(QLatin1Char('\n'), 0, 0)))
+        tooLarge.insert(m.captured(1).toInt());
+    // Ink is lost to the limit only.
+    for (const auto &[code, pixels] : ClippedPixels(run.Err))
+        EXPECT_EQ(tooLarge.count(code), 1u) << code;
+    int cut = 0; // glyphs the widening alone took past 32
+    for (const auto &[code, w] : WidenedGlyphs(run.Out)) {
+        EXPECT_EQ(font->Widths[code], w.Width) << code;
+        if (w.Advance < 32 && tooLarge.count(code) == 1 && font->Heights[code] < 32) {
+            ++cut;
+            EXPECT_EQ(w.Width, 32) << code;
+        }
+    }
+    EXPECT_GT(cut, 0) << run.Out.toStdString();
+    for (int code = 0; code < 256; ++code)
+        EXPECT_LE(font->Widths[code], 32);
 }
 
 TEST_F(AafTool, FromTtfRefusesWhatItCannotUse)
@@ -661,13 +818,13 @@ TEST_F(AafTool, OutputDashIsStandardOutput)
          QStringList{QStringLiteral("-o")}},
     };
     // from-ttf's summary goes to standard error when the font takes standard output.
-    const TErr summary = {DejavuClipped.Pattern +
-                          QStringLiteral("\\d+ glyphs made, 0 characters missing from the "
-                                         "font, max height \\d+\\n")};
+    const TErr summary = {
+        QStringLiteral("\\d+ glyphs made, 0 characters missing from the font, max height \\d+\\n"
+                       "(\\d+ glyphs? widened to keep their ink \\(code character: advance -> "
+                       "width\\): [^\\n]+\\n)?")};
     for (const auto &c : cases) {
         const bool ttf = c.args[0] == QStringLiteral("from-ttf");
-        const TRun toFile =
-            RunTool(c.args + QStringList{path("out")}, ttf ? DejavuClipped : TErr{});
+        const TRun toFile = RunTool(c.args + QStringList{path("out")});
         ASSERT_EQ(toFile.Status, 0) << Text(c.args).toStdString() << toFile.Err.toStdString();
         const QByteArray bytes =
             RunToolBytes(c.args + QStringList{QStringLiteral("-")}, ttf ? summary : TErr{});
@@ -677,9 +834,8 @@ TEST_F(AafTool, OutputDashIsStandardOutput)
             << Text(c.args).toStdString();
         // /dev/stdout is a pipe here: written into, as any device or FIFO (from-ttf
         // adds its summary after the font).
-        EXPECT_TRUE(RunToolBytes(c.args + QStringList{QStringLiteral("/dev/stdout")},
-                                 ttf ? DejavuClipped : TErr{})
-                        .startsWith(bytes))
+        EXPECT_TRUE(
+            RunToolBytes(c.args + QStringList{QStringLiteral("/dev/stdout")}).startsWith(bytes))
             << Text(c.args).toStdString();
     }
 }
@@ -926,8 +1082,7 @@ TEST_F(AafTool, EncodingsAreSingleByteAndColoursSixHexDigits)
         {render + QStringList{QStringLiteral("--background"), QStringLiteral("aBcDeF")}, ""},
     };
     for (const auto &c : cases) {
-        const TRun run =
-            RunTool(c.args, c.args[0] == QStringLiteral("from-ttf") ? DejavuClipped : TErr{});
+        const TRun run = RunTool(c.args);
         if (*c.message == 0) {
             EXPECT_EQ(run.Status, 0) << Text(c.args).toStdString() << run.Err.toStdString();
         } else {

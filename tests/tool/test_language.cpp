@@ -1091,10 +1091,11 @@ TEST_F(Language, RenderNamesTheDefaultCodePage)
 
 TEST_F(Language, FromTtfNamesTheGlyphsItClipped)
 {
-    // DejaVu Sans at 12 pixels reaches left of J's box.
+    // DejaVu Sans at 12 pixels reaches left of J's pen: --clip cuts that ink off and says so.
     const TRun run =
         RunTool({QStringLiteral("from-ttf"), QStringLiteral(DEJAVU_PATH), QStringLiteral("-o"),
-                 path(QStringLiteral("d.aaf")), QStringLiteral("--size"), QStringLiteral("12")});
+                 path(QStringLiteral("d.aaf")), QStringLiteral("--size"), QStringLiteral("12"),
+                 QStringLiteral("--clip")});
     ASSERT_EQ(run.Status, 0);
     EXPECT_TRUE(run.Err.contains(QStringLiteral("74 J (U+004A): 1"))) << run.Err.toStdString();
 }

@@ -24,6 +24,9 @@ int cmdFromTtf(const QStringList &args)
          QStringLiteral("N")},
         {QStringLiteral("vgap"), QStringLiteral("Vertical gap (default: the font's line gap)."),
          QStringLiteral("N")},
+        {QStringLiteral("clip"),
+         QStringLiteral("Cut off ink left of the pen or right of the advance (default: widen "
+                        "the glyph to keep it).")},
     });
     parseCommand(parser, args,
                  QStringLiteral("Makes an AAF font from an outline font with FreeType, or from "
@@ -43,6 +46,7 @@ int cmdFromTtf(const QStringList &args)
             throw TToolError{Usage, QStringLiteral("--levels takes 7 or 9")};
     }
     options.Mono = parser.isSet(QStringLiteral("mono"));
+    options.Clip = parser.isSet(QStringLiteral("clip"));
     for (auto [name, target] : {std::pair{QStringLiteral("hgap"), &options.HGap},
                                 std::pair{QStringLiteral("space"), &options.SpaceWidth},
                                 std::pair{QStringLiteral("vgap"), &options.VGap}}) {
@@ -75,6 +79,12 @@ int cmdFromTtf(const QStringList &args)
             .arg(font->MaxHeight);
     if (!summary.Missing.isEmpty())
         text += QStringLiteral("missing: %1\n").arg(summary.Missing.join(QStringLiteral(", ")));
+    // The game advances by a glyph's width: a widened glyph moves the text after it.
+    if (!summary.Widened.isEmpty())
+        text += QStringLiteral("%1 widened to keep their ink (code character: advance -> width): "
+                               "%2\n")
+                    .arg(counted(summary.Widened.size(), "glyph"),
+                         summary.Widened.join(QStringLiteral("; ")));
     summariseThenSave(output, *font, text);
     warnAboutWrittenFont(*font);
     return Success;
