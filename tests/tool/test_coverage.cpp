@@ -1077,6 +1077,37 @@ TEST_F(ScanTool, PagedTextsAreAClassOfTheirOwn)
     EXPECT_TRUE(text.Out.endsWith(expected)) << text.Out.toStdString();
 }
 
+// A word wider than the inventory after a full box: the game counts the slot
+// before it looks at the word, so the description is cut; with a slot left,
+// the word ends it.
+TEST_F(ScanTool, InventoryFullBeforeAWordTooLongIsCut)
+{
+    // Seven words a line of the inventory's 152 pixels: 119 words fill its 17 slots.
+    write("text/inv.msg", "{1}{}{" + Words(119) + " " + Repeat("z", 100) + " end}\n" + "{2}{}{" +
+                              Words(112) + " " + Repeat("z", 100) + " end}\n");
+    const QString root = dir.filePath(QStringLiteral("text"));
+    const TRun run = scan(
+        {root, QStringLiteral("--box"), QStringLiteral("inventory"), QStringLiteral("--json")});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    const QJsonArray listed = JsonOf(run).value(QStringLiteral("overflow")).toArray();
+    ASSERT_EQ(listed.size(), 2) << run.Out.toStdString();
+    const struct
+    {
+        const char *end;
+        int lines;
+    } expected[] = {{"cut", 18}, {"word too long", 16}};
+    for (int i = 0; i < 2; ++i) {
+        const QJsonObject o = listed[i].toObject();
+        EXPECT_EQ(o.value(QStringLiteral("message")).toInt(), i + 1);
+        EXPECT_EQ(o.value(QStringLiteral("end")).toString().toStdString(), expected[i].end) << i;
+        EXPECT_EQ(o.value(QStringLiteral("lines")).toInt(), expected[i].lines) << i;
+    }
+    const TRun text = scan({root, QStringLiteral("--box"), QStringLiteral("inventory")});
+    EXPECT_TRUE(text.Out.contains(QStringLiteral("message 1, inventory: 18 lines of 17: the lines "
+                                                 "past the box are not drawn\n")))
+        << text.Out.toStdString();
+}
+
 // What is wrong in a .po file is said where it is, and its escapes give the
 // bytes C gives them.
 TEST_F(ScanTool, PoStringsAndTheirMistakes)
