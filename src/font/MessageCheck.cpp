@@ -206,8 +206,9 @@ private:
     {
         const TField &numberField = FFields[first];
         int64_t number = 0;
-        const bool numbered =
-            ParseMessageNumber(FData + numberField.Begin, FData + numberField.End, number);
+        const TNumberRead read =
+            ReadMessageNumber(FData + numberField.Begin, FData + numberField.End, number);
+        const bool numbered = read != TNumberRead::NotANumber;
         const auto place = [&](TLintKind kind, int64_t lineOf) {
             TLintFinding f = finding(kind, lineOf);
             f.HasNumber = numbered;
@@ -220,6 +221,13 @@ private:
             Add(std::move(finding));
             FResult.GameStops = true;
         } else {
+            if (read != TNumberRead::Number) {
+                TLintFinding finding = place(read == TNumberRead::OutOfRange ? TLintKind::OutOfRange
+                                                                             : TLintKind::LoneSign,
+                                             numberField.OpenLine);
+                finding.Excerpt = excerpt(FData + numberField.Begin, FData + numberField.End);
+                Add(std::move(finding));
+            }
             const auto [it, fresh] = FFirstLine.try_emplace(number, numberField.OpenLine);
             if (!fresh) {
                 TLintFinding finding = place(TLintKind::DuplicateNumber, numberField.OpenLine);
@@ -270,11 +278,11 @@ QString quoted(const QByteArray &bytes, const TEncoding &encoding)
 
 } // namespace
 
-// The number field as the game reads it: an optional sign, then digits only;
-// the line breaks inside are dropped.
-bool ParseMessageNumber(const uint8_t *p, const uint8_t *end, int64_t &number)
+TNumberRead ReadMessageNumber(const uint8_t *p, const uint8_t *end, int64_t &number)
 {
-    bool negative = false, digits = false;
+    // Past the int's range the value stops growing: only that it is out matters.
+    constexpr int64_t Beyond = int64_t(INT32_MAX) + 2;
+    bool negative = false, digits = false, sign = false;
     int64_t value = 0;
     for (bool first = true; p < end; ++p) {
         const uint8_t b = *p;
@@ -282,18 +290,30 @@ bool ParseMessageNumber(const uint8_t *p, const uint8_t *end, int64_t &number)
             continue;
         if (first && (b == '+' || b == '-')) {
             negative = b == '-';
+            sign = true;
         } else if (b >= '0' && b <= '9') {
-            if (value > (INT64_MAX - 9) / 10)
-                return false;
-            value = value * 10 + (b - '0');
+            value = std::min(value * 10 + (b - '0'), Beyond);
             digits = true;
         } else {
-            return false;
+            return TNumberRead::NotANumber;
         }
         first = false;
     }
+    if (!digits) {
+        number = 0;
+        return sign ? TNumberRead::LoneSign : TNumberRead::NotANumber;
+    }
     number = negative ? -value : value;
-    return digits;
+    if (number < INT32_MIN || number > INT32_MAX) {
+        number = std::clamp<int64_t>(number, INT32_MIN, INT32_MAX);
+        return TNumberRead::OutOfRange;
+    }
+    return TNumberRead::Number;
+}
+
+bool ParseMessageNumber(const uint8_t *p, const uint8_t *end, int64_t &number)
+{
+    return ReadMessageNumber(p, end, number) != TNumberRead::NotANumber;
 }
 
 TMessageLint LintMessageFile(const uint8_t *data, std::size_t size)
@@ -318,6 +338,10 @@ const char *LintKindName(TLintKind kind)
         return "outside-braces";
     case TLintKind::NotANumber:
         return "not-a-number";
+    case TLintKind::OutOfRange:
+        return "out-of-range";
+    case TLintKind::LoneSign:
+        return "lone-sign";
     case TLintKind::FieldTooLong:
         return "field-too-long";
     case TLintKind::OverDialogBuffer:
@@ -360,6 +384,18 @@ QString LintFindingText(const TLintFinding &f, const TEncoding &encoding)
     case TLintKind::NotANumber:
         return QStringLiteral("a message number that is not a number, \"%1\": the game stops "
                               "reading the file here and the messages after it are lost")
+            .arg(quoted(f.Excerpt, encoding));
+    case TLintKind::OutOfRange:
+        return QStringLiteral("a message number out of the range the game holds (%1 to %2), "
+                              "\"%3\": the game reads it with atoi, whose result then depends on "
+                              "the system; taken here as %4")
+            .arg(INT32_MIN)
+            .arg(INT32_MAX)
+            .arg(quoted(f.Excerpt, encoding))
+            .arg(f.Message);
+    case TLintKind::LoneSign:
+        return QStringLiteral("a message number that is a sign alone, \"%1\": the game reads it "
+                              "as number 0")
             .arg(quoted(f.Excerpt, encoding));
     case TLintKind::FieldTooLong:
         return QStringLiteral("a field of %1 bytes: the game refuses a field over 1023 bytes and "

@@ -32,6 +32,8 @@ enum class TLintKind {
     FieldCount,       // a message of other than three fields: the later ones shift
     TextOutside,      // text outside the braces that is not a comment
     NotANumber,       // a number field that is not a number: the game stops reading
+    OutOfRange,       // a number the game's int cannot hold: atoi's result is the system's
+    LoneSign,         // a sign without digits: the game reads number 0
     FieldTooLong,     // a field over 1023 bytes: the game stops reading
     OverDialogBuffer, // a text over the 899 bytes a reply or an option keeps
     LineEndKept,      // a carriage return inside a text: the game draws it
@@ -63,8 +65,16 @@ struct TMessageLint
     bool GameStops = false;              // the game stops reading before the file's end
 };
 
-// The number field as the game reads it: an optional sign, then digits only;
-// the line breaks inside are dropped. False for anything else (or too large).
+// How the game reads a number field: it takes an optional sign, then digits
+// only (the line breaks inside are dropped), and converts them with atoi.
+enum class TNumberRead {
+    Number,     // a number the game's int holds
+    OutOfRange, // digits beyond the int's range: `number` is the nearest it holds
+    LoneSign,   // a sign without digits: `number` is 0, as atoi gives
+    NotANumber, // empty, or anything else: the game stops reading the file
+};
+TNumberRead ReadMessageNumber(const uint8_t *p, const uint8_t *end, int64_t &number);
+// Whether the game takes the field as a number (anything but NotANumber).
 bool ParseMessageNumber(const uint8_t *p, const uint8_t *end, int64_t &number);
 
 // Reads a message file as the game reads it and lists what it would trip on.

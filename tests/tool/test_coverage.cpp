@@ -294,6 +294,9 @@ TEST(MessageScan, MalformedFilesAreSkippedWithTheirLine)
         {"comments only", "# nothing here\n", true, 0, ""},
         {"one message", "{1}{}{a}", true, 0, ""},
         {"signed numbers", "{+1}{}{a}{-2}{}{b}", true, 0, ""},
+        // The game reads these with atoi and shows their messages.
+        {"a hundred digits", "{1}{}{a}\n{" + std::string(100, '9') + "}{}{a}", true, 0, ""},
+        {"a lone sign", "{-}{}{a}\n{+}{}{b}", true, 0, ""},
         {"longest field", "\n{1}{}{" + field1023 + "}", true, 0, ""},
         {"longest field over lines", "{1}{}{\n" + field1023 + "\r\n}", true, 0, ""},
         {"field too long", "\n{1}{}{" + field1023 + "a}", false, 2, "longer than 1023"},

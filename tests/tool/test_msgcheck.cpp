@@ -68,6 +68,8 @@ TEST_F(CheckTool, EachDefectInEveryReport)
         {"field-count", "{1}{}{a}\n{2}{b}\n", 2},
         {"outside-braces", "{1}{}{a}\nloose words\n", 2},
         {"not-a-number", "{1}{}{a}\n{x2}{}{b}\n", 2},
+        {"out-of-range", "{1}{}{a}\n{" + std::string(100, '9') + "}{}{b}\n", 2},
+        {"lone-sign", "{1}{}{a}\n{-}{}{b}\n", 2},
         {"field-too-long", "{1}{}{" + std::string(1030, 'a') + "}\n", 1},
         {"over-899", "{1}{}{" + std::string(950, 'a') + "}\n", 1},
         {"line-end", "{1}{}{a\rb}\n", 1},
@@ -93,6 +95,14 @@ TEST_F(CheckTool, EachDefectInEveryReport)
                       .Status,
                   1)
             << d.Kind;
+    }
+    // The game reads past a number out of range and a lone sign: so does the scan.
+    for (const char *kind : {"out-of-range", "lone-sign"}) {
+        const TRun run =
+            scan({QStringLiteral("--lint"), path((std::string("lint/") + kind + ".msg").c_str())});
+        EXPECT_EQ(run.Status, 0) << kind << ": " << run.Out.toStdString();
+        EXPECT_TRUE(run.Out.startsWith(QStringLiteral("files scanned: 1, messages: 2\n"))) << kind;
+        EXPECT_FALSE(run.Out.contains(QStringLiteral("skipped"))) << kind;
     }
     const QString clean = write("clean/ok.msg", "# comment\n{1}{}{One}\n{2}{s}{Two\nlines}\n");
     const TRun plain = scan({QStringLiteral("--lint"), clean});

@@ -498,7 +498,8 @@ void parseScanCommand(QCommandLineParser &parser, const QStringList &args)
          QStringLiteral("Also list what the game's message reader trips on: numbers given "
                         "twice, braces that open or close nothing, messages of other than three "
                         "fields, text outside the braces that is not a comment (#), numbers that "
-                        "are not numbers, fields over 1023 bytes, texts over the 899 bytes a "
+                        "are not numbers, numbers out of the game's range and signs without "
+                        "digits, fields over 1023 bytes, texts over the 899 bytes a "
                         "reply or an option keeps, carriage returns and zero bytes in a text.")},
         {QStringLiteral("against"),
          QStringLiteral("Compare each file's messages with the file of the same path under DIR "
