@@ -463,9 +463,11 @@ TTextMap TTextMap::Typographic()
     TTextMap map;
     const QString dash = QStringLiteral("-"), quote = QStringLiteral("\""),
                   apostrophe = QStringLiteral("'"), space = QStringLiteral(" ");
-    map.FBuiltInAlways[0x00A0] = space; // no-break space: the game breaks only at a space
-    map.FBuiltInAlways[0x2010] = dash;  // hyphen
-    map.FBuiltInAlways[0x2011] = dash;  // non-breaking hyphen
+    // The game breaks lines only at byte 32: a code page's own no-break space
+    // keeps its purpose; only where there is none does it become a space.
+    map.FBuiltIn[0x00A0] = space;
+    map.FBuiltInAlways[0x2010] = dash; // hyphen
+    map.FBuiltInAlways[0x2011] = dash; // non-breaking hyphen
     for (const char32_t ch : {0x2012, 0x2013, 0x2014, 0x2015, 0x2212})
         map.FBuiltIn[ch] = dash; // figure dash, en and em dash, bar, minus
     for (const char32_t ch : {0x201C, 0x201D, 0x201E, 0x201F, 0x00AB, 0x00BB, 0x2033})

@@ -111,10 +111,11 @@ QString MaleCounterpart(const QString &relativePath);
 class TTextMap
 {
 public:
-    // The usual substitutions: non-breaking space to space and the
-    // non-breaking hyphens to '-' always; dashes and the minus to '-',
-    // typographic quotes to '"' and '\'', the ellipsis to "...", thin spaces to
-    // a space, each only where the code page lacks the character.
+    // The usual substitutions: the non-breaking hyphens to '-' always; the
+    // no-break space and thin spaces to a space, dashes and the minus to '-',
+    // typographic quotes to '"' and '\'', the ellipsis to "...", each only
+    // where the code page lacks the character (the game breaks lines only at
+    // a space, so a code page's own no-break space keeps its purpose).
     static TTextMap Typographic();
     // Adds pairs written FROM=TO, comma-separated: FROM one character (or
     // U+XXXX), TO any text (U+XXXX names one character; "comma" and "equals"

@@ -212,8 +212,14 @@ TEST(TextMap, TypographicCharactersBecomeWhatTheCodePageHas)
         {"cp1251", u"\u201C\u0414\u0430\u201D \u2014 \u2026", "\x93\xc4\xe0\x94 \x97 \x85"},
         // cp866 has none of them.
         {"cp866", u"\u201C\u0414\u0430\u201D \u2014 \u2026", "\"\x84\xa0\" - ..."},
-        // Never a no-break space or a non-breaking hyphen: the game breaks only at spaces.
-        {"cp1251", u"a\u00A0b\u2011c\u2010d", "a b-c-d"},
+        // The game breaks only at spaces: a code page's own no-break space is
+        // kept (160 in cp1251, 255 in cp866); the non-breaking hyphens become '-'.
+        {"cp1251", u"a\u00A0b\u2011c\u2010d",
+         "a\xA0"
+         "b-c-d"},
+        {"cp866", u"a\u00A0b",
+         "a\xFF"
+         "b"},
         {"cp866", u"\u2018x\u2019 \u2013 \u00AB\u00BB", "'x' - \"\""},
     };
     const TTextMap map = TTextMap::Typographic();

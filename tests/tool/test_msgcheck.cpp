@@ -199,9 +199,9 @@ TEST_F(CheckTool, PoWrittenThroughTheMap)
         int Lost;
     };
     const TCase cases[] = {
-        {"cp1251", "\n\n\n\n\n{100}{}{\x93\xC4\xE0\x94 \x97 \x85 !}\n\n\n\n{101}{}{5 \x88 - \xB9}",
-         0},
-        {"cp866", "\n\n\n\n\n{100}{}{\"\x84\xA0\" - ... !}\n\n\n\n{101}{}{5 ? - \xFC}", 1},
+        {"cp1251",
+         "\n\n\n\n\n{100}{}{\x93\xC4\xE0\x94 \x97 \x85\xA0!}\n\n\n\n{101}{}{5 \x88 - \xB9}", 0},
+        {"cp866", "\n\n\n\n\n{100}{}{\"\x84\xA0\" - ...\xFF!}\n\n\n\n{101}{}{5 ? - \xFC}", 1},
     };
     for (const TCase &c : cases) {
         const QString out = path((std::string("out-") + c.Encoding).c_str());
@@ -259,4 +259,41 @@ TEST_F(CheckTool, Utf8MessageFileWrittenThroughTheMap)
                     .value(QStringLiteral("reason"))
                     .toString()
                     .contains(QStringLiteral("first in message 2")));
+}
+
+// The no-break space stays one where the code page has one, and the report
+// says when the font's glyph there has no width: the game would draw nothing.
+TEST_F(CheckTool, NoBreakSpaceKeptAndItsGlyphJudged)
+{
+    write("nbsp/dialog/x.po", "msgctxt \"1\"\nmsgid \"x\"\nmsgstr \"A\xC2\xA0"
+                              "A\"\n");
+    const struct
+    {
+        const char *Encoding;
+        int Code, Width;
+        bool Listed;
+    } cases[] = {
+        {"cp1251", 160, 0, true},
+        {"cp1251", 160, 3, false},
+        {"cp866", 255, 0, true},
+        {"cp866", 255, 3, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.Encoding) + " width " + std::to_string(c.Width));
+        auto f = ExampleFont();
+        f->Widths[c.Code] = uint8_t(c.Width);
+        ASSERT_TRUE(SaveFont(font, *f));
+        const QString out = path((std::string("nbsp-out-") + c.Encoding).c_str());
+        const TRun run = scan({path("nbsp"), QStringLiteral("--write-msg"), out}, c.Encoding);
+        EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
+        const std::vector<uint8_t> written = ReadFile(out + QStringLiteral("/dialog/x.msg"));
+        EXPECT_EQ(std::string(written.begin(), written.end()),
+                  std::string("\n\n{1}{}{A") + char(c.Code) + "A}");
+        EXPECT_FALSE(run.Out.contains(QStringLiteral("U+00A0) to"))) << run.Out.toStdString();
+        const QString line = QStringLiteral("  code %1 U+00A0 (the no-break space has no width: "
+                                            "the game draws nothing there): 1 time")
+                                 .arg(c.Code);
+        EXPECT_EQ(run.Out.contains(line), c.Listed) << run.Out.toStdString();
+        EXPECT_EQ(run.Out.contains(QStringLiteral("  code %1 ").arg(c.Code)), c.Listed);
+    }
 }

@@ -511,8 +511,9 @@ void parseScanCommand(QCommandLineParser &parser, const QStringList &args)
          QStringLiteral("Characters to replace when .po and UTF-8 .msg texts are converted to "
                         "--encoding: FROM=TO pairs, comma-separated (FROM one character or "
                         "U+XXXX; 'comma' and 'equals' name those characters). The usual "
-                        "typographic substitutions (dashes, quotes, the ellipsis where the code "
-                        "page lacks them; the no-break space and hyphen always) come with it."),
+                        "typographic substitutions (the no-break space, dashes, quotes, the "
+                        "ellipsis where the code page lacks them; the no-break hyphen always) "
+                        "come with it."),
          QStringLiteral("PAIRS")},
         {QStringLiteral("write-msg"),
          QStringLiteral("Write each .po and UTF-8 .msg file converted to --encoding (through "
@@ -659,18 +660,23 @@ void printScanText(const TScanRequest &request, TScanResult &result)
     text += QStringLiteral("%1 glyphs the texts use: %2\n")
                 .arg(anyForeign ? QStringLiteral("blank or foreign") : QStringLiteral("blank"))
                 .arg(blanks.size());
+    const int noBreak = NoBreakSpaceCode(&encoding);
     for (const uint8_t code : blanks) {
         const TTextPlace &first = scan.First[code];
         const char32_t ch = encoding.Decode(code);
-        const QString shown = ch > 32 && ch != 0x7F && !(ch >= 0x80 && ch < 0xA0)
+        const QString shown = ch > 32 && ch != 0x7F && !(ch >= 0x80 && ch <= 0xA0)
                                   ? letterText(ch)
                                   : CodePointName(ch);
+        QString note;
+        if (result.Foreign.count(code))
+            note = QStringLiteral(" (foreign: looks like %1)").arg(result.Foreign.at(code).Text());
+        else if (code == noBreak)
+            note = QStringLiteral(" (the no-break space has no width: the game draws nothing "
+                                  "there)");
         text += QStringLiteral("  code %1 %2%3: %4 time%5, first in %6 line %7, message %8\n")
                     .arg(code)
                     .arg(ch || code == 0 ? shownName(shown) : QStringLiteral("(undefined)"))
-                    .arg(result.Foreign.count(code) ? QStringLiteral(" (foreign: looks like %1)")
-                                                          .arg(result.Foreign.at(code).Text())
-                                                    : QString())
+                    .arg(note)
                     .arg(scan.Counts[code])
                     .arg(scan.Counts[code] == 1 ? QString() : QStringLiteral("s"))
                     .arg(shownName(scan.Files[first.File]))
