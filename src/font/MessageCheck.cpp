@@ -555,6 +555,17 @@ bool TTextMap::Lookup(char32_t ch, const TEncoding &encoding, QString &to) const
     return false;
 }
 
+void TMapTally::Add(const TMapTally &other)
+{
+    for (const auto &[ch, entry] : other.Mapped) {
+        TEntry &to = Mapped[ch];
+        to.To = entry.To;
+        to.Count += entry.Count;
+    }
+    for (const auto &[ch, count] : other.Lost)
+        Lost[ch] += count;
+}
+
 QByteArray EncodeMapped(const QString &text, const TEncoding &encoding, const TTextMap &map,
                         TMapTally &tally)
 {
@@ -725,8 +736,15 @@ TMessageCheck CheckMessages(const QStringList &paths, const TCheckOptions &optio
     std::vector<uint8_t> bytes, refBytes; // kept from file to file
     for (const TCheckFile &file : files) {
         QString error;
+        // A file that cannot be read is named as such, never as one the
+        // translation lacks; nothing of it is counted.
+        const auto unreadable = [&](int64_t line) {
+            result.Skipped.push_back({file.Path, line, error});
+            if (MaleCounterpart(file.Relative).isEmpty())
+                referenced.insert(pairKey(file.Relative));
+        };
         if (!ReadMessageFile(file.Path, bytes, error)) {
-            result.Skipped.push_back({file.Path, 0, error});
+            unreadable(0);
             continue;
         }
         // The bytes the game would read: a .po or a UTF-8 .msg converted.
@@ -734,14 +752,19 @@ TMessageCheck CheckMessages(const QStringList &paths, const TCheckOptions &optio
         bool isConverted = false;
         if (converts && isPo(file.Path)) {
             std::vector<TMessageScan::EncodingIssue> issues;
+            std::vector<TPoDefect> leftOut;
+            TMapTally tally;
             int64_t line = 0;
             const std::vector<uint8_t> messages =
                 PoAsMessages(bytes.data(), bytes.size(), file.Path, *options.Encoding,
-                             options.EncodingName, issues, error, line, &map, &result.Mapped);
+                             options.EncodingName, issues, leftOut, error, line, &map, &tally);
             if (!error.isEmpty()) {
-                result.Skipped.push_back({file.Path, line, error});
+                unreadable(line);
                 continue;
             }
+            result.Mapped.Add(tally);
+            for (TPoDefect &d : leftOut)
+                result.Skipped.push_back({file.Path, d.Line, std::move(d.Reason)});
             for (const auto &issue : issues)
                 result.Lossy.push_back({issue.File, issue.Line, issue.Reason});
             converted = QByteArray(reinterpret_cast<const char *>(messages.data()),

@@ -145,6 +145,8 @@ struct TMapTally
     };
     std::map<char32_t, TEntry> Mapped;
     std::map<char32_t, int64_t> Lost;
+    // Counts what `other` mapped and lost too.
+    void Add(const TMapTally &other);
 };
 
 // Converts text into the code page through `map`; a character still missing

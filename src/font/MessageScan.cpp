@@ -862,13 +862,17 @@ void ScanRead(const QString &file, const TReadResult &read, const TScanOptions &
         QString error;
         int64_t line = 0;
         std::vector<TMessageScan::EncodingIssue> issues;
+        std::vector<TPoDefect> leftOut;
         const std::vector<uint8_t> messages =
             PoAsMessages(read.Bytes.get(), read.Size, file, *options.Encoding, options.EncodingName,
-                         issues, error, line, options.Map);
+                         issues, leftOut, error, line, options.Map);
         if (!error.isEmpty()) {
             scan.SkippedFiles.push_back({file, line, error});
             return;
         }
+        // The entries left out are listed where they are; the rest is scanned.
+        for (TPoDefect &d : leftOut)
+            scan.SkippedFiles.push_back({file, d.Line, std::move(d.Reason)});
         if (scanner.ScanBytes(messages.data(), messages.size(), file, scan, true))
             scan.EncodingIssues.insert(scan.EncodingIssues.end(), issues.begin(), issues.end());
         return;

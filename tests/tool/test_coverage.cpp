@@ -1196,6 +1196,50 @@ TEST_F(ScanTool, PoStringsAndTheirMistakes)
     }
 }
 
+// A defect leaves out the entry it is in: the entries before and after it
+// are read, whatever the defect and wherever in the entry it stands.
+TEST_F(ScanTool, PoDefectLeavesOutOnlyItsEntry)
+{
+    const std::string before = "msgctxt \"1\"\nmsgid \"a\"\nmsgstr \"one\"\n\n";
+    const std::string after = "\nmsgctxt \"3\"\nmsgid \"c\"\nmsgstr \"three\"\n";
+    const struct
+    {
+        const char *name;
+        std::string entry; // lines 5 on
+        int line;
+        const char *reason;
+    } cases[] = {
+        {"a closing brace", "msgctxt \"2\"\nmsgid \"b\"\nmsgstr \"t}wo\"\n", 7, "closing brace"},
+        {"a zero", "msgctxt \"2\"\nmsgid \"b\"\nmsgstr \"t\\0wo\"\n", 7, "zero character"},
+        {"a context not closed", "msgctxt \"2\nmsgid \"b\"\nmsgstr \"two\"\n", 5,
+         "without its closing quote"},
+        {"a string not closed, continued", "msgctxt \"2\"\nmsgid \"b\"\nmsgstr \"t\n\"wo\"\n", 7,
+         "without its closing quote"},
+        {"more after the quote", "msgctxt \"2\"\nmsgid \"b\" x\nmsgstr \"two\"\n", 6, "more after"},
+        {"no keyword", "msgctxt \"2\"\nmsgid \"b\"\nmsgsrt \"two\"\n", 7, "no keyword"},
+        {"a msgstr without its msgid", "msgctxt \"2\"\nmsgstr \"two\"\n\"more\"\n", 6,
+         "without its msgid"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString po = write("entry.po", before + c.entry + after);
+        const TRun run =
+            scan({po, QStringLiteral("--wrap"), QStringLiteral("1"), QStringLiteral("--json")});
+        EXPECT_EQ(run.Status, 5);
+        const QJsonObject report = JsonOf(run);
+        std::vector<int> messages;
+        for (const QJsonValue v : report.value(QStringLiteral("overflow")).toArray())
+            messages.push_back(v.toObject().value(QStringLiteral("message")).toInt());
+        EXPECT_EQ(messages, (std::vector<int>{1, 3})) << run.Out.toStdString();
+        const QJsonArray skipped = report.value(QStringLiteral("skipped")).toArray();
+        ASSERT_EQ(skipped.size(), 1) << run.Out.toStdString();
+        EXPECT_EQ(skipped[0].toObject().value(QStringLiteral("line")).toInt(), c.line);
+        const QString reason = skipped[0].toObject().value(QStringLiteral("reason")).toString();
+        EXPECT_TRUE(reason.contains(QString::fromUtf8(c.reason))) << reason.toStdString();
+        EXPECT_TRUE(reason.endsWith(QStringLiteral(": the entry is left out")));
+    }
+}
+
 // Every text a file puts in the plain report (a charset's name, a msgctxt, a
 // reference, a message's characters) is escaped as names are: no file can
 // make lines of its own or send the terminal a command.

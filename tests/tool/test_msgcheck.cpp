@@ -297,3 +297,86 @@ TEST_F(CheckTool, NoBreakSpaceKeptAndItsGlyphJudged)
         EXPECT_EQ(run.Out.contains(QStringLiteral("  code %1 ").arg(c.Code)), c.Listed);
     }
 }
+
+// A translator's round trip over a .po file with a stray brace in one entry
+// and one that is no text at all: every defect shows in one run. The brace
+// leaves its entry out and the rest of the file is linted, compared and
+// written; the unreadable file is named as such, not as one the translation
+// lacks, and nothing of it is counted as mapped.
+TEST_F(CheckTool, ADefectLeavesOutItsEntryNotTheFile)
+{
+    write("english/dialog/abc.msg", "{100}{}{Hello.}\n{101}{}{Bye.}\n{102}{}{Third.}\n");
+    write("english/dialog/gone.msg", "{1}{}{Gone}\n");
+    // U+2009 (a thin space, which cp1251 lacks) is mapped to a space.
+    const QString abc = write("russian/dialog/abc.po", "msgctxt \"100\"\n"
+                                                       "msgid \"Hello.\"\n"
+                                                       "msgstr \"\xD0\x9F\xD1\x80}\xD0\xB8\"\n"
+                                                       "\n"
+                                                       "msgctxt \"101\"\n"
+                                                       "msgid \"Bye.\"\n"
+                                                       "msgstr \"\xD0\x9F\xE2\x80\x89\xD0\xB0\"\n"
+                                                       "\n"
+                                                       "msgctxt \"101\"\n"
+                                                       "msgid \"Bye again.\"\n"
+                                                       "msgstr \"\xD0\xA1\xD0\xBD\"\n");
+    const QString gone =
+        write("russian/dialog/gone.po", std::string("msgctxt \"1\"\nmsgid \"x\"\n"
+                                                    "msgstr \"a\xE2\x80\x89\xE2\x80\x89z\"\n\n"
+                                                    "msgid \"y\"\nmsgstr \"") +
+                                            '\0' + "\"\n");
+    const QString out = path("written");
+    const QStringList args{
+        path("russian"), QStringLiteral("--lint"),      QStringLiteral("--against"),
+        path("english"), QStringLiteral("--write-msg"), out};
+    const TRun run = scan(args + QStringList{QStringLiteral("--json")});
+    EXPECT_EQ(run.Status, 5) << run.Err.toStdString();
+    const QJsonObject o = json(run);
+
+    const QJsonArray lint = o.value(QStringLiteral("lint")).toArray();
+    ASSERT_EQ(lint.size(), 1) << run.Out.toStdString();
+    EXPECT_EQ(lint[0].toObject().value(QStringLiteral("kind")).toString(),
+              QStringLiteral("duplicate"));
+    EXPECT_EQ(lint[0].toObject().value(QStringLiteral("line")).toInt(), 11);
+
+    const QJsonObject against = o.value(QStringLiteral("against")).toObject();
+    const QJsonArray missing = against.value(QStringLiteral("missing")).toArray();
+    ASSERT_EQ(missing.size(), 2) << run.Out.toStdString();
+    EXPECT_EQ(missing[0].toObject().value(QStringLiteral("message")).toInt(), 100);
+    EXPECT_EQ(missing[1].toObject().value(QStringLiteral("message")).toInt(), 102);
+    EXPECT_TRUE(against.value(QStringLiteral("files_missing")).toArray().isEmpty())
+        << run.Out.toStdString();
+
+    const QJsonArray skipped = o.value(QStringLiteral("skipped")).toArray();
+    ASSERT_EQ(skipped.size(), 2) << run.Out.toStdString();
+    EXPECT_EQ(skipped[0].toObject().value(QStringLiteral("file")).toString(), abc);
+    EXPECT_EQ(skipped[0].toObject().value(QStringLiteral("line")).toInt(), 3);
+    EXPECT_TRUE(skipped[0]
+                    .toObject()
+                    .value(QStringLiteral("reason"))
+                    .toString()
+                    .endsWith(QStringLiteral("closing brace '}' in a msgstr, which would end the "
+                                             "text in a message file: the entry is left out")));
+    EXPECT_EQ(skipped[1].toObject().value(QStringLiteral("file")).toString(), gone);
+    EXPECT_TRUE(skipped[1]
+                    .toObject()
+                    .value(QStringLiteral("reason"))
+                    .toString()
+                    .contains(QStringLiteral("binary")));
+
+    const QJsonArray mapped = o.value(QStringLiteral("mapped")).toArray();
+    ASSERT_EQ(mapped.size(), 1) << run.Out.toStdString();
+    EXPECT_EQ(mapped[0].toObject().value(QStringLiteral("count")).toInt(), 1);
+
+    const QJsonArray written = o.value(QStringLiteral("written")).toArray();
+    ASSERT_EQ(written.size(), 1);
+    const std::vector<uint8_t> bytes = ReadFile(out + QStringLiteral("/dialog/abc.msg"));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
+              "\n\n\n\n\n\n{101}{}{\xCF \xE0}\n\n\n\n{101}{}{\xD1\xED}");
+    EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral("/dialog/gone.msg")));
+
+    // The scan reads the rest of the .po too.
+    const TRun plain = scan(args);
+    EXPECT_TRUE(plain.Out.startsWith(QStringLiteral("files scanned: 1, messages: 2\n")))
+        << plain.Out.toStdString();
+    EXPECT_FALSE(plain.Out.contains(QStringLiteral("reference files the translation lacks")));
+}
