@@ -683,13 +683,36 @@ void listLost(const QString &file, const std::vector<TLostAt> &lost, const QByte
     result.Lossy.insert(result.Lossy.end(), found.begin(), found.end());
 }
 
-// Writes a converted file under the output folder at its relative path.
-void writeConverted(const TCheckOptions &options, const QString &relative, const QByteArray &bytes,
-                    TMessageCheck &result)
+// Where a converted file goes: under the output folder at its relative path,
+// a .po as the .msg of its name.
+QString convertedTarget(const TCheckOptions &options, const QString &relative)
 {
     QString target = QDir(options.WriteMsg).filePath(relative);
     if (isPo(target))
         target = target.left(target.size() - 3) + QStringLiteral(".msg");
+    return target;
+}
+
+// The files a check reads under `paths`, with their paths relative to the
+// folder each was found in (a file named on its own: its name).
+std::vector<TCheckFile> checkFilesOf(const QStringList &paths, bool converts,
+                                     std::vector<TMessageScan::Skipped> &skipped)
+{
+    std::vector<TCheckFile> files;
+    for (const QString &path : paths) {
+        std::error_code error;
+        const bool folder = std::filesystem::is_directory(NativePath(path), error);
+        for (const QString &file : MessageFilesOf({path}, converts, skipped))
+            files.push_back({file, folder ? relativePath(path, file) : QFileInfo(file).fileName()});
+    }
+    return files;
+}
+
+// Writes a converted file under the output folder at its relative path.
+void writeConverted(const TCheckOptions &options, const QString &relative, const QByteArray &bytes,
+                    TMessageCheck &result)
+{
+    const QString target = convertedTarget(options, relative);
     const QString folder = QFileInfo(target).absolutePath();
     QString error;
     if (!QDir().mkpath(folder)) {
@@ -708,18 +731,64 @@ void writeConverted(const TCheckOptions &options, const QString &relative, const
 
 } // namespace
 
+bool PlanConvertedFiles(const QStringList &paths, const TCheckOptions &options,
+                        std::vector<TConvertedFile> &planned, QString &error)
+{
+    planned.clear();
+    if (options.WriteMsg.isEmpty() || !options.Encoding)
+        return true;
+    std::vector<TMessageScan::Skipped> skipped; // the check lists them
+    const std::vector<TCheckFile> files = checkFilesOf(paths, true, skipped);
+    // Every file the check reads, by what it is on disk.
+    std::set<QString> inputs;
+    for (const TCheckFile &file : files)
+        inputs.insert(QFileInfo(file.Path).canonicalFilePath());
+    if (!options.Against.isEmpty())
+        for (const QString &file : MessageFilesOf({options.Against}, false, skipped))
+            inputs.insert(QFileInfo(file).canonicalFilePath());
+    // The outputs by name as the game takes it, in any letter case.
+    std::map<QString, QString> byOutput;
+    std::vector<uint8_t> bytes;
+    for (const TCheckFile &file : files) {
+        if (!isPo(file.Path)) {
+            QString unread;
+            if (!ReadMessageFile(file.Path, bytes, unread) ||
+                !LooksLikeUtf8(bytes.data(), bytes.size()))
+                continue; // not converted
+        }
+        const QString output = convertedTarget(options, file.Relative);
+        const QFileInfo info(output);
+        if (info.exists() && inputs.count(info.canonicalFilePath())) {
+            error = QStringLiteral("--write-msg would write %1 over %2, which is read: give a "
+                                   "folder apart from the texts")
+                        .arg(file.Path, output);
+            return false;
+        }
+        const auto [it, fresh] =
+            byOutput.try_emplace(QDir::cleanPath(info.absoluteFilePath()).toLower(), file.Path);
+        if (!fresh) {
+            error = QStringLiteral("--write-msg would write both %1 and %2 to %3: scan them apart")
+                        .arg(it->second, file.Path, output);
+            return false;
+        }
+        planned.push_back({file.Path, output});
+    }
+    return true;
+}
+
 TMessageCheck CheckMessages(const QStringList &paths, const TCheckOptions &options)
 {
     TMessageCheck result;
     std::vector<TMessageScan::Skipped> skipped;
     const bool converts = options.Encoding != nullptr;
-    std::vector<TCheckFile> files;
-    for (const QString &path : paths) {
-        std::error_code error;
-        const bool folder = std::filesystem::is_directory(NativePath(path), error);
-        for (const QString &file : MessageFilesOf({path}, converts, skipped))
-            files.push_back({file, folder ? relativePath(path, file) : QFileInfo(file).fileName()});
-    }
+    // Nothing is written when an output would replace an input or take two.
+    std::vector<TConvertedFile> planned;
+    QString refused;
+    const bool writes =
+        !options.WriteMsg.isEmpty() && PlanConvertedFiles(paths, options, planned, refused);
+    if (!refused.isEmpty())
+        result.Skipped.push_back({options.WriteMsg, 0, refused});
+    const std::vector<TCheckFile> files = checkFilesOf(paths, converts, skipped);
     // The reference tree by path in lower case.
     std::map<QString, QString> reference;
     if (!options.Against.isEmpty())
@@ -790,7 +859,7 @@ TMessageCheck CheckMessages(const QStringList &paths, const TCheckOptions &optio
         if (options.Lint)
             for (TLintFinding &finding : lint.Findings)
                 result.Lint.push_back({file.Path, std::move(finding)});
-        if (isConverted && !options.WriteMsg.isEmpty())
+        if (isConverted && writes)
             writeConverted(options, file.Relative, converted, result);
 
         const QString key = pairKey(file.Relative);

@@ -217,10 +217,25 @@ struct TMessageCheck
     std::vector<TSkipped> Skipped;
 };
 
+// A file a check converts and writes under WriteMsg, and where it goes.
+struct TConvertedFile
+{
+    QString Input, Output;
+};
+// The files a check of `paths` would write under options.WriteMsg: each .po
+// and each .msg that reads as UTF-8, in the check's order. False, with
+// `error` naming the files, when an output is a file the check reads (one of
+// the texts or of the reference tree) or two inputs would go to one output
+// (in any letter case, as the game takes names).
+bool PlanConvertedFiles(const QStringList &paths, const TCheckOptions &options,
+                        std::vector<TConvertedFile> &planned, QString &error);
+
 // Checks the given files and the message files (.msg, and .po with an
 // encoding) of the given folders, in the order a scan reads them: lints the
 // .msg files, compares each file's messages with the reference tree's file of
 // the same path (in any letter case; a .po stands for the .msg of its name)
 // and each female variant with its male file, converts the .po and UTF-8 .msg
-// files and writes them to WriteMsg under their paths (a .po as .msg).
+// files and writes them to WriteMsg under their paths (a .po as .msg). When
+// PlanConvertedFiles refuses the outputs, nothing is written and the refusal
+// is listed in Skipped under WriteMsg.
 TMessageCheck CheckMessages(const QStringList &paths, const TCheckOptions &options);

@@ -380,3 +380,74 @@ TEST_F(CheckTool, ADefectLeavesOutItsEntryNotTheFile)
         << plain.Out.toStdString();
     EXPECT_FALSE(plain.Out.contains(QStringLiteral("reference files the translation lacks")));
 }
+
+// --write-msg refuses, before it reads or writes anything, an output that
+// would replace a file the scan reads and two inputs that would go to one
+// output; each file written is listed once.
+TEST_F(CheckTool, WrittenFilesNeverReplaceInputsOrEachOther)
+{
+    const std::string utf8 = "{1}{}{\xD0\x94\xD0\xB0 \xE2\x82\xAC}\n"; // Да €
+    const std::string cp1251 = "{1}{}{\xC4\xE0}\n";
+    const std::string po = "msgctxt \"1\"\nmsgid \"x\"\nmsgstr \"\xD0\x94\"\n";
+    write("same/game/misc.msg", utf8);
+    write("side/dialog/x.po", po);
+    write("side/dialog/x.msg", cp1251);
+    write("a/dialog/x.msg", utf8);
+    write("b/dialog/x.msg", utf8);
+    write("c/dialog/x.po", po);
+    write("d/DIALOG/X.PO", po);
+    write("ru/dialog/abc.po", po);
+    write("en/dialog/abc.msg", cp1251);
+    write("plain/dialog/x.msg", cp1251);
+    const struct
+    {
+        const char *Name;
+        QStringList Args;
+        QStringList Named; // in the refusal
+    } refused[] = {
+        {"onto the folder scanned",
+         {path("same"), QStringLiteral("--write-msg"), path("same")},
+         {path("same/game/misc.msg")}},
+        {"a .po onto the .msg beside it",
+         {path("side"), QStringLiteral("--write-msg"), path("side")},
+         {path("side/dialog/x.msg")}},
+        {"two folders to one output",
+         {path("a"), path("b"), QStringLiteral("--write-msg"), path("out1")},
+         {path("a/dialog/x.msg"), path("b/dialog/x.msg")}},
+        {"names apart only in letter case",
+         {path("c"), path("d"), QStringLiteral("--write-msg"), path("out2")},
+         {path("c/dialog/x.po"), path("d/DIALOG/X.PO")}},
+        {"onto the reference",
+         {path("ru"), QStringLiteral("--against"), path("en"), QStringLiteral("--write-msg"),
+          path("en")},
+         {path("en/dialog/abc.msg")}},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.Name);
+        const TRun run = scan(c.Args);
+        EXPECT_EQ(run.Status, 2) << run.Out.toStdString();
+        EXPECT_TRUE(run.Out.isEmpty()) << run.Out.toStdString();
+        for (const QString &name : c.Named)
+            EXPECT_TRUE(run.Err.contains(name)) << run.Err.toStdString();
+    }
+    // Nothing was written or replaced.
+    const auto bytes = [this](const char *name) {
+        const std::vector<uint8_t> b = ReadFile(path(name));
+        return std::string(b.begin(), b.end());
+    };
+    EXPECT_EQ(bytes("same/game/misc.msg"), utf8);
+    EXPECT_EQ(bytes("side/dialog/x.msg"), cp1251);
+    EXPECT_EQ(bytes("en/dialog/abc.msg"), cp1251);
+    EXPECT_FALSE(QFileInfo::exists(path("out1")));
+    EXPECT_FALSE(QFileInfo::exists(path("out2")));
+
+    // A .msg in the code page is not converted: beside a UTF-8 one of the same
+    // path it takes no output, and the one written is listed once.
+    const TRun run = scan({path("plain"), path("a"), QStringLiteral("--write-msg"), path("out3")});
+    EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_TRUE(
+        run.Out.contains(QStringLiteral("message files written: 1\n  %1\n")
+                             .arg(QDir(path("out3")).filePath(QStringLiteral("dialog/x.msg")))))
+        << run.Out.toStdString();
+    EXPECT_EQ(bytes("out3/dialog/x.msg"), "{1}{}{\xC4\xE0 \x88}\n");
+}

@@ -445,6 +445,14 @@ void spoolLongLists(const TScanRequest &request, TScanResult &result)
 // Scans the texts (the files given, or the install's) and checks them as asked.
 void computeScan(const QCommandLineParser &parser, const TScanRequest &request, TScanResult &result)
 {
+    // An output that would replace a text read, or take two, is refused
+    // before anything is read or written.
+    if (!request.Check.WriteMsg.isEmpty()) {
+        std::vector<TConvertedFile> planned;
+        QString error;
+        if (!PlanConvertedFiles(request.Positionals.mid(1), request.Check, planned, error))
+            throw TToolError{Usage, error};
+    }
     TScanOptions options;
     options.MaxWidth = request.Width;
     options.Fits = request.Fits;
@@ -518,7 +526,9 @@ void parseScanCommand(QCommandLineParser &parser, const QStringList &args)
         {QStringLiteral("write-msg"),
          QStringLiteral("Write each .po and UTF-8 .msg file converted to --encoding (through "
                         "the typographic substitutions and --map) as a .msg file under DIR, at "
-                        "its path; what was mapped and what is lost are listed."),
+                        "its path; what was mapped and what is lost are listed. Refused when an "
+                        "output would replace a file the scan reads or two inputs would go to "
+                        "one output."),
          QStringLiteral("DIR")},
     });
     parser.addOptions(wrapOptionDefinitions(true));
