@@ -108,9 +108,11 @@ void AddLine(TWrapResult &text, std::size_t start, std::size_t length, std::size
 
 // The dialog routine over text.Codes from `start`, drawing at most `maxLines`
 // lines, `step` apart, on `page`; sets text.Resume and returns how it ended.
-// Each line is drawn clipped at the box's width from its own start.
+// Each line is drawn clipped at the box's width from its own start. The
+// dialog tests a first word wider than the box before the room; the
+// inventory (`roomFirst`) counts the line against its slots first.
 TWrapEnd DialogPass(TWrapResult &text, int64_t maxW, std::size_t start, int64_t maxLines,
-                    int64_t firstX, int64_t step, int page)
+                    int64_t firstX, int64_t step, int page, bool roomFirst = false)
 {
     const uint8_t *c = text.Codes.data();
     const int64_t *sums = text.Sums.data();
@@ -173,7 +175,10 @@ TWrapEnd DialogPass(TWrapResult &text, int64_t maxW, std::size_t start, int64_t 
             }
         }
         // A first word wider than the box ends everything, even when the box
-        // has no room left for it: the text then looks complete.
+        // has no room left for it (the text then looks complete); in the
+        // inventory a box with no slot left is cut before the word is looked at.
+        if (roomFirst && !room())
+            return TWrapEnd::Cut;
         if (end == first && width(pos, first) > maxW) {
             text.Resume = 0;
             return TWrapEnd::WordTooLong;
@@ -190,13 +195,15 @@ TWrapEnd DialogPass(TWrapResult &text, int64_t maxW, std::size_t start, int64_t 
 // The dialog routine with a room of `maxLines` lines; when it runs out, the
 // rest is wrapped too, only to count the lines the text would need.
 void DialogWithLimit(TWrapResult &text, int64_t maxW, int64_t maxLines, int64_t firstX,
-                     int64_t step)
+                     int64_t step, bool roomFirst = false)
 {
-    text.End = DialogPass(text, maxW, 0, maxLines, firstX, step, 0);
+    text.End = DialogPass(text, maxW, 0, maxLines, firstX, step, 0, roomFirst);
     if (text.End == TWrapEnd::Cut) {
         const std::size_t kept = text.Lines.size(), resume = text.Resume;
-        DialogPass(text, maxW, resume, Unlimited, firstX, step, 0);
-        text.Needed = int(text.Lines.size());
+        const TWrapEnd rest = DialogPass(text, maxW, resume, Unlimited, firstX, step, 0, roomFirst);
+        // Cut just before a word too long: that word would have taken a line.
+        const bool wordNext = rest == TWrapEnd::WordTooLong && text.Lines.size() == kept;
+        text.Needed = int(text.Lines.size()) + (wordNext ? 1 : 0);
         text.Lines.resize(kept);
         text.Resume = resume;
     } else {
@@ -533,7 +540,7 @@ void WrapInventory(const TGameMetrics &metrics, const uint8_t *codes, std::size_
     ComputeSums(metrics, result);
     result.BoxWidth = width;
     result.BoxLines = std::max(0, 17 - std::max(firstSlot, 1) + 1);
-    DialogWithLimit(result, width, result.BoxLines, 0, metrics.LineHeight);
+    DialogWithLimit(result, width, result.BoxLines, 0, metrics.LineHeight, true);
 }
 
 void WrapMonitor(const TGameMetrics &metrics, const uint8_t *codes, std::size_t count,
@@ -726,7 +733,7 @@ void FitBox(const TGameMetrics &metrics, const TGameBox &box, TGame game, const 
         DialogWithLimit(result, box.Width, RoomLines(76 + h + 2, 418, h), 10, h);
         break;
     case TGameBoxId::Inventory:
-        DialogWithLimit(result, box.Width, result.BoxLines, 0, h);
+        DialogWithLimit(result, box.Width, result.BoxLines, 0, h, true);
         break;
     case TGameBoxId::Monitor:
         MonitorPass(metrics, result, box.Width);
@@ -790,7 +797,7 @@ void FitWidth(const TGameMetrics &metrics, TWrapRule rule, int64_t width, int li
         break;
     case TWrapRule::Dialog:
     case TWrapRule::Inventory:
-        DialogWithLimit(result, width, limit, 0, metrics.LineHeight);
+        DialogWithLimit(result, width, limit, 0, metrics.LineHeight, rule == TWrapRule::Inventory);
         break;
     case TWrapRule::Monitor:
         MonitorPass(metrics, result, width);

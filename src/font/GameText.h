@@ -126,7 +126,8 @@ void WrapDialog(const TGameMetrics &metrics, const uint8_t *codes, std::size_t c
                 const TDialogRoom &room, TWrapResult &result);
 
 // The inventory routine: the dialog routine's breaks at x 0, in line slots
-// `firstSlot`..17; Cut when the slots run out.
+// `firstSlot`..17; Cut when the slots run out, even when a word wider than the
+// width comes next (the slot is counted before the word is looked at).
 void WrapInventory(const TGameMetrics &metrics, const uint8_t *codes, std::size_t count,
                    int64_t width, int firstSlot, TWrapResult &result);
 

@@ -206,8 +206,9 @@ private:
     {
         const TField &numberField = FFields[first];
         int64_t number = 0;
-        const bool numbered =
-            ParseMessageNumber(FData + numberField.Begin, FData + numberField.End, number);
+        const TNumberRead read =
+            ReadMessageNumber(FData + numberField.Begin, FData + numberField.End, number);
+        const bool numbered = read != TNumberRead::NotANumber;
         const auto place = [&](TLintKind kind, int64_t lineOf) {
             TLintFinding f = finding(kind, lineOf);
             f.HasNumber = numbered;
@@ -220,6 +221,13 @@ private:
             Add(std::move(finding));
             FResult.GameStops = true;
         } else {
+            if (read != TNumberRead::Number) {
+                TLintFinding finding = place(read == TNumberRead::OutOfRange ? TLintKind::OutOfRange
+                                                                             : TLintKind::LoneSign,
+                                             numberField.OpenLine);
+                finding.Excerpt = excerpt(FData + numberField.Begin, FData + numberField.End);
+                Add(std::move(finding));
+            }
             const auto [it, fresh] = FFirstLine.try_emplace(number, numberField.OpenLine);
             if (!fresh) {
                 TLintFinding finding = place(TLintKind::DuplicateNumber, numberField.OpenLine);
@@ -270,11 +278,11 @@ QString quoted(const QByteArray &bytes, const TEncoding &encoding)
 
 } // namespace
 
-// The number field as the game reads it: an optional sign, then digits only;
-// the line breaks inside are dropped.
-bool ParseMessageNumber(const uint8_t *p, const uint8_t *end, int64_t &number)
+TNumberRead ReadMessageNumber(const uint8_t *p, const uint8_t *end, int64_t &number)
 {
-    bool negative = false, digits = false;
+    // Past the int's range the value stops growing: only that it is out matters.
+    constexpr int64_t Beyond = int64_t(INT32_MAX) + 2;
+    bool negative = false, digits = false, sign = false;
     int64_t value = 0;
     for (bool first = true; p < end; ++p) {
         const uint8_t b = *p;
@@ -282,18 +290,30 @@ bool ParseMessageNumber(const uint8_t *p, const uint8_t *end, int64_t &number)
             continue;
         if (first && (b == '+' || b == '-')) {
             negative = b == '-';
+            sign = true;
         } else if (b >= '0' && b <= '9') {
-            if (value > (INT64_MAX - 9) / 10)
-                return false;
-            value = value * 10 + (b - '0');
+            value = std::min(value * 10 + (b - '0'), Beyond);
             digits = true;
         } else {
-            return false;
+            return TNumberRead::NotANumber;
         }
         first = false;
     }
+    if (!digits) {
+        number = 0;
+        return sign ? TNumberRead::LoneSign : TNumberRead::NotANumber;
+    }
     number = negative ? -value : value;
-    return digits;
+    if (number < INT32_MIN || number > INT32_MAX) {
+        number = std::clamp<int64_t>(number, INT32_MIN, INT32_MAX);
+        return TNumberRead::OutOfRange;
+    }
+    return TNumberRead::Number;
+}
+
+bool ParseMessageNumber(const uint8_t *p, const uint8_t *end, int64_t &number)
+{
+    return ReadMessageNumber(p, end, number) != TNumberRead::NotANumber;
 }
 
 TMessageLint LintMessageFile(const uint8_t *data, std::size_t size)
@@ -318,6 +338,10 @@ const char *LintKindName(TLintKind kind)
         return "outside-braces";
     case TLintKind::NotANumber:
         return "not-a-number";
+    case TLintKind::OutOfRange:
+        return "out-of-range";
+    case TLintKind::LoneSign:
+        return "lone-sign";
     case TLintKind::FieldTooLong:
         return "field-too-long";
     case TLintKind::OverDialogBuffer:
@@ -360,6 +384,18 @@ QString LintFindingText(const TLintFinding &f, const TEncoding &encoding)
     case TLintKind::NotANumber:
         return QStringLiteral("a message number that is not a number, \"%1\": the game stops "
                               "reading the file here and the messages after it are lost")
+            .arg(quoted(f.Excerpt, encoding));
+    case TLintKind::OutOfRange:
+        return QStringLiteral("a message number out of the range the game holds (%1 to %2), "
+                              "\"%3\": the game reads it with atoi, whose result then depends on "
+                              "the system; taken here as %4")
+            .arg(INT32_MIN)
+            .arg(INT32_MAX)
+            .arg(quoted(f.Excerpt, encoding))
+            .arg(f.Message);
+    case TLintKind::LoneSign:
+        return QStringLiteral("a message number that is a sign alone, \"%1\": the game reads it "
+                              "as number 0")
             .arg(quoted(f.Excerpt, encoding));
     case TLintKind::FieldTooLong:
         return QStringLiteral("a field of %1 bytes: the game refuses a field over 1023 bytes and "
@@ -427,9 +463,11 @@ TTextMap TTextMap::Typographic()
     TTextMap map;
     const QString dash = QStringLiteral("-"), quote = QStringLiteral("\""),
                   apostrophe = QStringLiteral("'"), space = QStringLiteral(" ");
-    map.FBuiltInAlways[0x00A0] = space; // no-break space: the game breaks only at a space
-    map.FBuiltInAlways[0x2010] = dash;  // hyphen
-    map.FBuiltInAlways[0x2011] = dash;  // non-breaking hyphen
+    // The game breaks lines only at byte 32: a code page's own no-break space
+    // keeps its purpose; only where there is none does it become a space.
+    map.FBuiltIn[0x00A0] = space;
+    map.FBuiltInAlways[0x2010] = dash; // hyphen
+    map.FBuiltInAlways[0x2011] = dash; // non-breaking hyphen
     for (const char32_t ch : {0x2012, 0x2013, 0x2014, 0x2015, 0x2212})
         map.FBuiltIn[ch] = dash; // figure dash, en and em dash, bar, minus
     for (const char32_t ch : {0x201C, 0x201D, 0x201E, 0x201F, 0x00AB, 0x00BB, 0x2033})
@@ -515,6 +553,17 @@ bool TTextMap::Lookup(char32_t ch, const TEncoding &encoding, QString &to) const
         return true;
     }
     return false;
+}
+
+void TMapTally::Add(const TMapTally &other)
+{
+    for (const auto &[ch, entry] : other.Mapped) {
+        TEntry &to = Mapped[ch];
+        to.To = entry.To;
+        to.Count += entry.Count;
+    }
+    for (const auto &[ch, count] : other.Lost)
+        Lost[ch] += count;
 }
 
 QByteArray EncodeMapped(const QString &text, const TEncoding &encoding, const TTextMap &map,
@@ -634,13 +683,36 @@ void listLost(const QString &file, const std::vector<TLostAt> &lost, const QByte
     result.Lossy.insert(result.Lossy.end(), found.begin(), found.end());
 }
 
-// Writes a converted file under the output folder at its relative path.
-void writeConverted(const TCheckOptions &options, const QString &relative, const QByteArray &bytes,
-                    TMessageCheck &result)
+// Where a converted file goes: under the output folder at its relative path,
+// a .po as the .msg of its name.
+QString convertedTarget(const TCheckOptions &options, const QString &relative)
 {
     QString target = QDir(options.WriteMsg).filePath(relative);
     if (isPo(target))
         target = target.left(target.size() - 3) + QStringLiteral(".msg");
+    return target;
+}
+
+// The files a check reads under `paths`, with their paths relative to the
+// folder each was found in (a file named on its own: its name).
+std::vector<TCheckFile> checkFilesOf(const QStringList &paths, bool converts,
+                                     std::vector<TMessageScan::Skipped> &skipped)
+{
+    std::vector<TCheckFile> files;
+    for (const QString &path : paths) {
+        std::error_code error;
+        const bool folder = std::filesystem::is_directory(NativePath(path), error);
+        for (const QString &file : MessageFilesOf({path}, converts, skipped))
+            files.push_back({file, folder ? relativePath(path, file) : QFileInfo(file).fileName()});
+    }
+    return files;
+}
+
+// Writes a converted file under the output folder at its relative path.
+void writeConverted(const TCheckOptions &options, const QString &relative, const QByteArray &bytes,
+                    TMessageCheck &result)
+{
+    const QString target = convertedTarget(options, relative);
     const QString folder = QFileInfo(target).absolutePath();
     QString error;
     if (!QDir().mkpath(folder)) {
@@ -659,18 +731,64 @@ void writeConverted(const TCheckOptions &options, const QString &relative, const
 
 } // namespace
 
+bool PlanConvertedFiles(const QStringList &paths, const TCheckOptions &options,
+                        std::vector<TConvertedFile> &planned, QString &error)
+{
+    planned.clear();
+    if (options.WriteMsg.isEmpty() || !options.Encoding)
+        return true;
+    std::vector<TMessageScan::Skipped> skipped; // the check lists them
+    const std::vector<TCheckFile> files = checkFilesOf(paths, true, skipped);
+    // Every file the check reads, by what it is on disk.
+    std::set<QString> inputs;
+    for (const TCheckFile &file : files)
+        inputs.insert(QFileInfo(file.Path).canonicalFilePath());
+    if (!options.Against.isEmpty())
+        for (const QString &file : MessageFilesOf({options.Against}, false, skipped))
+            inputs.insert(QFileInfo(file).canonicalFilePath());
+    // The outputs by name as the game takes it, in any letter case.
+    std::map<QString, QString> byOutput;
+    std::vector<uint8_t> bytes;
+    for (const TCheckFile &file : files) {
+        if (!isPo(file.Path)) {
+            QString unread;
+            if (!ReadMessageFile(file.Path, bytes, unread) ||
+                !LooksLikeUtf8(bytes.data(), bytes.size()))
+                continue; // not converted
+        }
+        const QString output = convertedTarget(options, file.Relative);
+        const QFileInfo info(output);
+        if (info.exists() && inputs.count(info.canonicalFilePath())) {
+            error = QStringLiteral("--write-msg would write %1 over %2, which is read: give a "
+                                   "folder apart from the texts")
+                        .arg(file.Path, output);
+            return false;
+        }
+        const auto [it, fresh] =
+            byOutput.try_emplace(QDir::cleanPath(info.absoluteFilePath()).toLower(), file.Path);
+        if (!fresh) {
+            error = QStringLiteral("--write-msg would write both %1 and %2 to %3: scan them apart")
+                        .arg(it->second, file.Path, output);
+            return false;
+        }
+        planned.push_back({file.Path, output});
+    }
+    return true;
+}
+
 TMessageCheck CheckMessages(const QStringList &paths, const TCheckOptions &options)
 {
     TMessageCheck result;
     std::vector<TMessageScan::Skipped> skipped;
     const bool converts = options.Encoding != nullptr;
-    std::vector<TCheckFile> files;
-    for (const QString &path : paths) {
-        std::error_code error;
-        const bool folder = std::filesystem::is_directory(NativePath(path), error);
-        for (const QString &file : MessageFilesOf({path}, converts, skipped))
-            files.push_back({file, folder ? relativePath(path, file) : QFileInfo(file).fileName()});
-    }
+    // Nothing is written when an output would replace an input or take two.
+    std::vector<TConvertedFile> planned;
+    QString refused;
+    const bool writes =
+        !options.WriteMsg.isEmpty() && PlanConvertedFiles(paths, options, planned, refused);
+    if (!refused.isEmpty())
+        result.Skipped.push_back({options.WriteMsg, 0, refused});
+    const std::vector<TCheckFile> files = checkFilesOf(paths, converts, skipped);
     // The reference tree by path in lower case.
     std::map<QString, QString> reference;
     if (!options.Against.isEmpty())
@@ -687,8 +805,15 @@ TMessageCheck CheckMessages(const QStringList &paths, const TCheckOptions &optio
     std::vector<uint8_t> bytes, refBytes; // kept from file to file
     for (const TCheckFile &file : files) {
         QString error;
+        // A file that cannot be read is named as such, never as one the
+        // translation lacks; nothing of it is counted.
+        const auto unreadable = [&](int64_t line) {
+            result.Skipped.push_back({file.Path, line, error});
+            if (MaleCounterpart(file.Relative).isEmpty())
+                referenced.insert(pairKey(file.Relative));
+        };
         if (!ReadMessageFile(file.Path, bytes, error)) {
-            result.Skipped.push_back({file.Path, 0, error});
+            unreadable(0);
             continue;
         }
         // The bytes the game would read: a .po or a UTF-8 .msg converted.
@@ -696,14 +821,19 @@ TMessageCheck CheckMessages(const QStringList &paths, const TCheckOptions &optio
         bool isConverted = false;
         if (converts && isPo(file.Path)) {
             std::vector<TMessageScan::EncodingIssue> issues;
+            std::vector<TPoDefect> leftOut;
+            TMapTally tally;
             int64_t line = 0;
             const std::vector<uint8_t> messages =
                 PoAsMessages(bytes.data(), bytes.size(), file.Path, *options.Encoding,
-                             options.EncodingName, issues, error, line, &map, &result.Mapped);
+                             options.EncodingName, issues, leftOut, error, line, &map, &tally);
             if (!error.isEmpty()) {
-                result.Skipped.push_back({file.Path, line, error});
+                unreadable(line);
                 continue;
             }
+            result.Mapped.Add(tally);
+            for (TPoDefect &d : leftOut)
+                result.Skipped.push_back({file.Path, d.Line, std::move(d.Reason)});
             for (const auto &issue : issues)
                 result.Lossy.push_back({issue.File, issue.Line, issue.Reason});
             converted = QByteArray(reinterpret_cast<const char *>(messages.data()),
@@ -729,7 +859,7 @@ TMessageCheck CheckMessages(const QStringList &paths, const TCheckOptions &optio
         if (options.Lint)
             for (TLintFinding &finding : lint.Findings)
                 result.Lint.push_back({file.Path, std::move(finding)});
-        if (isConverted && !options.WriteMsg.isEmpty())
+        if (isConverted && writes)
             writeConverted(options, file.Relative, converted, result);
 
         const QString key = pairKey(file.Relative);

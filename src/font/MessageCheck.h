@@ -32,6 +32,8 @@ enum class TLintKind {
     FieldCount,       // a message of other than three fields: the later ones shift
     TextOutside,      // text outside the braces that is not a comment
     NotANumber,       // a number field that is not a number: the game stops reading
+    OutOfRange,       // a number the game's int cannot hold: atoi's result is the system's
+    LoneSign,         // a sign without digits: the game reads number 0
     FieldTooLong,     // a field over 1023 bytes: the game stops reading
     OverDialogBuffer, // a text over the 899 bytes a reply or an option keeps
     LineEndKept,      // a carriage return inside a text: the game draws it
@@ -63,8 +65,16 @@ struct TMessageLint
     bool GameStops = false;              // the game stops reading before the file's end
 };
 
-// The number field as the game reads it: an optional sign, then digits only;
-// the line breaks inside are dropped. False for anything else (or too large).
+// How the game reads a number field: it takes an optional sign, then digits
+// only (the line breaks inside are dropped), and converts them with atoi.
+enum class TNumberRead {
+    Number,     // a number the game's int holds
+    OutOfRange, // digits beyond the int's range: `number` is the nearest it holds
+    LoneSign,   // a sign without digits: `number` is 0, as atoi gives
+    NotANumber, // empty, or anything else: the game stops reading the file
+};
+TNumberRead ReadMessageNumber(const uint8_t *p, const uint8_t *end, int64_t &number);
+// Whether the game takes the field as a number (anything but NotANumber).
 bool ParseMessageNumber(const uint8_t *p, const uint8_t *end, int64_t &number);
 
 // Reads a message file as the game reads it and lists what it would trip on.
@@ -101,10 +111,11 @@ QString MaleCounterpart(const QString &relativePath);
 class TTextMap
 {
 public:
-    // The usual substitutions: non-breaking space to space and the
-    // non-breaking hyphens to '-' always; dashes and the minus to '-',
-    // typographic quotes to '"' and '\'', the ellipsis to "...", thin spaces to
-    // a space, each only where the code page lacks the character.
+    // The usual substitutions: the non-breaking hyphens to '-' always; the
+    // no-break space and thin spaces to a space, dashes and the minus to '-',
+    // typographic quotes to '"' and '\'', the ellipsis to "...", each only
+    // where the code page lacks the character (the game breaks lines only at
+    // a space, so a code page's own no-break space keeps its purpose).
     static TTextMap Typographic();
     // Adds pairs written FROM=TO, comma-separated: FROM one character (or
     // U+XXXX), TO any text (U+XXXX names one character; "comma" and "equals"
@@ -134,6 +145,8 @@ struct TMapTally
     };
     std::map<char32_t, TEntry> Mapped;
     std::map<char32_t, int64_t> Lost;
+    // Counts what `other` mapped and lost too.
+    void Add(const TMapTally &other);
 };
 
 // Converts text into the code page through `map`; a character still missing
@@ -204,10 +217,25 @@ struct TMessageCheck
     std::vector<TSkipped> Skipped;
 };
 
+// A file a check converts and writes under WriteMsg, and where it goes.
+struct TConvertedFile
+{
+    QString Input, Output;
+};
+// The files a check of `paths` would write under options.WriteMsg: each .po
+// and each .msg that reads as UTF-8, in the check's order. False, with
+// `error` naming the files, when an output is a file the check reads (one of
+// the texts or of the reference tree) or two inputs would go to one output
+// (in any letter case, as the game takes names).
+bool PlanConvertedFiles(const QStringList &paths, const TCheckOptions &options,
+                        std::vector<TConvertedFile> &planned, QString &error);
+
 // Checks the given files and the message files (.msg, and .po with an
 // encoding) of the given folders, in the order a scan reads them: lints the
 // .msg files, compares each file's messages with the reference tree's file of
 // the same path (in any letter case; a .po stands for the .msg of its name)
 // and each female variant with its male file, converts the .po and UTF-8 .msg
-// files and writes them to WriteMsg under their paths (a .po as .msg).
+// files and writes them to WriteMsg under their paths (a .po as .msg). When
+// PlanConvertedFiles refuses the outputs, nothing is written and the refusal
+// is listed in Skipped under WriteMsg.
 TMessageCheck CheckMessages(const QStringList &paths, const TCheckOptions &options);

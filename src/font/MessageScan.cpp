@@ -360,6 +360,14 @@ const uint8_t *TMessageScan::StoreText(const uint8_t *codes, std::size_t count)
     return to;
 }
 
+int NoBreakSpaceCode(const TEncoding *encoding)
+{
+    uint8_t code = 0xA0; // Latin-1's, without a code page
+    if (encoding && !encoding->Encode(0x00A0, code))
+        return -1;
+    return code;
+}
+
 std::vector<uint8_t> BlankCodesUsed(const TMessageScan &scan)
 {
     std::vector<uint8_t> codes;
@@ -377,11 +385,15 @@ TMessageScanner::TMessageScanner(const TAafFont &font, int64_t maxWidth)
 TMessageScanner::TMessageScanner(const TAafFont &font, const TScanOptions &options)
     : FMaxWidth(options.MaxWidth), FOptions(options), FMetrics(GameMetrics(font))
 {
+    // The no-break space is drawn as a space is, by its width: it is missing
+    // only when it has none (the game then draws nothing there).
+    const int noBreak = NoBreakSpaceCode(options.Encoding);
     for (int code = 0; code < 256; ++code) {
         const bool lineBreak = code == '\n' || code == '\r';
         FAdvance[code] = lineBreak ? 0 : GlyphAdvance(font, uint8_t(code));
-        FStops[code] = code == 0 || (!lineBreak && code != ' ' &&
-                                     (GlyphIsBlank(font, uint8_t(code)) || options.Foreign[code]));
+        const bool blank =
+            code == noBreak ? font.Widths[code] == 0 : GlyphIsBlank(font, uint8_t(code));
+        FStops[code] = code == 0 || (!lineBreak && code != ' ' && (blank || options.Foreign[code]));
     }
     FStops[uint8_t('}')] = 2;
     std::memset(FStopTables, 0, sizeof FStopTables);
@@ -862,13 +874,17 @@ void ScanRead(const QString &file, const TReadResult &read, const TScanOptions &
         QString error;
         int64_t line = 0;
         std::vector<TMessageScan::EncodingIssue> issues;
+        std::vector<TPoDefect> leftOut;
         const std::vector<uint8_t> messages =
             PoAsMessages(read.Bytes.get(), read.Size, file, *options.Encoding, options.EncodingName,
-                         issues, error, line, options.Map);
+                         issues, leftOut, error, line, options.Map);
         if (!error.isEmpty()) {
             scan.SkippedFiles.push_back({file, line, error});
             return;
         }
+        // The entries left out are listed where they are; the rest is scanned.
+        for (TPoDefect &d : leftOut)
+            scan.SkippedFiles.push_back({file, d.Line, std::move(d.Reason)});
         if (scanner.ScanBytes(messages.data(), messages.size(), file, scan, true))
             scan.EncodingIssues.insert(scan.EncodingIssues.end(), issues.begin(), issues.end());
         return;

@@ -38,7 +38,8 @@ struct TMessageScan
     int64_t Bytes = 0; // read from the files scanned whole
     // How many times each code whose glyph is blank occurs in the texts, and
     // where first. The space (drawn by the font's space width) and the line
-    // breaks (which the game drops) are never counted.
+    // breaks (which the game drops) are never counted; the no-break space
+    // (NoBreakSpaceCode) only when its glyph has no width.
     int64_t Counts[256] = {};
     TTextPlace First[256];
     struct TooWide
@@ -115,6 +116,10 @@ struct TScanOptions
     // character than the code page puts there (ForeignCodes).
     std::bitset<256> Foreign;
 };
+
+// The code of the no-break space (U+00A0) in `encoding` (160 without one), or
+// -1 when the code page has none.
+int NoBreakSpaceCode(const TEncoding *encoding);
 
 // The codes a scan found blank, in code order.
 std::vector<uint8_t> BlankCodesUsed(const TMessageScan &scan);

@@ -123,24 +123,29 @@ bool IsHeader(const TPoEntry &e)
 
 // Reads a .po file's entries in order, handing each to onEntry(entry) as soon
 // as it is complete; onEntry returns false to stop. Only the entry being read
-// is held. A malformed file sets `error` and `errorLine`.
-template <typename F>
-void ReadEntries(const uint8_t *data, std::size_t size, F onEntry, QString &error,
+// is held. A line that is wrong leaves its entry out: onDefect(line, reason)
+// hears of it, once an entry, and the reading goes on with the next entry. A
+// file that is no text at all sets `error` and `errorLine`.
+template <typename F, typename D>
+void ReadEntries(const uint8_t *data, std::size_t size, F onEntry, D onDefect, QString &error,
                  int64_t &errorLine)
 {
     TPoEntry entry;
     std::string *target = nullptr; // where a continuation line goes
     bool sawText = false, stop = false;
+    bool broken = false; // the entry being read has a defect: it is read on and left out
     const auto finish = [&] {
-        if ((entry.HasId || entry.HasContext) && !stop)
+        if ((entry.HasId || entry.HasContext) && !stop && !broken)
             stop = !onEntry(entry);
         entry = TPoEntry();
         target = nullptr;
         sawText = false;
+        broken = false;
     };
     const auto fail = [&](int64_t line, const char *reason) {
-        error = QString::fromUtf8(reason);
-        errorLine = line;
+        if (!broken)
+            onDefect(line, QString::fromUtf8(reason));
+        broken = true;
     };
 
     std::string plural; // read, not used
@@ -157,8 +162,11 @@ void ReadEntries(const uint8_t *data, std::size_t size, F onEntry, QString &erro
         ++lineNumber;
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
-        if (line.find('\0') != std::string_view::npos)
-            return fail(lineNumber, "a binary file (a zero byte)");
+        if (line.find('\0') != std::string_view::npos) {
+            error = QStringLiteral("a binary file (a zero byte)");
+            errorLine = lineNumber;
+            return;
+        }
         const std::size_t start = line.find_first_not_of(" \t");
         if (start == std::string_view::npos) {
             finish();
@@ -182,9 +190,9 @@ void ReadEntries(const uint8_t *data, std::size_t size, F onEntry, QString &erro
         }
         if (line[start] == '"') {
             if (!target)
-                return fail(lineNumber, "a string that belongs to no keyword");
-            if (const char *why = Unquote(line, start, *target))
-                return fail(lineNumber, why);
+                fail(lineNumber, "a string that belongs to no keyword");
+            else if (const char *why = Unquote(line, start, *target))
+                fail(lineNumber, why);
             continue;
         }
         const std::size_t keyEnd = line.find_first_of(" \t[", start);
@@ -210,22 +218,30 @@ void ReadEntries(const uint8_t *data, std::size_t size, F onEntry, QString &erro
             plural.clear();
             target = &plural;
         } else if (key == "msgstr") {
-            if (!entry.HasId)
-                return fail(lineNumber, "a msgstr without its msgid");
+            sawText = true;
+            if (!entry.HasId) {
+                fail(lineNumber, "a msgstr without its msgid");
+                target = nullptr;
+                continue;
+            }
             if (valueAt < line.size() && line[valueAt] == '[') {
                 const std::size_t close = line.find(']', valueAt);
-                if (close == std::string_view::npos)
-                    return fail(lineNumber, "a msgstr[ without its ]");
+                if (close == std::string_view::npos) {
+                    fail(lineNumber, "a msgstr[ without its ]");
+                    target = nullptr;
+                    continue;
+                }
                 valueAt = close + 1;
             }
             entry.Texts.push_back({lineNumber, {}});
             target = &entry.Texts.back().second;
-            sawText = true;
         } else {
-            return fail(lineNumber, "a line that is no keyword, string or comment");
+            fail(lineNumber, "a line that is no keyword, string or comment");
+            target = nullptr;
+            continue;
         }
         if (const char *why = Unquote(line, valueAt, *target))
-            return fail(lineNumber, why);
+            fail(lineNumber, why);
     }
     finish();
 }
@@ -265,7 +281,8 @@ uint32_t UnitAboveUnicode(std::optional<QStringConverter::Encoding> encoding,
 
 std::vector<uint8_t> PoAsMessages(const uint8_t *data, std::size_t size, const QString &name,
                                   const TEncoding &encoding, const QString &encodingName,
-                                  std::vector<TMessageScan::EncodingIssue> &issues, QString &error,
+                                  std::vector<TMessageScan::EncodingIssue> &issues,
+                                  std::vector<TPoDefect> &leftOut, QString &error,
                                   int64_t &errorLine, const TTextMap *map, TMapTally *tally)
 {
     // A first reading finds the header (the entry with an empty msgid and no
@@ -280,7 +297,7 @@ std::vector<uint8_t> PoAsMessages(const uint8_t *data, std::size_t size, const Q
             charset = CharsetOf(e.Texts.front().second);
             return false;
         },
-        error, errorLine);
+        [](int64_t, const QString &) {}, error, errorLine);
     if (!error.isEmpty())
         return {};
     const QByteArray charsetId = charset.toLatin1();
@@ -303,8 +320,14 @@ std::vector<uint8_t> PoAsMessages(const uint8_t *data, std::size_t size, const Q
         QString Where;
     };
     std::map<char32_t, TMissing> missing;
-    QString failure;
-    int64_t failureLine = 0;
+    // What the entry being converted maps and loses, joined to the file's once
+    // the entry is known to be good.
+    std::map<char32_t, TMissing> entryMissing;
+    TMapTally entryTally;
+    std::vector<TPoDefect> defects;
+    const auto defect = [&](int64_t line, const QString &reason) {
+        defects.push_back({line, reason + QStringLiteral(": the entry is left out")});
+    };
     // Writes one character in the code page, or '?' with the character listed.
     const auto encodeChar = [&](const TPoEntry &e, int64_t line, char32_t ch) {
         uint8_t code;
@@ -312,10 +335,9 @@ std::vector<uint8_t> PoAsMessages(const uint8_t *data, std::size_t size, const Q
             out.push_back(code);
             return;
         }
-        if (tally)
-            ++tally->Lost[ch];
+        ++entryTally.Lost[ch];
         out.push_back('?');
-        auto [it, added] = missing.try_emplace(ch, TMissing{line, 0, {}});
+        auto [it, added] = entryMissing.try_emplace(ch, TMissing{line, 0, {}});
         ++it->second.Count;
         if (added) {
             QStringList where;
@@ -334,21 +356,19 @@ std::vector<uint8_t> PoAsMessages(const uint8_t *data, std::size_t size, const Q
         if (ch == '\n' || ch == '\r')
             return true; // the game drops the line breaks of a text
         if (ch == 0 || ch == '}') {
-            failure = ch == 0 ? QStringLiteral("a zero character in a msgstr (an escape such as "
-                                               "\\x00 or \\0), where the game would end the text")
-                              : QStringLiteral("a closing brace '}' in a msgstr, which would end "
-                                               "the text in a message file");
-            failureLine = line;
+            defect(line, ch == 0 ? QStringLiteral("a zero character in a msgstr (an escape such as "
+                                                  "\\x00 or \\0), where the game would end the "
+                                                  "text")
+                                 : QStringLiteral("a closing brace '}' in a msgstr, which would "
+                                                  "end the text in a message file"));
             return false;
         }
         QString to;
         if (map && map->Lookup(ch, encoding, to)) {
             // Replaced through the map; what the replacement lacks is lost.
-            if (tally) {
-                TMapTally::TEntry &entry = tally->Mapped[ch];
-                entry.To = to;
-                ++entry.Count;
-            }
+            TMapTally::TEntry &entry = entryTally.Mapped[ch];
+            entry.To = to;
+            ++entry.Count;
             for (const uint u : to.toUcs4())
                 encodeChar(e, line, char32_t(u));
             return true;
@@ -356,18 +376,16 @@ std::vector<uint8_t> PoAsMessages(const uint8_t *data, std::size_t size, const Q
         encodeChar(e, line, ch);
         return true;
     };
-    const auto convert = [&](const TPoEntry &e) {
-        if (IsHeader(e))
-            return true;
-        ++ordinal;
+    // Converts one entry's texts; an entry no message can hold adds nothing.
+    const auto convertEntry = [&](const TPoEntry &e) {
         const std::string number = IsNumber(e.Context) ? e.Context : std::to_string(ordinal);
         for (const auto &[line, bytes] : e.Texts) {
             if (bytes.empty())
                 continue; // not translated
             if (const uint32_t unit = UnitAboveUnicode(builtIn, bytes)) {
-                failure = QStringLiteral("a msgstr with the UTF-32 code unit 0x%1, above U+10FFFF")
-                              .arg(QString::number(unit, 16).toUpper());
-                failureLine = line;
+                defect(line, QStringLiteral("a msgstr with the UTF-32 code unit 0x%1, above "
+                                            "U+10FFFF")
+                                 .arg(QString::number(unit, 16).toUpper()));
                 return false;
             }
             while (outLine < line) {
@@ -404,13 +422,34 @@ std::vector<uint8_t> PoAsMessages(const uint8_t *data, std::size_t size, const Q
         }
         return true;
     };
-    ReadEntries(data, size, convert, error, errorLine);
-    if (error.isEmpty() && !failure.isEmpty()) {
-        error = failure;
-        errorLine = failureLine;
-    }
+    const auto convert = [&](const TPoEntry &e) {
+        if (IsHeader(e))
+            return true;
+        ++ordinal;
+        const std::size_t mark = out.size();
+        const int64_t markLine = outLine;
+        entryMissing.clear();
+        entryTally = TMapTally();
+        if (!convertEntry(e)) {
+            out.resize(mark); // left out whole, with what it mapped and lost
+            outLine = markLine;
+            return true;
+        }
+        for (auto &[ch, m] : entryMissing) {
+            auto [it, added] = missing.try_emplace(ch, m);
+            if (!added)
+                it->second.Count += m.Count;
+        }
+        if (tally)
+            tally->Add(entryTally);
+        return true;
+    };
+    ReadEntries(data, size, convert, defect, error, errorLine);
     if (!error.isEmpty())
         return {};
+    std::stable_sort(defects.begin(), defects.end(),
+                     [](const TPoDefect &a, const TPoDefect &b) { return a.Line < b.Line; });
+    leftOut.insert(leftOut.end(), defects.begin(), defects.end());
 
     std::vector<std::pair<int64_t, QString>> found;
     for (const auto &[ch, m] : missing) {

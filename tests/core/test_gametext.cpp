@@ -549,6 +549,31 @@ TEST(GameText, InventoryWorkedExamples)
     EXPECT_EQ(result.Lines.back().Y, 16 * 12);
     WrapInventory(MetricsA(), codes.data(), codes.size(), 152, 3, result);
     EXPECT_EQ(result.Lines.size(), 15u);
+    // A word too wide after a full box: the inventory counts the slot first
+    // and is cut there; with a slot left, the word ends everything.
+    const struct
+    {
+        int lines;
+        TWrapEnd end;
+        std::size_t drawn;
+        int needed;
+    } afterFull[] = {
+        {17, TWrapEnd::Cut, 17, 18},
+        {16, TWrapEnd::WordTooLong, 16, 16},
+    };
+    for (const auto &c : afterFull) {
+        std::string text;
+        for (int i = 0; i < c.lines; ++i)
+            text += Repeat('a', 20) + " ";
+        const std::vector<uint8_t> full = Codes(text + Long + " end");
+        FitBox(MetricsA(), *FindGameBox("inventory"), TGame::Fallout2, full.data(), full.size(),
+               result);
+        EXPECT_EQ(result.End, c.end) << c.lines;
+        EXPECT_EQ(result.Lines.size(), c.drawn) << c.lines;
+        EXPECT_EQ(result.Needed, c.needed) << c.lines;
+        FitWidth(MetricsA(), TWrapRule::Inventory, 152, 17, full.data(), full.size(), result);
+        EXPECT_EQ(result.End, c.end) << c.lines;
+    }
 }
 
 // E19: floating text, each line centred without its trailing space.

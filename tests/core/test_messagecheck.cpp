@@ -60,6 +60,11 @@ INSTANTIATE_TEST_SUITE_P(
                   TLintKind::TextOutside, 2, false},
         TLintCase{"not a number", "{100}{}{One}\n{1O1}{}{Two}\n", TLintKind::NotANumber, 2, true},
         TLintCase{"empty number", "{}{}{One}\n", TLintKind::NotANumber, 1, true},
+        TLintCase{"a hundred digits", "{100}{}{One}\n{" + std::string(100, '9') + "}{}{Two}\n",
+                  TLintKind::OutOfRange, 2, false},
+        TLintCase{"past the int", "{-2147483649}{}{One}\n", TLintKind::OutOfRange, 1, false},
+        TLintCase{"a lone sign", "{100}{}{One}\n{-}{}{Two}\n", TLintKind::LoneSign, 2, false},
+        TLintCase{"a lone plus over lines", "{+\n}{}{One}\n", TLintKind::LoneSign, 1, false},
         TLintCase{"over 899", "{100}{}{One}\n{101}{}{" + Long900 + "}\n",
                   TLintKind::OverDialogBuffer, 2, false},
         TLintCase{"over 1023", "{100}{}{" + Long1024 + "}\n", TLintKind::FieldTooLong, 1, true},
@@ -91,6 +96,52 @@ TEST(MessageLint, AWellFormedFileHasNoFindings)
     EXPECT_EQ(result.Numbers[1].Line, 4);
     EXPECT_EQ(result.Numbers[2].Number, -5);
     EXPECT_EQ(result.Numbers[4].Number, 201);
+}
+
+// The game takes an optional sign and digits and converts them with atoi:
+// the numbers it holds as they are, a lone sign as 0, the rest at the range's
+// nearest end.
+TEST(MessageLint, NumbersAsTheGameReadsThem)
+{
+    const struct
+    {
+        std::string Field;
+        TNumberRead Read;
+        int64_t Number;
+    } cases[] = {
+        {"2147483647", TNumberRead::Number, 2147483647},
+        {"-2147483648", TNumberRead::Number, -2147483648LL},
+        {"+0012", TNumberRead::Number, 12},
+        {"2147483648", TNumberRead::OutOfRange, 2147483647},
+        {std::string(100, '7'), TNumberRead::OutOfRange, 2147483647},
+        {"-" + std::string(100, '1'), TNumberRead::OutOfRange, -2147483648LL},
+        {"-", TNumberRead::LoneSign, 0},
+        {"+", TNumberRead::LoneSign, 0},
+        {"", TNumberRead::NotANumber, 0},
+        {"--1", TNumberRead::NotANumber, 0},
+        {"1-", TNumberRead::NotANumber, 0},
+        {" 1", TNumberRead::NotANumber, 0},
+    };
+    for (const auto &c : cases) {
+        int64_t number = -99;
+        const auto *p = reinterpret_cast<const uint8_t *>(c.Field.data());
+        EXPECT_EQ(ReadMessageNumber(p, p + c.Field.size(), number), c.Read) << c.Field;
+        if (c.Read != TNumberRead::NotANumber)
+            EXPECT_EQ(number, c.Number) << c.Field;
+    }
+    // The messages after such a number are read: it is listed, and so are they.
+    const TMessageLint result = lint("{-}{}{Zero}\n{" + std::string(100, '9') +
+                                     "}{}{Big}\n"
+                                     "{5}{}{Five}\n{5}{}{Again}\n");
+    ASSERT_EQ(result.Numbers.size(), 4u);
+    EXPECT_EQ(result.Numbers[0].Number, 0);
+    EXPECT_EQ(result.Numbers[1].Number, 2147483647);
+    ASSERT_EQ(result.Findings.size(), 3u);
+    EXPECT_EQ(result.Findings[2].Kind, TLintKind::DuplicateNumber);
+    EXPECT_FALSE(result.GameStops);
+    const QString text = LintFindingText(result.Findings[1], TEncoding(QStringLiteral("cp1251")));
+    EXPECT_TRUE(text.contains(QStringLiteral("atoi"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("2147483647"))) << text.toStdString();
 }
 
 TEST(MessageLint, NamesEveryDefectOfAFileWithTheirNumbers)
@@ -161,8 +212,14 @@ TEST(TextMap, TypographicCharactersBecomeWhatTheCodePageHas)
         {"cp1251", u"\u201C\u0414\u0430\u201D \u2014 \u2026", "\x93\xc4\xe0\x94 \x97 \x85"},
         // cp866 has none of them.
         {"cp866", u"\u201C\u0414\u0430\u201D \u2014 \u2026", "\"\x84\xa0\" - ..."},
-        // Never a no-break space or a non-breaking hyphen: the game breaks only at spaces.
-        {"cp1251", u"a\u00A0b\u2011c\u2010d", "a b-c-d"},
+        // The game breaks only at spaces: a code page's own no-break space is
+        // kept (160 in cp1251, 255 in cp866); the non-breaking hyphens become '-'.
+        {"cp1251", u"a\u00A0b\u2011c\u2010d",
+         "a\xA0"
+         "b-c-d"},
+        {"cp866", u"a\u00A0b",
+         "a\xFF"
+         "b"},
         {"cp866", u"\u2018x\u2019 \u2013 \u00AB\u00BB", "'x' - \"\""},
     };
     const TTextMap map = TTextMap::Typographic();

@@ -154,19 +154,25 @@ void WrapEverything(const uint8_t *data, std::size_t size, int64_t lines)
         Fail("the overflows handed out are not the ones kept");
 
     std::vector<TMessageScan::EncodingIssue> issues;
+    std::vector<TPoDefect> leftOut;
     QString error;
     int64_t errorLine = 0;
     const std::vector<uint8_t> messages =
         PoAsMessages(data, size, QStringLiteral("f.po"), encoding, QStringLiteral("cp1251"), issues,
-                     error, errorLine);
+                     leftOut, error, errorLine);
     if (!error.isEmpty() && (!messages.empty() || errorLine < 1 || errorLine > lines))
         Fail("a malformed .po file is wrong");
     if (error.isEmpty()) {
         TMessageScan po;
-        scanner->ScanBytes(messages.data(), messages.size(), QStringLiteral("f.po"), po, true);
+        // What is left of a .po file is always a message file the scan reads.
+        if (!scanner->ScanBytes(messages.data(), messages.size(), QStringLiteral("f.po"), po, true))
+            Fail("a .po file's messages are not a message file");
         for (const auto &i : issues)
             if (i.Line < 1 || i.Line > lines)
                 Fail("a .po character is outside the file");
+        for (const TPoDefect &d : leftOut)
+            if (d.Line < 1 || d.Line > lines)
+                Fail("a .po entry left out is outside the file");
     }
 
     static const TGameMetrics metrics = GameMetrics(font);

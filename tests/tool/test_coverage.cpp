@@ -295,6 +295,9 @@ TEST(MessageScan, MalformedFilesAreSkippedWithTheirLine)
         {"comments only", "# nothing here\n", true, 0, ""},
         {"one message", "{1}{}{a}", true, 0, ""},
         {"signed numbers", "{+1}{}{a}{-2}{}{b}", true, 0, ""},
+        // The game reads these with atoi and shows their messages.
+        {"a hundred digits", "{1}{}{a}\n{" + std::string(100, '9') + "}{}{a}", true, 0, ""},
+        {"a lone sign", "{-}{}{a}\n{+}{}{b}", true, 0, ""},
         {"longest field", "\n{1}{}{" + field1023 + "}", true, 0, ""},
         {"longest field over lines", "{1}{}{\n" + field1023 + "\r\n}", true, 0, ""},
         {"field too long", "\n{1}{}{" + field1023 + "a}", false, 2, "longer than 1023"},
@@ -1096,6 +1099,37 @@ TEST_F(ScanTool, PagedTextsAreAClassOfTheirOwn)
     EXPECT_TRUE(text.Out.endsWith(expected)) << text.Out.toStdString();
 }
 
+// A word wider than the inventory after a full box: the game counts the slot
+// before it looks at the word, so the description is cut; with a slot left,
+// the word ends it.
+TEST_F(ScanTool, InventoryFullBeforeAWordTooLongIsCut)
+{
+    // Seven words a line of the inventory's 152 pixels: 119 words fill its 17 slots.
+    write("text/inv.msg", "{1}{}{" + Words(119) + " " + Repeat("z", 100) + " end}\n" + "{2}{}{" +
+                              Words(112) + " " + Repeat("z", 100) + " end}\n");
+    const QString root = dir.filePath(QStringLiteral("text"));
+    const TRun run = scan(
+        {root, QStringLiteral("--box"), QStringLiteral("inventory"), QStringLiteral("--json")});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    const QJsonArray listed = JsonOf(run).value(QStringLiteral("overflow")).toArray();
+    ASSERT_EQ(listed.size(), 2) << run.Out.toStdString();
+    const struct
+    {
+        const char *end;
+        int lines;
+    } expected[] = {{"cut", 18}, {"word too long", 16}};
+    for (int i = 0; i < 2; ++i) {
+        const QJsonObject o = listed[i].toObject();
+        EXPECT_EQ(o.value(QStringLiteral("message")).toInt(), i + 1);
+        EXPECT_EQ(o.value(QStringLiteral("end")).toString().toStdString(), expected[i].end) << i;
+        EXPECT_EQ(o.value(QStringLiteral("lines")).toInt(), expected[i].lines) << i;
+    }
+    const TRun text = scan({root, QStringLiteral("--box"), QStringLiteral("inventory")});
+    EXPECT_TRUE(text.Out.contains(QStringLiteral("message 1, inventory: 18 lines of 17: the lines "
+                                                 "past the box are not drawn\n")))
+        << text.Out.toStdString();
+}
+
 // What is wrong in a .po file is said where it is, and its escapes give the
 // bytes C gives them.
 TEST_F(ScanTool, PoStringsAndTheirMistakes)
@@ -1178,6 +1212,50 @@ TEST_F(ScanTool, PoStringsAndTheirMistakes)
         EXPECT_TRUE(listed.isEmpty());
         EXPECT_EQ(report.value(QStringLiteral("encoding")).toArray().size(), 0)
             << run.Out.toStdString();
+    }
+}
+
+// A defect leaves out the entry it is in: the entries before and after it
+// are read, whatever the defect and wherever in the entry it stands.
+TEST_F(ScanTool, PoDefectLeavesOutOnlyItsEntry)
+{
+    const std::string before = "msgctxt \"1\"\nmsgid \"a\"\nmsgstr \"one\"\n\n";
+    const std::string after = "\nmsgctxt \"3\"\nmsgid \"c\"\nmsgstr \"three\"\n";
+    const struct
+    {
+        const char *name;
+        std::string entry; // lines 5 on
+        int line;
+        const char *reason;
+    } cases[] = {
+        {"a closing brace", "msgctxt \"2\"\nmsgid \"b\"\nmsgstr \"t}wo\"\n", 7, "closing brace"},
+        {"a zero", "msgctxt \"2\"\nmsgid \"b\"\nmsgstr \"t\\0wo\"\n", 7, "zero character"},
+        {"a context not closed", "msgctxt \"2\nmsgid \"b\"\nmsgstr \"two\"\n", 5,
+         "without its closing quote"},
+        {"a string not closed, continued", "msgctxt \"2\"\nmsgid \"b\"\nmsgstr \"t\n\"wo\"\n", 7,
+         "without its closing quote"},
+        {"more after the quote", "msgctxt \"2\"\nmsgid \"b\" x\nmsgstr \"two\"\n", 6, "more after"},
+        {"no keyword", "msgctxt \"2\"\nmsgid \"b\"\nmsgsrt \"two\"\n", 7, "no keyword"},
+        {"a msgstr without its msgid", "msgctxt \"2\"\nmsgstr \"two\"\n\"more\"\n", 6,
+         "without its msgid"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString po = write("entry.po", before + c.entry + after);
+        const TRun run =
+            scan({po, QStringLiteral("--wrap"), QStringLiteral("1"), QStringLiteral("--json")});
+        EXPECT_EQ(run.Status, 5);
+        const QJsonObject report = JsonOf(run);
+        std::vector<int> messages;
+        for (const QJsonValue v : report.value(QStringLiteral("overflow")).toArray())
+            messages.push_back(v.toObject().value(QStringLiteral("message")).toInt());
+        EXPECT_EQ(messages, (std::vector<int>{1, 3})) << run.Out.toStdString();
+        const QJsonArray skipped = report.value(QStringLiteral("skipped")).toArray();
+        ASSERT_EQ(skipped.size(), 1) << run.Out.toStdString();
+        EXPECT_EQ(skipped[0].toObject().value(QStringLiteral("line")).toInt(), c.line);
+        const QString reason = skipped[0].toObject().value(QStringLiteral("reason")).toString();
+        EXPECT_TRUE(reason.contains(QString::fromUtf8(c.reason))) << reason.toStdString();
+        EXPECT_TRUE(reason.endsWith(QStringLiteral(": the entry is left out")));
     }
 }
 

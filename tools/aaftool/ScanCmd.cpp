@@ -445,6 +445,14 @@ void spoolLongLists(const TScanRequest &request, TScanResult &result)
 // Scans the texts (the files given, or the install's) and checks them as asked.
 void computeScan(const QCommandLineParser &parser, const TScanRequest &request, TScanResult &result)
 {
+    // An output that would replace a text read, or take two, is refused
+    // before anything is read or written.
+    if (!request.Check.WriteMsg.isEmpty()) {
+        std::vector<TConvertedFile> planned;
+        QString error;
+        if (!PlanConvertedFiles(request.Positionals.mid(1), request.Check, planned, error))
+            throw TToolError{Usage, error};
+    }
     TScanOptions options;
     options.MaxWidth = request.Width;
     options.Fits = request.Fits;
@@ -498,7 +506,8 @@ void parseScanCommand(QCommandLineParser &parser, const QStringList &args)
          QStringLiteral("Also list what the game's message reader trips on: numbers given "
                         "twice, braces that open or close nothing, messages of other than three "
                         "fields, text outside the braces that is not a comment (#), numbers that "
-                        "are not numbers, fields over 1023 bytes, texts over the 899 bytes a "
+                        "are not numbers, numbers out of the game's range and signs without "
+                        "digits, fields over 1023 bytes, texts over the 899 bytes a "
                         "reply or an option keeps, carriage returns and zero bytes in a text.")},
         {QStringLiteral("against"),
          QStringLiteral("Compare each file's messages with the file of the same path under DIR "
@@ -510,13 +519,16 @@ void parseScanCommand(QCommandLineParser &parser, const QStringList &args)
          QStringLiteral("Characters to replace when .po and UTF-8 .msg texts are converted to "
                         "--encoding: FROM=TO pairs, comma-separated (FROM one character or "
                         "U+XXXX; 'comma' and 'equals' name those characters). The usual "
-                        "typographic substitutions (dashes, quotes, the ellipsis where the code "
-                        "page lacks them; the no-break space and hyphen always) come with it."),
+                        "typographic substitutions (the no-break space, dashes, quotes, the "
+                        "ellipsis where the code page lacks them; the no-break hyphen always) "
+                        "come with it."),
          QStringLiteral("PAIRS")},
         {QStringLiteral("write-msg"),
          QStringLiteral("Write each .po and UTF-8 .msg file converted to --encoding (through "
                         "the typographic substitutions and --map) as a .msg file under DIR, at "
-                        "its path; what was mapped and what is lost are listed."),
+                        "its path; what was mapped and what is lost are listed. Refused when an "
+                        "output would replace a file the scan reads or two inputs would go to "
+                        "one output."),
          QStringLiteral("DIR")},
     });
     parser.addOptions(wrapOptionDefinitions(true));
@@ -658,18 +670,23 @@ void printScanText(const TScanRequest &request, TScanResult &result)
     text += QStringLiteral("%1 glyphs the texts use: %2\n")
                 .arg(anyForeign ? QStringLiteral("blank or foreign") : QStringLiteral("blank"))
                 .arg(blanks.size());
+    const int noBreak = NoBreakSpaceCode(&encoding);
     for (const uint8_t code : blanks) {
         const TTextPlace &first = scan.First[code];
         const char32_t ch = encoding.Decode(code);
-        const QString shown = ch > 32 && ch != 0x7F && !(ch >= 0x80 && ch < 0xA0)
+        const QString shown = ch > 32 && ch != 0x7F && !(ch >= 0x80 && ch <= 0xA0)
                                   ? letterText(ch)
                                   : CodePointName(ch);
+        QString note;
+        if (result.Foreign.count(code))
+            note = QStringLiteral(" (foreign: looks like %1)").arg(result.Foreign.at(code).Text());
+        else if (code == noBreak)
+            note = QStringLiteral(" (the no-break space has no width: the game draws nothing "
+                                  "there)");
         text += QStringLiteral("  code %1 %2%3: %4 time%5, first in %6 line %7, message %8\n")
                     .arg(code)
                     .arg(ch || code == 0 ? shownName(shown) : QStringLiteral("(undefined)"))
-                    .arg(result.Foreign.count(code) ? QStringLiteral(" (foreign: looks like %1)")
-                                                          .arg(result.Foreign.at(code).Text())
-                                                    : QString())
+                    .arg(note)
                     .arg(scan.Counts[code])
                     .arg(scan.Counts[code] == 1 ? QString() : QStringLiteral("s"))
                     .arg(shownName(scan.Files[first.File]))
