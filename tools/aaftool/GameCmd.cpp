@@ -41,15 +41,25 @@ QJsonObject copyJson(const TGameCopy &copy, const TGameInstall &install)
 }
 
 // Reads the winner to see that it unpacks as its entry claims; a failure
-// becomes one of the file's warnings.
-void checkWinner(const TGameInstall &install, TGameFile &file)
+// becomes one of the file's warnings, and so does what the game does wrong
+// with any of the copies.
+void checkCopies(const TGameInstall &install, TGameFile &file)
 {
-    if (!file.Winner)
-        return;
-    std::vector<uint8_t> bytes;
-    QString error;
-    if (!install.Read(*file.Winner, bytes, error))
-        file.Warnings << error;
+    if (file.Winner) {
+        std::vector<uint8_t> bytes;
+        QString error;
+        if (!install.Read(*file.Winner, bytes, error))
+            file.Warnings << error;
+    }
+    std::vector<TGameCopy> copies = file.Hidden;
+    if (file.Winner)
+        copies.insert(copies.begin(), *file.Winner);
+    for (const TGameCopy &c : copies) {
+        const QString caution =
+            install.Sources()[std::size_t(c.Source)]->Caution(std::size_t(c.Entry));
+        if (!caution.isEmpty())
+            file.Warnings << caution;
+    }
 }
 
 // The path below the output folder that a stored name leads to; empty, with
@@ -126,10 +136,10 @@ int listFiles(const TGameInstall &install, bool texts, bool json)
     for (const std::string &name : GameFontNames())
         files.push_back(install.Resolve(name));
     if (texts)
-        for (const std::string &name : install.Texts())
-            files.push_back(install.Resolve(name, true));
+        for (const std::string &name : install.Texts(true))
+            files.push_back(install.Resolve(name));
     for (TGameFile &file : files)
-        checkWinner(install, file);
+        checkCopies(install, file);
 
     const auto &sources = install.Sources();
     if (json) {
