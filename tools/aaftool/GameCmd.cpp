@@ -435,7 +435,9 @@ int cmdGame(const QStringList &args)
         {QStringLiteral("language"),
          QStringLiteral("The language of texts and fonts. Default: fallout2.cfg's, else english."),
          QStringLiteral("NAME")},
-        {QStringLiteral("texts"), QStringLiteral("Also list every .msg of text/LANGUAGE/.")},
+        {QStringLiteral("texts"),
+         QStringLiteral("Also list every .msg of text/LANGUAGE/ (with ce also those the language "
+                        "lacks, shown from text/english/).")},
         {QStringLiteral("json"), QStringLiteral("Print the listing as JSON.")},
         {QStringLiteral("extract"),
          QStringLiteral("Write the winning copies of the NAMEs into -o.")},
