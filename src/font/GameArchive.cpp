@@ -361,6 +361,8 @@ public:
                 return fail(QStringLiteral("the root ends inside directory %1").arg(d));
             at += rootValue;
         }
+        if (dirCount > 0 && dirs[0] != ".")
+            bareNameFolder = dirs[0];
         for (uint64_t d = 0; d < dirCount; ++d) {
             uint32_t header[4];
             if (!readInts(header, 4))
@@ -424,29 +426,18 @@ public:
         bytes.clear();
         bytes.reserve(e.Size);
         std::size_t used = 0;
-        if (method == 0x40) {
-            while (bytes.size() < e.Size && packed.size() - used >= 2) {
-                const uint16_t h = readU16be(packed.data() + used);
-                used += 2;
-                const std::size_t chunk = std::min<std::size_t>(h & 0x7FFF, packed.size() - used);
-                const std::size_t room = e.Size - bytes.size();
-                if (h & 0x8000) {
-                    const std::size_t n = std::min(chunk, room);
-                    bytes.insert(bytes.end(), packed.begin() + std::ptrdiff_t(used),
-                                 packed.begin() + std::ptrdiff_t(used + n));
-                } else {
-                    UnpackLzss(packed.data() + used, chunk, room, bytes);
-                }
-                used += chunk;
-            }
-        } else {
+        if (method == 0x40)
+            used = unpackChunks(packed, e.Size, bytes, nullptr);
+        else
             used = UnpackLzss(packed.data(), packed.size(), e.Size, bytes);
-        }
         if (bytes.size() != e.Size) {
             error = QStringLiteral("%1: unpacks to %2 bytes, not the %3 it claims")
                         .arg(what)
                         .arg(bytes.size())
                         .arg(e.Size);
+            if (method == 0x40)
+                error += QStringLiteral(" (its chunks fall short: Fallout 1 CE never ends "
+                                        "reading it)");
             return false;
         }
         if (used < packed.size()) {
@@ -458,7 +449,68 @@ public:
         return true;
     }
 
+    QString Caution(std::size_t i) const override
+    {
+        const TArchiveEntry &e = entries.at(i);
+        if ((e.Flags & 0xF0) != 0x40)
+            return {};
+        const QString what = Describe(i);
+        QString error;
+        std::vector<uint8_t> packed, bytes;
+        if (!checkClaim(e.Size, e.Packed, LzssMaxRatio, what, error) ||
+            !readPacked(*reader, e.Offset, e.Packed, reader->Size(), packed, what, error))
+            return {};
+        bytes.reserve(e.Size);
+        std::vector<std::size_t> sizes;
+        unpackChunks(packed, e.Size, bytes, &sizes);
+        if (bytes.size() != e.Size)
+            return {};
+        for (std::size_t k = 0; k < sizes.size(); ++k)
+            if (k + 1 < sizes.size() ? sizes[k] != GameChunk : sizes[k] > GameChunk)
+                return QStringLiteral("%1: its chunk %2 of %3 unpacks to %4 bytes; the game reads "
+                                      "this entry %5 bytes at a time, expecting each chunk but "
+                                      "the last to give that many, and so reads it wrong")
+                    .arg(what)
+                    .arg(k + 1)
+                    .arg(sizes.size())
+                    .arg(sizes[k])
+                    .arg(GameChunk);
+        return {};
+    }
+
 private:
+    // What the game unpacks of a chunked entry at a time.
+    static constexpr std::size_t GameChunk = 0x4000;
+
+    // Unpacks the chunks of an entry with flags 0x40 (a big-endian uint16 header
+    // each: high bit set, a literal chunk of the low 15 bits' bytes; clear, an
+    // LZSS chunk of that many packed bytes) until `size` bytes are out or the
+    // packed bytes end. `sizes`, when given, gets what each chunk gave. Returns
+    // the count of packed bytes used.
+    static std::size_t unpackChunks(const std::vector<uint8_t> &packed, uint64_t size,
+                                    std::vector<uint8_t> &bytes, std::vector<std::size_t> *sizes)
+    {
+        std::size_t used = 0;
+        while (bytes.size() < size && packed.size() - used >= 2) {
+            const uint16_t h = readU16be(packed.data() + used);
+            used += 2;
+            const std::size_t chunk = std::min<std::size_t>(h & 0x7FFF, packed.size() - used);
+            const std::size_t room = size - bytes.size();
+            const std::size_t before = bytes.size();
+            if (h & 0x8000) {
+                const std::size_t n = std::min(chunk, room);
+                bytes.insert(bytes.end(), packed.begin() + std::ptrdiff_t(used),
+                             packed.begin() + std::ptrdiff_t(used + n));
+            } else {
+                UnpackLzss(packed.data() + used, chunk, room, bytes);
+            }
+            if (sizes)
+                sizes->push_back(bytes.size() - before);
+            used += chunk;
+        }
+        return used;
+    }
+
     std::unique_ptr<TByteReader> reader;
 };
 
@@ -699,8 +751,16 @@ int TGameSource::Find(std::string_view name) const
         for (std::size_t i = all.size(); i-- > 0;)
             index[literal ? CaseFoldedName(all[i].Name) : NormalizedName(all[i].Name)] = int(i);
     }
-    const auto it = index.find(literal ? CaseFoldedName(name) : NormalizedName(name));
+    std::string key = literal ? CaseFoldedName(name) : NormalizedName(name);
+    if (!bareNameFolder.empty() && key.find('\\') == std::string::npos)
+        key = NormalizedName(bareNameFolder) + '\\' + key;
+    const auto it = index.find(key);
     return it == index.end() ? -1 : it->second;
+}
+
+QString TGameSource::Caution(std::size_t) const
+{
+    return {};
 }
 
 QString TGameSource::EntryName(std::size_t i) const

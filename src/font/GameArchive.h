@@ -61,13 +61,22 @@ public:
     const std::vector<TArchiveEntry> &Entries() const;
     // The index of the entry the engine finds for `name`, or -1. Names are
     // compared without regard to ASCII letter case; a DAT2 compares the
-    // separators as written, every other source takes `/` and `\` alike.
+    // separators as written, every other source takes `/` and `\` alike. In
+    // a DAT1 a name without a folder is looked up in BareNameFolder().
     int Find(std::string_view name) const;
+    // A DAT1's first folder when it is not the root: the engine looks a name
+    // without a folder up there, so the root's own files are out of its reach.
+    // Empty otherwise.
+    const std::string &BareNameFolder() const { return bareNameFolder; }
     // Reads an entry whole (a folder's gzip-compressed file unpacked). On
     // failure returns false and `error` says why, naming the archive and entry.
     virtual bool Read(std::size_t index, std::vector<uint8_t> &bytes, QString &error) const = 0;
     // "ARCHIVE:NAME" for an archive's entry, the file's path for a folder's.
     QString Describe(std::size_t index) const;
+    // What the game does wrong with an entry that reads soundly here (a DAT1
+    // entry whose chunks the game splits otherwise), naming it; empty when
+    // nothing, and when the entry does not read (Read says why).
+    virtual QString Caution(std::size_t index) const;
 
 protected:
     TGameSource(TSourceKind kind, QString path);
@@ -83,6 +92,7 @@ protected:
     mutable std::unordered_map<std::string, int> index;
     mutable bool listed = false;
     mutable std::deque<std::string> names;
+    std::string bareNameFolder;
 };
 
 // Random access to an archive's bytes: a file, or bytes in memory.

@@ -72,6 +72,24 @@ QString slashed(const std::string &name)
     return n;
 }
 
+// Warns of a root file of a DAT1 that `name` (without a folder) would name
+// but that the engine does not reach: it looks such a name up in the
+// archive's first folder.
+void warnOutOfReach(const TGameSource &source, const std::string &name, QStringList &warnings)
+{
+    if (name.find_first_of("/\\") != std::string::npos)
+        return;
+    const std::string wanted = NormalizedName(name);
+    const auto &entries = source.Entries();
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].Name.find('\\') == std::string_view::npos &&
+            NormalizedName(entries[i].Name) == wanted)
+            warnings << QStringLiteral("%1 is not used: the engine looks a name without a folder "
+                                       "up in the archive's first folder, %2, not in its root")
+                            .arg(source.Describe(i),
+                                 QString::fromStdString(source.BareNameFolder()));
+}
+
 } // namespace
 
 QString EngineName(TEngine engine)
@@ -161,6 +179,17 @@ void TGameInstall::addSource(const QString &path, bool required, QString &error)
     const QString key = info.canonicalFilePath();
     if (sourceKeys.contains(key))
         return;
+    if (engine != TEngine::Ce && info.isFile()) {
+        QString unread;
+        TSourceKind kind;
+        const auto reader = FileByteReader(found, unread);
+        if (reader && DetectArchive(*reader, kind) && kind == TSourceKind::Zip) {
+            notes << QStringLiteral("%1 is a ZIP archive, which only Fallout 2 CE reads: this "
+                                    "engine does not")
+                         .arg(found);
+            return;
+        }
+    }
     auto source = OpenGameSource(found, error);
     if (!source)
         return;
@@ -233,12 +262,32 @@ bool TGameInstall::Open(const QString &gameDir, std::optional<TEngine> given,
         std::sort(patches.begin(), patches.end(), [](const QString &a, const QString &b) {
             return a.mid(5, 3).toInt() > b.mid(5, 3).toInt();
         });
+        if (engine == TEngine::Ce) {
+            // This engine opens patch000.dat, patch001.dat ... and stops at the
+            // first number that is missing.
+            int next = 0;
+            qsizetype from = patches.size();
+            while (from > 0 && patches[from - 1].mid(5, 3).toInt() <= next) {
+                if (patches[from - 1].mid(5, 3).toInt() == next)
+                    ++next;
+                --from;
+            }
+            for (qsizetype i = 0; i < from; ++i)
+                notes << QStringLiteral("%1 is not read: this engine stops at the first patch "
+                                        "number missing, patch%2.dat")
+                             .arg(QDir(dir).filePath(patches[i]))
+                             .arg(next, 3, 10, QLatin1Char('0'));
+            patches = patches.mid(from);
+        }
     }
     auto addPatches = [&] {
         for (const QString &p : patches)
             addSource(p, false, error);
     };
-    // Mods: mods/mods_order.txt, top line first, or the mods folder's archives.
+    // Mods: mods/mods_order.txt, or the mods folder's archives when it is
+    // missing (the engine writes the file from them). The engine opens them
+    // top line first, each in front of those opened before: the bottom line
+    // is searched first, and a name listed twice counts at its last line.
     auto addMods = [&] {
         const QString mods = FindIgnoringCase(dir, QStringLiteral("mods"));
         if (mods.isEmpty())
@@ -255,11 +304,17 @@ bool TGameInstall::Open(const QString &gameDir, std::optional<TEngine> given,
                         names << line;
                 }
         } else {
-            QStringList filters{QStringLiteral("*.dat")};
+            names = QDir(mods).entryList({QStringLiteral("*.dat")}, QDir::Files,
+                                         QDir::Name | QDir::IgnoreCase);
             if (engine == TEngine::Ce)
-                filters << QStringLiteral("*.zip");
-            names = QDir(mods).entryList(filters, QDir::Files, QDir::Name | QDir::IgnoreCase);
+                for (const QString &zip :
+                     QDir(mods).entryList({QStringLiteral("*.zip")}, QDir::Files, QDir::Name))
+                    notes << QStringLiteral("%1 is not loaded: without mods_order.txt this "
+                                            "engine loads the mods folder's .dat files only")
+                                 .arg(QDir(mods).filePath(zip));
         }
+        std::reverse(names.begin(), names.end());
+        names.removeDuplicates();
         for (const QString &name : names)
             addSource(QFileInfo(mods).fileName() + QLatin1Char('/') + name, true, error);
     };
@@ -307,17 +362,17 @@ bool TGameInstall::Open(const QString &gameDir, std::optional<TEngine> given,
         addSource(masterDat, true, error);
         break;
     case TEngine::Fo1:
+        // Fonts and texts come through the master database alone; the critter
+        // database serves critter art.
         addSource(masterPatches, false, error);
         addSource(masterDat, true, error);
-        addSource(critterPatches, false, error);
-        addSource(critterDat, true, error);
         break;
     }
     if (!error.isEmpty())
         return false;
     // After every source, a relative name is tried in the game's own folder.
     const QString key = QFileInfo(dir).canonicalFilePath();
-    if (!sourceKeys.contains(key)) {
+    if (SearchesOwnFolder() && !sourceKeys.contains(key)) {
         sourceKeys << key;
         sources.push_back(OpenFolder(dir));
     }
@@ -326,9 +381,17 @@ bool TGameInstall::Open(const QString &gameDir, std::optional<TEngine> given,
 
 std::vector<std::string> TGameInstall::Candidates(const std::string &name) const
 {
+    const std::string lang = toStd(language);
+    if (engine == TEngine::Ce && !isEnglish(language)) {
+        // A message file the language lacks is read from text\english\.
+        const std::string prefix = "text\\" + NormalizedName(lang) + "\\";
+        const std::string n = NormalizedName(name);
+        if (n.size() > prefix.size() + 4 && n.compare(0, prefix.size(), prefix) == 0 &&
+            n.compare(n.size() - 4, 4, ".msg") == 0)
+            return {name, "text\\english\\" + name.substr(prefix.size())};
+    }
     if (!IsGameFontName(QString::fromStdString(name)))
         return {name};
-    const std::string lang = toStd(language);
     std::vector<std::string> names;
     if (engine == TEngine::Sfall && !isEnglish(language))
         names.push_back("fonts\\" + lang + "\\" + name);
@@ -353,7 +416,18 @@ TGameFile TGameInstall::Resolve(const std::string &name, bool exact) const
         for (std::size_t s = 0; s < sources.size(); ++s) {
             const TGameSource &source = *sources[s];
             const int found = source.Find(candidate);
+            if (found >= 0 && source.Kind() == TSourceKind::Zip &&
+                candidate.find('/') != std::string::npos) {
+                file.Warnings << QStringLiteral("%1 is not used: this engine looks for %2, and its "
+                                                "ZIP reader turns the stored names' '/' into '\\' "
+                                                "but not the name it looks for")
+                                     .arg(source.Describe(std::size_t(found)),
+                                          QString::fromStdString(candidate));
+                continue;
+            }
             if (found < 0) {
+                if (source.Kind() == TSourceKind::Dat1 && !source.BareNameFolder().empty())
+                    warnOutOfReach(source, candidate, file.Warnings);
                 // A DAT2 compares separators as written: a '/' name misses a '\' entry.
                 std::string backslashed = candidate;
                 std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
@@ -380,19 +454,30 @@ TGameFile TGameInstall::Resolve(const std::string &name, bool exact) const
                 file.Hidden.push_back(copy);
         }
     }
+    if (file.Winner && file.Winner->Candidate > 0 && candidates.size() > 1 &&
+        !IsGameFontName(QString::fromStdString(name)))
+        file.Warnings << QStringLiteral("no %1 copy: this engine shows the English %2 instead")
+                             .arg(language, Describe(*file.Winner));
     return file;
 }
 
-std::vector<std::string> TGameInstall::Texts() const
+std::vector<std::string> TGameInstall::Texts(bool fallbacks) const
 {
-    const std::string prefix = "text\\" + NormalizedName(toStd(language)) + "\\";
+    const std::string own = "text\\" + NormalizedName(toStd(language)) + "\\";
+    const std::string english = "text\\english\\";
+    // The English texts stand in for the language's under this engine.
+    const bool withEnglish = fallbacks && engine == TEngine::Ce && !isEnglish(language);
     std::set<std::string> names;
     for (const auto &source : sources)
         for (const TArchiveEntry &e : source->Entries()) {
             const std::string n = NormalizedName(e.Name);
-            if (n.size() > prefix.size() + 4 && n.compare(0, prefix.size(), prefix) == 0 &&
-                n.compare(n.size() - 4, 4, ".msg") == 0)
+            if (n.size() < 5 || n.compare(n.size() - 4, 4, ".msg") != 0)
+                continue;
+            if (n.size() > own.size() + 4 && n.compare(0, own.size(), own) == 0)
                 names.insert(n);
+            else if (withEnglish && n.size() > english.size() + 4 &&
+                     n.compare(0, english.size(), english) == 0)
+                names.insert(own + n.substr(english.size()));
         }
     return {names.begin(), names.end()};
 }
@@ -400,8 +485,9 @@ std::vector<std::string> TGameInstall::Texts() const
 std::vector<std::string> TGameInstall::AllNames() const
 {
     std::set<std::string> names;
+    const std::size_t searched = sources.size() - (SearchesOwnFolder() && !sources.empty());
     // A DAT2 finds a name only with its separators as stored.
-    for (std::size_t s = 0; s + 1 < sources.size(); ++s)
+    for (std::size_t s = 0; s < searched; ++s)
         for (const TArchiveEntry &e : sources[s]->Entries())
             names.insert(sources[s]->Kind() == TSourceKind::Dat2 ? CaseFoldedName(e.Name)
                                                                  : NormalizedName(e.Name));

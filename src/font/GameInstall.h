@@ -54,24 +54,31 @@ public:
     // Looks at the install as it is for another language: the fonts of that
     // language's folders and its texts (the chain stays as it was built).
     void SetLanguage(const QString &name) { language = name; }
-    // The chain, first searched first; the game's own folder is the last.
+    // The chain, first searched first; the game's own folder is the last
+    // when the engine searches it.
     const std::vector<std::unique_ptr<TGameSource>> &Sources() const { return sources; }
+    // Whether a name every source misses is tried in the game's own folder
+    // (Fallout 2's engines; Fallout 1's never look there).
+    bool SearchesOwnFolder() const { return engine != TEngine::Fo1; }
     // What was noticed while building the chain (a mod listed but missing ...).
     const QStringList &Notes() const { return notes; }
     // The folder where the engine's master patches live (may not exist yet).
     const QString &PatchFolder() const { return patchFolder; }
 
     // The names the engine tries for `name`, first to last: for a font, its
-    // language folders as this engine builds them, then the plain name.
+    // language folders as this engine builds them, then the plain name; for
+    // a text of the language under Fallout 2 CE, then the English one.
     std::vector<std::string> Candidates(const std::string &name) const;
     // The winner and the hidden copies of `name`, with warnings: a copy whose
     // case differs from the engine's spelling, a language font the engine
-    // does not find inside a DAT2.
+    // does not find inside a DAT2 or a ZIP, a DAT1's root file out of the
+    // engine's reach, a text shown in English for want of the language's.
     // With `exact`, only `name` itself is looked up (no language folders).
     TGameFile Resolve(const std::string &name, bool exact = false) const;
     // Every .msg below text\<language>\ in any source, as the engine spells
-    // them, sorted.
-    std::vector<std::string> Texts() const;
+    // them, sorted. With `fallbacks`, also the names of the language's texts
+    // that this engine shows from text\english\ (Fallout 2 CE).
+    std::vector<std::string> Texts(bool fallbacks = false) const;
     // Every name in any source but the game's own folder, first spelling kept, sorted.
     std::vector<std::string> AllNames() const;
 

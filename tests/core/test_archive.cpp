@@ -320,6 +320,85 @@ TEST(ArchiveNames, DatTwoComparesSeparatorsAsStoredOthersAlike)
     EXPECT_EQ(zip->Find("TEXT/russian/font3.AAF"), 0);
 }
 
+// The engine looks a DAT1 name without a folder up in the root list's first
+// folder: when that is not the root, the root's files are out of its reach.
+TEST(ArchiveNames, DatOneLooksABareNameUpInItsFirstFolder)
+{
+    const std::vector<TTestEntry> entries = {{"FONT3.AAF", Bytes("root"), 0x20},
+                                             {"ART\\FONT3.AAF", Bytes("art"), 0x20}};
+    QString error;
+    auto rootFirst = openBytes(Dat1Bytes(entries), TSourceKind::Dat1, error);
+    ASSERT_TRUE(rootFirst) << error.toStdString();
+    EXPECT_EQ(rootFirst->BareNameFolder(), "");
+    ASSERT_GE(rootFirst->Find("font3.aaf"), 0);
+    EXPECT_EQ(rootFirst->Entries()[std::size_t(rootFirst->Find("font3.aaf"))].Name, "FONT3.AAF");
+
+    std::vector<TTestEntry> modFirst = entries;
+    modFirst.push_back({"!MOD\\FONT3.AAF", Bytes("mod"), 0x20});
+    auto source = openBytes(Dat1Bytes(modFirst), TSourceKind::Dat1, error);
+    ASSERT_TRUE(source) << error.toStdString();
+    EXPECT_EQ(source->BareNameFolder(), "!MOD");
+    const int found = source->Find("font3.aaf");
+    ASSERT_GE(found, 0);
+    EXPECT_EQ(source->Entries()[std::size_t(found)].Name, "!MOD\\FONT3.AAF");
+    EXPECT_EQ(source->Entries()[std::size_t(source->Find("art\\font3.aaf"))].Name,
+              "ART\\FONT3.AAF");
+}
+
+// The game reads a chunked DAT1 entry 16 KiB at a time and expects every chunk
+// but the last to give that many bytes; this reader takes any chunk size.
+TEST(DatOneChunks, ChunksTheGameSplitsOtherwiseAreNamed)
+{
+    const TBytes data = RepetitiveBytes(40000, 5);
+    const TBytes gameSized = LzssChunks(data, 0x4000);
+    const TBytes small = LzssChunks(data, 1500);
+    const TBytes lastTooLong = LzssChunks(TBytes(data.begin(), data.begin() + 20000), 20000);
+    const struct
+    {
+        const char *Label;
+        TTestEntry Entry;
+        const char *Caution; // "" when none
+    } cases[] = {
+        {"SixteenKiB", {"A.MSG", data, 0x40, -1, 0, &gameSized}, ""},
+        {"Small",
+         {"A.MSG", data, 0x40, -1, 0, &small},
+         "test.dat:A.MSG: its chunk 1 of 27 unpacks to 1500 bytes; the game reads this entry "
+         "16384 bytes at a time, expecting each chunk but the last to give that many, and so "
+         "reads it wrong"},
+        {"LastTooLong",
+         {"A.MSG", TBytes(data.begin(), data.begin() + 20000), 0x40, -1, 0, &lastTooLong},
+         "its chunk 1 of 1 unpacks to 20000 bytes"},
+        {"OneLzssStream", {"A.MSG", data, 0x10}, ""},
+        {"Stored", {"A.MSG", data, 0x20}, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Label);
+        QString error;
+        auto source = openBytes(Dat1Bytes({c.Entry}), TSourceKind::Dat1, error);
+        ASSERT_TRUE(source) << error.toStdString();
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(source->Read(0, bytes, error)) << error.toStdString();
+        EXPECT_EQ(bytes, c.Entry.Bytes);
+        const std::string caution = source->Caution(0).toStdString();
+        if (*c.Caution)
+            EXPECT_NE(caution.find(c.Caution), std::string::npos) << caution;
+        else
+            EXPECT_EQ(caution, "");
+    }
+
+    // Chunks that give fewer bytes than the entry claims: not read, and why.
+    TTestEntry shortOne{"A.MSG", data, 0x40, 50000, 0, &gameSized};
+    QString error;
+    auto source = openBytes(Dat1Bytes({shortOne}), TSourceKind::Dat1, error);
+    ASSERT_TRUE(source) << error.toStdString();
+    std::vector<uint8_t> bytes;
+    EXPECT_FALSE(source->Read(0, bytes, error));
+    EXPECT_EQ(error.toStdString(), "test.dat:A.MSG: unpacks to 40000 bytes, not the 50000 it "
+                                   "claims (its chunks fall short: Fallout 1 CE never ends "
+                                   "reading it)");
+    EXPECT_EQ(source->Caution(0).toStdString(), "");
+}
+
 TEST(ArchiveWriter, WritesASortedCompressedDatTwoTheReaderReadsBack)
 {
     const std::vector<TDatFile> files = {{"fonts\\russian\\font3.aaf", RepetitiveBytes(2000, 7)},

@@ -22,23 +22,23 @@
 
 namespace {
 
-enum class TFixture { Main, Fo1, CeZip };
+enum class TFixture { Main, ZipPatch, Fo1, Fo1ModFirst, CeZip, CeNoOrder };
 
 void writeText(const QString &path, const char *text)
 {
     PutFile(path, Bytes(text));
 }
 
-// A Fallout 2 install with sfall's ddraw.ini, patch archives, mods and
-// fonts in several sources, in mixed letter case.
+// A Fallout 2 install with sfall's ddraw.ini, patch archives (patch001.dat
+// missing), mods and fonts in several sources, in mixed letter case.
 void buildMain(const QString &dir)
 {
     const auto at = [&](const char *name) { return QDir(dir).filePath(QString::fromUtf8(name)); };
     writeText(at("fallout2.cfg"),
               "[system]\r\nlanguage=russian\r\nmaster_dat=master.dat\r\n"
               "master_patches=data\r\ncritter_dat=critter.dat\r\ncritter_patches=data\r\n");
-    writeText(at("ddraw.ini"),
-              "[Main]\nX=1\n[ExtraPatches]\nPatchFile1=extra1\nPatchFile2=extra2.dat\n");
+    writeText(at("ddraw.ini"), "[Main]\nX=1\n[ExtraPatches]\nAutoSearchPath=1\n"
+                               "PatchFile1=extra1\nPatchFile2=extra2.dat\n");
     PutFile(at("master.dat"), Dat2Bytes({{"font0.aaf", Bytes("m0")},
                                          {"Font1.aaf", Bytes("m1")},
                                          {"font3.aaf", Bytes("m3")},
@@ -46,16 +46,22 @@ void buildMain(const QString &dir)
                                          {"text\\russian\\font3.aaf", Bytes("m-ce3")},
                                          {"text\\russian\\game\\misc.msg", Bytes("m-misc")},
                                          {"text\\russian\\dialog\\a.msg", Bytes("m-a")},
-                                         {"text\\english\\game\\misc.msg", Bytes("m-en")}}));
+                                         {"text\\english\\game\\misc.msg", Bytes("m-en")},
+                                         {"text\\english\\dialog\\b.msg", Bytes("m-en-b")}}));
     PutFile(at("critter.dat"), Dat2Bytes({{"font1.aaf", Bytes("c1"), 0}}));
     PutFile(at("patch000.dat"), Dat2Bytes({{"FONT0.AAF", Bytes("p0")}}));
+    PutFile(at("patch002.dat"), Dat2Bytes({{"font12.aaf", Bytes("p12")}}));
     writeText(at("data/FONT1.AAF"), "d1");
     PutFile(at("data/font5.aaf"), GzipPack(Bytes("d5 unpacked")));
     writeText(at("data/Text/Russian/game/MISC.MSG"), "d-misc");
-    writeText(at("mods/mods_order.txt"),
-              "; off.dat\r\nmod_b.dat\r\n# a comment\r\n\r\nmod_a.dat\r\n");
-    PutFile(at("mods/mod_a.dat"), Dat2Bytes({{"font2.aaf", Bytes("a2")}}));
+    // Opened top line first, each in front of those before it: mod_b (at its
+    // last line) is searched first, then mod_c, then mod_a.
+    writeText(at("mods/mods_order.txt"), "; off.dat\r\nmod_b.dat\r\n# a comment\r\n\r\n"
+                                         "mod_a.dat\r\nmod_c.dat\r\nmod_b.dat\r\n");
+    PutFile(at("mods/mod_a.dat"),
+            Dat2Bytes({{"font2.aaf", Bytes("a2")}, {"font11.aaf", Bytes("a11")}}));
     PutFile(at("mods/mod_b.dat"), Dat2Bytes({{"font2.aaf", Bytes("b2")}}));
+    writeText(at("mods/mod_c.dat/font11.aaf"), "c11");
     PutFile(at("mods/off.dat"),
             Dat2Bytes({{"font2.aaf", Bytes("off2")}, {"font9.aaf", Bytes("off9")}}));
     writeText(at("extra1/font4.aaf"), "e1-4");
@@ -65,8 +71,15 @@ void buildMain(const QString &dir)
 // The LZSS-packed entries of the Fallout 1 install.
 const TBytes &fo1Text()
 {
-    static const TBytes t = RepetitiveBytes(7000, 11);
+    static const TBytes t = RepetitiveBytes(20000, 11);
     return t;
+}
+
+// fo1Text() in chunks of 16 KiB, as the game reads them.
+const TBytes &fo1TextChunks()
+{
+    static const TBytes c = LzssChunks(fo1Text(), 0x4000);
+    return c;
 }
 
 const TBytes &fo1Font()
@@ -75,18 +88,23 @@ const TBytes &fo1Font()
     return f;
 }
 
-// A Fallout 1 install: fallout.cfg alone, a folder standing in for
-// master.dat, a DAT1 critter.dat with LZSS entries.
+// A Fallout 1 install: fallout.cfg alone, a DAT1 master.dat with LZSS
+// entries (one in chunks that the game splits otherwise), a patch folder, and
+// fonts where the engine does not look for them: critter.dat, the critter
+// patches folder, the game's own folder.
 void buildFo1(const QString &dir)
 {
     const auto at = [&](const char *name) { return QDir(dir).filePath(QString::fromUtf8(name)); };
-    writeText(at("fallout.cfg"), "[system]\nlanguage=english\n");
-    writeText(at("master.dat/FONT7.AAF"), "fm7");
-    writeText(at("master.dat/font8.aaf"), "fm8");
-    PutFile(at("critter.dat"), Dat1Bytes({{"FONT7.AAF", fo1Font(), 0x10},
-                                          {"TEXT\\ENGLISH\\GAME\\MISC.MSG", fo1Text(), 0x40},
-                                          {"FONT8.AAF", Bytes("c8"), 0x20}}));
+    writeText(at("fallout.cfg"), "[system]\nlanguage=english\ncritter_patches=critter\n");
+    PutFile(at("master.dat"),
+            Dat1Bytes({{"FONT7.AAF", fo1Font(), 0x10},
+                       {"TEXT\\ENGLISH\\GAME\\MISC.MSG", fo1Text(), 0x40, -1, 0, &fo1TextChunks()},
+                       {"TEXT\\ENGLISH\\GAME\\ODD.MSG", RepetitiveBytes(4000, 13), 0x40},
+                       {"FONT8.AAF", Bytes("m8"), 0x20}}));
     writeText(at("data/font8.aaf"), "d8");
+    PutFile(at("critter.dat"), Dat1Bytes({{"FONT9.AAF", Bytes("c9"), 0x20}}));
+    writeText(at("critter/font10.aaf"), "cp10");
+    writeText(at("font11.aaf"), "g11");
 }
 
 // A Fallout 2 CE install whose language font comes from a ZIP mod.
@@ -101,17 +119,45 @@ void buildCeZip(const QString &dir)
     PutFile(at("mods/lang.zip"), ZipBytes({{"text/russian/font6.aaf", Bytes("z6"), 8}}));
 }
 
+// A Fallout 2 CE install with mods but no mods_order.txt.
+void buildCeNoOrder(const QString &dir)
+{
+    const auto at = [&](const char *name) { return QDir(dir).filePath(QString::fromUtf8(name)); };
+    writeText(at("fallout2.cfg"), "[system]\nlanguage=english\n");
+    PutFile(at("ce.dat"), Dat2Bytes({}));
+    PutFile(at("critter.dat"), Dat2Bytes({}));
+    PutFile(at("master.dat"), Dat2Bytes({{"font2.aaf", Bytes("m2")}}));
+    PutFile(at("mods/x.dat"), Dat2Bytes({{"font2.aaf", Bytes("x2")}}));
+    PutFile(at("mods/y.dat"), Dat2Bytes({{"font2.aaf", Bytes("y2")}}));
+    PutFile(at("mods/z.zip"), ZipBytes({{"font2.aaf", Bytes("z2"), 8}}));
+}
+
 void build(TFixture fixture, const QString &dir)
 {
     switch (fixture) {
     case TFixture::Main:
         buildMain(dir);
         break;
+    case TFixture::ZipPatch:
+        buildMain(dir);
+        PutFile(QDir(dir).filePath(QStringLiteral("patch000.dat")),
+                ZipBytes({{"FONT0.AAF", Bytes("z0"), 8}}));
+        break;
     case TFixture::Fo1:
         buildFo1(dir);
         break;
+    case TFixture::Fo1ModFirst:
+        // The root list's first folder is !MOD, which sorts before the root.
+        buildFo1(dir);
+        PutFile(QDir(dir).filePath(QStringLiteral("master.dat")),
+                Dat1Bytes({{"FONT3.AAF", Bytes("root3"), 0x20},
+                           {"!MOD\\FONT4.AAF", Bytes("mod4"), 0x20}}));
+        break;
     case TFixture::CeZip:
         buildCeZip(dir);
+        break;
+    case TFixture::CeNoOrder:
+        buildCeNoOrder(dir);
         break;
     }
 }
@@ -142,13 +188,20 @@ struct TListing
     std::map<QString, QString> Winners;
     std::map<QString, QStringList> Hidden;
     std::map<QString, QStringList> Warnings;
+    QStringList Notes; // the install's warnings, paths below the game folder relative
 };
 
 TListing listing(const QString &dir, const QStringList &extra)
 {
-    const QJsonObject root =
-        runJson(QStringList{QStringLiteral("game"), dir, QStringLiteral("--json")} + extra);
+    const QStringList args =
+        QStringList{QStringLiteral("game"), dir, QStringLiteral("--json")} + extra;
+    const TRun run = RunTool(args);
+    EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
+    const QJsonObject root = QJsonDocument::fromJson(run.Out.toUtf8()).object();
     TListing l;
+    for (QString line : run.Err.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (line.startsWith(QStringLiteral("warning: ")))
+            l.Notes << line.mid(9).replace(dir + QLatin1Char('/'), QString());
     l.Engine = root[QStringLiteral("engine")].toString();
     QStringList paths;
     for (const QJsonValue &s : root[QStringLiteral("sources")].toArray()) {
@@ -175,6 +228,8 @@ struct TResolveCase
     QStringList Sources;
     // name, winner, hidden (joined by " | "), a warning's words or "".
     std::vector<std::array<const char *, 4>> Files;
+    // What is said of the install as a whole (paths below the game folder relative).
+    QStringList Notes = {};
 };
 
 void PrintTo(const TResolveCase &c, std::ostream *os)
@@ -193,14 +248,18 @@ TEST_P(GameResolve, WinnerHiddenCopiesAndWarnings)
     build(c.Fixture, dir.path());
     const TListing l = listing(dir.path(), c.Args);
     EXPECT_EQ(l.Engine, QString::fromUtf8(c.Engine));
-    EXPECT_EQ(l.Sources, c.Sources);
+    EXPECT_EQ(l.Sources.join(QLatin1Char('\n')).toStdString(),
+              c.Sources.join(QLatin1Char('\n')).toStdString());
+    EXPECT_EQ(l.Notes.join(QLatin1Char('\n')).toStdString(),
+              c.Notes.join(QLatin1Char('\n')).toStdString());
     for (const auto &[name, winner, hidden, warning] : c.Files) {
         const QString n = QString::fromUtf8(name);
         SCOPED_TRACE(name);
         ASSERT_TRUE(l.Winners.count(n));
-        EXPECT_EQ(l.Winners.at(n), QString::fromUtf8(winner));
-        EXPECT_EQ(l.Hidden.count(n) ? l.Hidden.at(n).join(QStringLiteral(" | ")) : QString(),
-                  QString::fromUtf8(hidden));
+        EXPECT_EQ(l.Winners.at(n).toStdString(), winner);
+        EXPECT_EQ(l.Hidden.count(n) ? l.Hidden.at(n).join(QStringLiteral(" | ")).toStdString()
+                                    : std::string(),
+                  hidden);
         const QStringList warnings = l.Warnings.count(n) ? l.Warnings.at(n) : QStringList();
         if (*warning)
             EXPECT_TRUE(warnings.join(QLatin1Char('\n')).contains(QString::fromUtf8(warning)))
@@ -210,26 +269,29 @@ TEST_P(GameResolve, WinnerHiddenCopiesAndWarnings)
     }
 }
 
-const QStringList vanillaSources = {QStringLiteral("dat2 patch000.dat"),
-                                    QStringLiteral("folder data"),
-                                    QStringLiteral("dat2 critter.dat"),
-                                    QStringLiteral("dat2 master.dat"), QStringLiteral("folder .")};
+const QStringList vanillaSources = {
+    QStringLiteral("dat2 patch002.dat"), QStringLiteral("dat2 patch000.dat"),
+    QStringLiteral("folder data"),       QStringLiteral("dat2 critter.dat"),
+    QStringLiteral("dat2 master.dat"),   QStringLiteral("folder .")};
 const QStringList sfallSources = {QStringLiteral("folder data"),
                                   QStringLiteral("dat2 mods/mod_b.dat"),
+                                  QStringLiteral("folder mods/mod_c.dat"),
                                   QStringLiteral("dat2 mods/mod_a.dat"),
                                   QStringLiteral("dat2 extra2.dat"),
                                   QStringLiteral("folder extra1"),
+                                  QStringLiteral("dat2 patch002.dat"),
                                   QStringLiteral("dat2 patch000.dat"),
                                   QStringLiteral("dat2 critter.dat"),
                                   QStringLiteral("dat2 master.dat"),
                                   QStringLiteral("folder .")};
-const QStringList ceSources = {QStringLiteral("folder data"),
-                               QStringLiteral("dat2 mods/mod_b.dat"),
-                               QStringLiteral("dat2 mods/mod_a.dat"),
-                               QStringLiteral("dat2 patch000.dat"),
-                               QStringLiteral("dat2 critter.dat"),
-                               QStringLiteral("dat2 master.dat"),
-                               QStringLiteral("folder .")};
+// Without patch002.dat: this engine stops at the missing patch001.dat.
+const QStringList ceSources = {
+    QStringLiteral("folder data"),           QStringLiteral("dat2 mods/mod_b.dat"),
+    QStringLiteral("folder mods/mod_c.dat"), QStringLiteral("dat2 mods/mod_a.dat"),
+    QStringLiteral("dat2 patch000.dat"),     QStringLiteral("dat2 critter.dat"),
+    QStringLiteral("dat2 master.dat"),       QStringLiteral("folder .")};
+const QString ceSkipsPatch002 = QStringLiteral(
+    "patch002.dat is not read: this engine stops at the first patch number missing, patch001.dat");
 
 INSTANTIATE_TEST_SUITE_P(
     Engines, GameResolve,
@@ -246,8 +308,10 @@ INSTANTIATE_TEST_SUITE_P(
               {"font2.aaf", "-", "", ""},
               {"font3.aaf", "master.dat:font3.aaf", "", ""},
               {"font4.aaf", "-", "", ""},
-              {"font5.aaf", "data:font5.aaf", "", ""}}}},
-        // Guessed from ddraw.ini; the language from fallout2.cfg.
+              {"font5.aaf", "data:font5.aaf", "", ""},
+              {"font12.aaf", "patch002.dat:font12.aaf", "", ""}}}},
+        // Guessed from ddraw.ini, whose AutoSearchPath names no patch; the
+        // language from fallout2.cfg.
         TResolveCase{
             "Sfall",
             TFixture::Main,
@@ -260,50 +324,117 @@ INSTANTIATE_TEST_SUITE_P(
               {"font2.aaf", "mods/mod_b.dat:font2.aaf", "mods/mod_a.dat:font2.aaf", ""},
               {"font3.aaf", "master.dat:fonts\\russian\\font3.aaf", "master.dat:font3.aaf", ""},
               {"font4.aaf", "extra2.dat:font4.aaf", "extra1:font4.aaf", ""},
-              {"font9.aaf", "-", "", ""}}}},
+              {"font9.aaf", "-", "", ""},
+              {"font11.aaf", "mods/mod_c.dat:font11.aaf", "mods/mod_a.dat:font11.aaf", ""},
+              {"font12.aaf", "patch002.dat:font12.aaf", "", ""}}}},
         TResolveCase{"SfallEnglish",
                      TFixture::Main,
                      {QStringLiteral("--language"), QStringLiteral("english")},
                      "sfall",
                      sfallSources,
                      {{{"font3.aaf", "master.dat:font3.aaf", "", ""}}}},
-        TResolveCase{"Ce",
-                     TFixture::Main,
+        // A text the language lacks is shown in English.
+        TResolveCase{
+            "Ce",
+            TFixture::Main,
+            {QStringLiteral("--engine"), QStringLiteral("ce"), QStringLiteral("--texts")},
+            "ce",
+            ceSources,
+            {{{"font2.aaf", "mods/mod_b.dat:font2.aaf", "mods/mod_a.dat:font2.aaf", ""},
+              {"font3.aaf", "master.dat:font3.aaf", "",
+               "master.dat:text\\russian\\font3.aaf is not used: this engine looks for "
+               "text/russian/font3.aaf"},
+              {"font4.aaf", "-", "", ""},
+              {"font11.aaf", "mods/mod_c.dat:font11.aaf", "mods/mod_a.dat:font11.aaf", ""},
+              {"font12.aaf", "-", "", ""},
+              {"text\\russian\\dialog\\a.msg", "master.dat:text\\russian\\dialog\\a.msg", "", ""},
+              {"text\\russian\\dialog\\b.msg", "master.dat:text\\english\\dialog\\b.msg", "",
+               "no russian copy: this engine shows the English "},
+              {"text\\russian\\game\\misc.msg", "data:Text/Russian/game/MISC.MSG",
+               "master.dat:text\\russian\\game\\misc.msg | "
+               "master.dat:text\\english\\game\\misc.msg",
+               "letter case differs"}}},
+            {ceSkipsPatch002}},
+        TResolveCase{"VanillaLeavesAZipOut",
+                     TFixture::ZipPatch,
+                     {QStringLiteral("--engine"), QStringLiteral("vanilla")},
+                     "vanilla",
+                     {QStringLiteral("dat2 patch002.dat"), QStringLiteral("folder data"),
+                      QStringLiteral("dat2 critter.dat"), QStringLiteral("dat2 master.dat"),
+                      QStringLiteral("folder .")},
+                     {{{"font0.aaf", "master.dat:font0.aaf", "", ""}}},
+                     {QStringLiteral("patch000.dat is a ZIP archive, which only Fallout 2 CE "
+                                     "reads: this engine does not")}},
+        TResolveCase{"CeReadsAZipPatch",
+                     TFixture::ZipPatch,
                      {QStringLiteral("--engine"), QStringLiteral("ce")},
                      "ce",
-                     ceSources,
-                     {{{"font2.aaf", "mods/mod_b.dat:font2.aaf", "mods/mod_a.dat:font2.aaf", ""},
-                       {"font3.aaf", "master.dat:font3.aaf", "",
-                        "master.dat:text\\russian\\font3.aaf is not used: this engine looks for "
-                        "text/russian/font3.aaf"},
-                       {"font4.aaf", "-", "", ""}}}},
+                     {QStringLiteral("folder data"), QStringLiteral("dat2 mods/mod_b.dat"),
+                      QStringLiteral("folder mods/mod_c.dat"),
+                      QStringLiteral("dat2 mods/mod_a.dat"), QStringLiteral("zip patch000.dat"),
+                      QStringLiteral("dat2 critter.dat"), QStringLiteral("dat2 master.dat"),
+                      QStringLiteral("folder .")},
+                     {{{"font0.aaf", "patch000.dat:FONT0.AAF", "master.dat:font0.aaf", ""}}},
+                     {ceSkipsPatch002}},
+        // Fonts come through the master database alone: not critter.dat, not
+        // the critter patches, not the game's own folder.
         TResolveCase{"Fo1OnTheSameFolder",
                      TFixture::Main,
                      {QStringLiteral("--engine"), QStringLiteral("fo1")},
                      "fo1",
-                     {QStringLiteral("folder data"), QStringLiteral("dat2 master.dat"),
-                      QStringLiteral("dat2 critter.dat"), QStringLiteral("folder .")},
+                     {QStringLiteral("folder data"), QStringLiteral("dat2 master.dat")},
                      {{{"font0.aaf", "master.dat:font0.aaf", "", ""},
-                       {"font1.aaf", "data:FONT1.AAF",
-                        "master.dat:Font1.aaf | critter.dat:font1.aaf", "letter case"}}}},
+                       {"font1.aaf", "data:FONT1.AAF", "master.dat:Font1.aaf", "letter case"}}}},
         TResolveCase{
             "Fo1Guessed",
             TFixture::Fo1,
-            {},
+            {QStringLiteral("--texts")},
             "fo1",
-            {QStringLiteral("folder data"), QStringLiteral("folder master.dat"),
-             QStringLiteral("dat1 critter.dat"), QStringLiteral("folder .")},
-            {{{"font7.aaf", "master.dat:FONT7.AAF", "critter.dat:FONT7.AAF", "letter case"},
-              {"font8.aaf", "data:font8.aaf", "master.dat:font8.aaf | critter.dat:FONT8.AAF",
-               ""}}}},
+            {QStringLiteral("folder data"), QStringLiteral("dat1 master.dat")},
+            {{{"font7.aaf", "master.dat:FONT7.AAF", "", ""},
+              {"font8.aaf", "data:font8.aaf", "master.dat:FONT8.AAF", ""},
+              {"font9.aaf", "-", "", ""},
+              {"font10.aaf", "-", "", ""},
+              {"font11.aaf", "-", "", ""},
+              {"text\\english\\game\\misc.msg", "master.dat:TEXT\\ENGLISH\\GAME\\MISC.MSG", "", ""},
+              {"text\\english\\game\\odd.msg", "master.dat:TEXT\\ENGLISH\\GAME\\ODD.MSG", "",
+               "master.dat:TEXT\\ENGLISH\\GAME\\ODD.MSG: its chunk 1 of 3 unpacks to 1500 bytes; "
+               "the game reads this entry 16384 bytes at a time"}}}},
+        TResolveCase{"Fo1FirstFolderNotTheRoot",
+                     TFixture::Fo1ModFirst,
+                     {},
+                     "fo1",
+                     {QStringLiteral("folder data"), QStringLiteral("dat1 master.dat")},
+                     {{{"font3.aaf", "-", "",
+                        "master.dat:FONT3.AAF is not used: the engine looks a name without a "
+                        "folder up in the archive's first folder, !MOD, not in its root"},
+                       {"font4.aaf", "master.dat:!MOD\\FONT4.AAF", "", ""},
+                       {"font8.aaf", "data:font8.aaf", "", ""}}}},
+        // A language font in a ZIP is missed: the ZIP's names are turned to
+        // '\', the name looked for keeps its '/'.
         TResolveCase{"CeZipMod",
                      TFixture::CeZip,
                      {},
                      "ce",
                      {QStringLiteral("zip mods/lang.zip"), QStringLiteral("dat2 ce.dat"),
                       QStringLiteral("dat2 master.dat"), QStringLiteral("folder .")},
-                     {{{"font6.aaf", "mods/lang.zip:text/russian/font6.aaf", "master.dat:font6.aaf",
-                        "master.dat:text\\russian\\font6.aaf is not used"}}}}),
+                     {{{"font6.aaf", "master.dat:font6.aaf", "",
+                        "mods/lang.zip:text/russian/font6.aaf is not used: this engine looks for "
+                        "text/russian/font6.aaf, and its ZIP reader"}}},
+                     {QStringLiteral("critter.dat is missing")}},
+        // Without mods_order.txt the engine writes one of the .dat files, by
+        // name, and reads it as it reads its own: the bottom line first.
+        TResolveCase{"CeModsWithoutOrder",
+                     TFixture::CeNoOrder,
+                     {},
+                     "ce",
+                     {QStringLiteral("dat2 mods/y.dat"), QStringLiteral("dat2 mods/x.dat"),
+                      QStringLiteral("dat2 ce.dat"), QStringLiteral("dat2 critter.dat"),
+                      QStringLiteral("dat2 master.dat"), QStringLiteral("folder .")},
+                     {{{"font2.aaf", "mods/y.dat:font2.aaf",
+                        "mods/x.dat:font2.aaf | master.dat:font2.aaf", ""}}},
+                     {QStringLiteral("mods/z.zip is not loaded: without mods_order.txt this "
+                                     "engine loads the mods folder's .dat files only")}}),
     [](const auto &info) { return std::string(info.param.Label); });
 
 TEST(GameList, TextNamesTheGuessedEngineAndWhatEachCopyHides)
@@ -321,6 +452,27 @@ TEST(GameList, TextNamesTheGuessedEngineAndWhatEachCopyHides)
         << run.Out.toStdString();
     EXPECT_TRUE(run.Out.contains(QStringLiteral("font9.aaf: not found\n")));
     EXPECT_TRUE(run.Out.contains(QStringLiteral("font9.fon: not found\n")));
+}
+
+TEST(GameList, TheGuessNamesItsReason)
+{
+    const struct
+    {
+        const char *File;
+        const char *FirstLine;
+    } cases[] = {
+        {"fallout.cfg", "engine: fo1 (guessed: fallout.cfg without fallout2.cfg)"},
+        {"ce.dat", "engine: ce (guessed: ce.dat is present)"},
+        {"fallout2.cfg", "engine: vanilla (guessed: no ddraw.ini, ce.dat or fallout.cfg)"},
+    };
+    for (const auto &c : cases) {
+        QTemporaryDir dir;
+        PutFile(dir.filePath(QString::fromUtf8(c.File)),
+                QByteArray(c.File).endsWith(".dat") ? Dat2Bytes({}) : Bytes("[system]\n"));
+        const TRun run = RunTool({QStringLiteral("game"), dir.path()});
+        EXPECT_EQ(run.Status, 0) << c.File << run.Err.toStdString();
+        EXPECT_EQ(run.Out.section(QLatin1Char('\n'), 0, 0).toStdString(), c.FirstLine);
+    }
 }
 
 TEST(GameList, ARelativeFolderReadsTheSame)
@@ -419,23 +571,25 @@ TEST(GameExtract, AllWinnersOfADatOneInstall)
     const TRun run = RunTool(
         {QStringLiteral("game"), dir.path(), QStringLiteral("--all"), QStringLiteral("-o"), out});
     ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
-    EXPECT_EQ(GetFile(out + QStringLiteral("/FONT7.AAF")), Bytes("fm7"));
+    EXPECT_EQ(GetFile(out + QStringLiteral("/FONT7.AAF")), fo1Font());
     EXPECT_EQ(GetFile(out + QStringLiteral("/font8.aaf")), Bytes("d8"));
     EXPECT_EQ(GetFile(out + QStringLiteral("/TEXT/ENGLISH/GAME/MISC.MSG")), fo1Text());
-    EXPECT_EQ(run.Out.count(QStringLiteral("wrote ")), 3);
-    // The hidden LZSS copy, named directly, is not the winner: the folder's is.
+    EXPECT_EQ(GetFile(out + QStringLiteral("/TEXT/ENGLISH/GAME/ODD.MSG")),
+              RepetitiveBytes(4000, 13));
+    // Neither critter.dat's font nor the game folder's: the engine does not look there.
+    EXPECT_EQ(run.Out.count(QStringLiteral("wrote ")), 4) << run.Out.toStdString();
+    // The hidden copy in the archive, named directly, is not the winner: the folder's is.
     const TRun one = RunTool({QStringLiteral("game"), dir.path(), QStringLiteral("--extract"),
-                              QStringLiteral("font7.aaf"), QStringLiteral("-o"),
+                              QStringLiteral("font8.aaf"), QStringLiteral("-o"),
                               dir.filePath(QStringLiteral("one"))});
     EXPECT_EQ(one.Status, 0);
-    EXPECT_EQ(GetFile(dir.filePath(QStringLiteral("one/FONT7.AAF"))), Bytes("fm7"));
+    EXPECT_EQ(GetFile(dir.filePath(QStringLiteral("one/font8.aaf"))), Bytes("d8"));
 }
 
 TEST(GameExtract, DatOneLzssEntriesComeBackWhole)
 {
     QTemporaryDir dir;
     buildFo1(dir.path());
-    QDir(dir.filePath(QStringLiteral("master.dat"))).removeRecursively();
     const QString out = dir.filePath(QStringLiteral("out"));
     const TRun run = RunTool({QStringLiteral("game"), dir.path(), QStringLiteral("--extract"),
                               QStringLiteral("font7.aaf"), QStringLiteral("-o"), out});

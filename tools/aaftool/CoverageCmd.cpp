@@ -256,7 +256,7 @@ std::vector<TGameFontPlace> gameFontPlaces(const QCommandLineParser &parser,
     if (!install.Open(dir, engine, folders.value(0), error))
         throw TToolError{BadFormat, error};
     std::vector<TGameFontPlace> places;
-    if (!engine && install.Sources().size() == 1) {
+    if (!engine && install.Sources().size() == (install.SearchesOwnFolder() ? 1u : 0u)) {
         for (const QString &path : gameFonts(dir, folders))
             places.push_back(
                 {QDir(dir).relativeFilePath(QFileInfo(path).absoluteFilePath()), path, {}});

@@ -41,15 +41,25 @@ QJsonObject copyJson(const TGameCopy &copy, const TGameInstall &install)
 }
 
 // Reads the winner to see that it unpacks as its entry claims; a failure
-// becomes one of the file's warnings.
-void checkWinner(const TGameInstall &install, TGameFile &file)
+// becomes one of the file's warnings, and so does what the game does wrong
+// with any of the copies.
+void checkCopies(const TGameInstall &install, TGameFile &file)
 {
-    if (!file.Winner)
-        return;
-    std::vector<uint8_t> bytes;
-    QString error;
-    if (!install.Read(*file.Winner, bytes, error))
-        file.Warnings << error;
+    if (file.Winner) {
+        std::vector<uint8_t> bytes;
+        QString error;
+        if (!install.Read(*file.Winner, bytes, error))
+            file.Warnings << error;
+    }
+    std::vector<TGameCopy> copies = file.Hidden;
+    if (file.Winner)
+        copies.insert(copies.begin(), *file.Winner);
+    for (const TGameCopy &c : copies) {
+        const QString caution =
+            install.Sources()[std::size_t(c.Source)]->Caution(std::size_t(c.Entry));
+        if (!caution.isEmpty())
+            file.Warnings << caution;
+    }
 }
 
 // The path below the output folder that a stored name leads to; empty, with
@@ -126,10 +136,10 @@ int listFiles(const TGameInstall &install, bool texts, bool json)
     for (const std::string &name : GameFontNames())
         files.push_back(install.Resolve(name));
     if (texts)
-        for (const std::string &name : install.Texts())
-            files.push_back(install.Resolve(name, true));
+        for (const std::string &name : install.Texts(true))
+            files.push_back(install.Resolve(name));
     for (TGameFile &file : files)
-        checkWinner(install, file);
+        checkCopies(install, file);
 
     const auto &sources = install.Sources();
     if (json) {
@@ -425,7 +435,9 @@ int cmdGame(const QStringList &args)
         {QStringLiteral("language"),
          QStringLiteral("The language of texts and fonts. Default: fallout2.cfg's, else english."),
          QStringLiteral("NAME")},
-        {QStringLiteral("texts"), QStringLiteral("Also list every .msg of text/LANGUAGE/.")},
+        {QStringLiteral("texts"),
+         QStringLiteral("Also list every .msg of text/LANGUAGE/ (with ce also those the language "
+                        "lacks, shown from text/english/).")},
         {QStringLiteral("json"), QStringLiteral("Print the listing as JSON.")},
         {QStringLiteral("extract"),
          QStringLiteral("Write the winning copies of the NAMEs into -o.")},
