@@ -18,13 +18,21 @@ int ReferenceCapital(const TAafFont &font)
 TFromTtfOptions BaseLook(const TAafFont &base, bool mono)
 {
     TFromTtfOptions options;
-    options.Mono = mono;
+    const TLevelSet levels = LevelsUsed(base);
     int highest = 0;
-    for (int c = 0; c < 256; ++c)
-        for (int x = 0; x < VisibleWidth(base, c); ++x)
-            for (int y = 0; y < VisibleHeight(base, c); ++y)
-                highest = std::max<int>(highest, base.Pixels[c][x][y]);
-    options.Levels = highest >= 9 || mono ? 9 : 7;
+    for (int l = 1; l < 256; ++l)
+        if (levels.test(std::size_t(l)))
+            highest = l;
+    if (mono) {
+        options.Mono = true;
+        options.Levels = 9;
+    } else if (levels.count() == 1 && highest <= 9) {
+        // A font of one bit: the glyphs rendered in one bit too, in its level.
+        options.Mono = true;
+        options.Levels = highest;
+    } else {
+        options.Levels = highest >= 9 ? 9 : 7;
+    }
     return options;
 }
 

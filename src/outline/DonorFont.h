@@ -14,8 +14,9 @@
 int ReferenceCapital(const TAafFont &font);
 
 // The rendering options that give glyphs the base's look: one bit for a FON
-// base (`mono`), else the base's highest intensity (9 when it reaches 9, else
-// 7). The other options keep their defaults.
+// base (`mono`) and for a base whose glyphs use one intensity only (in that
+// intensity), else the base's highest intensity (9 when it reaches 9, else 7).
+// The other options keep their defaults.
 TFromTtfOptions BaseLook(const TAafFont &base, bool mono);
 
 // What the search for the matching size found.

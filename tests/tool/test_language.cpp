@@ -103,12 +103,12 @@ TEST_F(Language, MergeFromAafFonAndOutlineFonts)
          {U'Ё', U'Ж'},
          "#.#.#|.###.|#.#.#|"},
         // A FON glyph is the line high: Ж stands on the bottom line under empty
-        // rows, its ink at the level the game draws a FON's plain colour in (?).
+        // rows, its ink (read at the FON's plain colour) in the base's one level.
         {"FON",
          {QStringLiteral("--from"), path(QStringLiteral("donor.fon")), QStringLiteral("--chars"),
           QStringLiteral("Ж"), QStringLiteral("--encoding"), Cp1251},
          {U'Ж'},
-         ".....|.....|.....|.....|?.?.?|.???.|?.?.?|"},
+         ".....|.....|.....|.....|#.#.#|.###.|#.#.#|"},
         {"--dy up",
          {QStringLiteral("--from"), path(QStringLiteral("donor.aaf")), QStringLiteral("--chars"),
           QStringLiteral("Ж"), QStringLiteral("--encoding"), Cp1251, QStringLiteral("--dy"),
@@ -146,12 +146,12 @@ TEST_F(Language, MergeFromAafFonAndOutlineFonts)
         EXPECT_EQ(Rows(*out, code(U'И')), Rows(*base, code(U'И')));
     }
 
-    // From TrueType the glyph is the one from-ttf renders at that size, at the
-    // base's highest level.
+    // From TrueType the glyph is the one from-ttf renders at that size, in the
+    // base's look: one bit at its one level.
     ASSERT_EQ(RunTool({QStringLiteral("from-ttf"), dejavu, QStringLiteral("-o"),
                        path(QStringLiteral("ttf.aaf")), QStringLiteral("--size"),
                        QStringLiteral("12"), QStringLiteral("--encoding"), Cp1251,
-                       QStringLiteral("--levels"), QStringLiteral("9")})
+                       QStringLiteral("--levels"), QStringLiteral("9"), QStringLiteral("--mono")})
                   .Status,
               0);
     auto rendered = load(QStringLiteral("ttf.aaf"));

@@ -307,6 +307,17 @@ QStringList outputPaths(const QString &output, const QStringList &inputs)
     return paths;
 }
 
+QString levelsWarning(std::size_t glyphs, const TLevelSet &levels)
+{
+    QStringList used{QStringLiteral("0")};
+    for (int l = 1; l < 256; ++l)
+        if (levels.test(std::size_t(l)))
+            used << QString::number(l);
+    return QStringLiteral("%1 in intensities the font does not use: each such pixel took the "
+                          "nearest of the font's own (%2)")
+        .arg(counted(qint64(glyphs), "glyph came", "glyphs came"), used.join(QStringLiteral(", ")));
+}
+
 QString charText(char32_t ch)
 {
     return ch == 0 ? QString() : QString::fromUcs4(&ch, 1);

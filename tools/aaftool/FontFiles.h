@@ -106,6 +106,10 @@ void checkOutputsOrFail(const QStringList &paths);
 // (checkOutputsOrFail) before the command writes any.
 QStringList outputPaths(const QString &output, const QStringList &inputs);
 
+// What a merge says of the glyphs that took the base's intensities
+// (TMergeReport::Relevelled): how many, and the intensities they took.
+QString levelsWarning(std::size_t glyphs, const TLevelSet &levels);
+
 // A character as text, for reports; "" for 0.
 QString charText(char32_t ch);
 

@@ -167,6 +167,8 @@ TMergedFont mergeFont(TFontJob &job, const QString &donorPath, const QByteArray 
     if (!result.Report.Clipped.empty())
         job.AfterWrite << QStringLiteral("%1 lost ink below the bottom line or above 32 rows")
                               .arg(counted(qint64(result.Report.Clipped.size()), "glyph"));
+    if (!result.Report.Relevelled.empty())
+        job.AfterWrite << levelsWarning(result.Report.Relevelled.size(), result.Report.Levels);
     if (font.MaxHeight > result.Report.OldMaxHeight)
         job.AfterWrite << QStringLiteral("the maximum height grows from %1 to %2, and the game's "
                                          "line height with it")
@@ -195,11 +197,15 @@ QJsonObject mergeJson(const TMergedFont &f, const QString &donorPath, const TEnc
                                {QStringLiteral("char"), charText(encoding.Decode(code))}}));
     for (const uint8_t code : f.Report.Clipped)
         clipped.append(code);
+    QJsonArray relevelled;
+    for (const uint8_t code : f.Report.Relevelled)
+        relevelled.append(code);
     QJsonObject o{
         {QStringLiteral("base"), f.Input},    {QStringLiteral("donor"), donorPath},
         {QStringLiteral("output"), f.Output}, {QStringLiteral("dy"), f.Dy},
         {QStringLiteral("copied"), copied},   {QStringLiteral("empty_in_donor"), empty},
-        {QStringLiteral("clipped"), clipped}, {QStringLiteral("max_height"), f.MaxHeight}};
+        {QStringLiteral("clipped"), clipped}, {QStringLiteral("relevelled"), relevelled},
+        {QStringLiteral("max_height"), f.MaxHeight}};
     if (f.DonorSize > 0)
         o[QStringLiteral("size")] = f.DonorSize;
     return o;
