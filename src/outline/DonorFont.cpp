@@ -50,6 +50,7 @@ TSizeMatch MatchCapitalHeight(TOutlineFont &donor, const TEncoding &encoding, co
         return match;
     const TGlyphClip capital = GlyphOf(base, reference);
     const int target = InkBox(capital).Height();
+    match.Target = target;
     look.Codes.reset();
     look.Codes.set(reference);
     auto font = std::make_unique<TAafFont>();
@@ -73,9 +74,24 @@ TSizeMatch MatchCapitalHeight(TOutlineFont &donor, const TEncoding &encoding, co
             match.Outcome = TSizeMatch::Matched;
             match.Size = s;
             match.Dy = RowsBelowInk(glyph) - RowsBelowInk(capital);
+            match.Height = ink.Height();
+            match.Summary = summary;
         }
         if (ink.Height() > target)
             break;
     }
     return match;
+}
+
+QString SizeMatchText(const TSizeMatch &match)
+{
+    if (match.Summary.StrikeSize == 0)
+        return QStringLiteral("rendered at %1 px").arg(match.Size);
+    return QStringLiteral("bitmap font: the %1-pixel strike, its %2 %3 pixels high, the nearest "
+                          "to the font's %4 (strikes: %5)")
+        .arg(match.Summary.StrikeSize)
+        .arg(QChar(match.Reference))
+        .arg(match.Height)
+        .arg(match.Target)
+        .arg(match.Summary.Strikes);
 }

@@ -32,6 +32,10 @@ struct TSizeMatch
     int Reference = -1; // the capital measured
     int Size = 0;       // pixels per em, 4..32
     int Dy = 0;         // rows down that put the donor's capital on the base's bottom line
+    int Target = 0;     // the height of the base's capital's ink
+    int Height = 0;     // the height of the donor's capital's ink at Size
+    // The rendering at Size (of a bitmap font: the strike it chose), or the
+    // one that failed.
     TFromTtfSummary Summary;
 };
 
@@ -41,3 +45,8 @@ struct TSizeMatch
 // capital is taller. Only that one glyph is rendered at each size.
 TSizeMatch MatchCapitalHeight(TOutlineFont &donor, const TEncoding &encoding, const TAafFont &base,
                               TFromTtfOptions look);
+
+// How a matched donor is rendered, for reports: "rendered at 13 px", or for
+// a bitmap font the strike taken and why ("bitmap font: the 12-pixel strike,
+// its H 9 pixels high, the nearest to the font's 10 (strikes: 12, 16)").
+QString SizeMatchText(const TSizeMatch &match);

@@ -1098,3 +1098,98 @@ TEST_F(Language, FromTtfNamesTheGlyphsItClipped)
     ASSERT_EQ(run.Status, 0);
     EXPECT_TRUE(run.Err.contains(QStringLiteral("74 J (U+004A): 1"))) << run.Err.toStdString();
 }
+
+// What the commands say of where a donor's size came from and where an output
+// goes: the strike a bitmap donor gave for the font's capital height (not "the
+// nearest to 4", the first size tried), a name ending in a slash taken for a
+// folder, and no warning that the bullet sits at the bullet's code.
+TEST_F(Language, MessagesSayWhichSizeMatchedAndWhereOutputsGo)
+{
+    const TRun made = RunTool({QStringLiteral("from-ttf"), QStringLiteral(DEJAVU_PATH),
+                               QStringLiteral("-o"), path(QStringLiteral("latin.aaf")),
+                               QStringLiteral("--size"), QStringLiteral("14"),
+                               QStringLiteral("--encoding"), QStringLiteral("cp1252")});
+    ASSERT_EQ(made.Status, 0) << made.Err.toStdString();
+    const QString font = path(QStringLiteral("latin.aaf"));
+    QDir().mkpath(path(QStringLiteral("there")));
+    const QString pcf = QStringLiteral(XFONTS_PCF_PATH);
+    // The 6x13 font's H is 9 pixels high; DejaVu Sans's at 14 pixels, 10.
+    const QString strike = QStringLiteral("(bitmap font: the 13-pixel strike, its H 9 pixels "
+                                          "high, the nearest to the font's 10 (strikes: 13))");
+    const QStringList merge{QStringLiteral("merge"), font, QStringLiteral("--encoding"), Cp1251,
+                            QStringLiteral("--chars"), QStringLiteral("Ж")};
+    const QStringList localize{QStringLiteral("localize"), font, QStringLiteral("--language"),
+                               QStringLiteral("uk"), QStringLiteral("--encoding"), Cp1251};
+    const QStringList recode{QStringLiteral("recode"), font, QStringLiteral("--from"),
+                             QStringLiteral("cp1252"), QStringLiteral("--to"), Cp1251};
+    const struct
+    {
+        const char *name;
+        QStringList args;
+        QString said;    // said in full on standard error with a status of 2 or more, else
+                         // a part of standard output
+        QString written; // the file written, when one is
+    } cases[] = {
+        {"merge matches a bitmap donor's strike",
+         merge + QStringList{QStringLiteral("--from"), pcf, QStringLiteral("--match-height"),
+                             QStringLiteral("-o"), path(QStringLiteral("m.aaf"))},
+         QStringLiteral("1 glyph copied from 6x13.pcf.gz %1").arg(strike),
+         path(QStringLiteral("m.aaf"))},
+        {"merge at a size asked for",
+         merge + QStringList{QStringLiteral("--from"), pcf, QStringLiteral("--size"),
+                             QStringLiteral("12"), QStringLiteral("-o"),
+                             path(QStringLiteral("m.aaf"))},
+         QStringLiteral("(bitmap font: the 13-pixel strike, the nearest to 12 (strikes: 13))"),
+         path(QStringLiteral("m.aaf"))},
+        {"localize matches a bitmap donor's strike",
+         localize + QStringList{QStringLiteral("--from"), pcf, QStringLiteral("-o"),
+                                path(QStringLiteral("l.aaf"))},
+         QStringLiteral("  merged from 6x13.pcf.gz %1 (").arg(strike),
+         path(QStringLiteral("l.aaf"))},
+        {"one font into a folder named with a slash",
+         recode + QStringList{QStringLiteral("-o"), path(QStringLiteral("there/"))},
+         QStringLiteral(" -> %1: cp1252 to cp1251: ").arg(path(QStringLiteral("there/latin.aaf"))),
+         path(QStringLiteral("there/latin.aaf"))},
+        {"recode into a missing folder",
+         recode + QStringList{QStringLiteral("-o"), path(QStringLiteral("uk/"))},
+         QStringLiteral("aaftool: cannot write into %1: no such folder (nothing was written)\n")
+             .arg(path(QStringLiteral("uk/"))),
+         {}},
+        {"localize into a missing folder",
+         localize + QStringList{QStringLiteral("-o"), path(QStringLiteral("uk/"))},
+         QStringLiteral("aaftool: cannot write into %1: no such folder (nothing was written)\n")
+             .arg(path(QStringLiteral("uk/"))),
+         {}},
+        {"merge into a file named as a folder",
+         merge + QStringList{QStringLiteral("--from"), font, QStringLiteral("-o"), font + QLatin1Char('/')},
+         QStringLiteral("aaftool: cannot write into %1/: not a folder (nothing was written)\n")
+             .arg(font),
+         {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TRun run = RunTool(c.args);
+        if (c.written.isEmpty()) {
+            EXPECT_GE(run.Status, 2);
+            EXPECT_EQ(run.Err, c.said);
+            EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("uk"))));
+        } else {
+            EXPECT_LE(run.Status, 1) << run.Err.toStdString();
+            EXPECT_TRUE(run.Out.contains(c.said)) << run.Out.toStdString();
+            EXPECT_FALSE(run.Out.contains(QStringLiteral("nearest to 4")));
+            EXPECT_TRUE(QFileInfo(c.written).isFile());
+        }
+    }
+
+    // The bullet asked for at the bullet's code is no letter in the bullet's place.
+    for (const char *encoding : {"cp1251", "cp1252"}) {
+        SCOPED_TRACE(encoding);
+        const TRun run = RunTool({QStringLiteral("coverage"), font, QStringLiteral("--language"),
+                                  QStringLiteral("uk"), QStringLiteral("--encoding"),
+                                  QString::fromLatin1(encoding), QStringLiteral("--extra"),
+                                  QStringLiteral("•")});
+        EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
+        EXPECT_FALSE(run.Out.contains(QStringLiteral("sits at code 149"))) << run.Out.toStdString();
+        EXPECT_FALSE(run.Err.contains(QStringLiteral("sits at code 149"))) << run.Err.toStdString();
+    }
+}

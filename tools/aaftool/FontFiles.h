@@ -101,7 +101,8 @@ uint8_t parseCode(const QString &item, const TEncoding &encoding, const QString 
 void checkOutputsOrFail(const QStringList &paths);
 
 // The file each input is written to: with one input, `output` itself unless it
-// is an existing folder; with several, `output` must be a folder (made when
+// is an existing folder or ends in a slash (a folder's name: refused when there
+// is no such folder); with several, `output` must be a folder (made when
 // missing) and each goes there under its own name. Every one is checked
 // (checkOutputsOrFail) before the command writes any.
 QStringList outputPaths(const QString &output, const QStringList &inputs);

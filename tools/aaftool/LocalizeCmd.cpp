@@ -118,8 +118,7 @@ TReadyDonor readyDonor(TDonorFile &donor, const TAafFont &font, TFontFormat form
     donor.Outline->Render(encoding, options, *rendered, summary);
     ready.Font = std::move(rendered);
     ready.Dy = match.Dy;
-    ready.Kind = summary.Strike.isEmpty() ? QStringLiteral("rendered at %1 px").arg(match.Size)
-                                          : summary.Strike;
+    ready.Kind = SizeMatchText(match);
     return ready;
 }
 

@@ -75,6 +75,7 @@ TDonor readDonor(const QString &path, QByteArray bytes, const TAafFont &base,
     TFromTtfSummary summary;
     // The glyphs take the base's look: one bit for a FON font, else its highest level.
     TFromTtfOptions options = BaseLook(base, baseFormat == TFontFormat::Fon);
+    QString matched;
     if (matchHeight) {
         const TSizeMatch match = MatchCapitalHeight(outline, encoding, base, options);
         switch (match.Outcome) {
@@ -93,6 +94,7 @@ TDonor readDonor(const QString &path, QByteArray bytes, const TAafFont &base,
         }
         options.Size = match.Size;
         donor.Dy = match.Dy;
+        matched = SizeMatchText(match);
     } else {
         options.Size = size;
     }
@@ -101,8 +103,9 @@ TDonor readDonor(const QString &path, QByteArray bytes, const TAafFont &base,
     renderDonor(outline, path, encoding, options, *donor.Font, summary);
     for (const QString &w : summary.Warnings)
         warn(QStringLiteral("%1: %2").arg(path, w));
-    donor.Kind = summary.Strike.isEmpty() ? QStringLiteral("rendered at %1 px").arg(options.Size)
-                                          : summary.Strike;
+    donor.Kind = !matched.isEmpty()        ? matched
+                 : summary.Strike.isEmpty() ? QStringLiteral("rendered at %1 px").arg(options.Size)
+                                            : summary.Strike;
     donor.Size = options.Size;
     return donor;
 }
