@@ -22,7 +22,7 @@ struct TMergeReport
     // Copied codes drawn in intensities the base does not use: each such
     // pixel took the nearest of Levels.
     std::vector<uint8_t> Relevelled;
-    TLevelSet Levels; // the intensities other than 0 the base's glyphs used before the merge
+    TLevelSet Levels;     // the intensities other than 0 the base's glyphs used before the merge
     int OldMaxHeight = 0; // the base's maximum height before the merge
 };
 

@@ -286,12 +286,14 @@ QStringList outputPaths(const QString &output, const QStringList &inputs)
     if (inputs.size() == 1 && folderName && !info.isDir()) {
         // The system says "not a folder" of any name with a slash after a file's.
         QString name = output;
-        while (name.size() > 1 && (name.endsWith(QLatin1Char('/')) || name.endsWith(QDir::separator())))
+        while (name.size() > 1 &&
+               (name.endsWith(QLatin1Char('/')) || name.endsWith(QDir::separator())))
             name.chop(1);
         throw TToolError{CannotWrite,
                          QStringLiteral("cannot write into %1: %2 (nothing was written)")
-                             .arg(output, QFileInfo::exists(name) ? QStringLiteral("not a folder")
-                                                                  : QStringLiteral("no such folder"))};
+                             .arg(output, QFileInfo::exists(name)
+                                              ? QStringLiteral("not a folder")
+                                              : QStringLiteral("no such folder"))};
     }
     if (inputs.size() == 1 && !info.isDir()) {
         checkOutputsOrFail({output});

@@ -103,7 +103,7 @@ TDonor readDonor(const QString &path, QByteArray bytes, const TAafFont &base,
     renderDonor(outline, path, encoding, options, *donor.Font, summary);
     for (const QString &w : summary.Warnings)
         warn(QStringLiteral("%1: %2").arg(path, w));
-    donor.Kind = !matched.isEmpty()        ? matched
+    donor.Kind = !matched.isEmpty()         ? matched
                  : summary.Strike.isEmpty() ? QStringLiteral("rendered at %1 px").arg(options.Size)
                                             : summary.Strike;
     donor.Size = options.Size;
@@ -204,10 +204,10 @@ QJsonObject mergeJson(const TMergedFont &f, const QString &donorPath, const TEnc
     for (const uint8_t code : f.Report.Relevelled)
         relevelled.append(code);
     QJsonObject o{
-        {QStringLiteral("base"), f.Input},    {QStringLiteral("donor"), donorPath},
-        {QStringLiteral("output"), f.Output}, {QStringLiteral("dy"), f.Dy},
-        {QStringLiteral("copied"), copied},   {QStringLiteral("empty_in_donor"), empty},
-        {QStringLiteral("clipped"), clipped}, {QStringLiteral("relevelled"), relevelled},
+        {QStringLiteral("base"), f.Input},          {QStringLiteral("donor"), donorPath},
+        {QStringLiteral("output"), f.Output},       {QStringLiteral("dy"), f.Dy},
+        {QStringLiteral("copied"), copied},         {QStringLiteral("empty_in_donor"), empty},
+        {QStringLiteral("clipped"), clipped},       {QStringLiteral("relevelled"), relevelled},
         {QStringLiteral("max_height"), f.MaxHeight}};
     if (f.DonorSize > 0)
         o[QStringLiteral("size")] = f.DonorSize;
