@@ -764,8 +764,10 @@ TEST_F(Identify, LocalizeWithoutDonorsAndItsErrors)
     ASSERT_EQ(bare.Status, foreign ? 1 : 0) << bare.Err.toStdString();
     EXPECT_TRUE(bare.Out.contains(QStringLiteral("-> %1: cp1252, recoded to cp1251").arg(out)))
         << bare.Out.toStdString();
-    EXPECT_TRUE(bare.Out.contains(QStringLiteral("merged from DejaVuSans.ttf (reference face, "
-                                                 "rendered at 12 px) (45): ҐЄґ№єБГДЖЗИЙ")))
+    // Whichever reference face is nearest to the font, at its capital height.
+    EXPECT_TRUE(bare.Out.contains(
+        QRegularExpression(QStringLiteral("\n  merged from [^ ]+ \\(reference face, rendered "
+                                          "at 12 px\\) \\(45\\): ҐЄґ№єБГДЖЗИЙ"))))
         << bare.Out.toStdString();
     EXPECT_FALSE(bare.Out.contains(QStringLiteral("still missing"))) << bare.Out.toStdString();
     QFile::remove(out);
