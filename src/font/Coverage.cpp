@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <memory>
 
+#include <QChar>
+
 #include <unicode/ucol.h>
 #include <unicode/ulocdata.h>
 #include <unicode/uset.h>
@@ -126,4 +128,32 @@ QStringList OfferedLanguages()
             QStringLiteral("pt"), QStringLiteral("nl"), QStringLiteral("sv"), QStringLiteral("da"),
             QStringLiteral("nb"), QStringLiteral("fi"), QStringLiteral("et"), QStringLiteral("lv"),
             QStringLiteral("lt"), QStringLiteral("tr")};
+}
+
+std::vector<char32_t> TypographicSigns(const TEncoding &encoding)
+{
+    std::vector<char32_t> signs;
+    for (int code = 33; code < 256; ++code) {
+        const char32_t ch = encoding.Decode(uint8_t(code));
+        if (ch == 0 || (ch >= 0x2500 && ch <= 0x25FF))
+            continue;
+        switch (QChar::category(uint(ch))) {
+        case QChar::Punctuation_Connector:
+        case QChar::Punctuation_Dash:
+        case QChar::Punctuation_Open:
+        case QChar::Punctuation_Close:
+        case QChar::Punctuation_InitialQuote:
+        case QChar::Punctuation_FinalQuote:
+        case QChar::Punctuation_Other:
+        case QChar::Symbol_Math:
+        case QChar::Symbol_Currency:
+        case QChar::Symbol_Modifier:
+        case QChar::Symbol_Other:
+            signs.push_back(ch);
+            break;
+        default:
+            break;
+        }
+    }
+    return signs;
 }

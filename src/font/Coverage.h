@@ -41,3 +41,9 @@ struct TLetterCoverage
 // (ForeignCodes of the font identified against `encoding`).
 TLetterCoverage SplitLetters(const std::vector<char32_t> &letters, const TEncoding &encoding,
                              const TAafFont &font, const std::bitset<256> &foreign = {});
+
+// The typographic signs of a code page: the characters at its codes 33 to 255
+// that Unicode counts as punctuation or symbols (quotes, dashes, the ellipsis,
+// the bullet, №, §, €, and ASCII's signs), in the order of their codes; box
+// drawing, blocks and geometric shapes are left out.
+std::vector<char32_t> TypographicSigns(const TEncoding &encoding);

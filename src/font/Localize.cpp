@@ -20,6 +20,7 @@ TLetterCompletion CompleteLetters(TAafFont &font, const TEncoding &encoding,
                                   const TEncoding *beforeEncoding)
 {
     TLetterCompletion result;
+    result.Levels = LevelsUsed(font);
     result.NotInCodePage = SplitLetters(letters, encoding, font).NotInCodePage;
 
     result.Twins = CopyTwins(font, encoding, blankLetters(font, encoding, letters));
@@ -43,6 +44,8 @@ TLetterCompletion CompleteLetters(TAafFont &font, const TEncoding &encoding,
         for (uint8_t code : merged.Copied)
             result.Merged.push_back({encoding.Decode(code), code, int(d)});
         result.Clipped.insert(result.Clipped.end(), merged.Clipped.begin(), merged.Clipped.end());
+        result.Relevelled.insert(result.Relevelled.end(), merged.Relevelled.begin(),
+                                 merged.Relevelled.end());
     }
 
     for (const TComposeResult &composed :

@@ -7,6 +7,7 @@
 #include "AafFont.h"
 #include "Compose.h"
 #include "Encoding.h"
+#include "GlyphMerge.h"
 #include "Twins.h"
 
 #include <vector>
@@ -37,13 +38,19 @@ struct TLetterCompletion
     std::vector<char32_t> Missing;        // still blank at the end
     std::vector<char32_t> NotInCodePage;  // letters the code page has no code for
     std::vector<uint8_t> Clipped;         // donated glyphs that lost ink to the move or to 32 rows
+    // Donated glyphs drawn in intensities the font does not use, which took
+    // the nearest of Levels (see MergeGlyphs).
+    std::vector<uint8_t> Relevelled;
+    TLevelSet Levels; // the intensities other than 0 the font used before the donors
 };
 
 // Completes `font`, whose codes follow `encoding`, for `letters`: each letter
 // whose glyph is blank takes, in this order, a twin's glyph from the font
 // itself or from `before` (the font before a recode, in `beforeEncoding`;
-// null when there was none), the glyph of the first donor that draws it, or
-// a composition of its base letter and mark. Letters already drawn stay.
+// null when there was none), the glyph of the first donor that draws it (in
+// the font's intensities, as MergeGlyphs takes it), or a composition of its
+// base letter and mark. Letters already drawn stay. The letters may be any
+// characters: signs too, which have no twins and no parts.
 TLetterCompletion CompleteLetters(TAafFont &font, const TEncoding &encoding,
                                   const std::vector<char32_t> &letters,
                                   const std::vector<TLetterDonor> &donors,

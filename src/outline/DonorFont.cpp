@@ -18,13 +18,21 @@ int ReferenceCapital(const TAafFont &font)
 TFromTtfOptions BaseLook(const TAafFont &base, bool mono)
 {
     TFromTtfOptions options;
-    options.Mono = mono;
+    const TLevelSet levels = LevelsUsed(base);
     int highest = 0;
-    for (int c = 0; c < 256; ++c)
-        for (int x = 0; x < VisibleWidth(base, c); ++x)
-            for (int y = 0; y < VisibleHeight(base, c); ++y)
-                highest = std::max<int>(highest, base.Pixels[c][x][y]);
-    options.Levels = highest >= 9 || mono ? 9 : 7;
+    for (int l = 1; l < 256; ++l)
+        if (levels.test(std::size_t(l)))
+            highest = l;
+    if (mono) {
+        options.Mono = true;
+        options.Levels = 9;
+    } else if (levels.count() == 1 && highest <= 9) {
+        // A font of one bit: the glyphs rendered in one bit too, in its level.
+        options.Mono = true;
+        options.Levels = highest;
+    } else {
+        options.Levels = highest >= 9 ? 9 : 7;
+    }
     return options;
 }
 
@@ -42,6 +50,7 @@ TSizeMatch MatchCapitalHeight(TOutlineFont &donor, const TEncoding &encoding, co
         return match;
     const TGlyphClip capital = GlyphOf(base, reference);
     const int target = InkBox(capital).Height();
+    match.Target = target;
     look.Codes.reset();
     look.Codes.set(reference);
     auto font = std::make_unique<TAafFont>();
@@ -65,9 +74,24 @@ TSizeMatch MatchCapitalHeight(TOutlineFont &donor, const TEncoding &encoding, co
             match.Outcome = TSizeMatch::Matched;
             match.Size = s;
             match.Dy = RowsBelowInk(glyph) - RowsBelowInk(capital);
+            match.Height = ink.Height();
+            match.Summary = summary;
         }
         if (ink.Height() > target)
             break;
     }
     return match;
+}
+
+QString SizeMatchText(const TSizeMatch &match)
+{
+    if (match.Summary.StrikeSize == 0)
+        return QStringLiteral("rendered at %1 px").arg(match.Size);
+    return QStringLiteral("bitmap font: the %1-pixel strike, its %2 %3 pixels high, the nearest "
+                          "to the font's %4 (strikes: %5)")
+        .arg(match.Summary.StrikeSize)
+        .arg(QChar(match.Reference))
+        .arg(match.Height)
+        .arg(match.Target)
+        .arg(match.Summary.Strikes);
 }

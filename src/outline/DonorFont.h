@@ -14,8 +14,9 @@
 int ReferenceCapital(const TAafFont &font);
 
 // The rendering options that give glyphs the base's look: one bit for a FON
-// base (`mono`), else the base's highest intensity (9 when it reaches 9, else
-// 7). The other options keep their defaults.
+// base (`mono`) and for a base whose glyphs use one intensity only (in that
+// intensity), else the base's highest intensity (9 when it reaches 9, else 7).
+// The other options keep their defaults.
 TFromTtfOptions BaseLook(const TAafFont &base, bool mono);
 
 // What the search for the matching size found.
@@ -31,6 +32,10 @@ struct TSizeMatch
     int Reference = -1; // the capital measured
     int Size = 0;       // pixels per em, 4..32
     int Dy = 0;         // rows down that put the donor's capital on the base's bottom line
+    int Target = 0;     // the height of the base's capital's ink
+    int Height = 0;     // the height of the donor's capital's ink at Size
+    // The rendering at Size (of a bitmap font: the strike it chose), or the
+    // one that failed.
     TFromTtfSummary Summary;
 };
 
@@ -40,3 +45,8 @@ struct TSizeMatch
 // capital is taller. Only that one glyph is rendered at each size.
 TSizeMatch MatchCapitalHeight(TOutlineFont &donor, const TEncoding &encoding, const TAafFont &base,
                               TFromTtfOptions look);
+
+// How a matched donor is rendered, for reports: "rendered at 13 px", or for
+// a bitmap font the strike taken and why ("bitmap font: the 12-pixel strike,
+// its H 9 pixels high, the nearest to the font's 10 (strikes: 12, 16)").
+QString SizeMatchText(const TSizeMatch &match);

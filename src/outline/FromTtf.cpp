@@ -230,11 +230,13 @@ TFromTtfResult TOutlineFont::Render(const TEncoding &encoding, const TFromTtfOpt
             summary.Error = QStringLiteral("FreeType cannot select a strike");
             return TFromTtfResult::NotAFont;
         }
+        summary.StrikeSize = strikePixels(face->available_sizes[chosen]);
+        summary.Strikes = strikes.join(QStringLiteral(", "));
         summary.Strike =
             QStringLiteral("bitmap font: the %1-pixel strike, the nearest to %2 (strikes: %3)")
-                .arg(strikePixels(face->available_sizes[chosen]))
+                .arg(summary.StrikeSize)
                 .arg(options.Size)
-                .arg(strikes.join(QStringLiteral(", ")));
+                .arg(summary.Strikes);
     }
     const int ascent = pixels(face->size->metrics.ascender);
     const int descent = std::max(0, -pixels(face->size->metrics.descender));

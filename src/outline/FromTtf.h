@@ -34,8 +34,10 @@ struct TFromTtfSummary
     // right": the code, the character, its advance, the width made and, when ink
     // lies left of the pen, the columns the glyph was moved right by.
     QStringList Widened;
-    QString Error;  // why the file could not be opened, or why FreeType refused it
-    QString Strike; // for a bitmap font, the strike chosen and the others
+    QString Error;      // why the file could not be opened, or why FreeType refused it
+    QString Strike;     // for a bitmap font, the strike chosen and the others
+    int StrikeSize = 0; // for a bitmap font, the pixel size of the strike chosen
+    QString Strikes;    // for a bitmap font, the pixel sizes of its strikes: "12, 14"
 };
 
 // ValueTooLarge: a spacing value taken from the outline font does not fit in

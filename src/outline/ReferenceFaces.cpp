@@ -65,6 +65,7 @@ struct TDejaVuFaces::TState
     {
         FT_Face Face = nullptr;
         QString Name;
+        QString File;
         double Cap = 0.73;
         double X = 0.55;
         // A size object for each size drawn at (identification draws at
@@ -119,6 +120,7 @@ TDejaVuFaces::TDejaVuFaces(const QStringList &folders) : FState(std::make_unique
             continue;
         }
         face.Name = QString::fromLatin1(file.Name);
+        face.File = path;
         if (const double cap = outlineTop(face.Face, U'H'); cap > 0.2)
             face.Cap = cap;
         if (const double x = outlineTop(face.Face, U'x'); x > 0.2)
@@ -140,6 +142,11 @@ int TDejaVuFaces::Count() const
 QString TDejaVuFaces::Name(int face) const
 {
     return FState->Faces[std::size_t(face)].Name;
+}
+
+QString TDejaVuFaces::File(int face) const
+{
+    return FState->Faces[std::size_t(face)].File;
 }
 
 double TDejaVuFaces::CapHeight(int face) const

@@ -28,6 +28,8 @@ public:
 
     int Count() const override;
     QString Name(int face) const override;
+    // The file the face was read from.
+    QString File(int face) const;
     double CapHeight(int face) const override;
     double XHeight(int face) const override;
     bool Draw(int face, char32_t ch, double pixelsPerEm, TReferenceGlyph &glyph) override;

@@ -10,6 +10,8 @@
 #include "Localize.h"
 #include "Twins.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -112,6 +114,70 @@ TEST(GlyphMerge, CopiesListedCodesOnTheBottomLineAndKeepsTheBaseSpacing)
     MergeGlyphs(*base, *donor, codes, -1);
     EXPECT_EQ(Rows(*base, 66), "#..|###|..#|#.#|...|");
     EXPECT_EQ(base->MaxHeight, 5);
+}
+
+// A base drawn in some intensities only keeps to them: each copied pixel takes
+// the nearest the base uses (0 among them, the lower on a tie); a base
+// without ink takes the donor's intensities as they are.
+TEST(GlyphMerge, CopiedPixelsTakeTheNearestIntensityOfTheBase)
+{
+    auto donor = NewFont();
+    for (int level = 1; level <= 9; ++level)
+        donor->Pixels[66][level - 1][0] = uint8_t(level);
+    donor->Widths[66] = 9;
+    donor->Heights[66] = 1;
+    const struct
+    {
+        const char *name;
+        std::vector<uint8_t> levels; // the base's intensities
+        const char *row;             // the copied row, levels 1 to 9, as digits
+        bool relevelled;
+    } cases[] = {
+        {"one bit at 7", {7}, "000777777", true},
+        {"3 and 7", {3, 7}, "033337777", true},
+        {"every level up to 9", {1, 2, 3, 4, 5, 6, 7, 8, 9}, "123456789", false},
+        {"no ink", {}, "123456789", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto base = NewFont();
+        for (std::size_t i = 0; i < c.levels.size(); ++i) {
+            Draw(*base, uint8_t(100 + i), {"#"});
+            base->Pixels[100 + i][0][0] = c.levels[i];
+        }
+        TCodeSet codes;
+        codes.set(66);
+        const TMergeReport report = MergeGlyphs(*base, *donor, codes);
+        std::string row;
+        for (int x = 0; x < 9; ++x)
+            row += char('0' + base->Pixels[66][x][0]);
+        EXPECT_EQ(row, c.row);
+        EXPECT_EQ(report.Relevelled.empty(), !c.relevelled);
+    }
+}
+
+// The typographic signs of a code page: its punctuation and symbols, letters,
+// digits, spaces and box drawing left out.
+TEST(Coverage, TypographicSignsOfACodePage)
+{
+    const struct
+    {
+        const char *encoding;
+        std::u32string has, hasNot;
+    } cases[] = {
+        {"cp1251", U"’‘“”„—–…•№«»§©€‰!?.,-", U"АяЁ0 \u00A0\u00AD"},
+        {"cp1252", U"’—…•€‰¿¡", U"ÀéµªÅ1"},
+        {"cp866", U"№°·√¤", U"Х░▒▓│┤■"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.encoding);
+        const std::vector<char32_t> signs =
+            TypographicSigns(TEncoding(QString::fromLatin1(c.encoding)));
+        for (const char32_t ch : c.has)
+            EXPECT_NE(std::find(signs.begin(), signs.end(), ch), signs.end()) << uint32_t(ch);
+        for (const char32_t ch : c.hasNot)
+            EXPECT_EQ(std::find(signs.begin(), signs.end(), ch), signs.end()) << uint32_t(ch);
+    }
 }
 
 TEST(GlyphMerge, RowsBelowInk)

@@ -694,10 +694,12 @@ private Q_SLOTS:
         QVERIFY2(prefilled.contains(QStringLiteral("Ґ")) && prefilled.contains(QStringLiteral("ї")),
                  qPrintable(prefilled));
         QVERIFY(!prefilled.contains(QLatin1Char('H')));
-        // The size gives an H as high as this font's (7 rows), on its baseline.
+        // The size gives an H as high as this font's (7 rows), on its baseline,
+        // in the font's look: one bit, in the one level its glyphs use.
         TFromTtfOptions options;
         options.Size = size;
         options.Levels = 9;
+        options.Mono = true;
         options.Codes.reset().set('H');
         auto rendered = std::make_unique<TAafFont>();
         TFromTtfSummary summary;

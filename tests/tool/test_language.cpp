@@ -19,6 +19,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -103,12 +104,12 @@ TEST_F(Language, MergeFromAafFonAndOutlineFonts)
          {U'Ё', U'Ж'},
          "#.#.#|.###.|#.#.#|"},
         // A FON glyph is the line high: Ж stands on the bottom line under empty
-        // rows, its ink at the level the game draws a FON's plain colour in (?).
+        // rows, its ink (read at the FON's plain colour) in the base's one level.
         {"FON",
          {QStringLiteral("--from"), path(QStringLiteral("donor.fon")), QStringLiteral("--chars"),
           QStringLiteral("Ж"), QStringLiteral("--encoding"), Cp1251},
          {U'Ж'},
-         ".....|.....|.....|.....|?.?.?|.???.|?.?.?|"},
+         ".....|.....|.....|.....|#.#.#|.###.|#.#.#|"},
         {"--dy up",
          {QStringLiteral("--from"), path(QStringLiteral("donor.aaf")), QStringLiteral("--chars"),
           QStringLiteral("Ж"), QStringLiteral("--encoding"), Cp1251, QStringLiteral("--dy"),
@@ -146,12 +147,12 @@ TEST_F(Language, MergeFromAafFonAndOutlineFonts)
         EXPECT_EQ(Rows(*out, code(U'И')), Rows(*base, code(U'И')));
     }
 
-    // From TrueType the glyph is the one from-ttf renders at that size, at the
-    // base's highest level.
+    // From TrueType the glyph is the one from-ttf renders at that size, in the
+    // base's look: one bit at its one level.
     ASSERT_EQ(RunTool({QStringLiteral("from-ttf"), dejavu, QStringLiteral("-o"),
                        path(QStringLiteral("ttf.aaf")), QStringLiteral("--size"),
                        QStringLiteral("12"), QStringLiteral("--encoding"), Cp1251,
-                       QStringLiteral("--levels"), QStringLiteral("9")})
+                       QStringLiteral("--levels"), QStringLiteral("9"), QStringLiteral("--mono")})
                   .Status,
               0);
     auto rendered = load(QStringLiteral("ttf.aaf"));
@@ -1098,4 +1099,445 @@ TEST_F(Language, FromTtfNamesTheGlyphsItClipped)
                  QStringLiteral("--clip")});
     ASSERT_EQ(run.Status, 0);
     EXPECT_TRUE(run.Err.contains(QStringLiteral("74 J (U+004A): 1"))) << run.Err.toStdString();
+}
+
+namespace {
+
+// The intensities other than 0 that a font's glyphs use, as digits: "7", "37".
+std::string InkLevels(const TAafFont &font)
+{
+    bool used[256] = {};
+    for (int c = 0; c < 256; ++c)
+        for (int x = 0; x < std::min<int>(font.Widths[c], 32); ++x)
+            for (int y = 0; y < std::min<int>(font.Heights[c], 32); ++y)
+                used[font.Pixels[c][x][y]] = true;
+    std::string levels;
+    for (int l = 1; l < 256; ++l)
+        if (used[l])
+            levels += std::to_string(l);
+    return levels;
+}
+
+// Whether identify still calls a letter foreign in localize's report; its
+// status is then 1, and 0 when every letter is drawn and none is foreign.
+bool ForeignLeft(const TRun &run)
+{
+    return run.Out.contains(QRegularExpression(QStringLiteral("\\d+ foreign \\(")));
+}
+
+} // namespace
+
+// A font drawn in some intensities only (a font of one bit: 0 and 7) gets its
+// added glyphs in those intensities, the nearest, whatever the donor: an
+// outline font is rendered in one bit for it, and a donor drawn in greys has
+// each pixel taken to the nearest of the font's, which a warning says.
+TEST_F(Language, AddedGlyphsTakeTheLevelsTheFontUses)
+{
+    const QString dejavu = QStringLiteral(DEJAVU_PATH);
+    const auto render = [&](const QString &name, QStringList more) {
+        const TRun run =
+            RunTool(QStringList{QStringLiteral("from-ttf"), dejavu, QStringLiteral("-o"),
+                                path(name), QStringLiteral("--size"), QStringLiteral("12"),
+                                QStringLiteral("--encoding"), Cp1251} +
+                    more);
+        ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    };
+    render(QStringLiteral("grey.aaf"), {});
+    render(QStringLiteral("mono.aaf"), {QStringLiteral("--mono")});
+    // Latin letters only: the Cyrillic half blank.
+    auto mono = load(QStringLiteral("mono.aaf"));
+    for (int c = 128; c < 256; ++c)
+        std::memset(mono->Pixels[c], 0, sizeof mono->Pixels[c]);
+    save(QStringLiteral("mono.aaf"), *mono);
+    ASSERT_EQ(InkLevels(*load(QStringLiteral("mono.aaf"))), "7");
+    ASSERT_NE(InkLevels(*load(QStringLiteral("grey.aaf"))), "7");
+    // Two intensities, 3 for the small letters and 7 for the rest.
+    auto two = load(QStringLiteral("mono.aaf"));
+    for (int c = 'a'; c <= 'z'; ++c)
+        for (auto &column : two->Pixels[c])
+            for (uint8_t &v : column)
+                v = v == 0 ? 0 : 3;
+    save(QStringLiteral("two.aaf"), *two);
+
+    const QString grey = path(QStringLiteral("grey.aaf"));
+    const QStringList mergeArgs{QStringLiteral("--encoding"), Cp1251, QStringLiteral("--chars"),
+                                QStringLiteral("ЖЩЮжщю")};
+    const QStringList localizeArgs{QStringLiteral("--language"), QStringLiteral("uk"),
+                                   QStringLiteral("--encoding"), Cp1251,
+                                   QStringLiteral("--was"),      Cp1251};
+    const struct
+    {
+        const char *name;
+        const char *base;
+        QStringList args;
+        const char *levels; // the output's intensities
+        bool warned;        // whether a warning says the donor's intensities were changed
+    } cases[] = {
+        {"merge, outline donor", "mono.aaf",
+         QStringList{QStringLiteral("merge"), QStringLiteral("--from"), dejavu,
+                     QStringLiteral("--match-height")} +
+             mergeArgs,
+         "7", false},
+        {"merge, outline donor at a size", "mono.aaf",
+         QStringList{QStringLiteral("merge"), QStringLiteral("--from"), dejavu,
+                     QStringLiteral("--size"), QStringLiteral("14")} +
+             mergeArgs,
+         "7", false},
+        {"merge, AAF donor in greys", "mono.aaf",
+         QStringList{QStringLiteral("merge"), QStringLiteral("--from"), grey} + mergeArgs, "7",
+         true},
+        {"merge into two intensities", "two.aaf",
+         QStringList{QStringLiteral("merge"), QStringLiteral("--from"), dejavu,
+                     QStringLiteral("--match-height")} +
+             mergeArgs,
+         "37", true},
+        {"localize, outline donor", "mono.aaf",
+         QStringList{QStringLiteral("localize"), QStringLiteral("--from"), dejavu} + localizeArgs,
+         "7", false},
+        {"localize, the reference faces", "mono.aaf",
+         QStringList{QStringLiteral("localize")} + localizeArgs, "7", false},
+        {"localize, AAF donor in greys", "mono.aaf",
+         QStringList{QStringLiteral("localize"), QStringLiteral("--from"), grey} + localizeArgs,
+         "7", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString out = path(QStringLiteral("out.aaf"));
+        QFile::remove(out);
+        const TRun run = RunTool(
+            QStringList{c.args[0], path(QString::fromLatin1(c.base)), QStringLiteral("-o"), out} +
+            c.args.mid(1));
+        ASSERT_EQ(run.Status, c.args[0] == QLatin1String("localize") && ForeignLeft(run) ? 1 : 0)
+            << run.Err.toStdString();
+        const auto font = load(QStringLiteral("out.aaf"));
+        EXPECT_EQ(InkLevels(*font), c.levels);
+        for (const char32_t ch : {U'Ж', U'ю'})
+            EXPECT_FALSE(GlyphIsBlank(*font, code(ch)));
+        EXPECT_EQ(run.Err.contains(QStringLiteral("in intensities the font does not use: each "
+                                                  "such pixel took the nearest of the font's own "
+                                                  "(0, %1)")
+                                       .arg(c.levels == std::string("37") ? QStringLiteral("3, 7")
+                                                                          : QStringLiteral("7"))),
+                  c.warned)
+            << run.Err.toStdString();
+    }
+}
+
+// Without --from, localize takes the reference faces (the nearest to the
+// font's own letters) at the font's capital height, as --from would; a letter
+// still blank or foreign at the end gives status 1, naming it, with the fonts
+// written all the same.
+TEST_F(Language, LocalizeWithoutDonorsTakesTheReferenceFaces)
+{
+    const TRun made =
+        RunTool({QStringLiteral("from-ttf"), QStringLiteral(DEJAVU_PATH), QStringLiteral("-o"),
+                 path(QStringLiteral("latin.aaf")), QStringLiteral("--size"), QStringLiteral("14"),
+                 QStringLiteral("--encoding"), QStringLiteral("cp1252")});
+    ASSERT_EQ(made.Status, 0) << made.Err.toStdString();
+    auto donor = DonorFont();
+    save(QStringLiteral("donor.aaf"), *donor);
+    std::vector<char32_t> letters;
+    ASSERT_TRUE(LanguageLetters(QStringLiteral("uk"), letters));
+    const QString out = path(QStringLiteral("uk.aaf"));
+    const QStringList args{QStringLiteral("localize"),   path(QStringLiteral("latin.aaf")),
+                           QStringLiteral("--language"), QStringLiteral("uk"),
+                           QStringLiteral("--encoding"), Cp1251,
+                           QStringLiteral("-o"),         out};
+
+    const TRun bare = RunTool(args);
+    ASSERT_EQ(bare.Status, ForeignLeft(bare) ? 1 : 0) << bare.Err.toStdString();
+    EXPECT_TRUE(bare.Out.contains(
+        QStringLiteral("  merged from DejaVuSans.ttf (reference face, rendered at 14 px) (")))
+        << bare.Out.toStdString();
+    EXPECT_FALSE(bare.Out.contains(QStringLiteral("still missing"))) << bare.Out.toStdString();
+    EXPECT_TRUE(
+        SplitLetters(letters, TEncoding(Cp1251), *load(QStringLiteral("uk.aaf"))).Empty.empty());
+    QFile::remove(out);
+
+    // A donor given is the only one: what it lacks stays blank, and is named.
+    const TRun short_ =
+        RunTool(args + QStringList{QStringLiteral("--from"), path(QStringLiteral("donor.aaf"))});
+    EXPECT_EQ(short_.Status, 1) << short_.Err.toStdString();
+    EXPECT_FALSE(short_.Out.contains(QStringLiteral("DejaVuSans.ttf"))) << short_.Out.toStdString();
+    const QRegularExpression blank(
+        QStringLiteral(
+            "(?:^|\\n)aaftool: not every letter is drawn: %1: (\\d+) letters still blank "
+            "\\(([^)]*)\\)[^\\n]*\\n$")
+            .arg(QRegularExpression::escape(out)));
+    const QRegularExpressionMatch said = blank.match(short_.Err);
+    ASSERT_TRUE(said.hasMatch()) << short_.Err.toStdString();
+    EXPECT_TRUE(said.captured(2).startsWith(QStringLiteral("бБвгГґҐ"))) << short_.Err.toStdString();
+    EXPECT_TRUE(short_.Out.contains(
+        QStringLiteral("  still missing (%1): %2\n").arg(said.captured(1), said.captured(2))))
+        << short_.Out.toStdString();
+    EXPECT_FALSE(GlyphIsBlank(*load(QStringLiteral("uk.aaf")), code(U'Ж')));
+}
+
+// localize completes the code page's typographic signs (quotes, dashes, the
+// ellipsis, the bullet, №) from the same donors as the letters, naming those
+// left blank without failing; --extra adds characters that count as letters.
+TEST_F(Language, LocalizeCompletesTheCodePagesSigns)
+{
+    const QString dejavu = QStringLiteral(DEJAVU_PATH);
+    for (const auto &[name, encoding] :
+         {std::pair{"latin.aaf", "cp1252"}, {"full.aaf", "cp1251"}}) {
+        const TRun made = RunTool({QStringLiteral("from-ttf"), dejavu, QStringLiteral("-o"),
+                                   path(QString::fromLatin1(name)), QStringLiteral("--size"),
+                                   QStringLiteral("14"), QStringLiteral("--encoding"),
+                                   QString::fromLatin1(encoding)});
+        ASSERT_EQ(made.Status, 0) << made.Err.toStdString();
+    }
+    // A Latin font without ’ — … and the bullet; a donor without №.
+    auto latin = load(QStringLiteral("latin.aaf"));
+    for (const char32_t ch : {U'’', U'—', U'…', U'•'})
+        std::memset(latin->Pixels[code(ch, QStringLiteral("cp1252"))], 0, sizeof latin->Pixels[0]);
+    save(QStringLiteral("latin.aaf"), *latin);
+    auto full = load(QStringLiteral("full.aaf"));
+    std::memset(full->Pixels[code(U'№')], 0, sizeof full->Pixels[0]);
+    save(QStringLiteral("full.aaf"), *full);
+
+    const QString out = path(QStringLiteral("uk.aaf"));
+    const QStringList args{QStringLiteral("localize"),   path(QStringLiteral("latin.aaf")),
+                           QStringLiteral("--language"), QStringLiteral("uk"),
+                           QStringLiteral("--encoding"), Cp1251,
+                           QStringLiteral("-o"),         out};
+    const QStringList fromFull{QStringLiteral("--from"), path(QStringLiteral("full.aaf"))};
+    const struct
+    {
+        const char *name;
+        QStringList more;
+        std::u32string drawn; // drawn in the output
+        std::u32string blank; // still blank in the output
+        const char *line;     // a line of the report, when one is expected
+        const char *failure;  // what the failure names, for status 1
+    } cases[] = {
+        {"the reference faces", {}, U"’—…•№", U"", nullptr, nullptr},
+        {"a donor without №", fromFull, U"’—…•", U"№", "  signs still missing (1): №\n", nullptr},
+        {"--extra counts as letters",
+         fromFull + QStringList{QStringLiteral("--extra"), QStringLiteral("№ Ўў")}, U"’—…•Ўў", U"№",
+         "  still missing (1): №\n", "1 letter still blank (№)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(out);
+        const TRun run = RunTool(args + c.more);
+        if (c.failure) {
+            EXPECT_EQ(run.Status, 1);
+            EXPECT_TRUE(run.Err.contains(QString::fromUtf8(c.failure))) << run.Err.toStdString();
+        } else {
+            EXPECT_EQ(run.Status, ForeignLeft(run) ? 1 : 0) << run.Err.toStdString();
+        }
+        const auto font = load(QStringLiteral("uk.aaf"));
+        for (const char32_t ch : c.drawn)
+            EXPECT_FALSE(GlyphIsBlank(*font, code(ch))) << QString::fromUcs4(&ch, 1).toStdString();
+        for (const char32_t ch : c.blank)
+            EXPECT_TRUE(GlyphIsBlank(*font, code(ch))) << QString::fromUcs4(&ch, 1).toStdString();
+        if (c.line)
+            EXPECT_TRUE(run.Out.contains(QString::fromUtf8(c.line))) << run.Out.toStdString();
+        EXPECT_EQ(run.Out.contains(QStringLiteral("signs still missing")),
+                  c.line && std::string(c.line).find("signs") != std::string::npos)
+            << run.Out.toStdString();
+    }
+}
+
+// What the commands say of where a donor's size came from and where an output
+// goes: the strike a bitmap donor gave for the font's capital height (not "the
+// nearest to 4", the first size tried), a name ending in a slash taken for a
+// folder, and no warning that the bullet sits at the bullet's code.
+TEST_F(Language, MessagesSayWhichSizeMatchedAndWhereOutputsGo)
+{
+    const TRun made =
+        RunTool({QStringLiteral("from-ttf"), QStringLiteral(DEJAVU_PATH), QStringLiteral("-o"),
+                 path(QStringLiteral("latin.aaf")), QStringLiteral("--size"), QStringLiteral("14"),
+                 QStringLiteral("--encoding"), QStringLiteral("cp1252")});
+    ASSERT_EQ(made.Status, 0) << made.Err.toStdString();
+    const QString font = path(QStringLiteral("latin.aaf"));
+    QDir().mkpath(path(QStringLiteral("there")));
+    const QString pcf = QStringLiteral(XFONTS_PCF_PATH);
+    // The 6x13 font's H is 9 pixels high; DejaVu Sans's at 14 pixels, 10.
+    const QString strike = QStringLiteral("(bitmap font: the 13-pixel strike, its H 9 pixels "
+                                          "high, the nearest to the font's 10 (strikes: 13))");
+    const QStringList merge{QStringLiteral("merge"),      font,
+                            QStringLiteral("--encoding"), Cp1251,
+                            QStringLiteral("--chars"),    QStringLiteral("Ж")};
+    const QStringList localize{QStringLiteral("localize"),   font,
+                               QStringLiteral("--language"), QStringLiteral("uk"),
+                               QStringLiteral("--encoding"), Cp1251};
+    const QStringList recode{QStringLiteral("recode"), font,
+                             QStringLiteral("--from"), QStringLiteral("cp1252"),
+                             QStringLiteral("--to"),   Cp1251};
+    const struct
+    {
+        const char *name;
+        QStringList args;
+        QString said;    // said in full on standard error with a status of 2 or more, else
+                         // a part of standard output
+        QString written; // the file written, when one is
+    } cases[] = {
+        {"merge matches a bitmap donor's strike",
+         merge + QStringList{QStringLiteral("--from"), pcf, QStringLiteral("--match-height"),
+                             QStringLiteral("-o"), path(QStringLiteral("m.aaf"))},
+         QStringLiteral("1 glyph copied from 6x13.pcf.gz %1").arg(strike),
+         path(QStringLiteral("m.aaf"))},
+        {"merge at a size asked for",
+         merge + QStringList{QStringLiteral("--from"), pcf, QStringLiteral("--size"),
+                             QStringLiteral("12"), QStringLiteral("-o"),
+                             path(QStringLiteral("m.aaf"))},
+         QStringLiteral("(bitmap font: the 13-pixel strike, the nearest to 12 (strikes: 13))"),
+         path(QStringLiteral("m.aaf"))},
+        {"localize matches a bitmap donor's strike",
+         localize + QStringList{QStringLiteral("--from"), pcf, QStringLiteral("-o"),
+                                path(QStringLiteral("l.aaf"))},
+         QStringLiteral("  merged from 6x13.pcf.gz %1 (").arg(strike),
+         path(QStringLiteral("l.aaf"))},
+        {"one font into a folder named with a slash",
+         recode + QStringList{QStringLiteral("-o"), path(QStringLiteral("there/"))},
+         QStringLiteral(" -> %1: cp1252 to cp1251: ").arg(path(QStringLiteral("there/latin.aaf"))),
+         path(QStringLiteral("there/latin.aaf"))},
+        {"recode into a missing folder",
+         recode + QStringList{QStringLiteral("-o"), path(QStringLiteral("uk/"))},
+         QStringLiteral("aaftool: cannot write into %1: no such folder (nothing was written)\n")
+             .arg(path(QStringLiteral("uk/"))),
+         {}},
+        {"localize into a missing folder",
+         localize + QStringList{QStringLiteral("-o"), path(QStringLiteral("uk/"))},
+         QStringLiteral("aaftool: cannot write into %1: no such folder (nothing was written)\n")
+             .arg(path(QStringLiteral("uk/"))),
+         {}},
+        {"merge into a file named as a folder",
+         merge + QStringList{QStringLiteral("--from"), font, QStringLiteral("-o"),
+                             font + QLatin1Char('/')},
+         QStringLiteral("aaftool: cannot write into %1/: not a folder (nothing was written)\n")
+             .arg(font),
+         {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TRun run = RunTool(c.args);
+        if (c.written.isEmpty()) {
+            EXPECT_GE(run.Status, 2);
+            EXPECT_EQ(run.Err, c.said);
+            EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("uk"))));
+        } else {
+            EXPECT_LE(run.Status, 1) << run.Err.toStdString();
+            EXPECT_TRUE(run.Out.contains(c.said)) << run.Out.toStdString();
+            EXPECT_FALSE(run.Out.contains(QStringLiteral("nearest to 4")));
+            EXPECT_TRUE(QFileInfo(c.written).isFile());
+        }
+    }
+
+    // The bullet asked for at the bullet's code is no letter in the bullet's place.
+    for (const char *encoding : {"cp1251", "cp1252"}) {
+        SCOPED_TRACE(encoding);
+        const TRun run = RunTool({QStringLiteral("coverage"), font, QStringLiteral("--language"),
+                                  QStringLiteral("uk"), QStringLiteral("--encoding"),
+                                  QString::fromLatin1(encoding), QStringLiteral("--extra"),
+                                  QStringLiteral("•")});
+        EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
+        EXPECT_FALSE(run.Out.contains(QStringLiteral("sits at code 149"))) << run.Out.toStdString();
+        EXPECT_FALSE(run.Err.contains(QStringLiteral("sits at code 149"))) << run.Err.toStdString();
+    }
+}
+
+// recode and localize drop what the code page lacks: an output that is one of
+// their inputs (by its name, another name, a link or its folder) is refused
+// with nothing written, unless --in-place asks for it, and then the report says so.
+TEST_F(Language, AnInputIsReplacedOnlyInPlace)
+{
+    QDir().mkpath(path(QStringLiteral("in")));
+    const QString a = path(QStringLiteral("in/a.aaf")), b = path(QStringLiteral("in/b.aaf"));
+    const QString symbolic = path(QStringLiteral("link.aaf")),
+                  hard = path(QStringLiteral("hard.aaf"));
+    const TRun made =
+        RunTool({QStringLiteral("from-ttf"), QStringLiteral(DEJAVU_PATH), QStringLiteral("-o"), a,
+                 QStringLiteral("--size"), QStringLiteral("12"), QStringLiteral("--encoding"),
+                 QStringLiteral("cp1252")});
+    ASSERT_EQ(made.Status, 0) << made.Err.toStdString();
+    const QByteArray original = [&] {
+        QFile file(a);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }();
+    const auto bytesOf = [](const QString &name) {
+        QFile file(name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+
+    const QStringList recode{QStringLiteral("recode"), QStringLiteral("--from"),
+                             QStringLiteral("cp1252"), QStringLiteral("--to"),
+                             QStringLiteral("cp866")};
+    const QStringList localize{QStringLiteral("localize"), QStringLiteral("--language"),
+                               QStringLiteral("uk"), QStringLiteral("--encoding"), Cp1251};
+    const QStringList inPlace{QStringLiteral("--in-place")};
+    const auto to = [](const QString &out) { return QStringList{QStringLiteral("-o"), out}; };
+    const QString elsewhere = path(QStringLiteral("in/../in/a.aaf"));
+    const struct
+    {
+        const char *name;
+        QStringList command;
+        QStringList inputs;
+        QStringList more;
+        QString refused;  // the output named in the refusal, and the input it would replace
+        QString replaces; // (or none: the inputs are replaced in place)
+    } cases[] = {
+        {"recode onto its input", recode, {a}, to(a), a, a},
+        {"recode onto its input by another name", recode, {a}, to(elsewhere), elsewhere, a},
+        {"recode onto a symbolic link to its input", recode, {a}, to(symbolic), symbolic, a},
+        {"recode onto a hard link to its input", recode, {a}, to(hard), hard, a},
+        {"recode into its inputs' folder",
+         recode,
+         {a, b},
+         to(path(QStringLiteral("in"))),
+         QDir(path(QStringLiteral("in"))).filePath(QStringLiteral("a.aaf")),
+         a},
+        {"localize onto its input", localize, {a}, to(a), a, a},
+        {"localize into its inputs' folder",
+         localize,
+         {a, b},
+         to(path(QStringLiteral("in/"))),
+         QDir(path(QStringLiteral("in/"))).filePath(QStringLiteral("a.aaf")),
+         a},
+        {"recode in place", recode, {a}, inPlace, {}, {}},
+        {"recode onto its input in place", recode, {a}, to(a) + inPlace, {}, {}},
+        {"localize in place", localize, {a, b}, inPlace, {}, {}},
+        {"localize into its inputs' folder in place",
+         localize,
+         {a, b},
+         to(path(QStringLiteral("in"))) + inPlace,
+         {},
+         {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &name : {a, b, symbolic, hard})
+            QFile::remove(name);
+        for (const QString &name : {a, b}) {
+            QFile file(name);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(original);
+        }
+        ASSERT_TRUE(QFile::link(a, symbolic));
+        ASSERT_EQ(::link(QFile::encodeName(a).constData(), QFile::encodeName(hard).constData()), 0);
+
+        const TRun run = RunTool(c.command.mid(0, 1) + c.inputs + c.command.mid(1) + c.more);
+        if (!c.refused.isEmpty()) {
+            EXPECT_EQ(run.Status, 2) << run.Err.toStdString();
+            EXPECT_EQ(run.Err, QStringLiteral("aaftool: %1 would write %2 over the input %3; give "
+                                              "--in-place to replace an input (nothing was "
+                                              "written)\n")
+                                   .arg(c.command[0], c.refused, c.replaces));
+            EXPECT_TRUE(run.Out.isEmpty()) << run.Out.toStdString();
+            for (const QString &input : c.inputs)
+                EXPECT_EQ(bytesOf(input), original) << input.toStdString();
+            continue;
+        }
+        EXPECT_EQ(run.Status, c.command[0] == QLatin1String("localize") && ForeignLeft(run) ? 1 : 0)
+            << run.Err.toStdString();
+        for (const QString &input : c.inputs) {
+            EXPECT_NE(bytesOf(input), original) << input.toStdString();
+            EXPECT_TRUE(run.Out.contains(
+                QStringLiteral("%1 (replaced in place): ").arg(QFileInfo(input).fileName())))
+                << run.Out.toStdString();
+        }
+    }
 }

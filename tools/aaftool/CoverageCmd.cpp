@@ -52,6 +52,7 @@ QString letterLine(const char *what, const std::vector<char32_t> &letters)
 constexpr uint8_t BulletCode = 149;
 
 // Warnings about code 149: a letter of a language sits there, or a font's glyph there is blank.
+// A sign at 149 (cp1251's and cp1252's bullet) is what the game draws there, wanted or not.
 QStringList bulletWarnings(const std::vector<QString> &languages,
                            const std::vector<std::vector<char32_t>> &letters,
                            const TEncoding &encoding, const QString &encodingName)
@@ -59,7 +60,7 @@ QStringList bulletWarnings(const std::vector<QString> &languages,
     QStringList warnings;
     const char32_t atBullet = encoding.Decode(BulletCode);
     for (std::size_t i = 0; i < languages.size(); ++i)
-        if (atBullet != 0 &&
+        if (atBullet != 0 && QChar::isLetter(uint(atBullet)) &&
             std::find(letters[i].begin(), letters[i].end(), atBullet) != letters[i].end())
             warnings << QStringLiteral("%1: the letter %2 sits at code 149 in %3, where the game "
                                        "draws its list bullet")

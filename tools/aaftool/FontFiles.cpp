@@ -281,6 +281,20 @@ void checkOutputsOrFail(const QStringList &paths)
 QStringList outputPaths(const QString &output, const QStringList &inputs)
 {
     const QFileInfo info(output);
+    // A name ending in a slash is a folder's, whatever the count of fonts.
+    const bool folderName = output.endsWith(QLatin1Char('/')) || output.endsWith(QDir::separator());
+    if (inputs.size() == 1 && folderName && !info.isDir()) {
+        // The system says "not a folder" of any name with a slash after a file's.
+        QString name = output;
+        while (name.size() > 1 &&
+               (name.endsWith(QLatin1Char('/')) || name.endsWith(QDir::separator())))
+            name.chop(1);
+        throw TToolError{CannotWrite,
+                         QStringLiteral("cannot write into %1: %2 (nothing was written)")
+                             .arg(output, QFileInfo::exists(name)
+                                              ? QStringLiteral("not a folder")
+                                              : QStringLiteral("no such folder"))};
+    }
     if (inputs.size() == 1 && !info.isDir()) {
         checkOutputsOrFail({output});
         return {output};
@@ -305,6 +319,17 @@ QStringList outputPaths(const QString &output, const QStringList &inputs)
     }
     checkOutputsOrFail(paths);
     return paths;
+}
+
+QString levelsWarning(std::size_t glyphs, const TLevelSet &levels)
+{
+    QStringList used{QStringLiteral("0")};
+    for (int l = 1; l < 256; ++l)
+        if (levels.test(std::size_t(l)))
+            used << QString::number(l);
+    return QStringLiteral("%1 in intensities the font does not use: each such pixel took the "
+                          "nearest of the font's own (%2)")
+        .arg(counted(qint64(glyphs), "glyph came", "glyphs came"), used.join(QStringLiteral(", ")));
 }
 
 QString charText(char32_t ch)

@@ -101,10 +101,15 @@ uint8_t parseCode(const QString &item, const TEncoding &encoding, const QString 
 void checkOutputsOrFail(const QStringList &paths);
 
 // The file each input is written to: with one input, `output` itself unless it
-// is an existing folder; with several, `output` must be a folder (made when
+// is an existing folder or ends in a slash (a folder's name: refused when there
+// is no such folder); with several, `output` must be a folder (made when
 // missing) and each goes there under its own name. Every one is checked
 // (checkOutputsOrFail) before the command writes any.
 QStringList outputPaths(const QString &output, const QStringList &inputs);
+
+// What a merge says of the glyphs that took the base's intensities
+// (TMergeReport::Relevelled): how many, and the intensities they took.
+QString levelsWarning(std::size_t glyphs, const TLevelSet &levels);
 
 // A character as text, for reports; "" for 0.
 QString charText(char32_t ch);

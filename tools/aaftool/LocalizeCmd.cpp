@@ -11,8 +11,10 @@
 #include "ReferenceFaces.h"
 #include "Tool.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 #include <QFileInfo>
 
@@ -27,6 +29,7 @@ struct TDonorFile
     QString ForFont; // the file name of the one font it serves; empty: every font
     std::unique_ptr<TAafFont> Bitmap;
     std::unique_ptr<TOutlineFont> Outline;
+    bool Reference = false; // one of the reference faces, taken when no donor is given
 };
 
 // A donor made ready for one font.
@@ -44,10 +47,46 @@ struct TLocalized
     QString Found; // how the code page was found, for the report
     bool Recoded = false;
     TRecodeReport Recode;
+    QString InPlace;             // inPlaceNote of the job
     std::vector<QString> Donors; // the donors used, with how each was made ready
     TLetterCompletion Done;
+    // Of the letters (the language's and --extra's): identify's verdicts, and
+    // those still blank; of the code page's signs, those still blank.
     std::vector<char32_t> Native, Unsure, Foreign;
+    std::vector<char32_t> MissingLetters, MissingSigns;
 };
+
+// A reference face as a donor, opened once for every font that takes it.
+TDonorFile &referenceDonor(std::map<QString, TDonorFile> &opened, const QString &path)
+{
+    const auto found = opened.find(path);
+    if (found != opened.end())
+        return found->second;
+    TDonorFile &donor = opened[path];
+    donor.Path = path;
+    donor.Reference = true;
+    donor.Outline = std::make_unique<TOutlineFont>();
+    QString reason;
+    if (donor.Outline->OpenFile(path, reason) != TFromTtfResult::Made)
+        throw TToolError{CannotOpen,
+                         QStringLiteral("cannot open the reference face %1: %2").arg(path, reason)};
+    return donor;
+}
+
+// The reference faces a font takes when no donor is given: those its
+// identification drew with (the nearest to its own letters first), else the first.
+QStringList referenceDonorFiles(const TFontIdentity &identity)
+{
+    TDejaVuFaces &faces = referenceFacesOrFail();
+    QStringList files;
+    for (const QString &name : identity.Faces)
+        for (int f = 0; f < faces.Count(); ++f)
+            if (faces.Name(f) == name && !files.contains(faces.File(f)))
+                files << faces.File(f);
+    if (files.isEmpty())
+        files << faces.File(0);
+    return files;
+}
 
 // --from DONOR or --from FONTNAME=DONOR, where FONTNAME is the file name of one of the fonts.
 TDonorFile parseDonorOption(const QString &value, const QStringList &inputs)
@@ -118,8 +157,7 @@ TReadyDonor readyDonor(TDonorFile &donor, const TAafFont &font, TFontFormat form
     donor.Outline->Render(encoding, options, *rendered, summary);
     ready.Font = std::move(rendered);
     ready.Dy = match.Dy;
-    ready.Kind = summary.Strike.isEmpty() ? QStringLiteral("rendered at %1 px").arg(match.Size)
-                                          : summary.Strike;
+    ready.Kind = SizeMatchText(match);
     return ready;
 }
 
@@ -162,10 +200,11 @@ QString report(const std::vector<TLocalized> &fonts, const QString &toName)
                     .arg(f.Done.Twins.size(), 10)
                     .arg(f.Done.Merged.size(), 6)
                     .arg(f.Done.Composed.size(), 8)
-                    .arg(f.Done.Missing.size(), 7)
+                    .arg(f.MissingLetters.size(), 7)
                     .arg(f.Foreign.size(), 7);
     for (const TLocalized &f : fonts) {
-        text += QStringLiteral("\n%1 -> %2: %3%4").arg(f.Input, f.Output, f.WasCodePage, f.Found);
+        text += QStringLiteral("\n%1 -> %2%3: %4%5")
+                    .arg(f.Input, f.Output, f.InPlace, f.WasCodePage, f.Found);
         if (f.Recoded)
             text += QStringLiteral(", recoded to %1: %2 moved, %3 dropped\n")
                         .arg(toName, counted(f.Recode.Moved, "glyph"),
@@ -195,7 +234,8 @@ QString report(const std::vector<TLocalized> &fonts, const QString &toName)
         for (const TComposeResult &c : f.Done.Composed)
             composed.push_back(c.Letter);
         text += letterLine("composed", composed);
-        text += letterLine("still missing", f.Done.Missing);
+        text += letterLine("still missing", f.MissingLetters);
+        text += letterLine("signs still missing", f.MissingSigns);
         text += letterLine("not in the code page", f.Done.NotInCodePage);
         text += QStringLiteral("  identify: %1 native").arg(f.Native.size());
         if (!f.Unsure.empty())
@@ -210,6 +250,38 @@ QString report(const std::vector<TLocalized> &fonts, const QString &toName)
     return text;
 }
 
+// The characters of a list given to --extra, each once, white space left out
+// (the game draws a space by the space width, not a glyph).
+std::vector<char32_t> extraCharacters(const QString &list)
+{
+    std::vector<char32_t> chars;
+    for (const uint ch : list.toUcs4())
+        if (!QChar::isSpace(ch) &&
+            std::find(chars.begin(), chars.end(), char32_t(ch)) == chars.end())
+            chars.push_back(char32_t(ch));
+    return chars;
+}
+
+// What makes localize fail once every font is written: the letters still
+// blank or foreign, font by font; empty when every font is complete.
+QString incompleteFonts(const std::vector<TLocalized> &fonts)
+{
+    QStringList items;
+    for (const TLocalized &f : fonts) {
+        QStringList parts;
+        if (!f.MissingLetters.empty())
+            parts << QStringLiteral("%1 still blank (%2)")
+                         .arg(counted(qint64(f.MissingLetters.size()), "letter"),
+                              letterList(f.MissingLetters));
+        if (!f.Foreign.empty())
+            parts << QStringLiteral("%1 foreign (%2)")
+                         .arg(counted(qint64(f.Foreign.size()), "letter"), letterList(f.Foreign));
+        if (!parts.isEmpty())
+            items << QStringLiteral("%1: %2").arg(f.Output, parts.join(QStringLiteral(", ")));
+    }
+    return items.join(QStringLiteral("; "));
+}
+
 } // namespace
 
 int cmdLocalize(const QStringList &args)
@@ -217,6 +289,7 @@ int cmdLocalize(const QStringList &args)
     QCommandLineParser parser;
     addManyFontsArguments(parser);
     parser.addOptions({
+        inPlaceOption(),
         {QStringLiteral("language"),
          QStringLiteral("The language whose letters the fonts get (uk, pl, ru, pt_BR ...)."),
          QStringLiteral("L")},
@@ -226,8 +299,13 @@ int cmdLocalize(const QStringList &args)
                         "TrueType/OpenType or a bitmap font rendered at each font's capital "
                         "height, or an AAF or FON font in the target code page taken as it is. "
                         "FONTNAME=DONOR gives a donor to the font of that file name, which "
-                        "then takes its own donors alone."),
+                        "then takes its own donors alone. Default: the reference faces "
+                        "identify draws with, the nearest to each font first."),
          QStringLiteral("DONOR")},
+        {QStringLiteral("extra"),
+         QStringLiteral("More characters every font needs, completed and counted as the "
+                        "language's letters are, such as \"«»\"."),
+         QStringLiteral("CHARS")},
         {QStringLiteral("was"),
          QStringLiteral("The code page the fonts follow now. Default: the one identify finds."),
          QStringLiteral("CP")},
@@ -235,14 +313,19 @@ int cmdLocalize(const QStringList &args)
     parseCommand(parser, args,
                  QStringLiteral("Takes fonts to a language: each font's code page is found (or "
                                 "given by --was) and its glyphs recoded to --encoding; blank "
-                                "letters of the language take the glyph of a letter of the same "
-                                "shape (I for І), then the donors' glyphs, then are composed from "
-                                "a base letter and a mark. Prints what each font got and what "
-                                "identify sees in every letter."),
+                                "letters of the language, the code page's typographic signs "
+                                "(quotes, dashes, ..., the bullet, the numero sign) and the "
+                                "--extra characters take the glyph of a letter of the same "
+                                "shape (I for І), then the donors' glyphs, then are composed "
+                                "from a base letter and a mark. Prints what each font got and "
+                                "what identify sees in every letter. Exit status 1 when a "
+                                "letter is still blank or foreign (the fonts are written all the "
+                                "same). An output that is one of the fonts read is refused "
+                                "unless --in-place is given."),
                  -1);
     const QString usage =
-        QStringLiteral("localize needs --language L, --encoding CP and -o OUT|DIR");
-    const QString output = requiredOutput(parser, usage);
+        QStringLiteral("localize needs --language L, --encoding CP and -o OUT|DIR or --in-place");
+    const QString output = inPlaceOutput(parser, usage);
     if (!parser.isSet(QStringLiteral("language")) || !parser.isSet(QStringLiteral("encoding")))
         throw TToolError{Usage, usage};
     const TEncoding to = encodingOption(parser);
@@ -252,6 +335,17 @@ int cmdLocalize(const QStringList &args)
         throw TToolError{
             Usage,
             QStringLiteral("unknown language '%1'").arg(parser.value(QStringLiteral("language")))};
+    for (const char32_t ch : extraCharacters(parser.value(QStringLiteral("extra"))))
+        if (std::find(letters.begin(), letters.end(), ch) == letters.end())
+            letters.push_back(ch);
+    // The code page's signs that are not among the letters: completed as they
+    // are, named when still blank, but no reason to fail.
+    std::vector<char32_t> signs;
+    for (const char32_t ch : TypographicSigns(to))
+        if (std::find(letters.begin(), letters.end(), ch) == letters.end())
+            signs.push_back(ch);
+    std::vector<char32_t> wanted = letters;
+    wanted.insert(wanted.end(), signs.begin(), signs.end());
     QString wasName;
     if (parser.isSet(QStringLiteral("was"))) {
         wasName = parser.value(QStringLiteral("was"));
@@ -264,9 +358,11 @@ int cmdLocalize(const QStringList &args)
 
     const QStringList inputs = parser.positionalArguments();
     std::vector<TFontJob> jobs = readFontJobs(inputs, output);
+    refuseReplacingInputs(jobs, parser, QStringLiteral("localize"));
     std::vector<TDonorFile> donorFiles;
     for (const QString &value : parser.values(QStringLiteral("from")))
         donorFiles.push_back(parseDonorOption(value, inputs));
+    std::map<QString, TDonorFile> referenceFiles;
 
     // Every font localized, then every one written, then the table printed.
     const auto localize = [&](TFontJob &job) {
@@ -274,9 +370,11 @@ int cmdLocalize(const QStringList &args)
         TAafFont &font = job.Font();
         result.Input = job.Input;
         result.Output = job.Output;
+        result.InPlace = inPlaceNote(job);
         result.WasCodePage = wasName;
+        // The font as it is: its code page, and the faces nearest to its letters.
+        const TFontIdentity identity = IdentifyFont(font, referenceFacesOrFail());
         if (wasName.isEmpty()) {
-            const TFontIdentity identity = IdentifyFont(font, referenceFacesOrFail());
             if (identity.CodePage.isEmpty()) {
                 result.WasCodePage = toName;
                 result.Found =
@@ -297,43 +395,59 @@ int cmdLocalize(const QStringList &args)
 
         // The codes still blank after the twins are what the donors are asked for.
         TCodeSet blank;
-        for (char32_t letter : SplitLetters(letters, to, font).Empty) {
+        for (char32_t letter : SplitLetters(wanted, to, font).Empty) {
             uint8_t code = 0;
             if (to.Encode(letter, code))
                 blank.set(code);
         }
-        std::vector<TReadyDonor> ready;
-        std::vector<TLetterDonor> donors;
+        std::vector<TDonorFile *> files;
         const QString fileName = QFileInfo(job.Input).fileName();
         // A font given donors of its own takes those alone.
         bool ownDonors = false;
         for (const TDonorFile &file : donorFiles)
             ownDonors = ownDonors || file.ForFont == fileName;
-        for (TDonorFile &file : donorFiles) {
-            if (file.ForFont != (ownDonors ? fileName : QString()))
-                continue;
+        for (TDonorFile &file : donorFiles)
+            if (file.ForFont == (ownDonors ? fileName : QString()))
+                files.push_back(&file);
+        // No donor given: the reference faces, as --from would take them.
+        if (donorFiles.empty())
+            for (const QString &path : referenceDonorFiles(identity))
+                files.push_back(&referenceDonor(referenceFiles, path));
+        std::vector<TReadyDonor> ready;
+        std::vector<TLetterDonor> donors;
+        for (TDonorFile *file : files) {
             QString why;
-            TReadyDonor donor = readyDonor(file, font, job.Read.Format, to, blank, why);
+            TReadyDonor donor = readyDonor(*file, font, job.Read.Format, to, blank, why);
             if (!donor.Font) {
-                warn(QStringLiteral("%1: %2 not used: %3").arg(job.Input, file.Path, why));
+                warn(QStringLiteral("%1: %2 not used: %3").arg(job.Input, file->Path, why));
                 continue;
             }
             result.Donors.push_back(
-                QStringLiteral("%1 (%2)").arg(QFileInfo(file.Path).fileName(), donor.Kind));
-            donors.push_back({file.Path, donor.Font.get(), donor.Dy});
+                QStringLiteral("%1 (%2%3)")
+                    .arg(QFileInfo(file->Path).fileName(),
+                         file->Reference ? QStringLiteral("reference face, ") : QString(),
+                         donor.Kind));
+            donors.push_back({file->Path, donor.Font.get(), donor.Dy});
             ready.push_back(std::move(donor));
         }
-        result.Done = CompleteLetters(font, to, letters, donors, before.get(), &was);
+        result.Done = CompleteLetters(font, to, wanted, donors, before.get(), &was);
         if (!result.Done.Clipped.empty())
             warn(QStringLiteral("%1: %2 lost ink below the bottom line or above 32 rows")
                      .arg(job.Input, counted(qint64(result.Done.Clipped.size()), "letter")));
+        if (!result.Done.Relevelled.empty())
+            warn(QStringLiteral("%1: %2").arg(
+                job.Input, levelsWarning(result.Done.Relevelled.size(), result.Done.Levels)));
+        for (const char32_t ch : result.Done.Missing)
+            (std::find(letters.begin(), letters.end(), ch) != letters.end() ? result.MissingLetters
+                                                                            : result.MissingSigns)
+                .push_back(ch);
 
-        const TFontIdentity identity = IdentifyFont(font, referenceFacesOrFail(), toName);
+        const TFontIdentity after = IdentifyFont(font, referenceFacesOrFail(), toName);
         for (char32_t letter : letters) {
             uint8_t code = 0;
             if (!to.Encode(letter, code))
                 continue;
-            const TGlyphIdentity *glyph = GlyphIdentityOf(identity, code);
+            const TGlyphIdentity *glyph = GlyphIdentityOf(after, code);
             if (!glyph)
                 continue;
             (glyph->Verdict == TGlyphVerdict::Native    ? result.Native
@@ -343,7 +457,13 @@ int cmdLocalize(const QStringList &args)
         }
         return result;
     };
-    return runOnEveryFont(jobs, output, localize, [&](const std::vector<TLocalized> &results) {
+    QString incomplete;
+    runOnEveryFont(jobs, output, localize, [&](const std::vector<TLocalized> &results) {
+        incomplete = incompleteFonts(results);
         return report(results, toName);
     });
+    if (!incomplete.isEmpty())
+        throw TToolError{Incomplete,
+                         QStringLiteral("not every letter is drawn: %1").arg(incomplete)};
+    return Success;
 }

@@ -20,12 +20,28 @@ struct TFontJob
     QString Input, Output;
     TReadFont Read;
     QStringList AfterWrite;
+    QString Replaces; // the input whose file the output is (by any name); empty: none
     TAafFont &Font() const { return *Read.Font; }
 };
 
 // The jobs for the inputs written to `output` (outputPaths: one file, or a
-// folder for several), each output checked and each font read.
+// folder for several; empty: each font over its own file), each output
+// checked and each font read. Each job whose output is its input's file (by
+// any name, link or folder) names it in Replaces.
 std::vector<TFontJob> readFontJobs(const QStringList &inputs, const QString &output);
+
+// --in-place, for the commands whose result must not replace the font it was
+// made from unless asked (recode and localize: what a code page lacks is
+// dropped): the option, and the output it leaves (-o's, or empty for each
+// font over itself; wrong usage with `usage` when neither is given).
+QCommandLineOption inPlaceOption();
+QString inPlaceOutput(const QCommandLineParser &parser, const QString &usage);
+// Refuses (wrong usage, before anything is written) a job that would replace
+// its input, unless --in-place was given.
+void refuseReplacingInputs(const std::vector<TFontJob> &jobs, const QCommandLineParser &parser,
+                           const QString &command);
+// " (replaced in place)" for a job that replaces an input, else "".
+QString inPlaceNote(const TFontJob &job);
 
 // Writes each font in the format its output's name asks (outputFormat), then
 // says its warnings.

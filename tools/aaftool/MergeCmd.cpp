@@ -75,6 +75,7 @@ TDonor readDonor(const QString &path, QByteArray bytes, const TAafFont &base,
     TFromTtfSummary summary;
     // The glyphs take the base's look: one bit for a FON font, else its highest level.
     TFromTtfOptions options = BaseLook(base, baseFormat == TFontFormat::Fon);
+    QString matched;
     if (matchHeight) {
         const TSizeMatch match = MatchCapitalHeight(outline, encoding, base, options);
         switch (match.Outcome) {
@@ -93,6 +94,7 @@ TDonor readDonor(const QString &path, QByteArray bytes, const TAafFont &base,
         }
         options.Size = match.Size;
         donor.Dy = match.Dy;
+        matched = SizeMatchText(match);
     } else {
         options.Size = size;
     }
@@ -101,8 +103,9 @@ TDonor readDonor(const QString &path, QByteArray bytes, const TAafFont &base,
     renderDonor(outline, path, encoding, options, *donor.Font, summary);
     for (const QString &w : summary.Warnings)
         warn(QStringLiteral("%1: %2").arg(path, w));
-    donor.Kind = summary.Strike.isEmpty() ? QStringLiteral("rendered at %1 px").arg(options.Size)
-                                          : summary.Strike;
+    donor.Kind = !matched.isEmpty()         ? matched
+                 : summary.Strike.isEmpty() ? QStringLiteral("rendered at %1 px").arg(options.Size)
+                                            : summary.Strike;
     donor.Size = options.Size;
     return donor;
 }
@@ -167,6 +170,8 @@ TMergedFont mergeFont(TFontJob &job, const QString &donorPath, const QByteArray 
     if (!result.Report.Clipped.empty())
         job.AfterWrite << QStringLiteral("%1 lost ink below the bottom line or above 32 rows")
                               .arg(counted(qint64(result.Report.Clipped.size()), "glyph"));
+    if (!result.Report.Relevelled.empty())
+        job.AfterWrite << levelsWarning(result.Report.Relevelled.size(), result.Report.Levels);
     if (font.MaxHeight > result.Report.OldMaxHeight)
         job.AfterWrite << QStringLiteral("the maximum height grows from %1 to %2, and the game's "
                                          "line height with it")
@@ -195,11 +200,15 @@ QJsonObject mergeJson(const TMergedFont &f, const QString &donorPath, const TEnc
                                {QStringLiteral("char"), charText(encoding.Decode(code))}}));
     for (const uint8_t code : f.Report.Clipped)
         clipped.append(code);
+    QJsonArray relevelled;
+    for (const uint8_t code : f.Report.Relevelled)
+        relevelled.append(code);
     QJsonObject o{
-        {QStringLiteral("base"), f.Input},    {QStringLiteral("donor"), donorPath},
-        {QStringLiteral("output"), f.Output}, {QStringLiteral("dy"), f.Dy},
-        {QStringLiteral("copied"), copied},   {QStringLiteral("empty_in_donor"), empty},
-        {QStringLiteral("clipped"), clipped}, {QStringLiteral("max_height"), f.MaxHeight}};
+        {QStringLiteral("base"), f.Input},          {QStringLiteral("donor"), donorPath},
+        {QStringLiteral("output"), f.Output},       {QStringLiteral("dy"), f.Dy},
+        {QStringLiteral("copied"), copied},         {QStringLiteral("empty_in_donor"), empty},
+        {QStringLiteral("clipped"), clipped},       {QStringLiteral("relevelled"), relevelled},
+        {QStringLiteral("max_height"), f.MaxHeight}};
     if (f.DonorSize > 0)
         o[QStringLiteral("size")] = f.DonorSize;
     return o;

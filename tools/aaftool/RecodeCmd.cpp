@@ -38,6 +38,7 @@ QString codePageOption(const QCommandLineParser &parser, const QString &option)
 struct TRecodedFont
 {
     QString Input, Output;
+    QString InPlace; // inPlaceNote of the job
     QString From, Found;
     TRecodeReport Report;
 };
@@ -46,7 +47,7 @@ struct TRecodedFont
 // one identify finds (refused when it cannot tell).
 TRecodedFont recodeFont(TFontJob &job, const QString &given, const TEncoding &to)
 {
-    TRecodedFont result{job.Input, job.Output, given, QString(), {}};
+    TRecodedFont result{job.Input, job.Output, inPlaceNote(job), given, QString(), {}};
     if (given.isEmpty()) {
         const TFontIdentity identity = IdentifyFont(job.Font(), referenceFacesOrFail());
         if (identity.CodePage.isEmpty())
@@ -68,8 +69,8 @@ QString recodeText(const std::vector<TRecodedFont> &fonts, const QString &toName
 {
     QString text;
     for (const TRecodedFont &f : fonts) {
-        text += QStringLiteral("%1 -> %2: %3%4 to %5: %6 glyphs moved, %7 at the same code\n")
-                    .arg(f.Input, f.Output, f.From, f.Found, toName)
+        text += QStringLiteral("%1 -> %2%3: %4%5 to %6: %7 glyphs moved, %8 at the same code\n")
+                    .arg(f.Input, f.Output, f.InPlace, f.From, f.Found, toName)
                     .arg(f.Report.Moved)
                     .arg(f.Report.Kept);
         if (!f.Report.Dropped.empty())
@@ -93,6 +94,7 @@ int cmdRecode(const QStringList &args)
     QCommandLineParser parser;
     addManyFontsArguments(parser);
     parser.addOptions({
+        inPlaceOption(),
         {QStringLiteral("from"),
          QStringLiteral("The code page the fonts follow now, or auto: the one identify finds."),
          QStringLiteral("CP|auto")},
@@ -103,10 +105,12 @@ int cmdRecode(const QStringList &args)
                  QStringLiteral("Moves every glyph to the code of the same character in the "
                                 "target code page. Glyphs whose character the target lacks are "
                                 "dropped and named, and so are the target's codes that are left "
-                                "empty."),
+                                "empty. An output that is one of the fonts read is refused "
+                                "unless --in-place is given."),
                  -1);
-    const QString usage = QStringLiteral("recode needs --from CP|auto, --to CP and -o OUT|DIR");
-    const QString output = requiredOutput(parser, usage);
+    const QString usage =
+        QStringLiteral("recode needs --from CP|auto, --to CP and -o OUT|DIR or --in-place");
+    const QString output = inPlaceOutput(parser, usage);
     if (!parser.isSet(QStringLiteral("from")) || !parser.isSet(QStringLiteral("to")))
         throw TToolError{Usage, usage};
     const bool automatic = parser.value(QStringLiteral("from")) == QLatin1String("auto");
@@ -116,6 +120,7 @@ int cmdRecode(const QStringList &args)
     const TEncoding to(toName);
 
     std::vector<TFontJob> jobs = readFontJobs(parser.positionalArguments(), output);
+    refuseReplacingInputs(jobs, parser, QStringLiteral("recode"));
     return runOnEveryFont(
         jobs, output, [&](TFontJob &job) { return recodeFont(job, fromOption, to); },
         [&](const std::vector<TRecodedFont> &fonts) { return recodeText(fonts, toName); });

@@ -20,6 +20,7 @@
 
 enum ExitStatus {
     Success = 0,
+    Incomplete = 1, // the work is done and written, but not whole (localize: letters left)
     Usage = 2,
     CannotOpen = 3,
     NotAFont = 4,
