@@ -40,16 +40,20 @@ QJsonObject copyJson(const TGameCopy &copy, const TGameInstall &install)
                                        : QString::fromUtf8(n.data(), qsizetype(n.size()))}};
 }
 
-// Reads the winner to see that it unpacks as its entry claims; a failure
-// becomes one of the file's warnings.
-void checkWinner(const TGameInstall &install, TGameFile &file)
+// Reads every copy to see that it unpacks as its entry claims; a failure,
+// with what the engine does with the copy, becomes one of the file's warnings.
+void checkCopies(const TGameInstall &install, TGameFile &file)
 {
-    if (!file.Winner)
-        return;
     std::vector<uint8_t> bytes;
-    QString error;
-    if (!install.Read(*file.Winner, bytes, error))
-        file.Warnings << error;
+    auto check = [&](const TGameCopy &copy) {
+        QString error;
+        if (!install.Read(copy, bytes, error, &file.Warnings))
+            file.Warnings << error;
+    };
+    if (file.Winner)
+        check(*file.Winner);
+    for (const TGameCopy &c : file.Hidden)
+        check(c);
 }
 
 // The path below the output folder that a stored name leads to; empty, with
@@ -129,14 +133,16 @@ int listFiles(const TGameInstall &install, bool texts, bool json)
         for (const std::string &name : install.Texts())
             files.push_back(install.Resolve(name, true));
     for (TGameFile &file : files)
-        checkWinner(install, file);
+        checkCopies(install, file);
 
     const auto &sources = install.Sources();
     if (json) {
         QJsonArray sourceArray;
         for (const auto &s : sources)
-            sourceArray.append(QJsonObject{{QStringLiteral("kind"), SourceKindName(s->Kind())},
-                                           {QStringLiteral("path"), s->Path()}});
+            sourceArray.append(QJsonObject{
+                {QStringLiteral("kind"), SourceKindName(s->Kind())},
+                {QStringLiteral("path"), s->Path()},
+                {QStringLiteral("warnings"), QJsonArray::fromStringList(s->DirectoryWarnings())}});
         QJsonArray fileArray;
         for (const TGameFile &f : files) {
             QJsonArray hidden;
@@ -162,11 +168,14 @@ int listFiles(const TGameInstall &install, bool texts, bool json)
                                 ? QString()
                                 : QStringLiteral(" (guessed: %1)").arg(install.EngineReason()),
                             install.Language());
-    for (std::size_t i = 0; i < sources.size(); ++i)
+    for (std::size_t i = 0; i < sources.size(); ++i) {
         text += QStringLiteral("  %1 %2 %3\n")
                     .arg(i)
                     .arg(SourceKindName(sources[i]->Kind()), -6)
                     .arg(sources[i]->Path());
+        for (const QString &w : sources[i]->DirectoryWarnings())
+            text += QStringLiteral("    warning: %1\n").arg(w);
+    }
     for (const TGameFile &f : files) {
         text += QStringLiteral("%1: %2\n")
                     .arg(QString::fromStdString(f.Name),
@@ -223,11 +232,14 @@ int extract(const TGameInstall &install, const QStringList &names, bool all, con
         }
         std::vector<uint8_t> bytes;
         QString error;
-        if (!install.Read(*f.Winner, bytes, error)) {
+        QStringList notes;
+        if (!install.Read(*f.Winner, bytes, error, &notes)) {
             warn(error);
             status = BadFormat;
             continue;
         }
+        for (const QString &n : notes)
+            warn(n);
         if (dryRun) {
             out(QStringLiteral("would write %1 (%2 bytes) from %3\n")
                     .arg(target)
