@@ -966,9 +966,12 @@ bool TGameSource::Read(std::size_t i, std::vector<uint8_t> &bytes, QString &erro
         ok = ReadEntry(i, bytes, error, found, allowance, input);
     } catch (const std::bad_alloc &) {
         std::vector<uint8_t>().swap(bytes);
-        error = QStringLiteral("%1: not enough memory to read it (it claims %2 bytes); skipped")
-                    .arg(Describe(i))
-                    .arg(entries.at(i).Size);
+        error = kind == TSourceKind::Folder
+                    ? QStringLiteral("%1: not enough memory to read it; skipped").arg(Describe(i))
+                    : QStringLiteral("%1: not enough memory to read it (it claims %2 bytes); "
+                                     "skipped")
+                          .arg(Describe(i))
+                          .arg(entries.at(i).Size);
     }
     taken += input;
     if (ok && kind != TSourceKind::Folder)
