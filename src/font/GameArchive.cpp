@@ -306,22 +306,39 @@ public:
         // stated size: a sparse file can state gigabytes. The bytes read stay:
         // the entries' names point into them.
         const uint64_t held = std::min(treeSize, MaxDirectoryBytes);
+        // Moves the bytes read so far, and the names pointing into them, to a
+        // buffer of `size` bytes.
+        auto move = [&](uint64_t size) {
+            std::unique_ptr<uint8_t[]> bigger(new uint8_t[size]);
+            const uint64_t kept = std::min(size, treeHeld);
+            if (kept != 0)
+                std::memcpy(bigger.get(), tree.get(), kept);
+            const char *from = reinterpret_cast<const char *>(tree.get());
+            const char *to = reinterpret_cast<const char *>(bigger.get());
+            for (TArchiveEntry &e : entries)
+                e.Name = std::string_view(to + (e.Name.data() - from), e.Name.size());
+            tree = std::move(bigger);
+            treeHeld = size;
+        };
         auto have = [&](uint64_t end) {
-            if (end <= tree.size())
+            if (end <= treeHeld)
                 return true;
             if (end > held)
                 return false;
-            const std::size_t before = tree.size();
+            const uint64_t before = treeHeld;
+            // A directory of a real size is read whole, at once.
             const uint64_t grown =
-                std::min(held, std::max({end, uint64_t(before) * 2, uint64_t(1) << 20}));
-            tree.resize(grown);
-            return reader->ReadAt(treeStart + before, grown - before, tree.data() + before);
+                held <= (uint64_t(16) << 20)
+                    ? held
+                    : std::min(held, std::max({end, before * 2, uint64_t(1) << 20}));
+            move(grown);
+            return reader->ReadAt(treeStart + before, grown - before, tree.get() + before);
         };
         if (!have(4)) {
             error = QStringLiteral("%1: cannot read its directory").arg(path);
             return false;
         }
-        const uint64_t count = readU32le(tree.data());
+        const uint64_t count = readU32le(tree.get());
         // Each entry takes at least its 4-byte name length, one name byte and 13 bytes.
         constexpr uint64_t minEntry = 4 + 1 + 13;
         if (count > (treeSize - 4) / minEntry) {
@@ -341,8 +358,6 @@ public:
             return false;
         }
         entries.reserve(count);
-        std::vector<uint32_t> nameAt;
-        nameAt.reserve(count);
         uint64_t at = 4;
         auto tooLarge = [&] {
             entries.clear();
@@ -355,7 +370,7 @@ public:
             if (treeSize - at >= 4 && at + 4 > held)
                 return tooLarge();
             const uint64_t nameLength =
-                treeSize - at >= 4 && have(at + 4) ? readU32le(tree.data() + at) : treeSize;
+                treeSize - at >= 4 && have(at + 4) ? readU32le(tree.get() + at) : treeSize;
             at = std::min<uint64_t>(at + 4, treeSize);
             if (nameLength > treeSize - at || treeSize - at - nameLength < 13) {
                 entries.clear();
@@ -372,22 +387,18 @@ public:
             // Filled where it lies: an entry built aside and copied in costs
             // more than the rest of the parse (its copy waits for the stores).
             TArchiveEntry &e = entries.emplace_back();
-            nameAt.push_back(uint32_t(at));
-            e.Name = std::string_view(nullptr, nameLength);
+            e.Name = std::string_view(reinterpret_cast<const char *>(tree.get() + at), nameLength);
             at += nameLength;
-            const uint8_t *p = tree.data() + at;
+            const uint8_t *p = tree.get() + at;
             e.Flags = p[0];
             e.Size = readU32le(p + 1);
             e.Packed = readU32le(p + 5);
             e.Offset = readU32le(p + 9);
             at += 13;
         }
-        // What was read beyond the last entry is let go; the names are pointed at.
-        tree.resize(std::size_t(at));
-        tree.shrink_to_fit();
-        for (std::size_t i = 0; i < entries.size(); ++i)
-            entries[i].Name = std::string_view(
-                reinterpret_cast<const char *>(tree.data()) + nameAt[i], entries[i].Name.size());
+        // What was read beyond the last entry of a large directory is let go.
+        if (treeHeld - at > (uint64_t(1) << 20))
+            move(at);
         listed = true;
         return true;
     }
@@ -428,7 +439,8 @@ public:
 
 private:
     std::unique_ptr<TByteReader> reader;
-    std::vector<uint8_t> tree;
+    std::unique_ptr<uint8_t[]> tree; // the directory's bytes read, which the names point into
+    uint64_t treeHeld = 0;
     uint64_t dataStart = 0;
     uint64_t dataEnd = 0;
 };
