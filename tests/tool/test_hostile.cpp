@@ -633,6 +633,30 @@ void writeSparseDat(const QString &path, const TBytes &font)
     file.write(reinterpret_cast<const char *>(trailer.data()), 8);
 }
 
+// A DAT2 whose directory holds a million entries in about 57 MB: sound,
+// and more than a small address space can hold.
+TBytes millionEntries()
+{
+    TBytes tree;
+    const uint32_t count = 1000000;
+    tree.reserve(4 + std::size_t(count) * 57);
+    PutU32le(tree, count);
+    for (uint32_t i = 0; i < count; ++i) {
+        std::string name = "art\\critters\\many\\entry" + std::to_string(10000000 + i) + ".frm";
+        name.resize(40, 'x');
+        PutU32le(tree, uint32_t(name.size()));
+        tree.insert(tree.end(), name.begin(), name.end());
+        tree.push_back(0);
+        PutU32le(tree, 0);
+        PutU32le(tree, 0);
+        PutU32le(tree, 0);
+    }
+    TBytes out = tree;
+    PutU32le(out, uint32_t(tree.size()));
+    PutU32le(out, uint32_t(out.size() + 4));
+    return out;
+}
+
 struct TBudgetCase
 {
     const char *Label;
@@ -700,6 +724,17 @@ TEST_F(Hostile, ArchivesUnpackWithinABudgetAndTheMemoryThereIs)
          0,
          "/mods/big.zip:font6.aaf: not enough memory to read it (it claims 209715200 bytes); "
          "skipped",
+         1},
+        // A directory larger than the memory there is: that archive skipped, the rest read.
+        {"DirectoryLargerThanMemory",
+         [](const QString &game) {
+             PutFile(game + QStringLiteral("/master.dat"), millionEntries());
+             PutFile(game + QStringLiteral("/data/font1.aaf"), Bytes("d1"));
+         },
+         {},
+         128,
+         0,
+         "/master.dat: not enough memory to read its directory; the archive is skipped",
          1},
         {"GzipFileLargerThanMemory",
          [](const QString &game) {
