@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include <QDir>
 #include <QDirIterator>
@@ -52,6 +53,73 @@ char lowerAscii(char c)
 QString mib(uint64_t bytes)
 {
     return QString::number(bytes >> 20);
+}
+
+// "N MiB" for whole mebibytes, "N bytes" otherwise.
+QString sizeText(uint64_t bytes)
+{
+    if (bytes >= (uint64_t(1) << 20) && bytes % (uint64_t(1) << 20) == 0)
+        return QStringLiteral("%1 MiB").arg(mib(bytes));
+    return QStringLiteral("%1 bytes").arg(bytes);
+}
+
+// Refuses an entry whose unpacking would take the source past its budget.
+bool checkBudget(uint64_t claimed, uint64_t allowance, const QString &what, QString &error)
+{
+    if (claimed <= allowance)
+        return true;
+    error = QStringLiteral("%1: its %2 bytes would take what this archive unpacks past its budget "
+                           "(%3 for each byte of the archive, and %4 MiB); not read")
+                .arg(what)
+                .arg(claimed)
+                .arg(UnpackBudgetRatio)
+                .arg(mib(MaxEntrySize));
+    return false;
+}
+
+// Compares two names as the DAT2 engine's bisection does: byte by byte,
+// ASCII letters without regard to case, the bytes unsigned.
+int compareDat2(std::string_view a, std::string_view b)
+{
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto ca = uint8_t(lowerAscii(a[i])), cb = uint8_t(lowerAscii(b[i]));
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+}
+
+// For every entry, another entry whose packed bytes (`span` of them each)
+// overlap its own, or -1.
+std::vector<int> overlappingEntries(const std::vector<TArchiveEntry> &entries,
+                                    const std::vector<uint64_t> &span)
+{
+    std::vector<int> partner(entries.size(), -1);
+    std::vector<int> order;
+    order.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (span[i] != 0)
+            order.push_back(int(i));
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        return entries[std::size_t(a)].Offset < entries[std::size_t(b)].Offset;
+    });
+    int holder = -1; // the entry that reaches furthest so far
+    uint64_t reach = 0;
+    for (const int i : order) {
+        const TArchiveEntry &e = entries[std::size_t(i)];
+        if (holder >= 0 && e.Offset < reach) {
+            partner[std::size_t(i)] = holder;
+            if (partner[std::size_t(holder)] < 0)
+                partner[std::size_t(holder)] = i;
+        }
+        const uint64_t end = e.Offset + span[std::size_t(i)];
+        if (holder < 0 || end > reach) {
+            holder = i;
+            reach = end;
+        }
+    }
+    return partner;
 }
 
 class FileReader final : public TByteReader
@@ -233,14 +301,44 @@ public:
         dataStart = fileSize - dataSize;
         const uint64_t treeStart = fileSize - treeSize - 8;
         dataEnd = treeStart;
-        // The directory stays: the entries' names point into it.
-        tree.reset(new uint8_t[treeSize]);
-        if (!reader->ReadAt(treeStart, treeSize, tree.get())) {
+        budgetBase = fileSize;
+        // The directory is read as far as its entries go, not as far as its
+        // stated size: a sparse file can state gigabytes. The bytes read stay:
+        // the entries' names point into them.
+        const uint64_t held = std::min(treeSize, MaxDirectoryBytes);
+        // Moves the bytes read so far, and the names pointing into them, to a
+        // buffer of `size` bytes.
+        auto move = [&](uint64_t size) {
+            std::unique_ptr<uint8_t[]> bigger(new uint8_t[size]);
+            const uint64_t kept = std::min(size, treeHeld);
+            if (kept != 0)
+                std::memcpy(bigger.get(), tree.get(), kept);
+            const char *from = reinterpret_cast<const char *>(tree.get());
+            const char *to = reinterpret_cast<const char *>(bigger.get());
+            for (TArchiveEntry &e : entries)
+                e.Name = std::string_view(to + (e.Name.data() - from), e.Name.size());
+            tree = std::move(bigger);
+            treeHeld = size;
+        };
+        auto have = [&](uint64_t end) {
+            if (end <= treeHeld)
+                return true;
+            if (end > held)
+                return false;
+            const uint64_t before = treeHeld;
+            // A directory of a real size is read whole, at once.
+            const uint64_t grown =
+                held <= (uint64_t(16) << 20)
+                    ? held
+                    : std::min(held, std::max({end, before * 2, uint64_t(1) << 20}));
+            move(grown);
+            return reader->ReadAt(treeStart + before, grown - before, tree.get() + before);
+        };
+        if (!have(4)) {
             error = QStringLiteral("%1: cannot read its directory").arg(path);
             return false;
         }
-        const uint8_t *dir = tree.get();
-        const uint64_t count = readU32le(dir);
+        const uint64_t count = readU32le(tree.get());
         // Each entry takes at least its 4-byte name length, one name byte and 13 bytes.
         constexpr uint64_t minEntry = 4 + 1 + 13;
         if (count > (treeSize - 4) / minEntry) {
@@ -251,44 +349,77 @@ public:
                     .arg(treeSize);
             return false;
         }
+        if (count > MaxArchiveEntries) {
+            error = QStringLiteral("%1: the directory claims %2 entries, more than the %3 an "
+                                   "archive is read with")
+                        .arg(path)
+                        .arg(count)
+                        .arg(MaxArchiveEntries);
+            return false;
+        }
         entries.reserve(count);
-        std::size_t at = 4;
+        uint64_t at = 4;
+        auto tooLarge = [&] {
+            entries.clear();
+            error = QStringLiteral("%1: the directory's entries take more than %2 MiB")
+                        .arg(path)
+                        .arg(mib(MaxDirectoryBytes));
+            return false;
+        };
         for (uint64_t i = 0; i < count; ++i) {
-            const uint64_t nameLength = treeSize - at >= 4 ? readU32le(dir + at) : treeSize;
+            if (treeSize - at >= 4 && at + 4 > held)
+                return tooLarge();
+            const uint64_t nameLength =
+                treeSize - at >= 4 && have(at + 4) ? readU32le(tree.get() + at) : treeSize;
             at = std::min<uint64_t>(at + 4, treeSize);
             if (nameLength > treeSize - at || treeSize - at - nameLength < 13) {
                 entries.clear();
                 error = QStringLiteral("%1: the directory ends inside entry %2").arg(path).arg(i);
                 return false;
             }
+            if (at + nameLength + 13 > held)
+                return tooLarge();
+            if (!have(at + nameLength + 13)) {
+                entries.clear();
+                error = QStringLiteral("%1: cannot read its directory").arg(path);
+                return false;
+            }
             // Filled where it lies: an entry built aside and copied in costs
             // more than the rest of the parse (its copy waits for the stores).
             TArchiveEntry &e = entries.emplace_back();
-            e.Name = std::string_view(reinterpret_cast<const char *>(dir + at), nameLength);
+            e.Name = std::string_view(reinterpret_cast<const char *>(tree.get() + at), nameLength);
             at += nameLength;
-            e.Flags = dir[at];
-            e.Size = readU32le(dir + at + 1);
-            e.Packed = readU32le(dir + at + 5);
-            e.Offset = readU32le(dir + at + 9);
+            const uint8_t *p = tree.get() + at;
+            e.Flags = p[0];
+            e.Size = readU32le(p + 1);
+            e.Packed = readU32le(p + 5);
+            e.Offset = readU32le(p + 9);
             at += 13;
         }
+        // What was read beyond the last entry of a large directory is let go.
+        if (treeHeld - at > (uint64_t(1) << 20))
+            move(at);
         listed = true;
         return true;
     }
 
-    bool Read(std::size_t i, std::vector<uint8_t> &bytes, QString &error) const override
+    bool ReadEntry(std::size_t i, std::vector<uint8_t> &bytes, QString &error, QStringList &,
+                   uint64_t allowance, uint64_t &) const override
     {
         const TArchiveEntry &e = entries.at(i);
         const QString what = Describe(i);
         if (!checkClaim(e.Size, e.Packed, e.Flags != 0 ? ZlibMaxRatio : 1, what, error))
             return false;
         if (e.Flags == 0 && e.Packed != e.Size) {
-            error = QStringLiteral("%1: stored, it claims %2 bytes but takes %3")
+            error = QStringLiteral("%1: stored, it claims %2 bytes but takes %3; the engine reads "
+                                   "the %2 bytes from where it starts")
                         .arg(what)
                         .arg(e.Size)
                         .arg(e.Packed);
             return false;
         }
+        if (!checkShared(i, what, error) || !checkBudget(e.Size, allowance, what, error))
+            return false;
         std::vector<uint8_t> packed;
         if (!readPacked(*reader, dataStart + e.Offset, e.Packed, dataEnd, packed, what, error))
             return false;
@@ -296,12 +427,20 @@ public:
             bytes = std::move(packed);
             return true;
         }
-        return inflateExactly(packed.data(), packed.size(), 15, e.Size, bytes, what, error);
+        if (inflateExactly(packed.data(), packed.size(), 15, e.Size, bytes, what, error))
+            return true;
+        // What the engine makes of it: it unpacks no more than the entry claims.
+        if (error.contains(QLatin1String("unpacks to more than")))
+            error += QStringLiteral("; the engine reads its first %1 bytes").arg(e.Size);
+        else
+            error += QStringLiteral("; the engine's read of it fails");
+        return false;
     }
 
 private:
     std::unique_ptr<TByteReader> reader;
-    std::unique_ptr<uint8_t[]> tree;
+    std::unique_ptr<uint8_t[]> tree; // the directory's bytes read, which the names point into
+    uint64_t treeHeld = 0;
     uint64_t dataStart = 0;
     uint64_t dataEnd = 0;
 };
@@ -319,6 +458,7 @@ public:
     bool open(QString &error)
     {
         const uint64_t fileSize = reader->Size();
+        budgetBase = fileSize;
         uint64_t at = 0;
         auto fail = [&](const QString &why) {
             error = QStringLiteral("%1: %2").arg(path, why);
@@ -402,14 +542,16 @@ public:
         return true;
     }
 
-    bool Read(std::size_t i, std::vector<uint8_t> &bytes, QString &error) const override
+    bool ReadEntry(std::size_t i, std::vector<uint8_t> &bytes, QString &error, QStringList &notes,
+                   uint64_t allowance, uint64_t &) const override
     {
         const TArchiveEntry &e = entries.at(i);
         const QString what = Describe(i);
         const uint32_t method = e.Flags & 0xF0;
         const uint64_t end = reader->Size();
         if (method == 0x20) {
-            if (!checkClaim(e.Size, e.Size, 1, what, error))
+            if (!checkClaim(e.Size, e.Size, 1, what, error) || !checkShared(i, what, error) ||
+                !checkBudget(e.Size, allowance, what, error))
                 return false;
             return readPacked(*reader, e.Offset, e.Size, end, bytes, what, error);
         }
@@ -418,7 +560,8 @@ public:
                 QStringLiteral("%1: unknown packing (flags 0x%2)").arg(what).arg(e.Flags, 0, 16);
             return false;
         }
-        if (!checkClaim(e.Size, e.Packed, LzssMaxRatio, what, error))
+        if (!checkClaim(e.Size, e.Packed, LzssMaxRatio, what, error) ||
+            !checkShared(i, what, error) || !checkBudget(e.Size, allowance, what, error))
             return false;
         std::vector<uint8_t> packed;
         if (!readPacked(*reader, e.Offset, e.Packed, end, packed, what, error))
@@ -426,10 +569,17 @@ public:
         bytes.clear();
         bytes.reserve(e.Size);
         std::size_t used = 0;
+        bool unwritten = false;
         if (method == 0x40)
-            used = unpackChunks(packed, e.Size, bytes, nullptr);
+            used = unpackChunks(packed, e.Size, bytes, nullptr, &unwritten);
         else
-            used = UnpackLzss(packed.data(), packed.size(), e.Size, bytes);
+            used = UnpackLzss(packed.data(), packed.size(), e.Size, bytes, &unwritten);
+        if (unwritten)
+            notes << QStringLiteral(
+                         "%1: reads the last 18 bytes of the LZSS ring before it writes them: "
+                         "they are zeros when it is the first entry the game unpacks, and what "
+                         "the entry unpacked before it left otherwise")
+                         .arg(what);
         if (bytes.size() != e.Size) {
             error = QStringLiteral("%1: unpacks to %2 bytes, not the %3 it claims")
                         .arg(what)
@@ -457,7 +607,8 @@ public:
         const QString what = Describe(i);
         QString error;
         std::vector<uint8_t> packed, bytes;
-        if (!checkClaim(e.Size, e.Packed, LzssMaxRatio, what, error) ||
+        if (!checkShared(i, what, error) ||
+            !checkClaim(e.Size, e.Packed, LzssMaxRatio, what, error) ||
             !readPacked(*reader, e.Offset, e.Packed, reader->Size(), packed, what, error))
             return {};
         bytes.reserve(e.Size);
@@ -485,10 +636,12 @@ private:
     // Unpacks the chunks of an entry with flags 0x40 (a big-endian uint16 header
     // each: high bit set, a literal chunk of the low 15 bits' bytes; clear, an
     // LZSS chunk of that many packed bytes) until `size` bytes are out or the
-    // packed bytes end. `sizes`, when given, gets what each chunk gave. Returns
+    // packed bytes end. `sizes`, when given, gets what each chunk gave, and
+    // `unwritten` whether one read the LZSS ring before writing it. Returns
     // the count of packed bytes used.
     static std::size_t unpackChunks(const std::vector<uint8_t> &packed, uint64_t size,
-                                    std::vector<uint8_t> &bytes, std::vector<std::size_t> *sizes)
+                                    std::vector<uint8_t> &bytes, std::vector<std::size_t> *sizes,
+                                    bool *unwritten = nullptr)
     {
         std::size_t used = 0;
         while (bytes.size() < size && packed.size() - used >= 2) {
@@ -502,7 +655,7 @@ private:
                 bytes.insert(bytes.end(), packed.begin() + std::ptrdiff_t(used),
                              packed.begin() + std::ptrdiff_t(used + n));
             } else {
-                UnpackLzss(packed.data() + used, chunk, room, bytes);
+                UnpackLzss(packed.data() + used, chunk, room, bytes, unwritten);
             }
             if (sizes)
                 sizes->push_back(bytes.size() - before);
@@ -577,7 +730,8 @@ public:
         return true;
     }
 
-    bool Read(std::size_t i, std::vector<uint8_t> &bytes, QString &error) const override
+    bool ReadEntry(std::size_t i, std::vector<uint8_t> &bytes, QString &error, QStringList &,
+                   uint64_t allowance, uint64_t &) const override
     {
         const TArchiveEntry &e = entries.at(i);
         const QString what = Describe(i);
@@ -592,7 +746,8 @@ public:
                         .arg(method);
             return false;
         }
-        if (!checkClaim(e.Size, e.Packed, method == ZIP_CM_STORE ? 1 : ZlibMaxRatio, what, error))
+        if (!checkClaim(e.Size, e.Packed, method == ZIP_CM_STORE ? 1 : ZlibMaxRatio, what, error) ||
+            !checkBudget(e.Size, allowance, what, error))
             return false;
         zip_file_t *file = zip_fopen_index(archive, e.Offset, 0);
         if (!file) {
@@ -662,7 +817,8 @@ public:
                   [](const TArchiveEntry &a, const TArchiveEntry &b) { return a.Name < b.Name; });
     }
 
-    bool Read(std::size_t i, std::vector<uint8_t> &bytes, QString &error) const override
+    bool ReadEntry(std::size_t i, std::vector<uint8_t> &bytes, QString &error, QStringList &,
+                   uint64_t allowance, uint64_t &input) const override
     {
         const QString what = Describe(i);
         QFile file(what);
@@ -684,9 +840,14 @@ public:
             error = QStringLiteral("%1: cannot read: %2").arg(what, file.errorString());
             return false;
         }
+        input = size;
         if (raw.size() >= 2 && raw[0] == 0x1F && raw[1] == 0x8B) {
+            // No more than a deflate stream can make of these bytes, nor than
+            // the folder's budget (this file's bytes counted in) leaves.
+            const uint64_t limit = std::min(
+                {MaxEntrySize, size * ZlibMaxRatio + 64, allowance + UnpackBudgetRatio * size});
             QString reason;
-            if (!UnpackGzip(raw.data(), raw.size(), MaxEntrySize, bytes, reason)) {
+            if (!UnpackGzip(raw.data(), raw.size(), std::size_t(limit), bytes, reason)) {
                 error = QStringLiteral("%1: %2").arg(what, reason);
                 return false;
             }
@@ -741,15 +902,21 @@ const std::vector<TArchiveEntry> &TGameSource::Entries() const
     return entries;
 }
 
-int TGameSource::Find(std::string_view name) const
+int TGameSource::firstAlike(std::string_view name) const
 {
     const auto &all = Entries();
     const bool literal = kind == TSourceKind::Dat2;
     if (index.empty() && !all.empty()) {
         index.reserve(all.size());
         // The first of several names that compare alike is the one found.
-        for (std::size_t i = all.size(); i-- > 0;)
-            index[literal ? CaseFoldedName(all[i].Name) : NormalizedName(all[i].Name)] = int(i);
+        for (std::size_t i = all.size(); i-- > 0;) {
+            auto [it, added] = index.try_emplace(
+                literal ? CaseFoldedName(all[i].Name) : NormalizedName(all[i].Name), int(i));
+            if (!added) {
+                it->second = int(i);
+                duplicates = true;
+            }
+        }
     }
     std::string key = literal ? CaseFoldedName(name) : NormalizedName(name);
     if (!bareNameFolder.empty() && key.find('\\') == std::string::npos)
@@ -761,6 +928,134 @@ int TGameSource::Find(std::string_view name) const
 QString TGameSource::Caution(std::size_t) const
 {
     return {};
+}
+
+int TGameSource::Find(std::string_view name) const
+{
+    if (kind != TSourceKind::Dat2)
+        return firstAlike(name);
+    // The engine's binary search over the directory as stored.
+    const auto &all = Entries();
+    std::size_t low = 0, high = all.size();
+    while (low < high) {
+        const std::size_t middle = (low + high) / 2;
+        const int c = compareDat2(name, all[middle].Name);
+        if (c < 0)
+            high = middle;
+        else if (c > 0)
+            low = middle + 1;
+        else
+            return int(middle);
+    }
+    return -1;
+}
+
+int TGameSource::FindMissed(std::string_view name) const
+{
+    if (kind != TSourceKind::Dat2)
+        return -1;
+    const int first = firstAlike(name), found = Find(name);
+    if (first != found)
+        return first;
+    if (first < 0 || !duplicates)
+        return -1;
+    const auto &all = Entries();
+    for (std::size_t i = std::size_t(first) + 1; i < all.size(); ++i)
+        if (compareDat2(name, all[i].Name) == 0)
+            return int(i);
+    return -1;
+}
+
+QStringList TGameSource::DirectoryWarnings() const
+{
+    QStringList warnings;
+    if (kind != TSourceKind::Dat2)
+        return warnings;
+    const auto &all = Entries();
+    for (std::size_t i = 1; i < all.size(); ++i)
+        if (compareDat2(all[i - 1].Name, all[i].Name) > 0) {
+            warnings << QStringLiteral("%1: its directory is not sorted by name (%2 comes before "
+                                       "%3): the engine's binary search misses names in it")
+                            .arg(path, EntryName(i - 1), EntryName(i));
+            break;
+        }
+    firstAlike({});
+    if (!duplicates)
+        return warnings;
+    // Each name held more than once, with the entry the engine reads.
+    std::unordered_map<std::string, std::pair<std::size_t, int>> seen; // first, count
+    int named = 0, more = 0;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const auto [it, added] = seen.try_emplace(CaseFoldedName(all[i].Name), i, 1);
+        if (added || ++it->second.second != 2)
+            continue;
+        if (named == 5) {
+            ++more;
+            continue;
+        }
+        ++named;
+        const int found = Find(all[i].Name);
+        warnings << QStringLiteral("%1: its directory holds %2 more than once: the engine reads %3")
+                        .arg(path, EntryName(it->second.first),
+                             found >= 0 ? QStringLiteral("entry %1 (%2)")
+                                              .arg(found)
+                                              .arg(EntryName(std::size_t(found)))
+                                        : QStringLiteral("none of them"));
+    }
+    if (more > 0)
+        warnings << QStringLiteral("%1: its directory holds %2 more names more than once")
+                        .arg(path)
+                        .arg(more);
+    return warnings;
+}
+
+bool TGameSource::checkShared(std::size_t i, const QString &what, QString &error) const
+{
+    if (sharing.size() != entries.size()) {
+        // A stored DAT1 entry takes the bytes it claims (its packed size is 0).
+        std::vector<uint64_t> span(entries.size());
+        for (std::size_t k = 0; k < entries.size(); ++k)
+            span[k] = kind == TSourceKind::Dat1 && (entries[k].Flags & 0xF0) == 0x20
+                          ? entries[k].Size
+                          : entries[k].Packed;
+        sharing = overlappingEntries(entries, span);
+    }
+    const int other = sharing[i];
+    if (other < 0)
+        return true;
+    error = QStringLiteral("%1: its packed bytes overlap those of %2; not unpacked (entries that "
+                           "share their bytes unpack the same data again and again)")
+                .arg(what, EntryName(std::size_t(other)));
+    return false;
+}
+
+bool TGameSource::Read(std::size_t i, std::vector<uint8_t> &bytes, QString &error,
+                       QStringList *notes) const
+{
+    const uint64_t budget = MaxEntrySize + UnpackBudgetRatio * (budgetBase + taken);
+    const uint64_t allowance = unpacked < budget ? budget - unpacked : 0;
+    QStringList found;
+    uint64_t input = 0;
+    bool ok = false;
+    try {
+        ok = ReadEntry(i, bytes, error, found, allowance, input);
+    } catch (const std::bad_alloc &) {
+        std::vector<uint8_t>().swap(bytes);
+        error = kind == TSourceKind::Folder
+                    ? QStringLiteral("%1: not enough memory to read it; skipped").arg(Describe(i))
+                    : QStringLiteral("%1: not enough memory to read it (it claims %2 bytes); "
+                                     "skipped")
+                          .arg(Describe(i))
+                          .arg(entries.at(i).Size);
+    }
+    taken += input;
+    if (ok && kind != TSourceKind::Folder)
+        unpacked += bytes.size();
+    else if (ok && bytes.size() > input)
+        unpacked += bytes.size();
+    if (notes)
+        *notes << found;
+    return ok;
 }
 
 QString TGameSource::EntryName(std::size_t i) const
@@ -826,7 +1121,9 @@ bool DetectArchive(const TByteReader &bytes, TSourceKind &kind)
     return false;
 }
 
-std::unique_ptr<TGameSource> OpenArchive(std::unique_ptr<TByteReader> reader, TSourceKind kind,
+namespace {
+
+std::unique_ptr<TGameSource> openArchive(std::unique_ptr<TByteReader> reader, TSourceKind kind,
                                          const QString &path, QString &error)
 {
     switch (kind) {
@@ -849,13 +1146,32 @@ std::unique_ptr<TGameSource> OpenArchive(std::unique_ptr<TByteReader> reader, TS
     return nullptr;
 }
 
+} // namespace
+
+std::unique_ptr<TGameSource> OpenArchive(std::unique_ptr<TByteReader> reader, TSourceKind kind,
+                                         const QString &path, QString &error, bool *outOfMemory)
+{
+    if (outOfMemory)
+        *outOfMemory = false;
+    try {
+        return openArchive(std::move(reader), kind, path, error);
+    } catch (const std::bad_alloc &) {
+        if (outOfMemory)
+            *outOfMemory = true;
+        error = QStringLiteral("%1: not enough memory to read its directory").arg(path);
+        return nullptr;
+    }
+}
+
 std::unique_ptr<TGameSource> OpenFolder(const QString &path)
 {
     return std::make_unique<FolderSource>(path);
 }
 
-std::unique_ptr<TGameSource> OpenGameSource(const QString &path, QString &error)
+std::unique_ptr<TGameSource> OpenGameSource(const QString &path, QString &error, bool *outOfMemory)
 {
+    if (outOfMemory)
+        *outOfMemory = false;
     const QFileInfo info(path);
     if (info.isDir())
         return OpenFolder(path);
@@ -871,16 +1187,18 @@ std::unique_ptr<TGameSource> OpenGameSource(const QString &path, QString &error)
         error = QStringLiteral("%1: not a DAT1, DAT2 or ZIP archive").arg(path);
         return nullptr;
     }
-    return OpenArchive(std::move(reader), kind, path, error);
+    return OpenArchive(std::move(reader), kind, path, error, outOfMemory);
 }
 
 std::size_t UnpackLzss(const uint8_t *in, std::size_t size, std::size_t limit,
-                       std::vector<uint8_t> &out)
+                       std::vector<uint8_t> &out, bool *readUnwritten)
 {
     constexpr std::size_t ringSize = 4096;
+    constexpr std::size_t start = ringSize - 18;
     uint8_t ring[ringSize];
-    std::memset(ring, ' ', ringSize);
-    std::size_t write = ringSize - 18;
+    std::memset(ring, ' ', start);
+    std::memset(ring + start, 0, ringSize - start);
+    std::size_t write = start;
     std::size_t at = 0;
     std::size_t produced = 0;
     while (at < size && produced < limit) {
@@ -902,6 +1220,9 @@ std::size_t UnpackLzss(const uint8_t *in, std::size_t size, std::size_t limit,
                 std::size_t from = std::size_t(b0) | (std::size_t(b1 & 0xF0) << 4);
                 const int length = (b1 & 0x0F) + 3;
                 for (int k = 0; k < length && produced < limit; ++k) {
+                    // The ring's last bytes are written in order from the start.
+                    if (from >= start && from - start >= produced && readUnwritten)
+                        *readUnwritten = true;
                     const uint8_t c = ring[from];
                     from = (from + 1) % ringSize;
                     out.push_back(c);
@@ -930,7 +1251,7 @@ bool UnpackGzip(const uint8_t *in, std::size_t size, std::size_t limit, std::vec
     while (rc != Z_STREAM_END) {
         if (out.size() > limit) {
             inflateEnd(&s);
-            reason = QStringLiteral("unpacks to more than %1 MiB").arg(mib(limit));
+            reason = QStringLiteral("unpacks to more than %1").arg(sizeText(limit));
             return false;
         }
         const std::size_t step =
@@ -950,7 +1271,7 @@ bool UnpackGzip(const uint8_t *in, std::size_t size, std::size_t limit, std::vec
     }
     inflateEnd(&s);
     if (out.size() > limit) {
-        reason = QStringLiteral("unpacks to more than %1 MiB").arg(mib(limit));
+        reason = QStringLiteral("unpacks to more than %1").arg(sizeText(limit));
         return false;
     }
     return true;

@@ -190,7 +190,14 @@ void TGameInstall::addSource(const QString &path, bool required, QString &error)
             return;
         }
     }
-    auto source = OpenGameSource(found, error);
+    bool outOfMemory = false;
+    auto source = OpenGameSource(found, error, &outOfMemory);
+    if (!source && outOfMemory) {
+        // The rest of the install can still be read.
+        notes << QStringLiteral("%1; the archive is skipped").arg(error);
+        error.clear();
+        return;
+    }
     if (!source)
         return;
     sourceKeys << key;
@@ -425,6 +432,17 @@ TGameFile TGameInstall::Resolve(const std::string &name, bool exact) const
                                           QString::fromStdString(candidate));
                 continue;
             }
+            if (const int missed = source.FindMissed(candidate); missed >= 0)
+                file.Warnings << (found < 0
+                                      ? QStringLiteral("%1 is not used: the engine's binary search "
+                                                       "of the archive's unsorted directory "
+                                                       "does not reach it")
+                                            .arg(source.Describe(std::size_t(missed)))
+                                      : QStringLiteral("%1 is not used: the archive holds the "
+                                                       "name more than once, and the engine's "
+                                                       "binary search finds %2")
+                                            .arg(source.Describe(std::size_t(missed)),
+                                                 source.Describe(std::size_t(found))));
             if (found < 0) {
                 if (source.Kind() == TSourceKind::Dat1 && !source.BareNameFolder().empty())
                     warnOutOfReach(source, candidate, file.Warnings);
@@ -494,9 +512,10 @@ std::vector<std::string> TGameInstall::AllNames() const
     return {names.begin(), names.end()};
 }
 
-bool TGameInstall::Read(const TGameCopy &copy, std::vector<uint8_t> &bytes, QString &error) const
+bool TGameInstall::Read(const TGameCopy &copy, std::vector<uint8_t> &bytes, QString &error,
+                        QStringList *notes) const
 {
-    return sources.at(std::size_t(copy.Source))->Read(std::size_t(copy.Entry), bytes, error);
+    return sources.at(std::size_t(copy.Source))->Read(std::size_t(copy.Entry), bytes, error, notes);
 }
 
 QString TGameInstall::Describe(const TGameCopy &copy) const

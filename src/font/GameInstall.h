@@ -82,8 +82,9 @@ public:
     // Every name in any source but the game's own folder, first spelling kept, sorted.
     std::vector<std::string> AllNames() const;
 
-    // Reads a copy; false with a reason naming it.
-    bool Read(const TGameCopy &copy, std::vector<uint8_t> &bytes, QString &error) const;
+    // Reads a copy; false with a reason naming it. `notes` as TGameSource::Read's.
+    bool Read(const TGameCopy &copy, std::vector<uint8_t> &bytes, QString &error,
+              QStringList *notes = nullptr) const;
     // "ARCHIVE:NAME", or the file's path in a folder.
     QString Describe(const TGameCopy &copy) const;
 

@@ -116,6 +116,7 @@ struct TLzssCase
     std::size_t Limit;
     std::string Expected;
     std::size_t Used;
+    bool ReadsUnwritten = false; // a reference reads the ring's last bytes before they are written
 };
 
 void PrintTo(const TLzssCase &c, std::ostream *os)
@@ -131,9 +132,11 @@ TEST_P(Lzss, UnpacksAsTheGameDoes)
 {
     const TLzssCase &c = GetParam();
     std::vector<uint8_t> out;
-    const std::size_t used = UnpackLzss(c.Packed.data(), c.Packed.size(), c.Limit, out);
+    bool unwritten = false;
+    const std::size_t used = UnpackLzss(c.Packed.data(), c.Packed.size(), c.Limit, out, &unwritten);
     EXPECT_EQ(std::string(out.begin(), out.end()), c.Expected);
     EXPECT_EQ(used, c.Used);
+    EXPECT_EQ(unwritten, c.ReadsUnwritten);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -150,7 +153,20 @@ INSTANTIATE_TEST_SUITE_P(
         // The limit stops a reference halfway.
         TLzssCase{"LimitStopsEarly", {0x01, 'q', 0xEE, 0xFF}, 4, "qqqq", 4},
         // A flag byte's items beyond the input are not read.
-        TLzssCase{"FlagItemsBeyondTheInput", {0xFF, 'z'}, 100, "z", 2}),
+        TLzssCase{"FlagItemsBeyondTheInput", {0xFF, 'z'}, 100, "z", 2},
+        // The ring's last 18 bytes start as zeros, as in the engine's first
+        // unpacking: a reference to 4078 first thing reads three of them.
+        TLzssCase{"RingEndStartsAsZeros", {0x00, 0xEE, 0xF0}, 100, std::string(3, '\0'), 3, true},
+        // One literal written at 4078, then a reference from 4080: 4079 and
+        // 4080 are read before anything was written there.
+        TLzssCase{"ReadsPastWhatWasWritten",
+                  {0x01, 'k', 0xF0, 0xF0 | 1},
+                  100,
+                  std::string("k") + std::string(4, '\0'),
+                  4,
+                  true},
+        // Reading only what was written is not reading the ring's unwritten end.
+        TLzssCase{"ReadsOnlyWhatWasWritten", {0x03, 'a', 'b', 0xEE, 0xF0}, 100, "ababa", 5}),
     [](const auto &info) { return std::string(info.param.Label); });
 
 struct THostileCase
@@ -397,6 +413,273 @@ TEST(DatOneChunks, ChunksTheGameSplitsOtherwiseAreNamed)
                                    "claims (its chunks fall short: Fallout 1 CE never ends "
                                    "reading it)");
     EXPECT_EQ(source->Caution(0).toStdString(), "");
+}
+
+struct TLookupCase
+{
+    const char *Label;
+    std::vector<std::string> Stored; // the directory's names, in this order
+    std::string Query;
+    int Found;           // the entry the engine's bisection finds, or -1
+    int Missed;          // an entry alike that it does not reach, or -1
+    const char *Warning; // what the directory's warnings say, or "" for none
+};
+
+void PrintTo(const TLookupCase &c, std::ostream *os)
+{
+    *os << c.Label;
+}
+
+class DatTwoLookup : public ::testing::TestWithParam<TLookupCase>
+{
+};
+
+TEST_P(DatTwoLookup, AnswersAsTheEnginesBisection)
+{
+    const TLookupCase &c = GetParam();
+    std::vector<TTestEntry> entries;
+    for (const std::string &name : c.Stored)
+        entries.push_back({name, Bytes(name), 0});
+    QString error;
+    auto source = openBytes(Dat2Bytes(entries, false), TSourceKind::Dat2, error);
+    ASSERT_TRUE(source) << error.toStdString();
+    EXPECT_EQ(source->Find(c.Query), c.Found);
+    EXPECT_EQ(source->FindMissed(c.Query), c.Missed);
+    const QString warnings = source->DirectoryWarnings().join(QLatin1Char('\n'));
+    if (*c.Warning == 0)
+        EXPECT_TRUE(warnings.isEmpty()) << warnings.toStdString();
+    else
+        EXPECT_TRUE(warnings.contains(QString::fromUtf8(c.Warning))) << warnings.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Directories, DatTwoLookup,
+    ::testing::Values(
+        TLookupCase{"Sorted",
+                    {"art\\a.frm", "font1.aaf", "font3.aaf", "text\\x.msg"},
+                    "FONT3.AAF",
+                    2,
+                    -1,
+                    ""},
+        // Two names alike, in stored order: the bisection lands on the second.
+        TLookupCase{"NameTwice",
+                    {"FONT3.AAF", "font3.aaf"},
+                    "font3.aaf",
+                    1,
+                    0,
+                    "test.dat: its directory holds FONT3.AAF more than once: the engine reads "
+                    "entry 1 (font3.aaf)"},
+        // Sorted as the engine compares, letters in lower case: '_' (0x5F)
+        // comes before 'b'; a compare in upper case ('B' is 0x42) goes astray.
+        TLookupCase{"LowerCaseOrder", {"a_b", "aB", "c", "d", "e"}, "A_B", 0, -1, ""},
+        // Unsorted: the bisection goes left from font5.aaf and never meets font0.aaf.
+        TLookupCase{"Unsorted",
+                    {"font9.aaf", "font1.aaf", "font5.aaf", "font0.aaf"},
+                    "font0.aaf",
+                    -1,
+                    3,
+                    "test.dat: its directory is not sorted by name (font9.aaf comes before "
+                    "font1.aaf): the engine's binary search misses names in it"},
+        TLookupCase{"UnsortedStillFindsSome",
+                    {"font9.aaf", "font1.aaf", "font5.aaf", "font0.aaf"},
+                    "font5.aaf",
+                    2,
+                    -1,
+                    "not sorted"}),
+    [](const auto &info) { return std::string(info.param.Label); });
+
+// The archive a DAT2 of `count` entries that all point at one packed range
+// makes: each alone is sound.
+TBytes sharedRanges(int count, const TBytes &packed, uint64_t size)
+{
+    TBytes data = packed, tree;
+    PutU32le(tree, uint32_t(count));
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "text\\english\\game\\m" + std::to_string(10 + i) + ".msg";
+        PutU32le(tree, uint32_t(name.size()));
+        tree.insert(tree.end(), name.begin(), name.end());
+        tree.push_back(1);
+        PutU32le(tree, uint32_t(size));
+        PutU32le(tree, uint32_t(packed.size()));
+        PutU32le(tree, 0);
+    }
+    data.insert(data.end(), tree.begin(), tree.end());
+    PutU32le(data, uint32_t(tree.size()));
+    PutU32le(data, uint32_t(data.size() + 4));
+    return data;
+}
+
+TEST(ArchiveBudget, EntriesSharingPackedBytesAreNotUnpackedAgain)
+{
+    const TBytes text = RepetitiveBytes(5000, 11);
+    const TBytes packed = ZlibPack(text);
+    QString error;
+    auto dat2 = openBytes(sharedRanges(3, packed, text.size()), TSourceKind::Dat2, error);
+    ASSERT_TRUE(dat2) << error.toStdString();
+    std::vector<uint8_t> bytes;
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_FALSE(dat2->Read(i, bytes, error));
+        EXPECT_TRUE(error.contains(QStringLiteral("its packed bytes overlap those of")))
+            << error.toStdString();
+    }
+    // Entries side by side, sharing nothing, an empty one among them, read.
+    std::vector<TTestEntry> apart = {{"a.msg", text, 1}, {"b.msg", {}, 0}, {"c.msg", text, 0}};
+    auto sound = openBytes(Dat2Bytes(apart), TSourceKind::Dat2, error);
+    ASSERT_TRUE(sound);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_TRUE(sound->Read(i, bytes, error)) << error.toStdString();
+
+    // DAT1: an entry placed over another's bytes.
+    TBytes dat1 = Dat1Bytes({{"A.TXT", text, 0x20}, {"B.TXT", text, 0x20}});
+    auto one = openBytes(dat1, TSourceKind::Dat1, error);
+    ASSERT_TRUE(one);
+    const uint64_t shift = one->Entries()[1].Offset - one->Entries()[0].Offset;
+    auto overlapping = openBytes(
+        Dat1Bytes({{"A.TXT", text, 0x20}, lying("B.TXT", text, 0x20, -1, -int64_t(shift) + 10)}),
+        TSourceKind::Dat1, error);
+    ASSERT_TRUE(overlapping);
+    EXPECT_FALSE(overlapping->Read(1, bytes, error));
+    EXPECT_TRUE(error.contains(QStringLiteral("test.dat:B.TXT: its packed bytes overlap those of "
+                                              "A.TXT")))
+        << error.toStdString();
+}
+
+TEST(ArchiveBudget, ASourceUnpacksNoMoreThanItsBudget)
+{
+    // 200 entries of 2 MiB of zeros, each in its own 2 KiB: 400 MiB from an
+    // archive of about 400 KiB. The budget stops the reads past 256 MiB and
+    // 64 bytes for each of the archive's bytes.
+    const TBytes zeros(2 << 20, 0);
+    const TBytes packed = ZlibPack(zeros);
+    std::vector<TTestEntry> entries;
+    for (int i = 0; i < 200; ++i)
+        entries.push_back(
+            {"z" + std::to_string(1000 + i), {}, 1, int64_t(zeros.size()), 0, &packed});
+    const TBytes archive = Dat2Bytes(entries);
+    QString error;
+    auto source = openBytes(archive, TSourceKind::Dat2, error);
+    ASSERT_TRUE(source);
+    const uint64_t budget = MaxEntrySize + UnpackBudgetRatio * archive.size();
+    uint64_t unpacked = 0;
+    int refused = 0;
+    std::vector<uint8_t> bytes;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (source->Read(i, bytes, error)) {
+            unpacked += bytes.size();
+            continue;
+        }
+        ++refused;
+        EXPECT_TRUE(error.contains(QStringLiteral("past its budget"))) << error.toStdString();
+    }
+    EXPECT_LE(unpacked, budget);
+    EXPECT_GT(unpacked, budget - zeros.size());
+    EXPECT_GT(refused, 0);
+
+    // A folder's gzip files: no more than their bytes can make, within the same budget.
+    QTemporaryDir dir;
+    const TBytes gz = GzipPack(zeros);
+    for (int i = 0; i < 200; ++i)
+        PutFile(dir.filePath(QStringLiteral("z%1.gz").arg(1000 + i)), gz);
+    auto folder = OpenFolder(dir.path());
+    unpacked = 0;
+    refused = 0;
+    for (std::size_t i = 0; i < folder->Entries().size(); ++i) {
+        if (folder->Read(i, bytes, error)) {
+            unpacked += bytes.size();
+            continue;
+        }
+        ++refused;
+        EXPECT_TRUE(error.contains(QStringLiteral("unpacks to more than"))) << error.toStdString();
+    }
+    EXPECT_LE(unpacked, MaxEntrySize + UnpackBudgetRatio * gz.size() * 200);
+    EXPECT_GT(unpacked, MaxEntrySize);
+    EXPECT_GT(refused, 0);
+}
+
+TEST(ArchiveBudget, ADirectoryIsReadAsFarAsItsEntriesGo)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sparse.dat"));
+    // A sparse file of nearly 4 GiB whose trailer states a directory of all
+    // but the first bytes; the directory holds one entry at its start.
+    const TBytes font = RepetitiveBytes(3000, 12);
+    const TBytes packed = ZlibPack(font);
+    const uint64_t fileSize = 0xFFFFFF00;
+    TBytes head = packed;
+    const uint64_t treeStart = head.size();
+    const uint64_t treeSize = fileSize - 8 - treeStart;
+    PutU32le(head, 1);
+    PutU32le(head, 9);
+    head.insert(head.end(), {'f', 'o', 'n', 't', '3', '.', 'a', 'a', 'f'});
+    head.push_back(1);
+    PutU32le(head, uint32_t(font.size()));
+    PutU32le(head, uint32_t(packed.size()));
+    PutU32le(head, 0);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char *>(head.data()), qint64(head.size()));
+        ASSERT_TRUE(file.resize(qint64(fileSize)));
+        ASSERT_TRUE(file.seek(qint64(fileSize - 8)));
+        TBytes trailer;
+        PutU32le(trailer, uint32_t(treeSize));
+        PutU32le(trailer, uint32_t(fileSize));
+        file.write(reinterpret_cast<const char *>(trailer.data()), 8);
+    }
+    QString error;
+    auto source = OpenGameSource(path, error);
+    ASSERT_TRUE(source) << error.toStdString();
+    ASSERT_EQ(source->Entries().size(), 1u);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(source->Read(std::size_t(source->Find("FONT3.AAF")), bytes, error))
+        << error.toStdString();
+    EXPECT_EQ(bytes, font);
+
+    // Entries that really take more than a directory is held with: refused.
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(qint64(treeStart + 4)));
+        TBytes length;
+        PutU32le(length, uint32_t(MaxDirectoryBytes));
+        file.write(reinterpret_cast<const char *>(length.data()), 4);
+    }
+    EXPECT_FALSE(OpenGameSource(path, error));
+    EXPECT_TRUE(error.contains(QStringLiteral("the directory's entries take more than 64 MiB")))
+        << error.toStdString();
+}
+
+TEST(ArchiveKinds, AnEmptyZipIsAZip)
+{
+    // The end record alone: "PK\5\6" and 18 zeros.
+    TBytes empty = {'P', 'K', 5, 6};
+    empty.resize(22, 0);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("empty.zip"));
+    PutFile(path, empty);
+    QString error;
+    auto source = OpenGameSource(path, error);
+    ASSERT_TRUE(source) << error.toStdString();
+    EXPECT_EQ(source->Kind(), TSourceKind::Zip);
+    EXPECT_TRUE(source->Entries().empty());
+}
+
+TEST(ArchiveKinds, ZipMethodsNotReadAreNamed)
+{
+    for (const int method : {9, 93}) {
+        SCOPED_TRACE(method);
+        const TBytes data = RepetitiveBytes(300, 13);
+        TTestEntry e{"font1.aaf", data, method};
+        e.Packed = &data;
+        QString error;
+        auto source = openBytes(ZipBytes({e}), TSourceKind::Zip, error);
+        ASSERT_TRUE(source) << error.toStdString();
+        std::vector<uint8_t> bytes;
+        EXPECT_FALSE(source->Read(0, bytes, error));
+        EXPECT_TRUE(error.contains(
+            QStringLiteral("test.dat:font1.aaf: packing method %1 is not read").arg(method)))
+            << error.toStdString();
+    }
 }
 
 TEST(ArchiveWriter, WritesASortedCompressedDatTwoTheReaderReadsBack)

@@ -22,8 +22,11 @@ inline void FuzzArchive(const uint8_t *data, std::size_t size, TSourceKind kind)
     check(source->Kind() == kind);
     const auto &entries = source->Entries();
     for (std::size_t i = 0; i < entries.size() && i < 64; ++i) {
+        // Only a DAT2 directory that is not sorted, or holds the name twice,
+        // hides a name from the engine's binary search, and then says so.
         const int found = source->Find(entries[i].Name);
-        check(found >= 0 &&
+        check(found >= 0 || !source->DirectoryWarnings().isEmpty());
+        check(found < 0 ||
               NormalizedName(entries[std::size_t(found)].Name) == NormalizedName(entries[i].Name));
         std::vector<uint8_t> bytes;
         error.clear();

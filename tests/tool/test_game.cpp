@@ -517,7 +517,94 @@ TEST(GameList, AWinnerThatUnpacksToAnotherSizeIsNamed)
     ASSERT_EQ(l.Warnings.count(QStringLiteral("font0.aaf")), 1u);
     EXPECT_EQ(l.Warnings.at(QStringLiteral("font0.aaf")),
               QStringList{dir.filePath(QStringLiteral("patch000.dat")) +
-                          QStringLiteral(":font0.aaf: unpacks to 2 bytes, not the 10 it claims")});
+                          QStringLiteral(":font0.aaf: unpacks to 2 bytes, not the 10 it claims; "
+                                         "the engine's read of it fails")});
+}
+
+TEST(GameList, ArchivesAreSearchedAsTheEngineSearchesThem)
+{
+    QTemporaryDir dir;
+    const QString game = dir.path();
+    // Two names alike: the engine's bisection takes the second.
+    PutFile(game + QStringLiteral("/patch000.dat"), Dat2Bytes({{"FONT3.AAF", Bytes("upper")},
+                                                               {"font3.aaf", Bytes("lower")},
+                                                               {"font1.aaf", Bytes("p1")},
+                                                               {"font9.aaf", Bytes("p9")}}));
+    // A copy whose directory says 3 bytes, whose data make 9: the engine reads 3.
+    TTestEntry lying{"font1.aaf", Bytes("c1c1c1c1c"), 1};
+    lying.ClaimedSize = 3;
+    PutFile(game + QStringLiteral("/critter.dat"), Dat2Bytes({lying}));
+    // Unsorted: the bisection never meets font0.aaf.
+    PutFile(game + QStringLiteral("/master.dat"), Dat2Bytes({{"font9.aaf", Bytes("m9")},
+                                                             {"font1.aaf", Bytes("m1")},
+                                                             {"font5.aaf", Bytes("m5")},
+                                                             {"font0.aaf", Bytes("m0")}},
+                                                            false));
+    const TRun run = RunTool(
+        {QStringLiteral("game"), game, QStringLiteral("--engine"), QStringLiteral("vanilla")});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    const QString patch = game + QStringLiteral("/patch000.dat"),
+                  critter = game + QStringLiteral("/critter.dat"),
+                  master = game + QStringLiteral("/master.dat");
+    for (const QString &line :
+         {QStringLiteral("    warning: %1: its directory holds FONT3.AAF more than once: the "
+                         "engine reads entry 2 (font3.aaf)\n")
+              .arg(patch),
+          QStringLiteral("    warning: %1: its directory is not sorted by name (font9.aaf comes "
+                         "before font1.aaf): the engine's binary search misses names in it\n")
+              .arg(master),
+          QStringLiteral("font3.aaf: %1:font3.aaf\n  warning: %1:FONT3.AAF is not used: the "
+                         "archive holds the name more than once, and the engine's binary "
+                         "search finds %1:font3.aaf\n")
+              .arg(patch),
+          QStringLiteral("font0.aaf: not found\n  warning: %1:font0.aaf is not used: the "
+                         "engine's binary search of the archive's unsorted directory does not "
+                         "reach it\n")
+              .arg(master),
+          QStringLiteral("font5.aaf: %1:font5.aaf\n").arg(master),
+          // Every copy, hidden ones too, with what the engine does with it.
+          QStringLiteral("  warning: %1:font1.aaf: unpacks to more than the 3 bytes it claims; "
+                         "the engine reads its first 3 bytes\n")
+              .arg(critter)})
+        EXPECT_TRUE(run.Out.contains(line)) << line.toStdString() << run.Out.toStdString();
+    EXPECT_TRUE(run.Out.contains(
+        QStringLiteral("font1.aaf: %1:font1.aaf\n  hides %2:font1.aaf\n").arg(patch, critter)))
+        << run.Out.toStdString();
+    // The copy the engine finds is the one extracted.
+    const QString out = dir.filePath(QStringLiteral("out"));
+    const TRun extract = RunTool({QStringLiteral("game"), game, QStringLiteral("--engine"),
+                                  QStringLiteral("vanilla"), QStringLiteral("--extract"),
+                                  QStringLiteral("FONT3.AAF"), QStringLiteral("-o"), out});
+    ASSERT_EQ(extract.Status, 0) << extract.Err.toStdString();
+    EXPECT_EQ(GetFile(out + QStringLiteral("/font3.aaf")), Bytes("lower"));
+}
+
+TEST(GameList, ZipMethodsNotReadAndTheEmptyZip)
+{
+    QTemporaryDir dir;
+    buildCeZip(dir.path());
+    const TBytes data = RepetitiveBytes(300, 14);
+    TTestEntry deflate64{"font8.aaf", data, 9};
+    deflate64.Packed = &data;
+    TTestEntry other{"font7.aaf", data, 93};
+    other.Packed = &data;
+    PutFile(dir.filePath(QStringLiteral("mods/lang.zip")), ZipBytes({deflate64, other}));
+    // The end record alone.
+    TBytes empty = {'P', 'K', 5, 6};
+    empty.resize(22, 0);
+    PutFile(dir.filePath(QStringLiteral("mods/empty.zip")), empty);
+    writeText(dir.filePath(QStringLiteral("mods/mods_order.txt")), "lang.zip\nempty.zip\n");
+    TListing l = listing(dir.path(), {});
+    EXPECT_TRUE(l.Sources.contains(QStringLiteral("zip mods/empty.zip")))
+        << l.Sources.join(QLatin1Char(',')).toStdString();
+    const QString zip = dir.filePath(QStringLiteral("mods/lang.zip"));
+    EXPECT_TRUE(l.Warnings[QStringLiteral("font8.aaf")].contains(
+        zip + QStringLiteral(":font8.aaf: packing method 9 is not read (only stored and deflate)")))
+        << l.Warnings[QStringLiteral("font8.aaf")].join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(l.Warnings[QStringLiteral("font7.aaf")].contains(
+        zip +
+        QStringLiteral(":font7.aaf: packing method 93 is not read (only stored and deflate)")))
+        << l.Warnings[QStringLiteral("font7.aaf")].join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(GameList, BadEngineAndMissingFolder)
@@ -595,6 +682,35 @@ TEST(GameExtract, DatOneLzssEntriesComeBackWhole)
                               QStringLiteral("font7.aaf"), QStringLiteral("-o"), out});
     ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
     EXPECT_EQ(GetFile(out + QStringLiteral("/FONT7.AAF")), fo1Font());
+}
+
+TEST(GameExtract, ADatOneEntryReadingTheRingsUnwrittenEndIsNamed)
+{
+    QTemporaryDir dir;
+    writeText(dir.filePath(QStringLiteral("fallout.cfg")), "[system]\nlanguage=english\n");
+    // A reference to 4078 first thing: three bytes the stream never wrote.
+    static const TBytes packed = {0x00, 0xEE, 0xF0};
+    TTestEntry font{"FONT2.AAF", {}, 0x10, 3};
+    font.Packed = &packed;
+    PutFile(dir.filePath(QStringLiteral("master.dat")),
+            Dat1Bytes({font, {"FONT4.AAF", fo1Font(), 0x10}}));
+    const QString out = dir.filePath(QStringLiteral("out"));
+    const TRun run = RunTool({QStringLiteral("game"), dir.path(), QStringLiteral("--extract"),
+                              QStringLiteral("font2.aaf"), QStringLiteral("font4.aaf"),
+                              QStringLiteral("-o"), out});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    // As the engine's first unpacking has them: zeros.
+    EXPECT_EQ(GetFile(out + QStringLiteral("/FONT2.AAF")), TBytes(3, 0));
+    EXPECT_EQ(GetFile(out + QStringLiteral("/FONT4.AAF")), fo1Font());
+    const QString note = dir.filePath(QStringLiteral("master.dat")) +
+                         QStringLiteral(":FONT2.AAF: reads the last 18 bytes of the LZSS ring "
+                                        "before it writes them");
+    EXPECT_EQ(run.Err.count(note), 1) << run.Err.toStdString();
+    EXPECT_EQ(run.Err.count(QStringLiteral("LZSS ring")), 1) << run.Err.toStdString();
+    // The listing says it of the copy too.
+    TListing l = listing(dir.path(), {});
+    ASSERT_EQ(l.Warnings[QStringLiteral("font2.aaf")].size(), 1);
+    EXPECT_TRUE(l.Warnings[QStringLiteral("font2.aaf")][0].startsWith(note));
 }
 
 TEST(GameExtract, NamesLeadingOutsideTheFolderAreRefused)

@@ -1,8 +1,10 @@
 // Inputs made to hurt the readers, run through aaftool as an attacker would:
 // bitmaps FreeType hands back without pixels or packed several to a byte,
 // tables that announce gigabytes, pipes and devices behind links, reports of
-// millions of lines, names that forge report lines. Each must end in a clear
+// millions of lines, names that forge report lines, archives whose entries
+// share one bomb or whose directory states gigabytes. Each must end in a clear
 // message or a right result, within bounded memory, and write nothing when it fails.
+#include "../core/ArchiveFixtures.h"
 #include "../core/Fixtures.h"
 #include "FonFile.h"
 
@@ -627,5 +629,203 @@ TEST_F(Hostile, ScanGoesOnWithTheThreadsItIsGiven)
         const TRun run = scan(c.Threads, c.StartsAllowed, c.Mebibytes);
         EXPECT_EQ(run.Status, one.Status) << run.Err.toStdString();
         EXPECT_EQ(run.Out, one.Out);
+    }
+}
+
+namespace {
+
+// 200 MiB of zeros, packed as a DAT2 entry, a ZIP entry and a gzip file are.
+const TBytes &zeroBomb(int form)
+{
+    static const TBytes zeros(200 << 20, 0);
+    static const TBytes zlib = ZlibPack(zeros), raw = RawDeflate(zeros), gzip = GzipPack(zeros);
+    return form == 0 ? zlib : form == 1 ? raw : gzip;
+}
+
+// A DAT2 whose `count` texts all point at one packed range of 200 MiB of zeros.
+TBytes sharedBombs(int count)
+{
+    const TBytes &packed = zeroBomb(0);
+    TBytes data = packed, tree;
+    PutU32le(tree, uint32_t(count));
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "text\\english\\game\\m" + std::to_string(10 + i) + ".msg";
+        PutU32le(tree, uint32_t(name.size()));
+        tree.insert(tree.end(), name.begin(), name.end());
+        tree.push_back(1);
+        PutU32le(tree, 200u << 20);
+        PutU32le(tree, uint32_t(packed.size()));
+        PutU32le(tree, 0);
+    }
+    data.insert(data.end(), tree.begin(), tree.end());
+    PutU32le(data, uint32_t(tree.size()));
+    PutU32le(data, uint32_t(data.size() + 4));
+    return data;
+}
+
+// A sparse DAT2 of nearly 4 GiB whose trailer states a directory of nearly
+// all of it; the directory holds `font` as font3.aaf at its start.
+void writeSparseDat(const QString &path, const TBytes &font)
+{
+    const TBytes packed = ZlibPack(font);
+    const uint64_t fileSize = 0xFFFFFF00;
+    TBytes head = packed;
+    const uint64_t treeSize = fileSize - 8 - head.size();
+    PutU32le(head, 1);
+    const std::string name = "font3.aaf";
+    PutU32le(head, uint32_t(name.size()));
+    head.insert(head.end(), name.begin(), name.end());
+    head.push_back(1);
+    PutU32le(head, uint32_t(font.size()));
+    PutU32le(head, uint32_t(packed.size()));
+    PutU32le(head, 0);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char *>(head.data()), qint64(head.size()));
+    ASSERT_TRUE(file.resize(qint64(fileSize)));
+    ASSERT_TRUE(file.seek(qint64(fileSize - 8)));
+    TBytes trailer;
+    PutU32le(trailer, uint32_t(treeSize));
+    PutU32le(trailer, uint32_t(fileSize));
+    file.write(reinterpret_cast<const char *>(trailer.data()), 8);
+}
+
+// A DAT2 whose directory holds a million entries in about 57 MB: sound,
+// and more than a small address space can hold.
+TBytes millionEntries()
+{
+    TBytes tree;
+    const uint32_t count = 1000000;
+    tree.reserve(4 + std::size_t(count) * 57);
+    PutU32le(tree, count);
+    for (uint32_t i = 0; i < count; ++i) {
+        std::string name = "art\\critters\\many\\entry" + std::to_string(10000000 + i) + ".frm";
+        name.resize(40, 'x');
+        PutU32le(tree, uint32_t(name.size()));
+        tree.insert(tree.end(), name.begin(), name.end());
+        tree.push_back(0);
+        PutU32le(tree, 0);
+        PutU32le(tree, 0);
+        PutU32le(tree, 0);
+    }
+    TBytes out = tree;
+    PutU32le(out, uint32_t(tree.size()));
+    PutU32le(out, uint32_t(out.size() + 4));
+    return out;
+}
+
+struct TBudgetCase
+{
+    const char *Label;
+    std::function<void(const QString &game)> Build; // beside an empty critter.dat
+    QStringList Args;                               // after the game folder
+    rlim_t Limit;                                   // MiB of address space
+    int Status;
+    const char *Message; // in what it says, after the game folder
+    int Times;           // how often
+};
+
+} // namespace
+
+TEST_F(Hostile, ArchivesUnpackWithinABudgetAndTheMemoryThereIs)
+{
+    const std::vector<uint8_t> aaf = ExampleBytes();
+    const QString font = write(
+        "f.aaf", QByteArray(reinterpret_cast<const char *>(aaf.data()), qsizetype(aaf.size())));
+    const TBudgetCase cases[] = {
+        // Twenty texts of one packed range: none unpacked, each named.
+        {"SharedRangesListed",
+         [](const QString &game) {
+             PutFile(game + QStringLiteral("/master.dat"), sharedBombs(20));
+         },
+         {QStringLiteral("--texts")},
+         512,
+         0,
+         "its packed bytes overlap those of",
+         20},
+        {"SharedRangesScanned",
+         [](const QString &game) {
+             PutFile(game + QStringLiteral("/master.dat"), sharedBombs(20));
+         },
+         {QStringLiteral("scan")},
+         0,
+         5,
+         "its packed bytes overlap those of",
+         20},
+        // A directory stated at 4 GiB is read as far as its one entry goes.
+        {"SparseDirectoryListed",
+         [&](const QString &game) { writeSparseDat(game + QStringLiteral("/master.dat"), aaf); },
+         {},
+         256,
+         0,
+         "/master.dat:font3.aaf\n",
+         1},
+        {"SparseDirectoryInfo",
+         [&](const QString &game) { writeSparseDat(game + QStringLiteral("/master.dat"), aaf); },
+         {QStringLiteral("info"), QStringLiteral("font3.aaf")},
+         256,
+         0,
+         "/master.dat:font3.aaf: loaded",
+         1},
+        // Sound entries larger than the memory there is: named as not read.
+        {"ZipEntryLargerThanMemory",
+         [](const QString &game) {
+             PutFile(game + QStringLiteral("/master.dat"), Dat2Bytes({}));
+             PutFile(game + QStringLiteral("/mods/mods_order.txt"), Bytes("big.zip\n"));
+             TTestEntry e{"font6.aaf", {}, 8, 200 << 20};
+             e.Packed = &zeroBomb(1);
+             PutFile(game + QStringLiteral("/mods/big.zip"), ZipBytes({e}));
+         },
+         {QStringLiteral("--engine"), QStringLiteral("ce")},
+         256,
+         0,
+         "/mods/big.zip:font6.aaf: not enough memory to read it (it claims 209715200 bytes); "
+         "skipped",
+         1},
+        // A directory larger than the memory there is: that archive skipped, the rest read.
+        {"DirectoryLargerThanMemory",
+         [](const QString &game) {
+             PutFile(game + QStringLiteral("/master.dat"), millionEntries());
+             PutFile(game + QStringLiteral("/data/font1.aaf"), Bytes("d1"));
+         },
+         {},
+         128,
+         0,
+         "/master.dat: not enough memory to read its directory; the archive is skipped",
+         1},
+        {"GzipFileLargerThanMemory",
+         [](const QString &game) {
+             PutFile(game + QStringLiteral("/master.dat"), Dat2Bytes({}));
+             PutFile(game + QStringLiteral("/data/font5.aaf"), zeroBomb(2));
+         },
+         {QStringLiteral("info"), QStringLiteral("font5.aaf")},
+         256,
+         5,
+         "/data/font5.aaf: not enough memory to read it",
+         1},
+    };
+    for (const TBudgetCase &c : cases) {
+        SCOPED_TRACE(c.Label);
+        QTemporaryDir dir;
+        const QString game = dir.filePath(QStringLiteral("game"));
+        PutFile(game + QStringLiteral("/critter.dat"), Dat2Bytes({}));
+        c.Build(game);
+        QStringList args;
+        if (c.Args.value(0) == QLatin1String("scan"))
+            args << QStringLiteral("scan") << font << QStringLiteral("--game") << game;
+        else if (c.Args.value(0) == QLatin1String("info"))
+            args << QStringLiteral("info") << QStringLiteral("--game") << game << c.Args[1];
+        else
+            args << QStringLiteral("game") << game << c.Args;
+        if (!args.contains(QStringLiteral("--engine")))
+            args << QStringLiteral("--engine") << QStringLiteral("vanilla");
+        // The scan starts a thread per processor, which a limit would count.
+        const TRun run = RunTool(args, c.Limit != 0 ? AddressSpace(c.Limit) : nullptr);
+        EXPECT_EQ(run.Status, c.Status) << run.Err.toStdString() << run.Out.toStdString();
+        const QString said = run.Out + run.Err;
+        const QString message = QString::fromUtf8(c.Message);
+        EXPECT_EQ(said.count(message.startsWith(QLatin1Char('/')) ? game + message : message),
+                  c.Times)
+            << said.toStdString();
     }
 }

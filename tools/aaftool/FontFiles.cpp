@@ -86,8 +86,11 @@ std::vector<uint8_t> fontArgumentBytesOrFail(const QCommandLineParser &parser, c
     described = install.Describe(*file.Winner);
     std::vector<uint8_t> bytes;
     QString error;
-    if (!install.Read(*file.Winner, bytes, error))
+    QStringList notes;
+    if (!install.Read(*file.Winner, bytes, error, &notes))
         throw TToolError{BadFormat, error};
+    for (const QString &n : notes)
+        warn(n);
     size = int64_t(bytes.size());
     return bytes;
 }

@@ -40,26 +40,25 @@ QJsonObject copyJson(const TGameCopy &copy, const TGameInstall &install)
                                        : QString::fromUtf8(n.data(), qsizetype(n.size()))}};
 }
 
-// Reads the winner to see that it unpacks as its entry claims; a failure
-// becomes one of the file's warnings, and so does what the game does wrong
-// with any of the copies.
+// Reads every copy to see that it unpacks as its entry claims; a failure,
+// with what the engine does with the copy, becomes one of the file's warnings,
+// and so does what the game does wrong with any of the copies.
 void checkCopies(const TGameInstall &install, TGameFile &file)
 {
-    if (file.Winner) {
-        std::vector<uint8_t> bytes;
+    std::vector<uint8_t> bytes;
+    auto check = [&](const TGameCopy &copy) {
         QString error;
-        if (!install.Read(*file.Winner, bytes, error))
+        if (!install.Read(copy, bytes, error, &file.Warnings))
             file.Warnings << error;
-    }
-    std::vector<TGameCopy> copies = file.Hidden;
-    if (file.Winner)
-        copies.insert(copies.begin(), *file.Winner);
-    for (const TGameCopy &c : copies) {
         const QString caution =
-            install.Sources()[std::size_t(c.Source)]->Caution(std::size_t(c.Entry));
+            install.Sources()[std::size_t(copy.Source)]->Caution(std::size_t(copy.Entry));
         if (!caution.isEmpty())
             file.Warnings << caution;
-    }
+    };
+    if (file.Winner)
+        check(*file.Winner);
+    for (const TGameCopy &c : file.Hidden)
+        check(c);
 }
 
 // The path below the output folder that a stored name leads to; empty, with
@@ -145,8 +144,10 @@ int listFiles(const TGameInstall &install, bool texts, bool json)
     if (json) {
         QJsonArray sourceArray;
         for (const auto &s : sources)
-            sourceArray.append(QJsonObject{{QStringLiteral("kind"), SourceKindName(s->Kind())},
-                                           {QStringLiteral("path"), s->Path()}});
+            sourceArray.append(QJsonObject{
+                {QStringLiteral("kind"), SourceKindName(s->Kind())},
+                {QStringLiteral("path"), s->Path()},
+                {QStringLiteral("warnings"), QJsonArray::fromStringList(s->DirectoryWarnings())}});
         QJsonArray fileArray;
         for (const TGameFile &f : files) {
             QJsonArray hidden;
@@ -172,11 +173,14 @@ int listFiles(const TGameInstall &install, bool texts, bool json)
                                 ? QString()
                                 : QStringLiteral(" (guessed: %1)").arg(install.EngineReason()),
                             install.Language());
-    for (std::size_t i = 0; i < sources.size(); ++i)
+    for (std::size_t i = 0; i < sources.size(); ++i) {
         text += QStringLiteral("  %1 %2 %3\n")
                     .arg(i)
                     .arg(SourceKindName(sources[i]->Kind()), -6)
                     .arg(sources[i]->Path());
+        for (const QString &w : sources[i]->DirectoryWarnings())
+            text += QStringLiteral("    warning: %1\n").arg(w);
+    }
     for (const TGameFile &f : files) {
         text += QStringLiteral("%1: %2\n")
                     .arg(QString::fromStdString(f.Name),
@@ -233,11 +237,14 @@ int extract(const TGameInstall &install, const QStringList &names, bool all, con
         }
         std::vector<uint8_t> bytes;
         QString error;
-        if (!install.Read(*f.Winner, bytes, error)) {
+        QStringList notes;
+        if (!install.Read(*f.Winner, bytes, error, &notes)) {
             warn(error);
             status = BadFormat;
             continue;
         }
+        for (const QString &n : notes)
+            warn(n);
         if (dryRun) {
             out(QStringLiteral("would write %1 (%2 bytes) from %3\n")
                     .arg(target)
