@@ -109,11 +109,13 @@ std::unique_ptr<TGameSource> OpenArchive(std::unique_ptr<TByteReader> reader, TS
                                          const QString &path, QString &error);
 // A folder read as a source (names below it matched without regard to case;
 // gzip-compressed files read unpacked), listed on first use, at most two
-// million files deep.
-std::unique_ptr<TGameSource> OpenFolder(const QString &path);
-// A file or a folder: a folder is read as one, a file as the archive its
-// content shows. Null with the reason in `error` otherwise.
-std::unique_ptr<TGameSource> OpenGameSource(const QString &path, QString &error);
+// million files deep. A file whose links lead outside `root` (the folder
+// itself when empty) is listed but not read: its reading names where it leads.
+std::unique_ptr<TGameSource> OpenFolder(const QString &path, const QString &root = {});
+// A file or a folder: a folder is read as one (within `root`, as OpenFolder),
+// a file as the archive its content shows. Null with the reason in `error` otherwise.
+std::unique_ptr<TGameSource> OpenGameSource(const QString &path, QString &error,
+                                            const QString &root = {});
 
 // Unpacks one LZSS stream of the game's kind (a 4096-byte ring of spaces,
 // writing from 4078) from `in`, appending to `out` until the input ends or
