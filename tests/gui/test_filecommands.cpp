@@ -675,6 +675,33 @@ private Q_SLOTS:
             Form1->New1->trigger();
         }
     }
+
+    // A pipe where fallout2.cfg, ddraw.ini or mods_order.txt belongs is not
+    // waited for: the dialog lists the install's fonts at once.
+    void gameDialogDoesNotWaitForAPipe()
+    {
+        const QString game = path("piped");
+        auto font = NewFont();
+        Draw(*font, 65, {"#"});
+        RecomputeOffsets(*font);
+        const std::vector<uint8_t> bytes = SerializeFont(*font);
+        PutFile(QDir(game).filePath(QStringLiteral("master.dat")),
+                Dat2Bytes({{"font3.aaf", TBytes(bytes.begin(), bytes.end())}}));
+        QDir().mkpath(game + QStringLiteral("/mods"));
+        for (const char *name : {"fallout2.cfg", "ddraw.ini", "mods/mods_order.txt"})
+            QCOMPARE(
+                ::mkfifo(
+                    QFile::encodeName(QDir(game).filePath(QString::fromUtf8(name))).constData(),
+                    0600),
+                0);
+        TGameFontDialog dialog(Form1);
+        dialog.FolderEdit->setText(game);
+        QVERIFY(dialog.ReadInstall());
+        const auto found =
+            dialog.FontList->findItems(QStringLiteral("font3.aaf"), Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found[0]->text(1), QStringLiteral("master.dat:font3.aaf"));
+    }
 };
 
 QTEST_MAIN(TestFileCommands)
