@@ -739,6 +739,10 @@ Yes: into the patch folder, No: somewhere else.</translation>
         <translation>none</translation>
     </message>
     <message>
+        <source>Движок: %1, язык: %2. Папка патчей указана вне папки игры: сохранение спросит, куда записать шрифт.</source>
+        <translation>Engine: %1, language: %2. The patch folder lies outside the game folder: a save asks where to write the font.</translation>
+    </message>
+    <message>
         <source>Движок: %1, язык: %2. Сохранение кладёт шрифт в папку %3.</source>
         <translation>Engine: %1, language: %2. A save puts the font into the folder %3.</translation>
     </message>

@@ -171,3 +171,40 @@ bool IsRegularFile(const QString &path, QString *why)
                    : QStringLiteral("not a regular file (a pipe, a device or a socket)");
     return false;
 }
+
+QString ResolvedPath(const QString &path)
+{
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(NativePath(path), error);
+    if (error)
+        return path;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(absolute, error);
+    return FromNativePath(error ? absolute.lexically_normal() : resolved);
+}
+
+bool IsInsideFolder(const QString &path, const QString &folder)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path absolute = fs::absolute(NativePath(path), error);
+    if (error)
+        return false;
+    for (fs::path at = absolute; at.has_relative_path(); at = at.parent_path()) {
+        std::error_code e;
+        if (fs::is_symlink(fs::symlink_status(at, e)) && !fs::exists(at, e))
+            return false;
+    }
+    const fs::path resolved = NativePath(ResolvedPath(path));
+    const fs::path root = NativePath(ResolvedPath(folder));
+    auto r = root.begin();
+    auto p = resolved.begin();
+    for (; r != root.end(); ++r) {
+        // A trailing separator makes an empty last element.
+        if (r->empty())
+            continue;
+        if (p == resolved.end() || *p != *r)
+            return false;
+        ++p;
+    }
+    return true;
+}

@@ -27,6 +27,15 @@ QString FromNativePath(const std::filesystem::path &path);
 // reason when it cannot be told). Pipes, devices and sockets are not.
 bool IsRegularFile(const QString &path, QString *why = nullptr);
 
+// The path as the system resolves it: absolute, the links of the part that
+// exists followed, `.` and `..` taken where they stand.
+QString ResolvedPath(const QString &path);
+
+// Whether `path`, its links followed, is `folder` or lies below it (the
+// folder's links followed too). A link that names nothing counts as leading
+// outside: it could be made to lead anywhere.
+bool IsInsideFolder(const QString &path, const QString &folder);
+
 // Makes standard output carry bytes as they are: on Windows, where it
 // translates line feeds by default, it is switched to binary; elsewhere it
 // is binary already. The one place for that platform's call.

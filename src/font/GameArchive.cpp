@@ -1,5 +1,7 @@
 #include "GameArchive.h"
 
+#include "FileAccess.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -798,7 +800,10 @@ private:
 class FolderSource final : public TGameSource
 {
 public:
-    explicit FolderSource(const QString &path) : TGameSource(TSourceKind::Folder, path) {}
+    FolderSource(const QString &path, const QString &root)
+        : TGameSource(TSourceKind::Folder, path), root(root.isEmpty() ? path : root)
+    {
+    }
 
     void List() const override
     {
@@ -821,6 +826,12 @@ public:
                    uint64_t allowance, uint64_t &input) const override
     {
         const QString what = Describe(i);
+        // A link that leads out of the install is not followed.
+        if (!IsInsideFolder(what, root)) {
+            error = QStringLiteral("%1: a link leading outside %2 (to %3), not followed")
+                        .arg(what, root, ResolvedPath(what));
+            return false;
+        }
         QFile file(what);
         // Reads go where they are asked to, without Qt's buffer in between.
         if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
@@ -856,6 +867,9 @@ public:
         bytes = std::move(raw);
         return true;
     }
+
+private:
+    QString root;
 };
 
 } // namespace
@@ -1163,18 +1177,19 @@ std::unique_ptr<TGameSource> OpenArchive(std::unique_ptr<TByteReader> reader, TS
     }
 }
 
-std::unique_ptr<TGameSource> OpenFolder(const QString &path)
+std::unique_ptr<TGameSource> OpenFolder(const QString &path, const QString &root)
 {
-    return std::make_unique<FolderSource>(path);
+    return std::make_unique<FolderSource>(path, root);
 }
 
-std::unique_ptr<TGameSource> OpenGameSource(const QString &path, QString &error, bool *outOfMemory)
+std::unique_ptr<TGameSource> OpenGameSource(const QString &path, QString &error,
+                                            const QString &root, bool *outOfMemory)
 {
     if (outOfMemory)
         *outOfMemory = false;
     const QFileInfo info(path);
     if (info.isDir())
-        return OpenFolder(path);
+        return OpenFolder(path, root);
     if (!info.isFile()) {
         error = QStringLiteral("%1: neither a file nor a folder").arg(path);
         return nullptr;

@@ -165,12 +165,14 @@ std::unique_ptr<TGameSource> OpenArchive(std::unique_ptr<TByteReader> reader, TS
                                          bool *outOfMemory = nullptr);
 // A folder read as a source (names below it matched without regard to case;
 // gzip-compressed files read unpacked), listed on first use, at most two
-// million files deep.
-std::unique_ptr<TGameSource> OpenFolder(const QString &path);
-// A file or a folder: a folder is read as one, a file as the archive its
-// content shows. Null with the reason in `error` otherwise.
+// million files deep. A file whose links lead outside `root` (the folder
+// itself when empty) is listed but not read: its reading names where it leads.
+std::unique_ptr<TGameSource> OpenFolder(const QString &path, const QString &root = {});
+// A file or a folder: a folder is read as one (within `root`, as OpenFolder),
+// a file as the archive its content shows. Null with the reason in `error` otherwise;
+// `outOfMemory` as OpenArchive's.
 std::unique_ptr<TGameSource> OpenGameSource(const QString &path, QString &error,
-                                            bool *outOfMemory = nullptr);
+                                            const QString &root = {}, bool *outOfMemory = nullptr);
 
 // Unpacks one LZSS stream of the game's kind (a 4096-byte ring whose first
 // 4078 bytes are spaces and whose last 18 are zeros, as the engine's first

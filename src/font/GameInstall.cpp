@@ -1,5 +1,7 @@
 #include "GameInstall.h"
 
+#include "FileAccess.h"
+
 #include <algorithm>
 #include <map>
 #include <set>
@@ -44,6 +46,20 @@ TIni readIni(const QString &path)
         ini[section][line.left(eq).trimmed().toLower()] = value.trimmed();
     }
     return ini;
+}
+
+// Whether a configuration file is there to be read: a regular file (a link
+// counts as what it names); a pipe or a device could keep the reading waiting
+// for ever. Anything else there is named in `notes`.
+bool configReadable(const QString &path, QStringList &notes)
+{
+    QString why;
+    if (path.isEmpty() || IsRegularFile(path, &why))
+        return !path.isEmpty();
+    const QString note = QStringLiteral("%1: not read, %2").arg(path, why);
+    if (!notes.contains(note))
+        notes << note;
+    return false;
 }
 
 QString iniValue(const TIni &ini, const char *section, const char *key, const QString &fallback)
@@ -128,6 +144,15 @@ bool IsGameFontName(const QString &name)
     return m.captured(2).compare(QLatin1String("aaf"), Qt::CaseInsensitive) == 0 ? n <= 15 : n <= 9;
 }
 
+bool IsLanguageName(const QString &name)
+{
+    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) &&
+           !name.contains(QLatin1Char('\\')) && name != QLatin1String(".") &&
+           name != QLatin1String("..") && !drive.match(name).hasMatch() &&
+           std::none_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x20; });
+}
+
 std::vector<std::string> GameFontNames()
 {
     std::vector<std::string> names;
@@ -165,6 +190,15 @@ QString FindIgnoringCase(const QString &dir, const QString &name)
     return at;
 }
 
+void TGameInstall::noteOutside(const QString &configured, const QString &path)
+{
+    const QString note =
+        QStringLiteral("%1 leads outside the game folder (to %2): not read, nothing written there")
+            .arg(configured, ResolvedPath(path));
+    if (!notes.contains(note))
+        notes << note;
+}
+
 void TGameInstall::addSource(const QString &path, bool required, QString &error)
 {
     if (!error.isEmpty())
@@ -173,6 +207,10 @@ void TGameInstall::addSource(const QString &path, bool required, QString &error)
     if (found.isEmpty()) {
         if (required)
             notes << QStringLiteral("%1 is missing").arg(QDir(dir).filePath(path));
+        return;
+    }
+    if (!IsInsideFolder(found, dir)) {
+        noteOutside(QDir(dir).filePath(path), found);
         return;
     }
     const QFileInfo info(found);
@@ -191,7 +229,7 @@ void TGameInstall::addSource(const QString &path, bool required, QString &error)
         }
     }
     bool outOfMemory = false;
-    auto source = OpenGameSource(found, error, &outOfMemory);
+    auto source = OpenGameSource(found, error, dir, &outOfMemory);
     if (!source && outOfMemory) {
         // The rest of the install can still be read.
         notes << QStringLiteral("%1; the archive is skipped").arg(error);
@@ -235,10 +273,19 @@ bool TGameInstall::Open(const QString &gameDir, std::optional<TEngine> given,
         engine = TEngine::Vanilla;
         engineReason = QStringLiteral("no ddraw.ini, ce.dat or fallout.cfg");
     }
-    const TIni cfg = readIni(engine == TEngine::Fo1 && !cfg1.isEmpty() ? cfg1 : cfg2);
+    const QString cfgFile = engine == TEngine::Fo1 && !cfg1.isEmpty() ? cfg1 : cfg2;
+    const TIni cfg = configReadable(cfgFile, notes) ? readIni(cfgFile) : TIni{};
     language = givenLanguage.isEmpty()
                    ? iniValue(cfg, "system", "language", QStringLiteral("english"))
                    : givenLanguage;
+    // The language names folders the engine reads and a save writes into.
+    if (!IsLanguageName(language)) {
+        error = QStringLiteral("%1the language '%2' is not a name (a folder's name, without "
+                               "'/', '\\', '..' or a drive letter)")
+                    .arg(givenLanguage.isEmpty() ? cfgFile + QStringLiteral(": ") : QString(),
+                         language);
+        return false;
+    }
 
     const QString masterDat = iniValue(cfg, "system", "master_dat", QStringLiteral("master.dat"));
     const QString masterPatches = iniValue(cfg, "system", "master_patches", QStringLiteral("data"));
@@ -255,6 +302,10 @@ bool TGameInstall::Open(const QString &gameDir, std::optional<TEngine> given,
                 ? found
                 : QDir(dir).filePath(
                       QString(masterPatches).replace(QLatin1Char('\\'), QLatin1Char('/')));
+        if (!IsInsideFolder(patchFolder, dir)) {
+            noteOutside(QDir(dir).filePath(masterPatches), patchFolder);
+            patchFolder.clear();
+        }
     }
 
     // patchNNN.dat, the highest number first.
@@ -303,7 +354,7 @@ bool TGameInstall::Open(const QString &gameDir, std::optional<TEngine> given,
         QStringList names;
         if (!order.isEmpty()) {
             QFile file(order);
-            if (file.open(QIODevice::ReadOnly))
+            if (configReadable(order, notes) && file.open(QIODevice::ReadOnly))
                 for (const QByteArray &raw : file.read(1 << 20).split('\n')) {
                     const QString line = QString::fromLatin1(raw).trimmed();
                     if (!line.isEmpty() && !line.startsWith(QLatin1Char(';')) &&
@@ -340,7 +391,7 @@ bool TGameInstall::Open(const QString &gameDir, std::optional<TEngine> given,
         addSource(masterPatches, false, error);
         addSource(critterPatches, false, error);
         addMods();
-        const TIni ini = readIni(ddraw);
+        const TIni ini = configReadable(ddraw, notes) ? readIni(ddraw) : TIni{};
         std::map<int, QString, std::greater<>> extra;
         if (const auto s = ini.find(QStringLiteral("extrapatches")); s != ini.end()) {
             static const QRegularExpression key(QStringLiteral("^patchfile(\\d{1,2})$"));
@@ -521,6 +572,16 @@ bool TGameInstall::Read(const TGameCopy &copy, std::vector<uint8_t> &bytes, QStr
 QString TGameInstall::Describe(const TGameCopy &copy) const
 {
     return sources.at(std::size_t(copy.Source))->Describe(std::size_t(copy.Entry));
+}
+
+QString TGameInstall::InGameFolder(const QString &path) const
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const QString relative = QDir(QFileInfo(dir).absoluteFilePath()).relativeFilePath(absolute);
+    return relative == QLatin1String("..") || relative.startsWith(QLatin1String("../")) ||
+                   QDir::isAbsolutePath(relative)
+               ? absolute
+               : relative;
 }
 
 QString TGameInstall::InstallPath(const std::string &fontName) const

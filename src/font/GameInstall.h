@@ -42,7 +42,11 @@ class TGameInstall
 public:
     // Builds the chain of `dir` for `engine` (guessed from the folder when
     // empty) and `language` (from fallout2.cfg, "english" by default, when
-    // empty). False with the reason when an archive of the chain cannot be read.
+    // empty). False with the reason when an archive of the chain cannot be
+    // read or the language is no name (IsLanguageName). A source that the
+    // configuration places outside the game folder (its links followed) is
+    // named in Notes() and not read; so is a configuration file that is not
+    // a regular file.
     bool Open(const QString &dir, std::optional<TEngine> engine, const QString &language,
               QString &error);
 
@@ -62,8 +66,14 @@ public:
     bool SearchesOwnFolder() const { return engine != TEngine::Fo1; }
     // What was noticed while building the chain (a mod listed but missing ...).
     const QStringList &Notes() const { return notes; }
-    // The folder where the engine's master patches live (may not exist yet).
+    // The folder where the engine's master patches live (may not exist yet);
+    // empty when the configuration places it outside the game folder, where
+    // nothing is written.
     const QString &PatchFolder() const { return patchFolder; }
+    // A path below the game folder as named from there ("data/font3.aaf"),
+    // however the folder was given (relative, through a link); any other
+    // path made absolute.
+    QString InGameFolder(const QString &path) const;
 
     // The names the engine tries for `name`, first to last: for a font, its
     // language folders as this engine builds them, then the plain name; for
@@ -94,6 +104,7 @@ public:
 
 private:
     void addSource(const QString &path, bool required, QString &error);
+    void noteOutside(const QString &configured, const QString &path);
 
     QString dir;
     TEngine engine = TEngine::Vanilla;
@@ -108,6 +119,9 @@ private:
 // Whether `name` is one of the fonts the game looks for: font0.aaf to
 // font15.aaf, font0.fon to font9.fon (any letter case).
 bool IsGameFontName(const QString &name);
+// Whether `name` can be a language: the name of one folder (not empty, no
+// '/', '\', '.', '..', drive letter or control character).
+bool IsLanguageName(const QString &name);
 // Those names, in the engine's spelling: the AAF fonts, then the FON fonts.
 std::vector<std::string> GameFontNames();
 

@@ -27,9 +27,11 @@ const QString LanguageKey = QStringLiteral("GameFonts/Language");
 QString TGameFontDialog::describe(const TGameCopy &copy) const
 {
     // Inside the game folder, named from there: "master.dat:font3.aaf", "data/font3.aaf".
+    const TGameSource &source = *FInstall.Sources().at(std::size_t(copy.Source));
     const QString described = FInstall.Describe(copy);
-    const QString relative = QDir(FInstall.Dir()).relativeFilePath(described);
-    return relative.startsWith(QLatin1String("..")) ? described : relative;
+    if (source.Kind() == TSourceKind::Folder)
+        return FInstall.InGameFolder(described);
+    return FInstall.InGameFolder(source.Path()) + described.mid(source.Path().size());
 }
 
 TGameFontDialog::TGameFontDialog(QWidget *parent) : QDialog(parent)
@@ -139,9 +141,15 @@ bool TGameFontDialog::ReadInstall()
         if (!file.Warnings.isEmpty())
             item->setToolTip(0, file.Warnings.join(QLatin1Char('\n')));
     }
-    InfoLabel->setText(tr("Движок: %1, язык: %2. Сохранение кладёт шрифт в папку %3.")
-                           .arg(EngineName(FInstall.Engine()), FInstall.Language(),
-                                QDir::toNativeSeparators(FInstall.PatchFolder())));
+    // A patch folder that the configuration places outside the game is none.
+    InfoLabel->setText(
+        FInstall.PatchFolder().isEmpty()
+            ? tr("Движок: %1, язык: %2. Папка патчей указана вне папки игры: сохранение спросит, "
+                 "куда записать шрифт.")
+                  .arg(EngineName(FInstall.Engine()), FInstall.Language())
+            : tr("Движок: %1, язык: %2. Сохранение кладёт шрифт в папку %3.")
+                  .arg(EngineName(FInstall.Engine()), FInstall.Language(),
+                       QDir::toNativeSeparators(FInstall.PatchFolder())));
     QSettings settings;
     settings.setValue(FolderKey, folder);
     settings.setValue(EngineKey, EngineBox->currentData().toString());
@@ -172,6 +180,8 @@ void TGameFontDialog::accept()
     }
     FName = QString::fromStdString(name);
     FDescribed = describe(*file.Winner);
-    FPatchPath = QDir(FInstall.PatchFolder()).filePath(FInstall.InstallPath(name));
+    FPatchPath = FInstall.PatchFolder().isEmpty()
+                     ? QString()
+                     : QDir(FInstall.PatchFolder()).filePath(FInstall.InstallPath(name));
     QDialog::accept();
 }

@@ -612,6 +612,96 @@ private Q_SLOTS:
             Form1->New1->trigger();
         }
     }
+
+    // A game whose fallout2.cfg leads outside its folder: a language that is
+    // no name is refused in the dialog; a patch folder outside is none, so
+    // Save asks where to write and nothing reaches the folder outside.
+    void fontFromAGameNeverSavesOutsideIt()
+    {
+        const struct
+        {
+            const char *name;
+            const char *cfg;
+            bool opens;
+        } cases[] = {
+            {"language", "[system]\nlanguage=../../elsewhere\n", false},
+            {"patch folder", "[system]\nmaster_patches=../elsewhere\n", true},
+        };
+        for (const auto &c : cases) {
+            const QString game = path(c.name) + QStringLiteral("/game"),
+                          elsewhere = path(c.name) + QStringLiteral("/elsewhere");
+            QDir().mkpath(elsewhere);
+            auto font = NewFont();
+            Draw(*font, 65, {"#.#"});
+            RecomputeOffsets(*font);
+            const std::vector<uint8_t> bytes = SerializeFont(*font);
+            PutFile(QDir(game).filePath(QStringLiteral("master.dat")),
+                    Dat2Bytes({{"font3.aaf", TBytes(bytes.begin(), bytes.end())}}));
+            PutFile(QDir(game).filePath(QStringLiteral("ddraw.ini")), Bytes("[Main]\n"));
+            PutFile(QDir(game).filePath(QStringLiteral("fallout2.cfg")), Bytes(c.cfg));
+            QString info;
+            fake().DialogAnswers.push_back([&](QDialog &dialog) {
+                auto &fonts = dynamic_cast<TGameFontDialog &>(dialog);
+                fonts.FolderEdit->setText(game);
+                const bool read = fonts.ReadInstall();
+                info = fonts.InfoLabel->text();
+                if (!read)
+                    return false;
+                const auto found =
+                    fonts.FontList->findItems(QStringLiteral("font3.aaf"), Qt::MatchExactly);
+                if (found.size() != 1)
+                    return false;
+                found[0]->setSelected(true);
+                fonts.accept();
+                return fonts.result() == QDialog::Accepted;
+            });
+            Form1->OpenFromGame1->trigger();
+            if (!c.opens) {
+                QVERIFY2(info.contains(QStringLiteral("is not a name")), qPrintable(info));
+                QVERIFY(!Form1->windowTitle().contains(QStringLiteral("master.dat")));
+                continue;
+            }
+            QVERIFY2(Form1->windowTitle().endsWith(QStringLiteral(" — master.dat:font3.aaf[*]")),
+                     qPrintable(Form1->windowTitle()));
+            QVERIFY2(info.contains(QStringLiteral("вне папки игры")), qPrintable(info));
+            FillGlyph(65, 1, 1, 5);
+            fake().Answers = {path("chosen.aaf")};
+            Form1->Save1->trigger();
+            QVERIFY(fake().Questions.isEmpty());
+            QVERIFY(QFile::exists(path("chosen.aaf")));
+            QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                     QStringList());
+            QFile::remove(path("chosen.aaf"));
+            Form1->New1->trigger();
+        }
+    }
+
+    // A pipe where fallout2.cfg, ddraw.ini or mods_order.txt belongs is not
+    // waited for: the dialog lists the install's fonts at once.
+    void gameDialogDoesNotWaitForAPipe()
+    {
+        const QString game = path("piped");
+        auto font = NewFont();
+        Draw(*font, 65, {"#"});
+        RecomputeOffsets(*font);
+        const std::vector<uint8_t> bytes = SerializeFont(*font);
+        PutFile(QDir(game).filePath(QStringLiteral("master.dat")),
+                Dat2Bytes({{"font3.aaf", TBytes(bytes.begin(), bytes.end())}}));
+        QDir().mkpath(game + QStringLiteral("/mods"));
+        for (const char *name : {"fallout2.cfg", "ddraw.ini", "mods/mods_order.txt"})
+            QCOMPARE(
+                ::mkfifo(
+                    QFile::encodeName(QDir(game).filePath(QString::fromUtf8(name))).constData(),
+                    0600),
+                0);
+        TGameFontDialog dialog(Form1);
+        dialog.FolderEdit->setText(game);
+        QVERIFY(dialog.ReadInstall());
+        const auto found =
+            dialog.FontList->findItems(QStringLiteral("font3.aaf"), Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found[0]->text(1), QStringLiteral("master.dat:font3.aaf"));
+    }
 };
 
 QTEST_MAIN(TestFileCommands)

@@ -14,6 +14,7 @@
 #include <map>
 
 #include <QCoreApplication>
+#include <QDirIterator>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -751,6 +752,241 @@ TEST(GameExtract, NamesLeadingOutsideTheFolderAreRefused)
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(absolute + "2")));
 }
 
+// The files below `root`, relative to it, with their links as "NAME -> TARGET".
+QStringList filesBelow(const QString &root)
+{
+    QStringList files;
+    QDirIterator it(root, QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        files << QDir(root).relativeFilePath(f) +
+                     (it.fileInfo().isSymLink()
+                          ? QStringLiteral(" -> ") + it.fileInfo().symLinkTarget()
+                          : QString());
+    }
+    files.sort();
+    return files;
+}
+
+// However the game folder is named (relative, "./", "..", through a link),
+// each command reads and writes the same install: --install puts the font in
+// the patch folder and nowhere else, coverage names copies from the game
+// folder, --extract writes below -o.
+TEST(GamePaths, EverySpellingOfTheFolderIsTheSameInstall)
+{
+    const struct
+    {
+        const char *Label;
+        const char *WorkingFolder; // below the test's folder
+        const char *Dir;           // the game folder as given
+    } cases[] = {
+        {"relative", "", "game"},
+        {"dot slash", "", "./game/"},
+        {"dot dot", "game/sub", ".."},
+        {"through a link", "", "link"},
+        {"a link to its parent", "game/sub", "up"},
+        {"absolute", "", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Label);
+        QTemporaryDir dir;
+        const QString game = dir.filePath(QStringLiteral("game"));
+        writeText(game + QStringLiteral("/fallout2.cfg"), "[system]\nlanguage=ukrainian\n");
+        writeText(game + QStringLiteral("/ddraw.ini"), "[Main]\n");
+        PutFile(game + QStringLiteral("/master.dat"), Dat2Bytes({{"font0.aaf", ExampleBytes()}}));
+        QDir().mkpath(game + QStringLiteral("/sub"));
+        QFile::link(game, dir.filePath(QStringLiteral("link")));
+        QFile::link(game, game + QStringLiteral("/sub/up"));
+        const QString font = dir.filePath(QStringLiteral("font1.aaf"));
+        PutFile(font, ExampleBytes());
+        const QStringList before = filesBelow(dir.path());
+        const QString at = dir.filePath(QString::fromUtf8(c.WorkingFolder));
+        const QString gameArg = c.Dir ? QString::fromUtf8(c.Dir) : game;
+        const auto inFolder = [&](QProcess &p) { p.setWorkingDirectory(at); };
+
+        const TRun install =
+            RunTool({QStringLiteral("game"), gameArg, QStringLiteral("--install"), font}, inFolder);
+        EXPECT_EQ(install.Status, 0) << install.Err.toStdString();
+        QStringList expected = before;
+        expected << QStringLiteral("game/data/fonts/ukrainian/font1.aaf");
+        expected.sort();
+        EXPECT_EQ(filesBelow(dir.path()), expected);
+        EXPECT_EQ(GetFile(game + QStringLiteral("/data/fonts/ukrainian/font1.aaf")),
+                  ExampleBytes());
+
+        const TRun coverage =
+            RunTool({QStringLiteral("coverage"), QStringLiteral("--game"), gameArg,
+                     QStringLiteral("--language"), QStringLiteral("uk"), QStringLiteral("--json")},
+                    inFolder);
+        EXPECT_EQ(coverage.Status, 0) << coverage.Err.toStdString();
+        QStringList fonts;
+        for (const QJsonValue f : QJsonDocument::fromJson(coverage.Bytes)
+                                      .object()
+                                      .value(QStringLiteral("fonts"))
+                                      .toArray())
+            fonts << f.toString();
+        EXPECT_EQ(fonts, (QStringList{QStringLiteral("master.dat:font0.aaf"),
+                                      QStringLiteral("data/fonts/ukrainian/font1.aaf")}));
+
+        const TRun extract =
+            RunTool({QStringLiteral("game"), gameArg, QStringLiteral("--extract"),
+                     QStringLiteral("font1.aaf"), QStringLiteral("-o"), QStringLiteral("out")},
+                    inFolder);
+        EXPECT_EQ(extract.Status, 0) << extract.Err.toStdString();
+        EXPECT_EQ(GetFile(at + QStringLiteral("/out/fonts/ukrainian/font1.aaf")), ExampleBytes());
+    }
+}
+
+// -o - puts one winner's bytes on standard output, the report on standard
+// error; several names or --all with it are a usage error.
+TEST(GameExtract, OneNameToStandardOutput)
+{
+    QTemporaryDir dir;
+    const QString game = dir.filePath(QStringLiteral("game"));
+    buildMain(game);
+    const auto inFolder = [&](QProcess &p) { p.setWorkingDirectory(dir.path()); };
+    const TRun run =
+        RunTool({QStringLiteral("game"), game, QStringLiteral("--extract"),
+                 QStringLiteral("font5.aaf"), QStringLiteral("-o"), QStringLiteral("-")},
+                inFolder);
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_EQ(run.Bytes, QByteArray("d5 unpacked"));
+    EXPECT_TRUE(run.Err.contains(
+        QStringLiteral("wrote standard output (11 bytes) from %1/data/font5.aaf").arg(game)))
+        << run.Err.toStdString();
+    for (const QStringList &more :
+         {QStringList{QStringLiteral("--extract"), QStringLiteral("font5.aaf"),
+                      QStringLiteral("font0.aaf")},
+          QStringList{QStringLiteral("--all")}}) {
+        const TRun bad = RunTool(QStringList{QStringLiteral("game"), game} + more +
+                                     QStringList{QStringLiteral("-o"), QStringLiteral("-")},
+                                 inFolder);
+        EXPECT_EQ(bad.Status, 2) << bad.Err.toStdString();
+        EXPECT_TRUE(bad.Bytes.isEmpty());
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("-"))));
+}
+
+// --all goes on past an entry it cannot or may not write: each is named,
+// every other entry is written, the status is 5; nothing a name holds
+// reaches the terminal raw, in the listing, the texts or the extraction.
+TEST(GameExtract, AllNamesEachEntryNotWrittenAndGoesOn)
+{
+    const std::string longName(300, 'n');
+    const std::string title = "text\\english\\game\\\x1b]0;owned\x07.msg";
+    const struct
+    {
+        const char *Label;
+        std::vector<TTestEntry> Entries;     // beside ok\good.txt and zz\last.txt
+        std::map<QString, QByteArray> There; // files in -o before the run
+        bool Force;
+        bool Link; // data\leak.txt, a link to a file outside the install
+        int Status;
+        QString Message;                     // on standard error (or standard output with status 0)
+        std::map<QString, QByteArray> After; // files in -o after it
+    } cases[] = {
+        {"a file there already",
+         {},
+         {{QStringLiteral("ok/good.txt"), "mine"}},
+         false,
+         false,
+         5,
+         QStringLiteral("master.dat:ok\\good.txt: refused, OUT/ok/good.txt is there already "
+                        "(--force replaces it)"),
+         {{QStringLiteral("ok/good.txt"), "mine"}}},
+        {"replaced with --force",
+         {},
+         {{QStringLiteral("ok/good.txt"), "mine"}},
+         true,
+         false,
+         0,
+         QStringLiteral("replaced OUT/ok/good.txt (4 bytes) from"),
+         {{QStringLiteral("ok/good.txt"), "good"}}},
+        {"a name the system refuses",
+         {{"m\\" + longName, Bytes("x")}},
+         {},
+         false,
+         false,
+         5,
+         QStringLiteral("cannot write OUT/m/%1").arg(QString::fromStdString(longName)),
+         {}},
+        {"a name with a NUL",
+         {{std::string("ok\\good.txt\0x", 13), Bytes("bad")}},
+         {},
+         false,
+         false,
+         5,
+         QStringLiteral("refused, it holds a NUL character"),
+         {}},
+        {"a link leading outside",
+         {},
+         {},
+         false,
+         true,
+         5,
+         QStringLiteral("data/leak.txt: a link leading outside"),
+         {}},
+        {"terminal sequences",
+         {{"\x1b[2J\rfiles scanned: 99\n.txt", Bytes("x")}, {title, Bytes("{1}{}{a}\n")}},
+         {},
+         false,
+         false,
+         0,
+         QStringLiteral("wrote OUT/\\x1b[2J\\rfiles scanned: 99\\n.txt (1 bytes)"),
+         {{QStringLiteral("\x1b[2J\rfiles scanned: 99\n.txt"), "x"}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Label);
+        QTemporaryDir dir;
+        const QString game = dir.filePath(QStringLiteral("game")),
+                      out = dir.filePath(QStringLiteral("out"));
+        std::vector<TTestEntry> entries = c.Entries;
+        entries.push_back({"ok\\good.txt", Bytes("good")});
+        entries.push_back({"zz\\last.txt", Bytes("last")});
+        writeText(game + QStringLiteral("/fallout2.cfg"), "[system]\nlanguage=english\n");
+        PutFile(game + QStringLiteral("/master.dat"), Dat2Bytes(entries));
+        if (c.Link) {
+            PutFile(dir.filePath(QStringLiteral("secret.txt")), Bytes("secret"));
+            QDir().mkpath(game + QStringLiteral("/data"));
+            QFile::link(dir.filePath(QStringLiteral("secret.txt")),
+                        game + QStringLiteral("/data/leak.txt"));
+        }
+        for (const auto &[name, bytes] : c.There)
+            PutFile(QDir(out).filePath(name), TBytes(bytes.begin(), bytes.end()));
+        QStringList args{QStringLiteral("game"), game, QStringLiteral("--all"),
+                         QStringLiteral("-o"), out};
+        if (c.Force)
+            args << QStringLiteral("--force");
+        const TRun run = RunTool(args);
+        EXPECT_EQ(run.Status, c.Status) << run.Err.toStdString();
+        QString message = c.Message;
+        message.replace(QStringLiteral("OUT"), out);
+        EXPECT_TRUE((c.Status == 0 ? run.Out : run.Err).contains(message))
+            << message.toStdString() << "\n"
+            << run.Out.toStdString() << run.Err.toStdString();
+        std::map<QString, QByteArray> after{{QStringLiteral("ok/good.txt"), "good"},
+                                            {QStringLiteral("zz/last.txt"), "last"}};
+        for (const auto &[name, bytes] : c.After)
+            after[name] = bytes;
+        for (const auto &[name, bytes] : after) {
+            const TBytes got = GetFile(QDir(out).filePath(name));
+            EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(got.data()), qsizetype(got.size())),
+                      bytes)
+                << name.toStdString();
+        }
+        EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral("/leak.txt")));
+        // The listing with the texts and the extraction: lines of their own only.
+        const TRun list = RunTool({QStringLiteral("game"), game, QStringLiteral("--texts")});
+        EXPECT_EQ(list.Status, 0) << list.Err.toStdString();
+        for (const QString &said : {run.Out, run.Err, list.Out, list.Err})
+            for (const QChar ch : said)
+                EXPECT_TRUE(ch == QLatin1Char('\n') || ch.unicode() >= 0x20)
+                    << "a raw control character " << int(ch.unicode()) << " in:\n"
+                    << said.toStdString();
+    }
+}
+
 struct THostileInstallCase
 {
     const char *Label;
@@ -986,6 +1222,61 @@ TEST(GameInstallDat, WritesASortedDatTwoThatReadsBack)
     EXPECT_EQ(into.Status, 6);
     EXPECT_TRUE(into.Err.contains(QStringLiteral("nothing is written into an archive")));
     EXPECT_EQ(GetFile(game + QStringLiteral("/master.dat")), master);
+}
+
+// A file already where --install or --dat writes is refused, named, and
+// kept, with nothing written; --force replaces it and says so.
+TEST(GameInstallReplacing, RefusedWithoutForceNamedWithIt)
+{
+    const struct
+    {
+        const char *Label;
+        QStringList Args;
+        const char *Target; // below the test's folder
+        const char *Named;  // what the report says is written, after the target
+    } cases[] = {
+        {"patch folder",
+         {QStringLiteral("--engine"), QStringLiteral("vanilla")},
+         "game/data/font3.aaf",
+         ""},
+        {"language folder", {}, "game/data/fonts/russian/font3.aaf", ""},
+        {"archive",
+         {QStringLiteral("--dat"), QStringLiteral("DIR/fonts.dat")},
+         "fonts.dat",
+         ":fonts\\russian\\font3.aaf"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Label);
+        QTemporaryDir dir;
+        const QString game = dir.filePath(QStringLiteral("game"));
+        buildMain(game);
+        const QString font = dir.filePath(QStringLiteral("in/font3.aaf")),
+                      other = dir.filePath(QStringLiteral("in/font4.aaf")),
+                      target = dir.filePath(QString::fromUtf8(c.Target));
+        PutFile(font, ExampleBytes());
+        PutFile(other, ExampleBytes());
+        PutFile(target, Bytes("the user's own"));
+        QStringList args{QStringLiteral("game"), game, QStringLiteral("--install"), other, font};
+        args += c.Args;
+        args.replaceInStrings(QStringLiteral("DIR"), dir.path());
+        for (const bool dry : {true, false}) {
+            const TRun refused =
+                RunTool(dry ? args + QStringList{QStringLiteral("--dry-run")} : args);
+            EXPECT_EQ(refused.Status, 6) << refused.Out.toStdString();
+            EXPECT_TRUE(refused.Err.contains(
+                QStringLiteral("%1 is there already; --force replaces it (nothing was written)")
+                    .arg(target)))
+                << refused.Err.toStdString();
+        }
+        EXPECT_EQ(GetFile(target), Bytes("the user's own"));
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(target).path() + QStringLiteral("/font4.aaf")));
+        const TRun forced = RunTool(args + QStringList{QStringLiteral("--force")});
+        ASSERT_EQ(forced.Status, 0) << forced.Err.toStdString();
+        EXPECT_TRUE(forced.Out.contains(QStringLiteral("%1%2 (replacing the file there)\n")
+                                            .arg(target, QString::fromUtf8(c.Named))))
+            << forced.Out.toStdString();
+        EXPECT_NE(GetFile(target), Bytes("the user's own"));
+    }
 }
 
 TEST(GameInstallRefusals, WrongNamesAndContents)

@@ -9,6 +9,7 @@
 #include "FonFile.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -275,6 +276,153 @@ TEST_F(Hostile, ScanReadsOnlyRegularFiles)
             s[QStringLiteral("reason")].toString().contains(QStringLiteral("not a regular file")))
             << s[QStringLiteral("reason")].toString().toStdString();
     EXPECT_EQ(report[QStringLiteral("missing")].toArray().size(), 0);
+}
+
+// A game folder whose configuration points outside it (through '..', '/'
+// or a link) or is a pipe: nothing outside is read or written, each such
+// path is named, and no command waits for a pipe.
+TEST_F(Hostile, GameConfigurationLeadsNowhereOutsideTheFolder)
+{
+    const struct
+    {
+        const char *Label;
+        std::map<QString, const char *> Files; // below the game folder; "FIFO" makes a pipe
+        const char *Link;                      // "data" a link to the folder outside, when set
+        bool Install;                          // --install, else the listing
+        QStringList Args;
+        int Status;
+        const char *Message;
+    } cases[] = {
+        {"a language leading out",
+         {{QStringLiteral("fallout2.cfg"), "[system]\nlanguage=../../../elsewhere\n"}},
+         nullptr,
+         true,
+         {QStringLiteral("--engine"), QStringLiteral("sfall")},
+         5,
+         "fallout2.cfg: the language '../../../elsewhere' is not a name"},
+        {"--language leading out",
+         {},
+         nullptr,
+         true,
+         {QStringLiteral("--engine"), QStringLiteral("ce"), QStringLiteral("--language"),
+          QStringLiteral("../../../elsewhere")},
+         2,
+         "--language takes a name"},
+        {"a language with a backslash",
+         {{QStringLiteral("fallout2.cfg"), "[system]\nlanguage=..\\..\\elsewhere\n"}},
+         nullptr,
+         false,
+         {},
+         5,
+         "is not a name"},
+        {"master_patches leading out",
+         {{QStringLiteral("fallout2.cfg"), "[system]\nmaster_patches=../elsewhere\n"}},
+         nullptr,
+         true,
+         {},
+         6,
+         "leads outside the game folder"},
+        {"master_patches leading out, listed",
+         {{QStringLiteral("fallout2.cfg"), "[system]\nmaster_patches=../elsewhere\n"}},
+         nullptr,
+         false,
+         {},
+         0,
+         "../elsewhere leads outside the game folder"},
+        {"master_patches at the root",
+         {{QStringLiteral("fallout2.cfg"), "[system]\nmaster_patches=/\n"}},
+         nullptr,
+         false,
+         {},
+         0,
+         "/ leads outside the game folder (to /)"},
+        {"the patch folder a link out", {}, "data", true, {}, 6, "leads outside the game folder"},
+        {"an extra patch leading out",
+         {{QStringLiteral("ddraw.ini"), "[ExtraPatches]\nPatchFile1=../elsewhere\n"}},
+         nullptr,
+         false,
+         {},
+         0,
+         "../elsewhere leads outside the game folder"},
+        {"a mod leading out",
+         {{QStringLiteral("ddraw.ini"), "[Main]\n"},
+          {QStringLiteral("mods/mods_order.txt"), "../../elsewhere/mod.dat\n"}},
+         nullptr,
+         false,
+         {},
+         0,
+         "elsewhere/mod.dat leads outside the game folder"},
+        {"fallout2.cfg a pipe",
+         {{QStringLiteral("fallout2.cfg"), "FIFO"}},
+         nullptr,
+         false,
+         {},
+         0,
+         "fallout2.cfg: not read, not a regular file"},
+        {"ddraw.ini a pipe",
+         {{QStringLiteral("ddraw.ini"), "FIFO"}},
+         nullptr,
+         false,
+         {},
+         0,
+         "ddraw.ini: not read, not a regular file"},
+        {"mods_order.txt a pipe",
+         {{QStringLiteral("ddraw.ini"), "[Main]\n"},
+          {QStringLiteral("mods/mods_order.txt"), "FIFO"}},
+         nullptr,
+         false,
+         {},
+         0,
+         "mods_order.txt: not read, not a regular file"},
+        {"fallout2.cfg a pipe, installing",
+         {{QStringLiteral("fallout2.cfg"), "FIFO"}},
+         nullptr,
+         true,
+         {QStringLiteral("--engine"), QStringLiteral("vanilla")},
+         0,
+         "fallout2.cfg: not read, not a regular file"},
+    };
+    const auto listOf = [](const QString &root) {
+        QStringList files;
+        QDirIterator it(root, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << it.next();
+        files.sort();
+        return files;
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Label);
+        QTemporaryDir scratch;
+        const QString game = scratch.filePath(QStringLiteral("game")),
+                      elsewhere = scratch.filePath(QStringLiteral("elsewhere"));
+        PutFile(elsewhere + QStringLiteral("/font4.aaf"), ExampleBytes());
+        PutFile(elsewhere + QStringLiteral("/mod.dat"), Dat2Bytes({{"font5.aaf", ExampleBytes()}}));
+        PutFile(scratch.filePath(QStringLiteral("in/font3.aaf")), ExampleBytes());
+        QDir().mkpath(game);
+        for (const auto &[name, text] : c.Files) {
+            const QString at = QDir(game).filePath(name);
+            if (std::string(text) == "FIFO") {
+                QDir().mkpath(QFileInfo(at).path());
+                ASSERT_EQ(::mkfifo(QFile::encodeName(at).constData(), 0600), 0);
+            } else {
+                PutFile(at, Bytes(text));
+            }
+        }
+        if (c.Link)
+            ASSERT_TRUE(QFile::link(elsewhere, QDir(game).filePath(QString::fromUtf8(c.Link))));
+        const QStringList before = listOf(elsewhere);
+        QStringList args{QStringLiteral("game"), game};
+        if (c.Install)
+            args << QStringLiteral("--install") << scratch.filePath(QStringLiteral("in/font3.aaf"));
+        const TRun run = RunTool(args + c.Args, {}, {}, 60000);
+        EXPECT_EQ(run.Status, c.Status) << run.Err.toStdString();
+        EXPECT_TRUE(run.Err.contains(QString::fromUtf8(c.Message))) << run.Err.toStdString();
+        EXPECT_EQ(listOf(elsewhere), before);
+        // Nothing of the folder outside is a source or a copy.
+        EXPECT_FALSE(run.Out.contains(QStringLiteral("elsewhere"))) << run.Out.toStdString();
+        EXPECT_FALSE(run.Out.contains(QStringLiteral("font4.aaf: /"))) << run.Out.toStdString();
+    }
 }
 
 TEST_F(Hostile, ScanMemoryStaysBounded)

@@ -141,17 +141,11 @@ struct TGameFontPlace
 // folder, or the archive's path relative to it, a colon and the name as stored.
 QString copyName(const TGameInstall &install, const TGameCopy &copy)
 {
-    // A path outside the game folder (an extra patch of ddraw.ini) stays whole.
-    const auto shown = [dir = QDir(install.Dir())](const QString &path) {
-        const QString relative = dir.relativeFilePath(path);
-        return relative.startsWith(QStringLiteral("../")) ? QFileInfo(path).absoluteFilePath()
-                                                          : relative;
-    };
     const QString described = install.Describe(copy);
     const TGameSource &source = *install.Sources().at(std::size_t(copy.Source));
     if (source.Kind() == TSourceKind::Folder)
-        return shown(described);
-    return shown(source.Path()) + described.mid(source.Path().size());
+        return install.InGameFolder(described);
+    return install.InGameFolder(source.Path()) + described.mid(source.Path().size());
 }
 
 // The fonts an engine loads from the install: the winning copy of each
@@ -269,7 +263,7 @@ std::vector<TGameFontPlace> gameFontPlaces(const QCommandLineParser &parser,
         return places;
     }
     for (const QString &note : install.Notes())
-        warn(note);
+        warn(shownName(note));
     result.Engine = EngineName(install.Engine());
     result.EngineWhy = install.EngineReason();
     places = installFonts(install, folders.isEmpty() ? QStringList{install.Language()} : folders,

@@ -50,13 +50,19 @@ std::optional<TEngine> engineOption(const QCommandLineParser &parser)
 void openInstallOrFail(const QCommandLineParser &parser, const QString &dir, TGameInstall &install)
 {
     const std::optional<TEngine> engine = engineOption(parser);
+    const QString language = parser.value(QStringLiteral("language"));
+    if (parser.isSet(QStringLiteral("language")) && !IsLanguageName(language))
+        throw TToolError{Usage, QStringLiteral("--language takes a name (a folder's name, without "
+                                               "'/', '\\', '..' or a drive letter), not %1")
+                                    .arg(shownName(language))};
     if (!QFileInfo(dir).isDir())
         throw TToolError{CannotOpen, QStringLiteral("cannot open %1: not a folder").arg(dir)};
     QString error;
-    if (!install.Open(dir, engine, parser.value(QStringLiteral("language")), error))
-        throw TToolError{BadFormat, error};
+    if (!install.Open(dir, engine, language, error))
+        throw TToolError{BadFormat, shownName(error)};
+    // The notes quote the install's own files (mods_order.txt's names).
     for (const QString &note : install.Notes())
-        warn(note);
+        warn(shownName(note));
 }
 
 std::vector<uint8_t> fontArgumentBytesOrFail(const QCommandLineParser &parser, const QString &font,

@@ -1,10 +1,13 @@
 // aaftool game: the fonts and texts of a game install as an engine finds
 // them, through its archives and folders in load order; extracting the
 // winning copies, and installing fonts where the engine loads them.
+#include "FileAccess.h"
 #include "FonFile.h"
 #include "FontFiles.h"
 #include "GameInstall.h"
 #include "Tool.h"
+
+#include <cstdio>
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,13 +24,23 @@ const char *const GameDescription =
     "hides, through the archives (DAT1, DAT2, ZIP) and folders in the engine's load order.\n\n"
     "  aaftool game DIR [--engine E] [--language NAME] [--texts] [--json]\n"
     "  aaftool game DIR --extract NAME... -o FOLDER   the winning copies' bytes\n"
+    "  aaftool game DIR --extract NAME -o -           one winner's bytes on standard output\n"
     "  aaftool game DIR --all -o FOLDER               every winner of the archives and folders\n"
     "  aaftool game DIR --install FONT... [--dat OUT.dat] [--dry-run]\n"
     "                               fonts put where the engine loads them for the language\n\n"
     "Extracted files keep the path they are stored under, below FOLDER; a stored name that\n"
-    "would lead outside it (.., a leading slash or backslash, a drive letter) is refused.\n"
+    "would lead outside it (.., a leading slash or backslash, a drive letter, a NUL) is\n"
+    "refused, and so is a file that a link inside a folder of the install leads to outside\n"
+    "it. A name that cannot be written is named and the rest still extracted (status 5).\n"
     "--install writes into the engine's patch folder, or with --dat into a new DAT2\n"
-    "archive; nothing is ever written into an existing archive.";
+    "archive; nothing is ever written into an existing archive, nor into a patch folder\n"
+    "that fallout2.cfg places outside DIR.\n"
+    "A file already there is never replaced without --force: --extract and --all name it\n"
+    "and go on (status 5), --install and --dat name it and write nothing (status 6); with\n"
+    "--force each file replaced is named.\n"
+    "A source that fallout2.cfg, ddraw.ini or mods_order.txt places outside DIR (its\n"
+    "links followed) is named and neither read nor written, and a language is a folder's\n"
+    "name (no '/', '\\', '..' or drive letter).";
 
 QJsonObject copyJson(const TGameCopy &copy, const TGameInstall &install)
 {
@@ -74,6 +87,10 @@ QString safeRelativePath(const QString &stored, QString &reason)
     }
     if (drive.match(name).hasMatch()) {
         reason = QStringLiteral("it starts with a drive letter");
+        return {};
+    }
+    if (name.contains(QChar(0))) {
+        reason = QStringLiteral("it holds a NUL character");
         return {};
     }
     QStringList parts;
@@ -173,29 +190,31 @@ int listFiles(const TGameInstall &install, bool texts, bool json)
                                 ? QString()
                                 : QStringLiteral(" (guessed: %1)").arg(install.EngineReason()),
                             install.Language());
+    // Names come from the archives and folders: escaped, as the scan shows them.
     for (std::size_t i = 0; i < sources.size(); ++i) {
         text += QStringLiteral("  %1 %2 %3\n")
                     .arg(i)
                     .arg(SourceKindName(sources[i]->Kind()), -6)
-                    .arg(sources[i]->Path());
+                    .arg(shownName(sources[i]->Path()));
         for (const QString &w : sources[i]->DirectoryWarnings())
-            text += QStringLiteral("    warning: %1\n").arg(w);
+            text += QStringLiteral("    warning: %1\n").arg(shownName(w));
     }
     for (const TGameFile &f : files) {
         text += QStringLiteral("%1: %2\n")
-                    .arg(QString::fromStdString(f.Name),
-                         f.Winner ? install.Describe(*f.Winner) : QStringLiteral("not found"));
+                    .arg(shownName(QString::fromStdString(f.Name)),
+                         f.Winner ? shownName(install.Describe(*f.Winner))
+                                  : QStringLiteral("not found"));
         for (const TGameCopy &c : f.Hidden)
-            text += QStringLiteral("  hides %1\n").arg(install.Describe(c));
+            text += QStringLiteral("  hides %1\n").arg(shownName(install.Describe(c)));
         for (const QString &w : f.Warnings)
-            text += QStringLiteral("  warning: %1\n").arg(w);
+            text += QStringLiteral("  warning: %1\n").arg(shownName(w));
     }
     out(text);
     return Success;
 }
 
 int extract(const TGameInstall &install, const QStringList &names, bool all, const QString &folder,
-            bool dryRun)
+            bool dryRun, bool force)
 {
     std::vector<TGameFile> files;
     int status = Success;
@@ -208,17 +227,38 @@ int extract(const TGameInstall &install, const QStringList &names, bool all, con
             TGameFile f = install.Resolve(
                 name.toLower().replace(QLatin1Char('/'), QLatin1Char('\\')).toStdString());
             if (!f.Winner) {
-                warn(QStringLiteral("%1: not found in the install").arg(name));
+                warn(QStringLiteral("%1: not found in the install").arg(shownName(name)));
                 status = CannotOpen;
                 continue;
             }
             files.push_back(std::move(f));
         }
     }
+    // The names below come from the archives and folders: escaped where shown.
     for (const TGameFile &f : files) {
         if (!f.Winner)
             continue;
-        const QString what = install.Describe(*f.Winner);
+        const QString what = shownName(install.Describe(*f.Winner));
+        std::vector<uint8_t> bytes;
+        QString error;
+        if (isStandardOutput(folder)) {
+            QStringList notes;
+            if (!install.Read(*f.Winner, bytes, error, &notes))
+                throw TToolError{BadFormat, shownName(error)};
+            for (const QString &n : notes)
+                warn(shownName(n));
+            // Standard output carries the bytes; the report goes to standard error.
+            std::fprintf(stderr, "%s",
+                         QStringLiteral("%1 standard output (%2 bytes) from %3\n")
+                             .arg(dryRun ? QStringLiteral("would write") : QStringLiteral("wrote"),
+                                  QString::number(bytes.size()), what)
+                             .toUtf8()
+                             .constData());
+            if (!dryRun)
+                outBytes(QByteArray(reinterpret_cast<const char *>(bytes.data()),
+                                    qsizetype(bytes.size())));
+            continue;
+        }
         const TGameSource &source = *install.Sources()[std::size_t(f.Winner->Source)];
         const std::string &stored = f.Winner->Stored;
         const bool dat = source.Kind() == TSourceKind::Dat1 || source.Kind() == TSourceKind::Dat2;
@@ -230,33 +270,36 @@ int extract(const TGameInstall &install, const QStringList &names, bool all, con
         QString target;
         if (!relative.isEmpty())
             target = preparePath(folder, relative, dryRun, reason);
+        const bool replacing = !target.isEmpty() && QFileInfo::exists(target);
+        if (replacing && !force) {
+            reason = QStringLiteral("%1 is there already (--force replaces it)").arg(target);
+            target.clear();
+        }
         if (target.isEmpty()) {
-            warn(QStringLiteral("%1: refused, %2").arg(what, reason));
+            warn(QStringLiteral("%1: refused, %2").arg(what, shownName(reason)));
             status = BadFormat;
             continue;
         }
-        std::vector<uint8_t> bytes;
-        QString error;
         QStringList notes;
         if (!install.Read(*f.Winner, bytes, error, &notes)) {
-            warn(error);
+            warn(shownName(error));
             status = BadFormat;
             continue;
         }
         for (const QString &n : notes)
-            warn(n);
-        if (dryRun) {
-            out(QStringLiteral("would write %1 (%2 bytes) from %3\n")
-                    .arg(target)
-                    .arg(bytes.size())
-                    .arg(what));
-        } else {
-            writeBytes(target, bytes);
-            out(QStringLiteral("wrote %1 (%2 bytes) from %3\n")
-                    .arg(target)
-                    .arg(bytes.size())
-                    .arg(what));
+            warn(shownName(n));
+        if (!dryRun && !SaveBytes(target, bytes.data(), bytes.size(), &reason)) {
+            // One name the system refuses stops nothing: the others are still written.
+            warn(QStringLiteral("%1: cannot write %2: %3")
+                     .arg(what, shownName(target), shownName(reason)));
+            status = BadFormat;
+            continue;
         }
+        const QString verb =
+            replacing ? (dryRun ? QStringLiteral("would replace") : QStringLiteral("replaced"))
+                      : (dryRun ? QStringLiteral("would write") : QStringLiteral("wrote"));
+        out(QStringLiteral("%1 %2 (%3 bytes) from %4\n")
+                .arg(verb, shownName(target), QString::number(bytes.size()), what));
     }
     if (status != Success)
         throw TToolError{status, QStringLiteral("some files were not extracted")};
@@ -335,8 +378,34 @@ QString standing(const TGameInstall &install, const TGameFile &file, int source,
     return text;
 }
 
+// Refuses, before anything is written, to replace the files `targets` names
+// that are there already, unless `force`.
+void refuseReplacing(const QStringList &targets, bool force)
+{
+    if (force)
+        return;
+    QStringList there;
+    for (const QString &t : targets)
+        if (QFileInfo::exists(t) || QFileInfo(t).isSymLink())
+            there << t;
+    if (!there.isEmpty())
+        throw TToolError{
+            CannotWrite,
+            QStringLiteral("%1 %2 there already; --force replaces %3 (nothing was "
+                           "written)")
+                .arg(there.join(QStringLiteral(", ")),
+                     there.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"),
+                     there.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"))};
+}
+
+// " (replacing the file there)" for a target that is there already.
+QString replacingNote(const QString &target)
+{
+    return QFileInfo::exists(target) ? QStringLiteral(" (replacing the file there)") : QString();
+}
+
 int installFonts(const TGameInstall &install, const QStringList &paths, const QString &dat,
-                 bool dryRun)
+                 bool dryRun, bool force)
 {
     std::vector<TInstallFont> fonts = readFonts(install, paths);
     if (!dat.isEmpty()) {
@@ -346,14 +415,16 @@ int installFonts(const TGameInstall &install, const QStringList &paths, const QS
                 throw TToolError{CannotWrite, QStringLiteral("%1 is an archive of the install; "
                                                              "nothing is written into an archive")
                                                   .arg(dat)};
+        refuseReplacing({dat}, force);
         std::vector<TDatFile> entries;
         QString text;
+        const QString replacing = replacingNote(dat);
         for (const TInstallFont &f : fonts) {
             QString stored = f.Relative;
             stored.replace(QLatin1Char('/'), QLatin1Char('\\'));
-            text += QStringLiteral("%1 %2 as %3:%4\n")
+            text += QStringLiteral("%1 %2 as %3:%4%5\n")
                         .arg(dryRun ? QStringLiteral("would put") : QStringLiteral("put"), f.From,
-                             dat, stored);
+                             dat, stored, replacing);
             if (install.Engine() == TEngine::Ce && f.Relative.contains(QLatin1Char('/')))
                 text += QStringLiteral(
                             "  warning: this engine looks for %1 with '/', which it does not "
@@ -368,6 +439,11 @@ int installFonts(const TGameInstall &install, const QStringList &paths, const QS
     }
 
     const QString patchFolder = install.PatchFolder();
+    if (patchFolder.isEmpty())
+        throw TToolError{CannotWrite,
+                         QStringLiteral("the patch folder of %1 lies outside it; nothing is "
+                                        "written there (--dat OUT.dat writes an archive instead)")
+                             .arg(install.Dir())};
     int patchSource = 0;
     {
         const QString key = QFileInfo(patchFolder).canonicalFilePath();
@@ -388,12 +464,16 @@ int installFonts(const TGameInstall &install, const QStringList &paths, const QS
                 ++patchSource;
         }
     }
-    QString text;
+    struct TPlace
+    {
+        QString Relative, Target, CaseNote; // Relative: below the patch folder
+    };
+    std::vector<TPlace> places;
     for (const TInstallFont &f : fonts) {
         // Folders that exist are taken in whatever case they have.
-        QString relative = f.Relative;
-        const QStringList parts = relative.split(QLatin1Char('/'));
+        const QStringList parts = f.Relative.split(QLatin1Char('/'));
         QString at = patchFolder;
+        QStringList taken; // below the patch folder, in the case found
         QString caseNote;
         for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
             const QString found = FindIgnoringCase(at, parts[i]);
@@ -402,24 +482,47 @@ int installFonts(const TGameInstall &install, const QStringList &paths, const QS
                                "  warning: the folder %1 is used as it is, though the engine "
                                "spells it %2; a port on a case-sensitive system may not find it\n")
                                .arg(found, parts.mid(0, i + 1).join(QLatin1Char('/')));
-            at = found.isEmpty() ? QDir(at).filePath(parts[i]) : found;
+            taken << (found.isEmpty() ? parts[i] : QFileInfo(found).fileName());
+            at = QDir(at).filePath(taken.last());
         }
-        relative = QDir(patchFolder).relativeFilePath(QDir(at).filePath(parts.last()));
-        if (!dryRun && !QDir().mkpath(patchFolder))
-            throw TToolError{CannotWrite,
-                             QStringLiteral("cannot make the folder %1").arg(patchFolder)};
+        taken << parts.last();
+        const QString relative = taken.join(QLatin1Char('/'));
         QString reason;
-        const QString target = preparePath(patchFolder, relative, dryRun, reason);
+        const QString target = preparePath(patchFolder, relative, true, reason);
         if (target.isEmpty())
             throw TToolError{CannotWrite,
                              QStringLiteral("cannot install %1: %2").arg(f.From, reason)};
+        places.push_back({relative, target, caseNote});
+    }
+    {
+        QStringList targets;
+        for (const TPlace &p : places)
+            targets << p.Target;
+        refuseReplacing(targets, force);
+    }
+    QString text;
+    for (std::size_t i = 0; i < fonts.size(); ++i) {
+        const TInstallFont &f = fonts[i];
+        const TPlace &place = places[i];
+        const QString replacing = replacingNote(place.Target);
         const TGameFile before = install.Resolve(f.Name);
-        if (!dryRun)
-            writeBytes(target, f.Bytes);
-        text += QStringLiteral("%1 %2 as %3\n")
+        if (!dryRun) {
+            QString reason;
+            if (!QDir().mkpath(patchFolder) ||
+                preparePath(patchFolder, place.Relative, false, reason).isEmpty())
+                throw TToolError{
+                    CannotWrite,
+                    QStringLiteral("cannot install %1: %2")
+                        .arg(f.From,
+                             reason.isEmpty()
+                                 ? QStringLiteral("cannot make the folder %1").arg(patchFolder)
+                                 : reason)};
+            writeBytes(place.Target, f.Bytes);
+        }
+        text += QStringLiteral("%1 %2 as %3%4\n")
                     .arg(dryRun ? QStringLiteral("would install") : QStringLiteral("installed"),
-                         f.From, target);
-        text += standing(install, before, patchSource, target) + caseNote;
+                         f.From, place.Target, replacing);
+        text += standing(install, before, patchSource, place.Target) + place.CaseNote;
     }
     out(text);
     return Success;
@@ -451,13 +554,17 @@ int cmdGame(const QStringList &args)
         {QStringLiteral("all"),
          QStringLiteral("Write the winners of every file of the archives and "
                         "folders (not the game folder's own files) into -o.")},
-        outputOption(QStringLiteral("The folder extracted files go into."),
+        outputOption(QStringLiteral("The folder extracted files go into; with --extract of one "
+                                    "NAME,"),
                      QStringLiteral("FOLDER")),
         {QStringLiteral("install"),
          QStringLiteral("Put the FONTs where the engine loads them for the language.")},
         {QStringLiteral("dat"), QStringLiteral("With --install: write a new DAT2 archive instead."),
          QStringLiteral("OUT.dat")},
         {QStringLiteral("dry-run"), QStringLiteral("Say what would be written, write nothing.")},
+        {QStringLiteral("force"),
+         QStringLiteral("Replace files that are there already, naming each (without it, "
+                        "they are refused).")},
     });
     parseCommand(parser, args, QString::fromUtf8(GameDescription), -1);
     QStringList rest = parser.positionalArguments();
@@ -467,6 +574,7 @@ int cmdGame(const QStringList &args)
     const bool all = parser.isSet(QStringLiteral("all"));
     const bool installing = parser.isSet(QStringLiteral("install"));
     const bool dryRun = parser.isSet(QStringLiteral("dry-run"));
+    const bool force = parser.isSet(QStringLiteral("force"));
     if (int(extracting) + int(all) + int(installing) > 1)
         throw TToolError{Usage, QStringLiteral("--extract, --all and --install go one at a time")};
     if (extracting && rest.isEmpty())
@@ -479,14 +587,18 @@ int cmdGame(const QStringList &args)
         throw TToolError{Usage, QStringLiteral("--extract and --all need -o FOLDER")};
     if (parser.isSet(QStringLiteral("dat")) && !installing)
         throw TToolError{Usage, QStringLiteral("--dat goes with --install")};
+    if ((extracting || all) && isStandardOutput(parser.value(QStringLiteral("output"))) &&
+        (all || rest.size() != 1))
+        throw TToolError{Usage,
+                         QStringLiteral("-o - (standard output) takes one NAME of --extract")};
 
     TGameInstall install;
     openInstallOrFail(parser, dir, install);
 
     if (extracting || all)
-        return extract(install, rest, all, parser.value(QStringLiteral("output")), dryRun);
+        return extract(install, rest, all, parser.value(QStringLiteral("output")), dryRun, force);
     if (installing)
-        return installFonts(install, rest, parser.value(QStringLiteral("dat")), dryRun);
+        return installFonts(install, rest, parser.value(QStringLiteral("dat")), dryRun, force);
     return listFiles(install, parser.isSet(QStringLiteral("texts")),
                      parser.isSet(QStringLiteral("json")));
 }

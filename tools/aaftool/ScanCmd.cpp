@@ -35,34 +35,6 @@ int64_t countOption(const QCommandLineParser &parser, const QString &name)
     return value;
 }
 
-// A text from a file (a name, a reason that quotes a file, a message's text)
-// as the plain report shows it: control characters, and the characters that
-// break lines or turn the text's direction, escaped, so that no file can make
-// report lines of its own or send the terminal a command.
-QString shownName(const QString &name)
-{
-    QString shown;
-    shown.reserve(name.size());
-    for (const QChar c : name) {
-        const char16_t u = c.unicode();
-        if (u == u'\n')
-            shown += QStringLiteral("\\n");
-        else if (u == u'\r')
-            shown += QStringLiteral("\\r");
-        else if (u == u'\t')
-            shown += QStringLiteral("\\t");
-        else if (u < 0x20 || (u >= 0x7F && u < 0xA0))
-            shown += QStringLiteral("\\x%1").arg(uint(u), 2, 16, QLatin1Char('0'));
-        else if (u >= 0xA0 &&
-                 (c.category() == QChar::Other_Format || c.category() == QChar::Separator_Line ||
-                  c.category() == QChar::Separator_Paragraph))
-            shown += QStringLiteral("\\u%1").arg(uint(u), 4, 16, QLatin1Char('0'));
-        else
-            shown += c;
-    }
-    return shown;
-}
-
 // JSON text, indented as the rest of the report, nested one level deeper.
 QByteArray nested(const QJsonArray &array)
 {

@@ -220,6 +220,30 @@ void savePngOrFail(const QString &path, const QImage &picture)
     saveOrFail(path, png);
 }
 
+QString shownName(const QString &name)
+{
+    QString shown;
+    shown.reserve(name.size());
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (u == u'\n')
+            shown += QStringLiteral("\\n");
+        else if (u == u'\r')
+            shown += QStringLiteral("\\r");
+        else if (u == u'\t')
+            shown += QStringLiteral("\\t");
+        else if (u < 0x20 || (u >= 0x7F && u < 0xA0))
+            shown += QStringLiteral("\\x%1").arg(uint(u), 2, 16, QLatin1Char('0'));
+        else if (u >= 0xA0 &&
+                 (c.category() == QChar::Other_Format || c.category() == QChar::Separator_Line ||
+                  c.category() == QChar::Separator_Paragraph))
+            shown += QStringLiteral("\\u%1").arg(uint(u), 4, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 void warn(const QString &text)
 {
     std::fprintf(stderr, "warning: %s\n", text.toUtf8().constData());

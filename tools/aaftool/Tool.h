@@ -94,6 +94,11 @@ void checkPictureSize(int64_t width, int64_t height, int scale);
 
 // Prints on standard error what the game would do wrongly with a font just written.
 void warnAboutWrittenFont(const TAafFont &font);
+// A text from a file (a name, a reason that quotes a file, a message's text)
+// as a plain report shows it: control characters, and the characters that
+// break lines or turn the text's direction, escaped, so that no file can make
+// report lines of its own or send the terminal a command.
+QString shownName(const QString &name);
 // Prints "warning: TEXT" on standard error.
 void warn(const QString &text);
 // Prints each text on standard error as a warning.
