@@ -3,10 +3,14 @@
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -26,10 +30,14 @@ const QString LanguageKey = QStringLiteral("GameFonts/Language");
 
 QString TGameFontDialog::describe(const TGameCopy &copy) const
 {
+    return describePath(FInstall.Describe(copy));
+}
+
+QString TGameFontDialog::describePath(const QString &path) const
+{
     // Inside the game folder, named from there: "master.dat:font3.aaf", "data/font3.aaf".
-    const QString described = FInstall.Describe(copy);
-    const QString relative = QDir(FInstall.Dir()).relativeFilePath(described);
-    return relative.startsWith(QLatin1String("..")) ? described : relative;
+    const QString relative = QDir(FInstall.Dir()).relativeFilePath(path);
+    return relative.startsWith(QLatin1String("..")) ? path : relative;
 }
 
 TGameFontDialog::TGameFontDialog(QWidget *parent) : QDialog(parent)
@@ -173,5 +181,23 @@ void TGameFontDialog::accept()
     FName = QString::fromStdString(name);
     FDescribed = describe(*file.Winner);
     FPatchPath = QDir(FInstall.PatchFolder()).filePath(FInstall.InstallPath(name));
+    FPatchDescribed = describePath(FPatchPath);
+    // A plain file of the patch folder is the font itself: a save writes it back.
+    // A packed one (gzip) is not, nor is a copy in a mod's folder.
+    FPatchFile.clear();
+    const TGameSource &source = *FInstall.Sources().at(std::size_t(file.Winner->Source));
+    const QString path = FInstall.Describe(*file.Winner);
+    if (source.Kind() == TSourceKind::Folder &&
+        QFileInfo(source.Path()).canonicalFilePath() ==
+            QFileInfo(FInstall.PatchFolder()).canonicalFilePath()) {
+        QFile loose(path);
+        if (loose.open(QIODevice::ReadOnly)) {
+            const QByteArray held = loose.readAll();
+            if (std::size_t(held.size()) == FBytes.size() &&
+                std::equal(FBytes.begin(), FBytes.end(), held.begin(),
+                           [](uint8_t a, char b) { return a == uint8_t(b); }))
+                FPatchFile = path;
+        }
+    }
     QDialog::accept();
 }
