@@ -10,6 +10,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QTreeWidget>
 
 #include <QDir>
@@ -611,6 +614,55 @@ private Q_SLOTS:
             fake().Questions.clear();
             Form1->New1->trigger();
         }
+    }
+
+    // "Открыть из игры...": Open waits for a font's row (a font the install
+    // lacks has none to choose); the engine box sits below the folder field.
+    void theGameFontDialogOpensOnlyAChosenFont()
+    {
+        const QString game = path("chosen");
+        QDir().mkpath(game);
+        auto font = NewFont();
+        Draw(*font, 65, {"#"});
+        RecomputeOffsets(*font);
+        const std::vector<uint8_t> bytes = SerializeFont(*font);
+        PutFile(QDir(game).filePath(QStringLiteral("master.dat")),
+                Dat2Bytes({{"font3.aaf", TBytes(bytes.begin(), bytes.end())}}));
+        TGameFontDialog dialog(Form1);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QPushButton *open = dialog.Buttons->button(QDialogButtonBox::Open);
+        const QRect folder(dialog.FolderEdit->mapTo(&dialog, QPoint(0, 0)),
+                           dialog.FolderEdit->size());
+        const QRect engine(dialog.EngineBox->mapTo(&dialog, QPoint(0, 0)),
+                           dialog.EngineBox->size());
+        QVERIFY(engine.top() > folder.bottom());
+        QCOMPARE(engine.left(), folder.left());
+        QVERIFY(!open->isEnabled()); // no install read yet
+        dialog.FolderEdit->setText(game);
+        QVERIFY(dialog.ReadInstall());
+        QVERIFY(!open->isEnabled()); // read, nothing chosen
+        const auto row = [&](const char *name) {
+            const auto found =
+                dialog.FontList->findItems(QString::fromLatin1(name), Qt::MatchExactly);
+            return found.size() == 1 ? found[0] : nullptr;
+        };
+        QVERIFY(row("font3.aaf") && row("font0.aaf"));
+        row("font0.aaf")->setSelected(true); // no copy in the install
+        QVERIFY(!open->isEnabled());
+        row("font3.aaf")->setSelected(true);
+        QVERIFY(open->isEnabled());
+        dialog.FontList->clearSelection();
+        QVERIFY(!open->isEnabled());
+        // Open pressed with nothing chosen keeps the dialog up.
+        dialog.accept();
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        // Another folder that cannot be read takes the choice away.
+        row("font3.aaf")->setSelected(true);
+        dialog.FolderEdit->setText(path("missing"));
+        QVERIFY(!dialog.ReadInstall());
+        QVERIFY(!open->isEnabled());
     }
 
     // After the save into the patch folder, and for a font that already is a
