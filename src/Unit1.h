@@ -88,9 +88,12 @@ public:
     // game fonts dialog, after the question about unsaved changes.
     void OpenFromGame1Click();
     // Opens the bytes of a game's font; `origin` (ARCHIVE:NAME or a file's
-    // path) shows in the caption, and Save offers `patchPath` first.
+    // path) shows in the caption, and Save offers `patchPath` first (named
+    // `patchDescribed` in the caption once saved there). A font read from
+    // `patchFile`, a file of the patch folder, is that file: Save writes it.
     void OpenGameFont(const std::vector<uint8_t> &bytes, const QString &origin,
-                      const QString &patchPath);
+                      const QString &patchPath, const QString &patchDescribed,
+                      const QString &patchFile);
     // Opens a font dropped on the window (or on one of its tool windows) as
     // Open does, after the question about unsaved changes; of several files
     // the first, with a message that only one opens. URLs that are no local
@@ -301,7 +304,8 @@ private:
     // starts afresh after a failed read) and tells what the open met.
     void TakeOpened(TLoadResult result, const TAafFont &loaded, const QString &fileName,
                     TFontFormat format, const QString &origin = QString(),
-                    const QString &patchPath = QString());
+                    const QString &patchPath = QString(),
+                    const QString &patchDescribed = QString());
     // Writes the document in the format given, after telling what the
     // document's save notes say; false when nothing was written, with
     // `cancelled` set when the user cancelled at a note.

@@ -133,7 +133,8 @@ void TForm1::OpenFile(const QString &fileName, TFontFormat format)
 }
 
 void TForm1::TakeOpened(TLoadResult result, const TAafFont &loaded, const QString &fileName,
-                        TFontFormat format, const QString &origin, const QString &patchPath)
+                        TFontFormat format, const QString &origin, const QString &patchPath,
+                        const QString &patchDescribed)
 {
     // Taken from the font as read: showing it limits the current glyph's
     // sizes to what the spin edits hold.
@@ -141,7 +142,7 @@ void TForm1::TakeOpened(TLoadResult result, const TAafFont &loaded, const QStrin
     // A failed open leaves a fresh empty document. Its signal shows the font.
     if (result == TLoadResult::Loaded) {
         Document->OpenFont(loaded, fileName, format);
-        Document->SetGameOrigin(origin, patchPath);
+        Document->SetGameOrigin(origin, patchPath, patchDescribed);
     } else {
         Document->NewFont();
     }
@@ -163,11 +164,13 @@ void TForm1::OpenFromGame1Click()
     TGameFontDialog dialog(this);
     if (!Dialogs().Run(dialog))
         return;
-    OpenGameFont(dialog.Bytes(), dialog.Described(), dialog.PatchPath());
+    OpenGameFont(dialog.Bytes(), dialog.Described(), dialog.PatchPath(), dialog.PatchDescribed(),
+                 dialog.PatchFile());
 }
 
 void TForm1::OpenGameFont(const std::vector<uint8_t> &bytes, const QString &origin,
-                          const QString &patchPath)
+                          const QString &patchPath, const QString &patchDescribed,
+                          const QString &patchFile)
 {
     auto loaded = std::make_unique<TAafFont>();
     TFontFormat format = TFontFormat::Aaf;
@@ -177,7 +180,10 @@ void TForm1::OpenGameFont(const std::vector<uint8_t> &bytes, const QString &orig
         Dialogs().ShowMessage(tr("%1 не является файлом шрифтов!").arg(origin));
         return;
     }
-    TakeOpened(result, *loaded, QString(), format, origin, patchPath);
+    if (!patchFile.isEmpty())
+        TakeOpened(result, *loaded, patchFile, format, origin);
+    else
+        TakeOpened(result, *loaded, QString(), format, origin, patchPath, patchDescribed);
 }
 
 void TForm1::Save1Click()
@@ -239,9 +245,11 @@ bool TForm1::SaveGameFont()
             Dialogs().ShowMessage(tr("Ошибка записи файла."));
         return false;
     }
-    // Now a file of the patch folder, which Save writes again without asking.
+    // Now a file of the patch folder, which Save writes again without asking;
+    // the caption names it.
+    const QString named = Document->GamePatchDescribed();
     Document->SetFileName(target, format);
-    Document->SetGameOrigin(QString(), QString());
+    Document->SetGameOrigin(named, QString());
     return true;
 }
 

@@ -925,9 +925,11 @@ TLoadResult TEditorDocument::ReadFontBytes(const std::vector<uint8_t> &bytes, TA
     return read.Result;
 }
 
-void TEditorDocument::SetGameOrigin(const QString &described, const QString &patchPath)
+void TEditorDocument::SetGameOrigin(const QString &described, const QString &patchPath,
+                                    const QString &patchDescribed)
 {
     FGamePatchPath = patchPath;
+    FGamePatchDescribed = patchDescribed;
     if (FGameOrigin == described)
         return;
     FGameOrigin = described;

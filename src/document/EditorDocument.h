@@ -310,12 +310,17 @@ public:
     TLoadResult ReadFontBytes(const std::vector<uint8_t> &bytes, TAafFont &font,
                               TFontFormat &format) const;
     // A font opened from a game install: where its bytes came from (ARCHIVE:NAME,
-    // or a file's path) and where a save puts it so that the engine loads it
-    // first (in the install's patch folder); both empty for any other font.
+    // or a file's path), where a save puts it so that the engine loads it
+    // first (in the install's patch folder) and how that file is named then
+    // ("data/font3.aaf"); all empty for any other font. A font that is a file
+    // of the patch folder has no patch path: Save writes its file. Once saved
+    // into the patch folder, the font is that file and keeps its name.
     // A new font and an open of a file forget them.
     const QString &GameOrigin() const { return FGameOrigin; }
     const QString &GamePatchPath() const { return FGamePatchPath; }
-    void SetGameOrigin(const QString &described, const QString &patchPath);
+    const QString &GamePatchDescribed() const { return FGamePatchDescribed; }
+    void SetGameOrigin(const QString &described, const QString &patchPath,
+                       const QString &patchDescribed = QString());
     // The glyphs wider or higher than the 32 x 32 block (only a file brings
     // them): their parts beyond it are not kept when the font is saved.
     std::vector<int> OversizedGlyphs() const { return ::OversizedGlyphs(*FFontData); }
@@ -418,7 +423,7 @@ private:
     QString FLanguage;
     bool FModified = false;
     QString FFileName;
-    QString FGameOrigin, FGamePatchPath;
+    QString FGameOrigin, FGamePatchPath, FGamePatchDescribed;
     TFontFormat FFileFormat = TFontFormat::Aaf;
     QUndoStack *FUndoStack;
     std::unique_ptr<TStroke> FStroke;

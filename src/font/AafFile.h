@@ -73,7 +73,9 @@ TLoadResult LoadFont(const QString &fileName, TAafFont &font, QString *error = n
 // - a new file, or an existing regular file, through a temporary file in the
 //   same folder that replaces the target only when every write succeeded
 //   (permissions and symbolic links kept);
-// - an existing writable file in a folder that refuses new files: in place;
+// - an existing writable file in a folder that refuses new files: in place,
+//   once the disk holds room for the whole new file (a full disk fails the
+//   save before the old bytes are touched);
 // - an existing file that is not a regular one (a device, a FIFO): directly.
 // Every write's count is checked. Returns false, leaving any existing regular
 // file as it was, when the target cannot be written (read-only even for the

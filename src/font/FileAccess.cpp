@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <io.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
 #endif
 
 #include <algorithm>
@@ -73,6 +76,51 @@ bool writeDirectly(const QString &fileName, const uint8_t *data, std::size_t siz
     return true;
 }
 
+// Writes a regular file in place, for a folder that refuses the temporary
+// file a replacement needs. The whole new size is reserved on the disk first,
+// so that a full disk (or a file size limit) fails the save while the old
+// bytes are still there; only then are they overwritten.
+bool writeInPlace(const QString &fileName, const uint8_t *data, std::size_t size, QString *error)
+{
+    QFile file(fileName);
+    // ReadWrite keeps the old bytes: WriteOnly would cut the file to nothing.
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+        return fail(error, file.errorString());
+    const qint64 old = file.size();
+    const qint64 want = qint64(size);
+#ifdef _WIN32
+    // Setting the end of the file allocates its clusters.
+    if (want > old && !file.resize(want)) {
+        const QString reason = file.errorString();
+        file.resize(old);
+        return fail(error, reason);
+    }
+#else
+    if (want > 0) {
+        const int reserved = ::posix_fallocate(file.handle(), 0, off_t(want));
+        if (reserved != 0) {
+            // What the reservation may have added beyond the old end goes again.
+            if (file.size() != old)
+                file.resize(old);
+            return fail(error, systemReason(reserved));
+        }
+    }
+#endif
+    const qint64 written = file.write(reinterpret_cast<const char *>(data), want);
+    if (written != want)
+        return fail(error, written < 0 ? file.errorString() : systemReason(ENOSPC));
+    if (want < old && !file.resize(want))
+        return fail(error, file.errorString());
+#ifndef _WIN32
+    if (::fsync(file.handle()) != 0)
+        return fail(error, systemReason(errno));
+#endif
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+        return fail(error, file.errorString());
+    return true;
+}
+
 } // namespace
 
 bool CanWriteFile(const QString &fileName, QString *error)
@@ -110,10 +158,13 @@ bool SaveBytes(const QString &fileName, const uint8_t *data, std::size_t size, Q
             return writeDirectly(fileName, data, size, error);
     }
     QSaveFile file(fileName);
-    // Only where the folder refuses the temporary file is a writable file written in place.
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly)) {
+        // Only where the folder refuses the temporary file is a writable file
+        // written in place.
+        if (target.isFile())
+            return writeInPlace(fileName, data, size, error);
         return fail(error, file.errorString());
+    }
     // A write cut short by a full disk may report a short count without an error.
     const qint64 written = file.write(reinterpret_cast<const char *>(data), qint64(size));
     if (written != qint64(size) || !file.flush()) {

@@ -3,10 +3,14 @@
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -32,6 +36,11 @@ QString TGameFontDialog::describe(const TGameCopy &copy) const
     if (source.Kind() == TSourceKind::Folder)
         return FInstall.InGameFolder(described);
     return FInstall.InGameFolder(source.Path()) + described.mid(source.Path().size());
+}
+
+QString TGameFontDialog::describePath(const QString &path) const
+{
+    return FInstall.InGameFolder(path);
 }
 
 TGameFontDialog::TGameFontDialog(QWidget *parent) : QDialog(parent)
@@ -183,5 +192,23 @@ void TGameFontDialog::accept()
     FPatchPath = FInstall.PatchFolder().isEmpty()
                      ? QString()
                      : QDir(FInstall.PatchFolder()).filePath(FInstall.InstallPath(name));
+    FPatchDescribed = FPatchPath.isEmpty() ? QString() : describePath(FPatchPath);
+    // A plain file of the patch folder is the font itself: a save writes it back.
+    // A packed one (gzip) is not, nor is a copy in a mod's folder.
+    FPatchFile.clear();
+    const TGameSource &source = *FInstall.Sources().at(std::size_t(file.Winner->Source));
+    const QString path = FInstall.Describe(*file.Winner);
+    if (!FInstall.PatchFolder().isEmpty() && source.Kind() == TSourceKind::Folder &&
+        QFileInfo(source.Path()).canonicalFilePath() ==
+            QFileInfo(FInstall.PatchFolder()).canonicalFilePath()) {
+        QFile loose(path);
+        if (loose.open(QIODevice::ReadOnly)) {
+            const QByteArray held = loose.readAll();
+            if (std::size_t(held.size()) == FBytes.size() &&
+                std::equal(FBytes.begin(), FBytes.end(), held.begin(),
+                           [](uint8_t a, char b) { return a == uint8_t(b); }))
+                FPatchFile = path;
+        }
+    }
     QDialog::accept();
 }

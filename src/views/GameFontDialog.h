@@ -32,11 +32,16 @@ public:
     // After the dialog is accepted: the chosen font's bytes as the engine
     // loads them, where they come from ("patch000.dat:font3.aaf", "data/font3.aaf":
     // from the game folder when inside it), its name ("font3.aaf"), and where a save puts it so
-    // that the engine loads it first (in the patch folder, with the engine's spelling).
+    // that the engine loads it first (in the patch folder, with the engine's spelling),
+    // that path named as Described() names a file ("data/font3.aaf"), and the file
+    // of the patch folder the font was read from, which a save writes back (empty
+    // when the copy is an archive's or lies elsewhere).
     const std::vector<uint8_t> &Bytes() const { return FBytes; }
     const QString &Described() const { return FDescribed; }
     const QString &Name() const { return FName; }
     const QString &PatchPath() const { return FPatchPath; }
+    const QString &PatchDescribed() const { return FPatchDescribed; }
+    const QString &PatchFile() const { return FPatchFile; }
 
     QLineEdit *FolderEdit;
     QPushButton *BrowseButton;
@@ -52,8 +57,9 @@ public:
 private:
     void updateButtons();
     QString describe(const TGameCopy &copy) const;
+    QString describePath(const QString &path) const;
     TGameInstall FInstall;
     bool FOpen = false;
     std::vector<uint8_t> FBytes;
-    QString FDescribed, FName, FPatchPath;
+    QString FDescribed, FName, FPatchPath, FPatchDescribed, FPatchFile;
 };

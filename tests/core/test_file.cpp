@@ -1,6 +1,7 @@
 #include "Fixtures.h"
 
 #include <csignal>
+#include <optional>
 #if defined(__unix__) || defined(__APPLE__)
 #define AAF_POSIX 1
 #include <sys/resource.h>
@@ -431,6 +432,59 @@ TEST_F(FontFile, SaveWritesInPlaceWhereTheFolderRefusesNewFiles)
     EXPECT_EQ(ReadFile(mine), ExampleBytes());
     EXPECT_EQ(ReadFile(theirs), ExampleBytes());
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+#endif
+
+#ifdef AAF_POSIX
+// A file written in place (its folder refuses new files) on a disk that is full
+// after `limit` bytes of a file: the save fails and the old bytes stay, however
+// little room there is; with room, the file holds the new font alone.
+TEST_F(FontFile, FullDiskInPlaceLeavesTheOldFile)
+{
+    const QString folder = path("locked");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString target = folder + QStringLiteral("/font.aaf");
+    WriteFile(target, ExampleBytes());
+    auto font = NewFont();
+    for (int c = 0; c < 256; ++c) {
+        font->Widths[c] = 32;
+        font->Heights[c] = 32;
+        std::memset(font->Pixels[c], c % 10, 1024);
+    }
+    const std::size_t full = 2060 + 256 * 1024;
+    // The superuser may create files anywhere: the save runs as an ordinary user then.
+    const bool root = ::geteuid() == 0;
+    const uid_t user = root ? 65534 : ::geteuid();
+    ::chmod(dir.path().toLocal8Bit().constData(), 0755);
+    ASSERT_EQ(::chown(target.toLocal8Bit().constData(), user, gid_t(-1)), 0);
+    ::chmod(target.toLocal8Bit().constData(), 0644);
+    ::chmod(folder.toLocal8Bit().constData(), 0555);
+    const auto saveAs = [&](std::optional<std::size_t> limit) {
+        const pid_t child = fork();
+        if (child == 0) {
+            if (root && (::setgid(65534) != 0 || ::setuid(user) != 0))
+                _exit(3);
+            if (limit) {
+                std::signal(SIGXFSZ, SIG_IGN);
+                struct rlimit rl = {rlim_t(*limit), rlim_t(*limit)};
+                setrlimit(RLIMIT_FSIZE, &rl);
+            }
+            _exit(SaveFont(target, *font) ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    for (std::size_t limit : {std::size_t(0), std::size_t(1), std::size_t(2059), std::size_t(2060),
+                              std::size_t(8192), std::size_t(65536), full / 2, full - 1}) {
+        EXPECT_EQ(saveAs(limit), 1) << "limit " << limit;
+        EXPECT_EQ(ReadFile(target), ExampleBytes()) << "limit " << limit;
+    }
+    EXPECT_EQ(saveAs(std::nullopt), 0);
+    ::chmod(folder.toLocal8Bit().constData(), 0755);
+    RecomputeOffsets(*font);
+    EXPECT_EQ(ReadFile(target), SerializeFont(*font));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 #endif
 

@@ -11,6 +11,9 @@
 
 #include <cstring>
 #include <memory>
+#include <map>
+#include <random>
+#include <string_view>
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -1008,6 +1011,248 @@ private Q_SLOTS:
         QVERIFY(!doc->PickIntensity({-1, 0}, true));
         QCOMPARE(spy.count(), 2);
         QCOMPARE(doc->UndoStack().count(), 1); // no step
+    }
+
+    // A long session of every kind of step, drawn from a seeded generator, on a
+    // font of noise: undoing everything gives the opened font back byte for
+    // byte, redoing everything the edited font. On a difference the first
+    // glyph and cell that differ are named, with the seed.
+    void aLongSessionUndoesAndRedoesWhole_data()
+    {
+        QTest::addColumn<unsigned>("seed");
+        QTest::addColumn<int>("first"); // the codes the session moves between
+        QTest::addColumn<int>("codes");
+        QTest::newRow("eight codes") << 1u << 64 << 8;
+        QTest::newRow("eight codes, another seed") << 39u << 64 << 8;
+        QTest::newRow("two codes") << 2u << 70 << 2;
+        QTest::newRow("every code") << 3u << 0 << 256;
+    }
+
+    void aLongSessionUndoesAndRedoesWhole()
+    {
+        QFETCH(unsigned, seed);
+        QFETCH(int, first);
+        QFETCH(int, codes);
+        TFakeClipboard clipboard;
+        QTemporaryDir saved;
+        bool everSaved = false;
+        std::mt19937 random(seed);
+        const auto below = [&](int n) { return int(random() % unsigned(n)); };
+        const auto cell = [&] { return TCell{below(36) - 2, below(36) - 2}; };
+        const auto level = [&] { return uint8_t(below(10)); };
+
+        auto noise = std::make_unique<TAafFont>();
+        ClearFont(*noise);
+        for (int code = 0; code < 256; ++code) {
+            noise->Widths[code] = 32;
+            noise->Heights[code] = 32;
+            for (auto &column : noise->Pixels[code])
+                for (uint8_t &p : column)
+                    p = level();
+        }
+        RecomputeMaxHeight(*noise);
+        doc->OpenFont(*noise, QString());
+        doc->SettleOpened();
+        const auto opened = Snapshot(*doc);
+        const TDrawTool drags[] = {TDrawTool::Line, TDrawTool::Rectangle, TDrawTool::Select};
+
+        // The font at each place of the history, as a hash: an undo or a redo
+        // that lands on a place seen before finds the font as it was there.
+        std::map<int, std::size_t> seen;
+        const auto fontHash = [&] {
+            return std::hash<std::string_view>()(std::string_view(
+                reinterpret_cast<const char *>(&doc->FontData()), sizeof(TAafFont)));
+        };
+        // After anything but an undo or a redo outside a stroke: the places
+        // from the lower of the two indices up may hold other fonts now.
+        const auto changed = [&](int before) {
+            const int index = doc->UndoStack().index();
+            seen.erase(seen.lower_bound(std::min(before, index)), seen.end());
+            if (!doc->InStroke())
+                seen[index] = fontHash();
+        };
+        const auto travel = [&](bool back, int step) {
+            const int before = doc->UndoStack().index();
+            const bool stroke = doc->InStroke();
+            back ? doc->Undo() : doc->Redo();
+            if (stroke)
+                return changed(before);
+            const int index = doc->UndoStack().index();
+            const auto known = seen.find(index);
+            if (known == seen.end())
+                seen[index] = fontHash();
+            else
+                QVERIFY2(known->second == fontHash(),
+                         qPrintable(QStringLiteral("%1 at action %2, place %3")
+                                        .arg(back ? QStringLiteral("undo") : QStringLiteral("redo"))
+                                        .arg(step)
+                                        .arg(index)));
+        };
+        seen[0] = fontHash();
+
+        for (int step = 0; step < 5000; ++step) {
+            const int before = doc->UndoStack().index();
+            const int action = below(17);
+            switch (action) {
+            case 0: // another code, near the others so that steps meet on glyphs
+                doc->SetCurChar(uint8_t(first + below(codes)));
+                break;
+            case 1: // a stroke begun, painted, ended, with anything in between (the keys)
+                if (!doc->InStroke() && !doc->InDrag()) {
+                    doc->SetTool(TDrawTool::Pencil);
+                    doc->BeginStroke();
+                } else if (doc->InStroke() && below(4) == 0) {
+                    doc->EndStroke();
+                } else if (doc->InStroke()) {
+                    for (int n = below(6); n >= 0; --n) {
+                        const TCell c = cell();
+                        doc->PaintCell(c.X, c.Y, level());
+                    }
+                }
+                break;
+            case 2: // a drag of a tool, with Shift pressed and let go on the way
+                if (!doc->InStroke() && !doc->InDrag()) {
+                    doc->SetTool(drags[below(3)]);
+                    if (doc->Tool() == TDrawTool::Select && below(2))
+                        doc->SelectCells(cell(), cell());
+                    doc->BeginDrag(cell(), level());
+                } else if (doc->InDrag() && below(3) == 0) {
+                    doc->EndDrag(cell(), below(2));
+                } else {
+                    doc->DragTo(cell(), below(2));
+                }
+                break;
+            case 3:
+                doc->DrawLine(cell(), cell(), level());
+                break;
+            case 4:
+                doc->DrawRectangle(cell(), cell(), level(), below(2));
+                break;
+            case 5:
+                doc->FillAt(cell(), level());
+                break;
+            case 6: // a selection moved by the arrows
+                doc->SetTool(TDrawTool::Select);
+                doc->SelectCells(cell(), cell());
+                for (int n = below(3); n >= 0; --n)
+                    doc->MoveCellSelection(below(3) - 1, below(3) - 1);
+                break;
+            case 7:
+                if (below(3) == 0) {
+                    doc->SetTool(TDrawTool::Select);
+                    doc->SelectCells(cell(), cell());
+                }
+                doc->CopyGlyph();
+                break;
+            case 8:
+                doc->PasteGlyph();
+                break;
+            case 9:
+                doc->PasteOverGlyph(QStringLiteral("наложение"));
+                break;
+            case 10: // the size fields' arrows, up and down: size steps in a row, or a size typed
+                for (int n = below(4); n >= 0; --n) {
+                    const int code = doc->CurChar();
+                    const int w = doc->FontData().Widths[code], h = doc->FontData().Heights[code];
+                    if (below(4) == 0)
+                        doc->SetGlyphSize(code, below(33), below(33));
+                    else if (below(2))
+                        doc->SetGlyphSize(code, std::clamp(w + below(3) - 1, 0, 32), h);
+                    else
+                        doc->SetGlyphSize(code, w, std::clamp(h + below(3) - 1, 0, 32));
+                }
+                break;
+            case 11: { // a glyph tool over several codes, or over the current one
+                TCodes targets;
+                for (int n = below(4); n > 0; --n)
+                    targets.set(std::size_t(first + below(codes)));
+                doc->SetSelection(targets);
+                const auto tool = TGlyphTool(below(int(TGlyphTool::Clear) + 1));
+                doc->ApplyToTargets([&](const TGlyph &g) { return ApplyGlyphTool(g, tool); },
+                                    QStringLiteral("инструмент"));
+                break;
+            }
+            case 12:
+                doc->SetSpacing({below(5), below(9), below(5)});
+                break;
+            case 13:
+                if (below(2)) {
+                    doc->PickIntensity(cell(), below(2));
+                } else if (below(2)) { // glyphs another program put on the clipboard
+                    TGlyphRange range;
+                    for (int n = below(3); n >= 0; --n) {
+                        TGlyph g = MakeGlyph(below(33), below(33), 0);
+                        for (int k = 0; k < 40; ++k)
+                            g.Pixels[below(32)][below(32)] = level();
+                        range.push_back({uint8_t(first + below(codes)), g});
+                    }
+                    clipboard.OfferText(GlyphRangeText(range));
+                    doc->PasteGlyph();
+                } else {
+                    // Saved: the history's clean point moves.
+                    QVERIFY(doc->SaveTo(saved.filePath(QStringLiteral("a.aaf"))));
+                    everSaved = true;
+                }
+                break;
+            case 14:
+            case 15:
+                for (int n = below(3); n >= 0; --n) {
+                    travel(action == 14, step);
+                    if (QTest::currentTestFailed())
+                        return;
+                }
+                continue;
+            case 16: // the current glyph's cell selection moved by a drag
+                doc->SetTool(TDrawTool::Select);
+                if (!doc->CellSelection().Empty()) {
+                    const TCellRect r = doc->CellSelection();
+                    const TCell from{r.Left + below(r.Right - r.Left + 1),
+                                     r.Top + below(r.Bottom - r.Top + 1)};
+                    doc->BeginDrag(from, level());
+                    doc->EndDrag(cell(), below(2));
+                }
+                break;
+            }
+            changed(before);
+        }
+        doc->EndDrag(cell(), false);
+        // The session ends with what it took back done again, and a stroke
+        // under way that has painted one cell: the edited font holds it.
+        while (doc->CanRedo())
+            doc->Redo();
+        doc->SetTool(TDrawTool::Pencil);
+        doc->BeginStroke();
+        doc->PaintCell(22, 19, uint8_t(doc->FontData().Pixels[doc->CurChar()][22][19] ^ 1));
+        QVERIFY(doc->UndoStack().count() < TEditorDocument::UndoLimit);
+        const auto edited = Snapshot(*doc);
+
+        const auto firstDifference = [](const TAafFont &a, const TAafFont &b) {
+            for (int code = 0; code < 256; ++code) {
+                if (a.Widths[code] != b.Widths[code] || a.Heights[code] != b.Heights[code])
+                    return QStringLiteral("code %1: size").arg(code);
+                for (int x = 0; x < 32; ++x)
+                    for (int y = 0; y < 32; ++y)
+                        if (a.Pixels[code][x][y] != b.Pixels[code][x][y])
+                            return QStringLiteral("code %1, cell (%2,%3): %4 instead of %5")
+                                .arg(code)
+                                .arg(x)
+                                .arg(y)
+                                .arg(b.Pixels[code][x][y])
+                                .arg(a.Pixels[code][x][y]);
+            }
+            return QStringLiteral("the spacing or the offsets");
+        };
+        while (doc->CanUndo())
+            doc->Undo();
+        QVERIFY2(
+            Same(*opened, doc->FontData()),
+            qPrintable(QStringLiteral("undo all: ") + firstDifference(*opened, doc->FontData())));
+        QCOMPARE(doc->IsModified(), everSaved && doc->UndoStack().cleanIndex() != 0);
+        while (doc->CanRedo())
+            doc->Redo();
+        QVERIFY2(
+            Same(*edited, doc->FontData()),
+            qPrintable(QStringLiteral("redo all: ") + firstDifference(*edited, doc->FontData())));
     }
 };
 

@@ -10,6 +10,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QTreeWidget>
 
 #include <QDir>
@@ -701,6 +704,140 @@ private Q_SLOTS:
             dialog.FontList->findItems(QStringLiteral("font3.aaf"), Qt::MatchExactly);
         QCOMPARE(found.size(), 1);
         QCOMPARE(found[0]->text(1), QStringLiteral("master.dat:font3.aaf"));
+    }
+
+    // "Открыть из игры...": Open waits for a font's row (a font the install
+    // lacks has none to choose); the engine box sits below the folder field.
+    void theGameFontDialogOpensOnlyAChosenFont()
+    {
+        const QString game = path("chosen");
+        QDir().mkpath(game);
+        auto font = NewFont();
+        Draw(*font, 65, {"#"});
+        RecomputeOffsets(*font);
+        const std::vector<uint8_t> bytes = SerializeFont(*font);
+        PutFile(QDir(game).filePath(QStringLiteral("master.dat")),
+                Dat2Bytes({{"font3.aaf", TBytes(bytes.begin(), bytes.end())}}));
+        TGameFontDialog dialog(Form1);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QPushButton *open = dialog.Buttons->button(QDialogButtonBox::Open);
+        const QRect folder(dialog.FolderEdit->mapTo(&dialog, QPoint(0, 0)),
+                           dialog.FolderEdit->size());
+        const QRect engine(dialog.EngineBox->mapTo(&dialog, QPoint(0, 0)),
+                           dialog.EngineBox->size());
+        QVERIFY(engine.top() > folder.bottom());
+        QCOMPARE(engine.left(), folder.left());
+        QVERIFY(!open->isEnabled()); // no install read yet
+        dialog.FolderEdit->setText(game);
+        QVERIFY(dialog.ReadInstall());
+        QVERIFY(!open->isEnabled()); // read, nothing chosen
+        const auto row = [&](const char *name) {
+            const auto found =
+                dialog.FontList->findItems(QString::fromLatin1(name), Qt::MatchExactly);
+            return found.size() == 1 ? found[0] : nullptr;
+        };
+        QVERIFY(row("font3.aaf") && row("font0.aaf"));
+        row("font0.aaf")->setSelected(true); // no copy in the install
+        QVERIFY(!open->isEnabled());
+        row("font3.aaf")->setSelected(true);
+        QVERIFY(open->isEnabled());
+        dialog.FontList->clearSelection();
+        QVERIFY(!open->isEnabled());
+        // Open pressed with nothing chosen keeps the dialog up.
+        dialog.accept();
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        // Another folder that cannot be read takes the choice away.
+        row("font3.aaf")->setSelected(true);
+        dialog.FolderEdit->setText(path("missing"));
+        QVERIFY(!dialog.ReadInstall());
+        QVERIFY(!open->isEnabled());
+    }
+
+    // After the save into the patch folder, and for a font that already is a
+    // file there, the font is that file: the caption names it and Save (its
+    // Ctrl+S) writes it without a question. The first save comes through the
+    // question about unsaved changes.
+    void fontSavedIntoThePatchFolderIsThatFile()
+    {
+        const struct
+        {
+            const char *name;
+            bool loose;    // the winner is data/font3.aaf, hiding the archive's copy
+            int questions; // asked by the first save
+        } cases[] = {
+            {"from the archive", false, 2},
+            {"a file of the patch folder", true, 1},
+        };
+        for (const auto &c : cases) {
+            const QString game = path(c.name);
+            const QString patched = QDir(game).filePath(QStringLiteral("data/font3.aaf"));
+            QDir().mkpath(QDir(game).filePath(QStringLiteral("data")));
+            auto font = NewFont();
+            Draw(*font, 65, {"#.#", "#.#"});
+            RecomputeOffsets(*font);
+            const std::vector<uint8_t> bytes = SerializeFont(*font);
+            PutFile(QDir(game).filePath(QStringLiteral("master.dat")),
+                    Dat2Bytes({{"font3.aaf", TBytes(bytes.begin(), bytes.end())}}));
+            if (c.loose)
+                WriteFile(patched, bytes);
+            fake().DialogAnswers.push_back([&](QDialog &dialog) {
+                auto &fonts = dynamic_cast<TGameFontDialog &>(dialog);
+                fonts.FolderEdit->setText(game);
+                if (!fonts.ReadInstall())
+                    return false;
+                const auto found =
+                    fonts.FontList->findItems(QStringLiteral("font3.aaf"), Qt::MatchExactly);
+                if (found.size() != 1)
+                    return false;
+                found[0]->setSelected(true);
+                fonts.accept();
+                return fonts.result() == QDialog::Accepted;
+            });
+            Form1->OpenFromGame1->trigger();
+            const QString caption = c.loose ? QStringLiteral(" — data/font3.aaf[*]")
+                                            : QStringLiteral(" — master.dat:font3.aaf[*]");
+            QVERIFY2(Form1->windowTitle().endsWith(caption), qPrintable(Form1->windowTitle()));
+            // Edits through the grid: the glyph's top-left cell painted.
+            const auto paint = [](uint8_t level) {
+                Doc().SetCurChar(65);
+                LeftIntensity() = level;
+                QTest::mouseClick(Form1->Image1, Qt::LeftButton, {},
+                                  QPoint(CellSize / 2, CellSize / 2));
+            };
+            paint(5);
+            QVERIFY(Doc().IsModified());
+
+            // Open asks about the changes: Да, and Да to the patch folder; then cancelled.
+            fake().Questions.clear();
+            fake().Replies = {TAnswer::Yes, TAnswer::Yes};
+            fake().Answers = {std::nullopt};
+            Form1->Load1->trigger();
+            QCOMPARE(fake().Questions.size(), c.questions);
+            QVERIFY(!Doc().IsModified());
+            QVERIFY2(Form1->windowTitle().endsWith(QStringLiteral(" — data/font3.aaf[*]")),
+                     qPrintable(Form1->windowTitle()));
+            QCOMPARE(DocFileName(), patched);
+            TAafFont saved{};
+            QCOMPARE(LoadFont(patched, saved), TLoadResult::Loaded);
+            QCOMPARE(saved.Pixels[65][0][0], 5);
+
+            // Save again: no question, no file dialog, the same file.
+            paint(2);
+            fake().Questions.clear();
+            fake().Replies.clear();
+            fake().Answers.clear();
+            fake().Shown.clear();
+            Form1->Save1->trigger();
+            QVERIFY(fake().Questions.isEmpty());
+            QVERIFY(fake().Shown.isEmpty());
+            QVERIFY(!Doc().IsModified());
+            QCOMPARE(LoadFont(patched, saved), TLoadResult::Loaded);
+            QCOMPARE(saved.Pixels[65][0][0], 2);
+            QVERIFY(Form1->windowTitle().endsWith(QStringLiteral(" — data/font3.aaf[*]")));
+            Form1->New1->trigger();
+        }
     }
 };
 

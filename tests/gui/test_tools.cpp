@@ -219,6 +219,40 @@ private Q_SLOTS:
         QVERIFY(SameFont(before, FontData()));
     }
 
+    // Shift pressed and let go while the line is dragged, the pointer still:
+    // the grid shows the line the release would draw, constrained or plain.
+    void theLineFollowsShiftWithThePointerStill()
+    {
+        LeftIntensity() = 9;
+        Doc().ShowCurrentGlyph();
+        Form1->Line1->trigger();
+        const TCell from{0, 0}, to{4, 2};
+        const auto expected = [&](bool constrain) {
+            TGlyph glyph = Doc().Glyph(65);
+            PaintCells(glyph, LineCells(from, constrain ? ConstrainedEnd(from, to) : to), 9);
+            return glyph;
+        };
+        // The two lines differ, so that showing the wrong one is seen.
+        QVERIFY(!SameGlyph(expected(true), expected(false)));
+        const auto shows = [&](const TGlyph &glyph) {
+            for (int x = 0; x < 8; ++x)
+                for (int y = 0; y < 8; ++y)
+                    if (shownCell(x, y) != IntensityColor(glyph.Pixels[x][y]))
+                        return false;
+            return true;
+        };
+        QTest::mousePress(grid(), Qt::LeftButton, {}, cellPoint(from.X, from.Y));
+        for (const bool shift : {true, false, true, false}) {
+            dragMove(cellPoint(to.X, to.Y), Qt::LeftButton,
+                     shift ? Qt::ShiftModifier : Qt::NoModifier);
+            QVERIFY2(shows(expected(shift)), shift ? "with Shift" : "Shift let go");
+            // The document's sketch agrees with what the grid shows.
+            QVERIFY(Doc().Sketch() && SameGlyph(*Doc().Sketch(), expected(shift)));
+        }
+        QTest::mouseRelease(grid(), Qt::LeftButton, {}, cellPoint(to.X, to.Y));
+        QVERIFY(SameGlyph(Doc().Glyph(65), expected(false)));
+    }
+
     void aSelectionIsDrawnMovedByDragAndArrowsAndDropped()
     {
         FontData().Pixels[65][1][1] = 3;
@@ -470,6 +504,37 @@ private Q_SLOTS:
         Form1->Neighbours3x1->trigger(); // off
         QVERIFY(!Form1->Image4->isVisible());
         QCOMPARE(Form1->NeighboursScale(), 0);
+    }
+
+    // Each scale of the neighbours' preview, and none, outlasts a restart.
+    void theNeighboursScaleOutlastsARestart_data()
+    {
+        QTest::addColumn<int>("scale");
+        QTest::newRow("2x") << 2;
+        QTest::newRow("3x") << 3;
+        QTest::newRow("off") << 0;
+    }
+
+    void theNeighboursScaleOutlastsARestart()
+    {
+        QFETCH(int, scale);
+        // From the other scale, so that the one chosen is what was read.
+        (scale == 2 ? Form1->Neighbours3x1 : Form1->Neighbours2x1)->trigger();
+        if (scale == 0)
+            (Form1->Neighbours2x1->isChecked() ? Form1->Neighbours2x1 : Form1->Neighbours3x1)
+                ->trigger();
+        else
+            (scale == 2 ? Form1->Neighbours2x1 : Form1->Neighbours3x1)->trigger();
+        QCOMPARE(Form1->NeighboursScale(), scale);
+        const QRect shown = Form1->Image4->geometry();
+        editor.reset();
+        editor = std::make_unique<TEditor>();
+        QCOMPARE(Form1->NeighboursScale(), scale);
+        QCOMPARE(Form1->Image4->isVisible(), scale != 0);
+        QCOMPARE(Form1->Neighbours2x1->isChecked(), scale == 2);
+        QCOMPARE(Form1->Neighbours3x1->isChecked(), scale == 3);
+        if (scale != 0)
+            QCOMPARE(Form1->Image4->geometry(), shown); // the preview's height is the scale's
     }
 };
 

@@ -2,8 +2,10 @@
 #include "AafFile.h"
 #include "EditorFixture.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QUndoStack>
@@ -481,6 +483,95 @@ private Q_SLOTS:
         const int c = CurChar();
         QCOMPARE(Form1->WidthEdit->text(), QString::number(end.Widths[c]));
         QCOMPARE(Form1->HeightEdit->text(), QString::number(end.Heights[c]));
+    }
+
+    // A session of the drawing tools through the windows on glyphs of noise:
+    // drags with Shift pressed and let go, selections moved by the mouse and
+    // the arrows, copies and pastes, codes and sizes, undos and redos in
+    // between; then all undone (the opened font to the byte) and all redone.
+    void aSessionOfTheDrawingToolsUndoesAndRedoes()
+    {
+        QRandomGenerator random(20270104);
+        for (int code = 64; code < 72; ++code) {
+            FontData().Widths[code] = 32;
+            FontData().Heights[code] = 32;
+            for (auto &column : FontData().Pixels[code])
+                for (uint8_t &p : column)
+                    p = uint8_t(random.bounded(10));
+        }
+        RecomputeMaxHeight(FontData());
+        Form1->NumEdit->SetValue(70);
+        Form1->Repaint();
+        const TAafFont start = FontData();
+        QAction *const tools[] = {Form1->Pencil1, Form1->Line1, Form1->Rectangle1, Form1->Fill1,
+                                  Form1->Select1};
+        const auto point = [&] { return QPoint(random.bounded(-5, 325), random.bounded(-5, 325)); };
+        const auto move = [&](QPoint to, Qt::MouseButton button, bool shift) {
+            QMouseEvent event(QEvent::MouseMove, QPointF(to), grid()->mapToGlobal(QPointF(to)),
+                              button, button, shift ? Qt::ShiftModifier : Qt::NoModifier);
+            QApplication::sendEvent(grid(), &event);
+        };
+        for (int i = 0; i < 6000; ++i) {
+            switch (random.bounded(9)) {
+            case 0:
+                tools[random.bounded(5)]->trigger();
+                break;
+            case 1:
+            case 2: { // a press, moves with and without Shift, a release
+                const Qt::MouseButton button = random.bounded(2) ? Qt::LeftButton : Qt::RightButton;
+                QTest::mousePress(grid(), button, {}, point());
+                for (int n = random.bounded(4); n > 0; --n)
+                    move(point(), button, random.bounded(2));
+                const bool shift = random.bounded(2);
+                QTest::mouseRelease(grid(), button, shift ? Qt::ShiftModifier : Qt::NoModifier,
+                                    point());
+                break;
+            }
+            case 3: // the arrows, which move a selection when there is one
+                for (int n = random.bounded(3); n >= 0; --n)
+                    Form1->MoveSelection1[random.bounded(4)]->trigger();
+                break;
+            case 4:
+                Form1->Copyglyph1->trigger();
+                if (random.bounded(2))
+                    Form1->NumEdit->SetValue(random.bounded(64, 72));
+                Form1->Pasteglyph1->trigger();
+                break;
+            case 5:
+                Form1->NumEdit->SetValue(random.bounded(64, 72));
+                break;
+            case 6: {
+                TSpinEdit *spin = random.bounded(2) ? Form1->WidthEdit : Form1->HeightEdit;
+                if (random.bounded(2))
+                    spin->SetValue(random.bounded(33));
+                else
+                    spin->SetValue(spin->Value() + (random.bounded(2) ? 1 : -1));
+                break;
+            }
+            case 7:
+                if (Form1->Undo1->isEnabled())
+                    Form1->Undo1->trigger();
+                break;
+            case 8:
+                if (Form1->Redo1->isEnabled())
+                    Form1->Redo1->trigger();
+                break;
+            }
+        }
+        QVERIFY(editor->Fake.Messages.isEmpty());
+        while (Form1->Redo1->isEnabled())
+            Form1->Redo1->trigger();
+        const TAafFont end = FontData();
+        const int steps = Doc().UndoStack().count();
+        QVERIFY(steps > 500);
+        for (int i = 0; i < steps; ++i)
+            Form1->Undo1->trigger();
+        QVERIFY(!Form1->Undo1->isEnabled());
+        QVERIFY(SameFont(start, FontData()));
+        for (int i = 0; i < steps; ++i)
+            Form1->Redo1->trigger();
+        QVERIFY(!Form1->Redo1->isEnabled());
+        QVERIFY(SameFont(end, FontData()));
     }
 };
 
