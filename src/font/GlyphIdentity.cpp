@@ -353,6 +353,24 @@ TShape referenceShape(const TReferenceGlyph &glyph)
     return makeShape(std::move(ink));
 }
 
+// Whether a candidate is ruled out by its height in the font: where the
+// font's small letters are two pixels lower than its capitals or more, a
+// glyph whose top is nearer the x-height than the capital height (and less
+// than halfway below it) cannot be a character that reaches nearer the capital
+// height, drawn at the font's size (an accent counts as it reaches), nor the
+// other way round. Signs other than letters differ in height from face to face.
+bool heightRulesOut(const TShape &glyph, const TShape &reference, char32_t ch,
+                    const TFontMeasures &m)
+{
+    const int gap = m.CapPx - m.XPx;
+    if (gap < 2 || glyph.Empty || reference.Empty || !QChar::isLetter(uint(ch)))
+        return false;
+    const auto small = [&](int top) { return 2 * std::abs(top - m.XPx) < gap; };
+    const auto tall = [&](int top) { return 2 * top > m.CapPx + m.XPx; };
+    const int g = glyph.MaxA + 1, r = reference.MaxA + 1;
+    return (small(g) && tall(r)) || (small(r) && tall(g));
+}
+
 // Small letters are drawn at the font's x-height, everything else at its capital height.
 bool atXHeight(char32_t ch)
 {
@@ -424,6 +442,134 @@ private:
     std::unordered_map<uint64_t, const TShape *> FShapes;
 };
 
+// The ink of a shape in one row (rows above the baseline).
+double rowInk(const TShape &s, int a)
+{
+    double sum = 0;
+    for (const TInk &p : s.Ink)
+        if (p.A == a)
+            sum += p.W;
+    return sum;
+}
+
+// The stems of the letters that stand on the baseline on upright stems: how
+// much wider their foot row is than a row of the stems above it (about 1
+// without serifs, 2 and more with them), and how wide a stem is, in pixels.
+struct TStems
+{
+    int Letters = 0;
+    double Foot = 0;
+    double Width = 0;
+};
+
+template <class ShapeOf>
+TStems stemsOf(const ShapeOf &shapeOf, const TFontMeasures &m)
+{
+    static const struct
+    {
+        char32_t Char;
+        int Stems;
+    } letters[] = {{U'H', 2}, {U'n', 2}, {U'h', 2}, {U'm', 3}};
+    // A third of the way up the small letters: below the bar of H and the arch of n.
+    const int row = std::max(1, m.XPx / 3);
+    TStems stems;
+    double foot = 0, stem = 0, count = 0;
+    for (const auto &l : letters) {
+        const TShape &s = shapeOf(l.Char);
+        if (s.Empty)
+            continue;
+        const double f = rowInk(s, 0), r = rowInk(s, row);
+        if (f <= 0 || r <= 0)
+            continue;
+        foot += f;
+        stem += r;
+        count += l.Stems;
+        ++stems.Letters;
+    }
+    if (stems.Letters > 0) {
+        stems.Foot = foot / stem;
+        stems.Width = stem / count;
+    }
+    return stems;
+}
+
+// Whether the font's Latin letters all have one width, as a typewriter's or a
+// terminal's: most of them (nine in ten), a dozen at least.
+bool fixedWidths(const TAafFont &font)
+{
+    std::map<int, int> widths;
+    int letters = 0;
+    for (int code = 'A'; code <= 'z'; ++code)
+        if (QChar::isLetter(uint(code)) && inkRows(font, code, 1).Any) {
+            ++widths[font.Widths[code]];
+            ++letters;
+        }
+    int most = 0;
+    for (const auto &[width, n] : widths)
+        most = std::max(most, n);
+    return letters >= 12 && most * 10 >= letters * 9;
+}
+
+// The reference faces a font is compared with: the family of its design
+// (fixed widths: the monospaced one; else the one whose feet are as wide
+// against its stems as the font's, serifs or none), the weight nearest the
+// font's stems first and the family's other weights after it. Empty when
+// the faces name no families or the font has no letters to measure.
+std::vector<int> facesOfFamily(const TAafFont &font, TReferenceFaces &faces,
+                               TReferenceShapes &references, const std::vector<TShape> &glyphs,
+                               const TFontMeasures &m)
+{
+    const auto firstOf = [&](TFaceFamily family) {
+        int found = -1;
+        for (int face = faces.Count() - 1; face >= 0; --face)
+            if (faces.Family(face) == family && (found < 0 || !faces.Bold(face)))
+                found = face;
+        return found;
+    };
+    const auto stemsOfFace = [&](int face) {
+        return stemsOf([&](char32_t ch) -> const TShape & { return references.shape(face, ch); },
+                       m);
+    };
+    const TStems own =
+        stemsOf([&](char32_t ch) -> const TShape & { return glyphs[std::size_t(ch)]; }, m);
+    TFaceFamily family = TFaceFamily::Unknown;
+    if (fixedWidths(font) && firstOf(TFaceFamily::Mono) >= 0) {
+        family = TFaceFamily::Mono;
+    } else if (own.Letters > 0) {
+        // Serifs a quarter as wide as those of the serif face of the nearest
+        // weight make a serif font: a bold face's serifs are shorter against its stems.
+        TStems sans, serif;
+        for (int face = 0; face < faces.Count(); ++face) {
+            if (faces.Family(face) != TFaceFamily::Sans && faces.Family(face) != TFaceFamily::Serif)
+                continue;
+            TStems &kind = faces.Family(face) == TFaceFamily::Sans ? sans : serif;
+            const TStems theirs = stemsOfFace(face);
+            if (theirs.Letters > 0 && (kind.Letters == 0 || std::abs(theirs.Width - own.Width) <
+                                                                 std::abs(kind.Width - own.Width)))
+                kind = theirs;
+        }
+        if (sans.Letters > 0 && serif.Letters > 0)
+            family = own.Foot >= sans.Foot + (serif.Foot - sans.Foot) / 4 ? TFaceFamily::Serif
+                                                                           : TFaceFamily::Sans;
+        else if (sans.Letters > 0 || serif.Letters > 0)
+            family = sans.Letters > 0 ? TFaceFamily::Sans : TFaceFamily::Serif;
+    }
+    std::vector<std::pair<double, int>> weights;
+    for (int face = 0; face < faces.Count(); ++face)
+        if (family != TFaceFamily::Unknown && faces.Family(face) == family) {
+            const TStems theirs = stemsOfFace(face);
+            weights.push_back({own.Letters > 0 && theirs.Letters > 0
+                                   ? std::abs(theirs.Width - own.Width)
+                                   : double(faces.Bold(face)),
+                               face});
+        }
+    std::stable_sort(weights.begin(), weights.end());
+    std::vector<int> chosen;
+    for (const auto &[distance, face] : weights)
+        chosen.push_back(face);
+    return chosen;
+}
+
 // The pages an identification weighs: the known ones, and the one asked for.
 QStringList pagesWith(const QString &encoding)
 {
@@ -445,6 +591,16 @@ TReferenceFaces::TReferenceFaces() : FDrawn(std::make_unique<TDrawnShapes>()) {}
 TReferenceFaces::TReferenceFaces(TReferenceFaces &&) noexcept = default;
 TReferenceFaces &TReferenceFaces::operator=(TReferenceFaces &&) noexcept = default;
 TReferenceFaces::~TReferenceFaces() = default;
+
+TFaceFamily TReferenceFaces::Family(int) const
+{
+    return TFaceFamily::Unknown;
+}
+
+bool TReferenceFaces::Bold(int) const
+{
+    return false;
+}
 
 TDrawnShapes &TReferenceFaces::Drawn()
 {
@@ -543,7 +699,7 @@ void JudgeAgainst(TFontIdentity &identity, const QString &encoding)
             g.Verdict = TGlyphVerdict::Native;
             g.LooksLike = g.Expected;
         } else if (g.LooksLike != 0 && nearest <= Plausible && clearlyNearer(nearest, expected) &&
-                   !identity.TooSmall) {
+                   !identity.TooSmall && !identity.CannotTell) {
             g.Verdict = TGlyphVerdict::Foreign;
         } else {
             g.Verdict = TGlyphVerdict::Unsure;
@@ -586,8 +742,8 @@ TFontIdentity IdentifyFont(const TAafFont &font, TReferenceFaces &faces, const Q
 
     // The reference faces nearest to the font's style, judged on the Latin
     // letters every page puts at the same codes: the candidates are drawn in those.
-    std::vector<int> chosen;
-    if (faces.Count() > 0) {
+    std::vector<int> chosen = facesOfFamily(font, faces, references, glyphs, m);
+    if (chosen.empty() && faces.Count() > 0) {
         std::vector<std::pair<double, int>> styles;
         for (int face = 0; face < faces.Count(); ++face) {
             double sum = 0;
@@ -621,8 +777,11 @@ TFontIdentity IdentifyFont(const TAafFont &font, TReferenceFaces &faces, const Q
         double closest = 1e9;
         for (std::size_t i = 0; i < list.size(); ++i)
             for (std::size_t f = 0; f < chosen.size(); ++f) {
-                unshifted[i * chosen.size() + f] = shapeDistance(
-                    g, references.shape(chosen[f], list[i]), m.CapPx, bodyTop(list[i], m), false);
+                const TShape &r = references.shape(chosen[f], list[i]);
+                unshifted[i * chosen.size() + f] =
+                    heightRulesOut(g, r, list[i], m)
+                        ? 1e9
+                        : shapeDistance(g, r, m.CapPx, bodyTop(list[i], m), false);
                 closest = std::min(closest, unshifted[i * chosen.size() + f]);
             }
         const double searched = std::max(2 * Plausible, 8 * closest);
@@ -631,7 +790,7 @@ TFontIdentity IdentifyFont(const TAafFont &font, TReferenceFaces &faces, const Q
             for (std::size_t f = 0; f < chosen.size(); ++f) {
                 const double d0 = unshifted[i * chosen.size() + f];
                 nearest = std::min(
-                    nearest, d0 > searched ? d0
+                    nearest, d0 >= 1e9 || d0 > searched ? d0
                                            : shapeDistance(g, references.shape(chosen[f], list[i]),
                                                            m.CapPx, bodyTop(list[i], m), true, d0));
             }
@@ -688,7 +847,8 @@ TFontIdentity IdentifyFont(const TAafFont &font, TReferenceFaces &faces, const Q
     });
     for (qsizetype p : byFit)
         identity.Fits.push_back({pages[p], share(p)});
-    if (identity.JudgedCodes > 0 && share(byFit.front()) > 0) {
+    identity.CannotTell = identity.JudgedCodes > 0 && share(byFit.front()) < TellingShare;
+    if (identity.JudgedCodes > 0 && !identity.CannotTell) {
         const qsizetype best = byFit.front();
         identity.CodePage = pages[best];
         identity.Margin = share(best);
