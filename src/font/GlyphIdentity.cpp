@@ -180,6 +180,8 @@ constexpr double Alike = 0.03;
 constexpr double SignGap = 0.2;
 // Distances closer than this are the same shape.
 constexpr double Exact = 0.005;
+// The share a letter's distance grows by for each pixel of height it differs by.
+constexpr double HeightCost = 0.1;
 // Capitals lower than this (in pixels) leave too few pixels to tell one
 // letter from another: no glyph of such a font is called foreign.
 constexpr int LegibleCapPx = 5;
@@ -230,6 +232,10 @@ struct TFontMeasures
     int Baseline = 0;
     int CapPx = 0;
     int XPx = 0;
+    // The height of the small letters above 191 (where every page keeps its
+    // letters) when most of them are drawn higher than the Latin ones, as
+    // letters merged from another face are; else XPx.
+    int UpperXPx = 0;
     bool Legible = true; // the capitals are LegibleCapPx high or more
 };
 
@@ -329,6 +335,19 @@ TFontMeasures measureFont(const TAafFont &font)
     if (m.XPx == 0)
         m.XPx = int(std::lround(m.CapPx * 0.72));
     m.XPx = std::clamp(m.XPx, 2, m.CapPx);
+    std::map<int, int> between; // tops strictly between the x-height and the capital height
+    int standing = 0;
+    for (int code = 192; code < 256; ++code)
+        if (const TInkRows r = inkRows(font, code, m.Top); r.Any && r.Low == m.Baseline) {
+            ++standing;
+            if (const int top = r.High - m.Baseline + 1; top > m.XPx && top < m.CapPx)
+                ++between[top];
+        }
+    m.UpperXPx = m.XPx;
+    int most = 0;
+    for (const auto &[top, n] : between)
+        if (n > most && n * 4 >= standing)
+            m.UpperXPx = top, most = n;
     return m;
 }
 
@@ -353,22 +372,41 @@ TShape referenceShape(const TReferenceGlyph &glyph)
     return makeShape(std::move(ink));
 }
 
-// Whether a candidate is ruled out by its height in the font: where the
-// font's small letters are two pixels lower than its capitals or more, a
-// glyph whose top is nearer the x-height than the capital height (and less
-// than halfway below it) cannot be a character that reaches nearer the capital
-// height, drawn at the font's size (an accent counts as it reaches), nor the
-// other way round. Signs other than letters differ in height from face to face.
+// Whether a candidate letter is ruled out by its height in the font: where
+// the font's small letters are two pixels lower than its capitals or more, a
+// glyph whose top is nearer the x-height (the Latin letters' or the upper
+// half's) than the capital height, and less than halfway below it, cannot be
+// a letter that reaches nearer the capital height, drawn at the font's size
+// (an accent counts as high as it reaches), nor the other way round. Signs
+// other than letters differ in height from face to face, and so do descents
+// (J, Ђ and / reach below the baseline in some faces and not in others):
+// neither rules a candidate out.
 bool heightRulesOut(const TShape &glyph, const TShape &reference, char32_t ch,
                     const TFontMeasures &m)
 {
-    const int gap = m.CapPx - m.XPx;
-    if (gap < 2 || glyph.Empty || reference.Empty || !QChar::isLetter(uint(ch)))
+    if (glyph.Empty || reference.Empty || !QChar::isLetter(uint(ch)))
         return false;
-    const auto small = [&](int top) { return 2 * std::abs(top - m.XPx) < gap; };
-    const auto tall = [&](int top) { return 2 * top > m.CapPx + m.XPx; };
     const int g = glyph.MaxA + 1, r = reference.MaxA + 1;
-    return (small(g) && tall(r)) || (small(r) && tall(g));
+    for (const int x : {m.XPx, m.UpperXPx}) {
+        const int gap = m.CapPx - x;
+        const auto small = [&](int top) { return 2 * std::abs(top - x) < gap; };
+        const auto tall = [&](int top) { return 2 * top > m.CapPx + x; };
+        if (gap >= 2 && ((small(g) && tall(r)) || (small(r) && tall(g))))
+            return true;
+    }
+    return false;
+}
+
+// What a letter without marks costs more for each pixel its top lies above or
+// below the glyph's: of two letters that differ in height alone (д and Д a
+// pixel apart), the one of the glyph's height is nearer.
+double heightCost(const TShape &glyph, const TShape &reference, char32_t ch)
+{
+    if (glyph.Empty || reference.Empty || !QChar::isLetter(uint(ch)) ||
+        !QChar::decomposition(uint(ch)).isEmpty() || ch == U'i' || ch == U'j' ||
+        ch == U'\u0456' || ch == U'\u0458')
+        return 1;
+    return 1 + HeightCost * std::abs(glyph.MaxA - reference.MaxA);
 }
 
 // Small letters are drawn at the font's x-height, everything else at its capital height.
@@ -411,12 +449,15 @@ public:
             FDrawn.clear();
     }
 
-    const TShape &shape(int face, char32_t ch)
+    // A small letter drawn at `xPx` (0: the font's x-height), anything else at the capital height.
+    const TShape &shape(int face, char32_t ch, int xPx = 0)
     {
-        const TShape *&found = FShapes[uint64_t(face) << 32 | ch];
+        if (xPx == 0 || !atXHeight(ch))
+            xPx = FM.XPx;
+        const TShape *&found = FShapes[uint64_t(face) << 40 | uint64_t(xPx) << 32 | ch];
         if (!found) {
             const double em =
-                std::clamp(atXHeight(ch) ? FM.XPx / std::max(0.2, FFaces.XHeight(face))
+                std::clamp(atXHeight(ch) ? xPx / std::max(0.2, FFaces.XHeight(face))
                                          : FM.CapPx / std::max(0.3, FFaces.CapHeight(face)),
                            0.0, 1000.0);
             const uint64_t key = uint64_t(face) << 48 | uint64_t(std::lround(em * 64)) << 24 | ch;
@@ -772,31 +813,47 @@ TFontIdentity IdentifyFont(const TAafFont &font, TReferenceFaces &faces, const Q
         glyph.Code = uint8_t(code);
         // Unshifted first: a candidate far beyond the nearest one whichever
         // way it is moved by a pixel is not searched further.
+        // Each candidate in each chosen face, a small letter also at the
+        // height of the upper half's small letters when that differs.
         const auto &list = candidates[std::size_t(code)];
-        std::vector<double> unshifted(list.size() * chosen.size());
+        struct TDrawing
+        {
+            std::size_t Candidate;
+            const TShape *Shape;
+            int BodyTop;
+            double Unshifted;
+        };
+        std::vector<TDrawing> drawings;
         double closest = 1e9;
         for (std::size_t i = 0; i < list.size(); ++i)
-            for (std::size_t f = 0; f < chosen.size(); ++f) {
-                const TShape &r = references.shape(chosen[f], list[i]);
-                unshifted[i * chosen.size() + f] =
-                    heightRulesOut(g, r, list[i], m)
-                        ? 1e9
-                        : shapeDistance(g, r, m.CapPx, bodyTop(list[i], m), false);
-                closest = std::min(closest, unshifted[i * chosen.size() + f]);
-            }
+            for (const int face : chosen)
+                for (const int xPx : {m.XPx, m.UpperXPx}) {
+                    if (xPx != m.XPx && !atXHeight(list[i]))
+                        break;
+                    const TShape &r = references.shape(face, list[i], xPx);
+                    const int top = atXHeight(list[i]) ? xPx : m.CapPx;
+                    const double d = heightRulesOut(g, r, list[i], m)
+                                         ? 1e9
+                                         : shapeDistance(g, r, m.CapPx, top, false) *
+                                               heightCost(g, r, list[i]);
+                    drawings.push_back({i, &r, top, d});
+                    closest = std::min(closest, d);
+                    if (m.UpperXPx == m.XPx)
+                        break;
+                }
         const double searched = std::max(2 * Plausible, 8 * closest);
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            double nearest = 1e9;
-            for (std::size_t f = 0; f < chosen.size(); ++f) {
-                const double d0 = unshifted[i * chosen.size() + f];
-                nearest = std::min(
-                    nearest, d0 >= 1e9 || d0 > searched ? d0
-                                           : shapeDistance(g, references.shape(chosen[f], list[i]),
-                                                           m.CapPx, bodyTop(list[i], m), true, d0));
-            }
-            if (nearest < 1e9)
-                glyph.Candidates.push_back({list[i], nearest});
-        }
+        std::vector<double> nearest(list.size(), 1e9);
+        for (const TDrawing &d : drawings)
+            nearest[d.Candidate] = std::min(
+                nearest[d.Candidate],
+                d.Unshifted >= 1e9 || d.Unshifted > searched
+                    ? d.Unshifted
+                    : shapeDistance(g, *d.Shape, m.CapPx, d.BodyTop, true,
+                                    d.Unshifted / heightCost(g, *d.Shape, list[d.Candidate])) *
+                          heightCost(g, *d.Shape, list[d.Candidate]));
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (nearest[i] < 1e9)
+                glyph.Candidates.push_back({list[i], nearest[i]});
         std::stable_sort(glyph.Candidates.begin(), glyph.Candidates.end(),
                          [](const TGlyphCandidate &a, const TGlyphCandidate &b) {
                              return a.Distance < b.Distance;

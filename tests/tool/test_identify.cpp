@@ -922,15 +922,19 @@ TEST_F(Identify, ReferenceFaces)
 // letters at these codes (small letters where cp1251 has capitals), every
 // one of them is foreign and looks like its own letter: the heights of
 // capitals and small letters tell them apart. The letters are those of
-// Ukrainian and Russian.
+// Ukrainian and Russian. The same for English fonts of those faces taken to
+// cp1251 with the Cyrillic letters merged from a DejaVu face, as a translator
+// does: their small letters stand higher than the Latin ones.
 TEST_F(Identify, LettersOfFontsFromFacesOfOtherDesigns)
 {
+    const QString dejaVu = QFileInfo(QStringLiteral(DEJAVU_PATH)).absolutePath();
     const struct
     {
         QString outline;
         int size;
         bool mono;
         const char *faces;
+        const char *donor = nullptr; // the DejaVu face the letters are merged from
     } cases[] = {
         {face(Liberation, "LiberationSerif-Bold.ttf"), 12, false, "DejaVu Serif Bold, DejaVu Serif"},
         {face(Liberation, "LiberationSerif-Bold.ttf"), 14, false, "DejaVu Serif Bold, DejaVu Serif"},
@@ -943,11 +947,42 @@ TEST_F(Identify, LettersOfFontsFromFacesOfOtherDesigns)
          "DejaVu Sans Mono Bold, DejaVu Sans Mono"},
         {face(Liberation, "LiberationMono-Bold.ttf"), 16, true,
          "DejaVu Sans Mono Bold, DejaVu Sans Mono"},
+        {face(Liberation, "LiberationSerif-Bold.ttf"), 12, false, "DejaVu Serif Bold, DejaVu Serif",
+         "DejaVuSerif-Bold.ttf"},
+        {face(Liberation, "LiberationSerif-Italic.ttf"), 14, false, "DejaVu Serif, DejaVu Serif Bold",
+         "DejaVuSerif.ttf"},
+        {face(FreeFont, "FreeSansBold.ttf"), 14, false, "DejaVu Sans Bold, DejaVu Sans",
+         "DejaVuSans-Bold.ttf"},
+        {face(FreeFont, "FreeMonoBold.ttf"), 12, false, "DejaVu Sans Mono Bold, DejaVu Sans Mono",
+         "DejaVuSansMono-Bold.ttf"},
+        {face(FreeFont, "FreeMonoBold.ttf"), 14, false, "DejaVu Sans Mono Bold, DejaVu Sans Mono",
+         "DejaVuSansMono-Bold.ttf"},
     };
     const TEncoding cp1251(Cp1251());
     const QString alphabet = QString::fromUtf8("ЁёЄєІіЇїҐґ");
+    QString russian;
+    for (char32_t c = U'А'; c <= U'я'; ++c)
+        russian += ch(c);
     for (const auto &c : cases) {
-        const QString file = make(c.outline, c.size, Cp1251(), "from-ttf", c.mono);
+        QString file = make(c.outline, c.size, c.donor ? QStringLiteral("cp1252") : Cp1251(),
+                            "from-ttf", c.mono);
+        if (c.donor) {
+            const QString recoded = path(QFileInfo(file).baseName() + QStringLiteral("-1251.aaf"));
+            const QString merged = path(QFileInfo(file).baseName() + QStringLiteral("-uk.aaf"));
+            for (const QStringList &args :
+                 {QStringList{QStringLiteral("recode"), file, QStringLiteral("--from"),
+                              QStringLiteral("cp1252"), QStringLiteral("--to"), Cp1251(),
+                              QStringLiteral("-o"), recoded},
+                  QStringList{QStringLiteral("merge"), recoded, QStringLiteral("--from"),
+                              QDir(dejaVu).filePath(QString::fromLatin1(c.donor)),
+                              QStringLiteral("--match-height"), QStringLiteral("--encoding"),
+                              Cp1251(), QStringLiteral("--chars"), alphabet + russian,
+                              QStringLiteral("-o"), merged}}) {
+                const TRun run = RunTool(args);
+                ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+            }
+            file = merged;
+        }
         SCOPED_TRACE(file.toStdString());
         QStringList wrong;
         for (const char *against : {"cp1251", "koi8-r"}) {
