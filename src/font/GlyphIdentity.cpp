@@ -380,12 +380,40 @@ TShape referenceShape(const TReferenceGlyph &glyph)
 // (an accent counts as high as it reaches), nor the other way round. Signs
 // other than letters differ in height from face to face, and so do descents
 // (J, Ђ and / reach below the baseline in some faces and not in others):
-// neither rules a candidate out.
+// neither rules a candidate out. Nor can a glyph with a mark apart from its
+// body above the x-height be a letter drawn in one piece.
+// Whether a glyph has a mark apart from its body: an empty row at the
+// x-height or above, with ink above it and below it (the breve of a й drawn
+// over an и, the dots of ё).
+bool detachedMark(const TShape &s, const TFontMeasures &m)
+{
+    if (s.Empty || s.MaxA < m.XPx)
+        return false;
+    std::vector<bool> inked(std::size_t(s.MaxA - s.MinA + 1));
+    for (const TInk &p : s.Ink)
+        inked[std::size_t(p.A - s.MinA)] = true;
+    for (int a = std::max(m.XPx, s.MinA + 1); a < s.MaxA; ++a)
+        if (!inked[std::size_t(a - s.MinA)])
+            return true;
+    return false;
+}
+
+// A letter drawn in one piece from its foot to its top: no mark a
+// decomposition names, and no dot (i, j, і, ј).
+bool plainLetter(char32_t ch)
+{
+    return QChar::isLetter(uint(ch)) && QChar::decomposition(uint(ch)).isEmpty() && ch != U'i' &&
+           ch != U'j' && ch != U'\u0456' && ch != U'\u0458';
+}
+
 bool heightRulesOut(const TShape &glyph, const TShape &reference, char32_t ch,
                     const TFontMeasures &m)
 {
     if (glyph.Empty || reference.Empty || !QChar::isLetter(uint(ch)))
         return false;
+    // A mark apart from the body: no letter in one piece (й is no И).
+    if (plainLetter(ch) && detachedMark(glyph, m))
+        return true;
     const int g = glyph.MaxA + 1, r = reference.MaxA + 1;
     for (const int x : {m.XPx, m.UpperXPx}) {
         const int gap = m.CapPx - x;

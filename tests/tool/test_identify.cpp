@@ -1013,11 +1013,13 @@ TEST_F(Identify, LettersOfFontsFromFacesOfOtherDesigns)
 }
 
 // A pixel font drawn here, as terminal fonts are: capitals 9 pixels high,
-// small letters 6, and the small Cyrillic letters in the form of their
-// capitals at the x-height. Each small letter is native to cp1251, not the
-// capital koi8-r puts at its code (nor cp866's black square): a glyph as tall
-// as the x-height is no capital. Against koi8-r they are foreign.
-TEST_F(Identify, SmallLettersOfAPixelFontAreNoCapitals)
+// small letters 6, the small Cyrillic letters in the form of their capitals
+// at the x-height, and й as compose draws it, a breve apart over an и. Each
+// letter is native to cp1251, not the capital koi8-r puts at its code (nor
+// cp866's black square, nor cp1252's Þ at the code of Ю): a glyph as tall as
+// the x-height is no capital, and one with a mark apart from its body no И.
+// Against koi8-r they are foreign.
+TEST_F(Identify, LettersOfAPixelFont)
 {
     auto font = NewFont();
     const TEncoding cp1251(Cp1251());
@@ -1062,6 +1064,12 @@ TEST_F(Identify, SmallLettersOfAPixelFontAreNoCapitals)
     letter(U'ш', {"#.#.#", "#.#.#", "#.#.#", "#.#.#", "#.#.#", "#####"}, nullptr);
     letter(U'щ', {"#.#.#.", "#.#.#.", "#.#.#.", "#.#.#.", "#.#.#.", "######"}, ".....#");
     letter(U'ю', {"#..##.", "#.#..#", "###..#", "#.#..#", "#.#..#", "#..##."}, nullptr);
+    letter(U'и', {"#...#", "#..##", "#.#.#", "#.#.#", "##..#", "#...#"}, nullptr);
+    letter(U'й', {"#...#", ".###.", ".....", "#...#", "#..##", "#.#.#", "#.#.#", "##..#", "#...#"},
+           nullptr);
+    letter(U'Ю', {"#..##.", "#.#..#", "#.#..#", "#.#..#", "###..#", "#.#..#", "#.#..#", "#.#..#",
+                  "#..##."},
+           nullptr);
     RecomputeMaxHeight(*font);
     const QString file = path(QStringLiteral("pixel.aaf"));
     ASSERT_TRUE(SaveFont(file, *font));
@@ -1071,7 +1079,7 @@ TEST_F(Identify, SmallLettersOfAPixelFontAreNoCapitals)
                                   QString::fromLatin1(against), QStringLiteral("--json")});
         ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
         const QJsonObject json = JsonFont(run);
-        for (const char32_t small : {U'д', U'ж', U'ш', U'щ', U'ю'}) {
+        for (const char32_t small : {U'д', U'ж', U'ш', U'щ', U'ю', U'й', U'Ю'}) {
             uint8_t code = 0;
             cp1251.Encode(small, code);
             const QJsonObject g = JsonGlyph(json, code);
