@@ -431,8 +431,8 @@ bool heightRulesOut(const TShape &glyph, const TShape &reference, char32_t ch,
 double heightCost(const TShape &glyph, const TShape &reference, char32_t ch)
 {
     if (glyph.Empty || reference.Empty || !QChar::isLetter(uint(ch)) ||
-        !QChar::decomposition(uint(ch)).isEmpty() || ch == U'i' || ch == U'j' ||
-        ch == U'\u0456' || ch == U'\u0458')
+        !QChar::decomposition(uint(ch)).isEmpty() || ch == U'i' || ch == U'j' || ch == U'\u0456' ||
+        ch == U'\u0458')
         return 1;
     return 1 + HeightCost * std::abs(glyph.MaxA - reference.MaxA);
 }
@@ -531,8 +531,7 @@ struct TStems
     double Width = 0;
 };
 
-template <class ShapeOf>
-TStems stemsOf(const ShapeOf &shapeOf, const TFontMeasures &m)
+template <class ShapeOf> TStems stemsOf(const ShapeOf &shapeOf, const TFontMeasures &m)
 {
     static const struct
     {
@@ -614,12 +613,12 @@ std::vector<int> facesOfFamily(const TAafFont &font, TReferenceFaces &faces,
             TStems &kind = faces.Family(face) == TFaceFamily::Sans ? sans : serif;
             const TStems theirs = stemsOfFace(face);
             if (theirs.Letters > 0 && (kind.Letters == 0 || std::abs(theirs.Width - own.Width) <
-                                                                 std::abs(kind.Width - own.Width)))
+                                                                std::abs(kind.Width - own.Width)))
                 kind = theirs;
         }
         if (sans.Letters > 0 && serif.Letters > 0)
             family = own.Foot >= sans.Foot + (serif.Foot - sans.Foot) / 4 ? TFaceFamily::Serif
-                                                                           : TFaceFamily::Sans;
+                                                                          : TFaceFamily::Sans;
         else if (sans.Letters > 0 || serif.Letters > 0)
             family = sans.Letters > 0 ? TFaceFamily::Sans : TFaceFamily::Serif;
     }
@@ -860,10 +859,10 @@ TFontIdentity IdentifyFont(const TAafFont &font, TReferenceFaces &faces, const Q
                         break;
                     const TShape &r = references.shape(face, list[i], xPx);
                     const int top = atXHeight(list[i]) ? xPx : m.CapPx;
-                    const double d = heightRulesOut(g, r, list[i], m)
-                                         ? 1e9
-                                         : shapeDistance(g, r, m.CapPx, top, false) *
-                                               heightCost(g, r, list[i]);
+                    const double d =
+                        heightRulesOut(g, r, list[i], m)
+                            ? 1e9
+                            : shapeDistance(g, r, m.CapPx, top, false) * heightCost(g, r, list[i]);
                     drawings.push_back({i, &r, top, d});
                     closest = std::min(closest, d);
                     if (m.UpperXPx == m.XPx)

@@ -60,8 +60,9 @@ protected:
                                  .arg(QFileInfo(outline).baseName())
                                  .arg(size)
                                  .arg(encoding, mono ? QStringLiteral("-mono") : QString());
-        QStringList args{QString::fromLatin1(command), outline, QStringLiteral("-o"),
-                         path(name),  QStringLiteral("--size"), QString::number(size),
+        QStringList args{QString::fromLatin1(command), outline,
+                         QStringLiteral("-o"),         path(name),
+                         QStringLiteral("--size"),     QString::number(size),
                          QStringLiteral("--encoding"), encoding};
         if (mono)
             args << QStringLiteral("--mono");
@@ -875,7 +876,8 @@ TEST_F(Identify, FontsWithoutLettersCannotBeTold)
                                      QStringLiteral("-o"), out});
         EXPECT_EQ(recode.Status, 2) << recode.Out.toStdString();
         EXPECT_TRUE(recode.Err.contains(
-            QStringLiteral("%1: --from auto cannot tell the code page: of the 128 glyphs").arg(file)))
+            QStringLiteral("%1: --from auto cannot tell the code page: of the 128 glyphs")
+                .arg(file)))
             << recode.Err.toStdString();
         EXPECT_TRUE(recode.Err.contains(QStringLiteral("give --from CP")));
         EXPECT_FALSE(QFileInfo::exists(out));
@@ -936,8 +938,10 @@ TEST_F(Identify, LettersOfFontsFromFacesOfOtherDesigns)
         const char *faces;
         const char *donor = nullptr; // the DejaVu face the letters are merged from
     } cases[] = {
-        {face(Liberation, "LiberationSerif-Bold.ttf"), 12, false, "DejaVu Serif Bold, DejaVu Serif"},
-        {face(Liberation, "LiberationSerif-Bold.ttf"), 14, false, "DejaVu Serif Bold, DejaVu Serif"},
+        {face(Liberation, "LiberationSerif-Bold.ttf"), 12, false,
+         "DejaVu Serif Bold, DejaVu Serif"},
+        {face(Liberation, "LiberationSerif-Bold.ttf"), 14, false,
+         "DejaVu Serif Bold, DejaVu Serif"},
         {face(Liberation, "LiberationSerif-Bold.ttf"), 12, true, "DejaVu Serif Bold, DejaVu Serif"},
         {face(Liberation, "LiberationSerif-Bold.ttf"), 16, true, "DejaVu Serif Bold, DejaVu Serif"},
         {face(FreeFont, "FreeSansBold.ttf"), 14, false, "DejaVu Sans Bold, DejaVu Sans"},
@@ -949,8 +953,8 @@ TEST_F(Identify, LettersOfFontsFromFacesOfOtherDesigns)
          "DejaVu Sans Mono Bold, DejaVu Sans Mono"},
         {face(Liberation, "LiberationSerif-Bold.ttf"), 12, false, "DejaVu Serif Bold, DejaVu Serif",
          "DejaVuSerif-Bold.ttf"},
-        {face(Liberation, "LiberationSerif-Italic.ttf"), 14, false, "DejaVu Serif, DejaVu Serif Bold",
-         "DejaVuSerif.ttf"},
+        {face(Liberation, "LiberationSerif-Italic.ttf"), 14, false,
+         "DejaVu Serif, DejaVu Serif Bold", "DejaVuSerif.ttf"},
         {face(FreeFont, "FreeSansBold.ttf"), 14, false, "DejaVu Sans Bold, DejaVu Sans",
          "DejaVuSans-Bold.ttf"},
         {face(FreeFont, "FreeMonoBold.ttf"), 12, false, "DejaVu Sans Mono Bold, DejaVu Sans Mono",
@@ -986,13 +990,14 @@ TEST_F(Identify, LettersOfFontsFromFacesOfOtherDesigns)
         SCOPED_TRACE(file.toStdString());
         QStringList wrong;
         for (const char *against : {"cp1251", "koi8-r"}) {
-            const TRun run = RunTool({QStringLiteral("identify"), file, QStringLiteral("--encoding"),
-                                      QString::fromLatin1(against), QStringLiteral("--json")});
+            const TRun run =
+                RunTool({QStringLiteral("identify"), file, QStringLiteral("--encoding"),
+                         QString::fromLatin1(against), QStringLiteral("--json")});
             ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
             const QJsonObject font = JsonFont(run);
-            EXPECT_EQ(font[QStringLiteral("faces")].toVariant().toStringList().join(
-                          QStringLiteral(", ")),
-                      QLatin1String(c.faces));
+            EXPECT_EQ(
+                font[QStringLiteral("faces")].toVariant().toStringList().join(QStringLiteral(", ")),
+                QLatin1String(c.faces));
             for (int code = 128; code < 256; ++code) {
                 const char32_t letter = cp1251.Decode(uint8_t(code));
                 if (code < 192 && (*against == 'k' || !alphabet.contains(ch(letter))))
@@ -1041,8 +1046,8 @@ TEST_F(Identify, LettersOfAPixelFont)
             for (int x = 0; x < width; ++x)
                 font->Pixels[code][x][y] = all[y][std::size_t(x)] == '#' ? 7 : 0;
     };
-    const char *stems[] = {"#...#", "#...#", "#...#", "#...#", "#####", "#...#", "#...#", "#...#",
-                           "#...#"};
+    const char *stems[] = {"#...#", "#...#", "#...#", "#...#", "#####",
+                           "#...#", "#...#", "#...#", "#...#"};
     letter(U'H', {std::begin(stems), std::end(stems)}, nullptr);
     letter(U'E', {"#####", "#....", "#....", "#....", "####.", "#....", "#....", "#....", "#####"},
            nullptr);
@@ -1067,9 +1072,10 @@ TEST_F(Identify, LettersOfAPixelFont)
     letter(U'и', {"#...#", "#..##", "#.#.#", "#.#.#", "##..#", "#...#"}, nullptr);
     letter(U'й', {"#...#", ".###.", ".....", "#...#", "#..##", "#.#.#", "#.#.#", "##..#", "#...#"},
            nullptr);
-    letter(U'Ю', {"#..##.", "#.#..#", "#.#..#", "#.#..#", "###..#", "#.#..#", "#.#..#", "#.#..#",
-                  "#..##."},
-           nullptr);
+    letter(
+        U'Ю',
+        {"#..##.", "#.#..#", "#.#..#", "#.#..#", "###..#", "#.#..#", "#.#..#", "#.#..#", "#..##."},
+        nullptr);
     RecomputeMaxHeight(*font);
     const QString file = path(QStringLiteral("pixel.aaf"));
     ASSERT_TRUE(SaveFont(file, *font));
