@@ -180,6 +180,8 @@ constexpr double Alike = 0.03;
 constexpr double SignGap = 0.2;
 // Distances closer than this are the same shape.
 constexpr double Exact = 0.005;
+// The share a letter's distance grows by for each pixel of height it differs by.
+constexpr double HeightCost = 0.1;
 // Capitals lower than this (in pixels) leave too few pixels to tell one
 // letter from another: no glyph of such a font is called foreign.
 constexpr int LegibleCapPx = 5;
@@ -230,6 +232,10 @@ struct TFontMeasures
     int Baseline = 0;
     int CapPx = 0;
     int XPx = 0;
+    // The height of the small letters above 191 (where every page keeps its
+    // letters) when most of them are drawn higher than the Latin ones, as
+    // letters merged from another face are; else XPx.
+    int UpperXPx = 0;
     bool Legible = true; // the capitals are LegibleCapPx high or more
 };
 
@@ -329,6 +335,19 @@ TFontMeasures measureFont(const TAafFont &font)
     if (m.XPx == 0)
         m.XPx = int(std::lround(m.CapPx * 0.72));
     m.XPx = std::clamp(m.XPx, 2, m.CapPx);
+    std::map<int, int> between; // tops strictly between the x-height and the capital height
+    int standing = 0;
+    for (int code = 192; code < 256; ++code)
+        if (const TInkRows r = inkRows(font, code, m.Top); r.Any && r.Low == m.Baseline) {
+            ++standing;
+            if (const int top = r.High - m.Baseline + 1; top > m.XPx && top < m.CapPx)
+                ++between[top];
+        }
+    m.UpperXPx = m.XPx;
+    int most = 0;
+    for (const auto &[top, n] : between)
+        if (n > most && n * 4 >= standing)
+            m.UpperXPx = top, most = n;
     return m;
 }
 
@@ -351,6 +370,71 @@ TShape referenceShape(const TReferenceGlyph &glyph)
             if (const int v = glyph.Coverage[std::size_t(y * glyph.Width + x)]; v > 0)
                 ink.push_back({x, glyph.Top - 1 - y, float(v / 255.0)});
     return makeShape(std::move(ink));
+}
+
+// Whether a candidate letter is ruled out by its height in the font: where
+// the font's small letters are two pixels lower than its capitals or more, a
+// glyph whose top is nearer the x-height (the Latin letters' or the upper
+// half's) than the capital height, and less than halfway below it, cannot be
+// a letter that reaches nearer the capital height, drawn at the font's size
+// (an accent counts as high as it reaches), nor the other way round. Signs
+// other than letters differ in height from face to face, and so do descents
+// (J, Ђ and / reach below the baseline in some faces and not in others):
+// neither rules a candidate out. Nor can a glyph with a mark apart from its
+// body above the x-height be a letter drawn in one piece.
+// Whether a glyph has a mark apart from its body: an empty row at the
+// x-height or above, with ink above it and below it (the breve of a й drawn
+// over an и, the dots of ё).
+bool detachedMark(const TShape &s, const TFontMeasures &m)
+{
+    if (s.Empty || s.MaxA < m.XPx)
+        return false;
+    std::vector<bool> inked(std::size_t(s.MaxA - s.MinA + 1));
+    for (const TInk &p : s.Ink)
+        inked[std::size_t(p.A - s.MinA)] = true;
+    for (int a = std::max(m.XPx, s.MinA + 1); a < s.MaxA; ++a)
+        if (!inked[std::size_t(a - s.MinA)])
+            return true;
+    return false;
+}
+
+// A letter drawn in one piece from its foot to its top: no mark a
+// decomposition names, and no dot (i, j, і, ј).
+bool plainLetter(char32_t ch)
+{
+    return QChar::isLetter(uint(ch)) && QChar::decomposition(uint(ch)).isEmpty() && ch != U'i' &&
+           ch != U'j' && ch != U'\u0456' && ch != U'\u0458';
+}
+
+bool heightRulesOut(const TShape &glyph, const TShape &reference, char32_t ch,
+                    const TFontMeasures &m)
+{
+    if (glyph.Empty || reference.Empty || !QChar::isLetter(uint(ch)))
+        return false;
+    // A mark apart from the body: no letter in one piece (й is no И).
+    if (plainLetter(ch) && detachedMark(glyph, m))
+        return true;
+    const int g = glyph.MaxA + 1, r = reference.MaxA + 1;
+    for (const int x : {m.XPx, m.UpperXPx}) {
+        const int gap = m.CapPx - x;
+        const auto small = [&](int top) { return 2 * std::abs(top - x) < gap; };
+        const auto tall = [&](int top) { return 2 * top > m.CapPx + x; };
+        if (gap >= 2 && ((small(g) && tall(r)) || (small(r) && tall(g))))
+            return true;
+    }
+    return false;
+}
+
+// What a letter without marks costs more for each pixel its top lies above or
+// below the glyph's: of two letters that differ in height alone (д and Д a
+// pixel apart), the one of the glyph's height is nearer.
+double heightCost(const TShape &glyph, const TShape &reference, char32_t ch)
+{
+    if (glyph.Empty || reference.Empty || !QChar::isLetter(uint(ch)) ||
+        !QChar::decomposition(uint(ch)).isEmpty() || ch == U'i' || ch == U'j' || ch == U'\u0456' ||
+        ch == U'\u0458')
+        return 1;
+    return 1 + HeightCost * std::abs(glyph.MaxA - reference.MaxA);
 }
 
 // Small letters are drawn at the font's x-height, everything else at its capital height.
@@ -393,12 +477,15 @@ public:
             FDrawn.clear();
     }
 
-    const TShape &shape(int face, char32_t ch)
+    // A small letter drawn at `xPx` (0: the font's x-height), anything else at the capital height.
+    const TShape &shape(int face, char32_t ch, int xPx = 0)
     {
-        const TShape *&found = FShapes[uint64_t(face) << 32 | ch];
+        if (xPx == 0 || !atXHeight(ch))
+            xPx = FM.XPx;
+        const TShape *&found = FShapes[uint64_t(face) << 40 | uint64_t(xPx) << 32 | ch];
         if (!found) {
             const double em =
-                std::clamp(atXHeight(ch) ? FM.XPx / std::max(0.2, FFaces.XHeight(face))
+                std::clamp(atXHeight(ch) ? xPx / std::max(0.2, FFaces.XHeight(face))
                                          : FM.CapPx / std::max(0.3, FFaces.CapHeight(face)),
                            0.0, 1000.0);
             const uint64_t key = uint64_t(face) << 48 | uint64_t(std::lround(em * 64)) << 24 | ch;
@@ -424,6 +511,144 @@ private:
     std::unordered_map<uint64_t, const TShape *> FShapes;
 };
 
+// The ink of a shape in one row (rows above the baseline).
+double rowInk(const TShape &s, int a)
+{
+    double sum = 0;
+    for (const TInk &p : s.Ink)
+        if (p.A == a)
+            sum += p.W;
+    return sum;
+}
+
+// The stems of the letters that stand on the baseline on upright stems: how
+// much wider their foot row is than a row of the stems above it (about 1
+// without serifs, 2 and more with them), and how wide a stem is, in pixels.
+struct TStems
+{
+    int Letters = 0;
+    double Foot = 0;
+    double Width = 0;
+};
+
+template <class ShapeOf> TStems stemsOf(const ShapeOf &shapeOf, const TFontMeasures &m)
+{
+    static const struct
+    {
+        char32_t Char;
+        int Stems;
+    } letters[] = {{U'H', 2}, {U'n', 2}, {U'h', 2}, {U'm', 3}};
+    // A third of the way up the small letters: below the bar of H and the arch of n.
+    const int row = std::max(1, m.XPx / 3);
+    TStems stems;
+    double foot = 0, stem = 0, count = 0;
+    for (const auto &l : letters) {
+        const TShape &s = shapeOf(l.Char);
+        if (s.Empty)
+            continue;
+        const double f = rowInk(s, 0), r = rowInk(s, row);
+        if (f <= 0 || r <= 0)
+            continue;
+        foot += f;
+        stem += r;
+        count += l.Stems;
+        ++stems.Letters;
+    }
+    if (stems.Letters > 0) {
+        stems.Foot = foot / stem;
+        stems.Width = stem / count;
+    }
+    return stems;
+}
+
+// Whether the font's Latin letters have one width, as a typewriter's or a
+// terminal's (a dozen letters at least): nine in ten of them share a width,
+// or half of them do and none is narrower. A monospaced face made into a
+// font keeps its letters' ink whole, so the letters that reach past their
+// advance are wider than the rest; a proportional font has its narrow i, l, j,
+// f, t and r.
+bool fixedWidths(const TAafFont &font)
+{
+    std::map<int, int> widths;
+    int letters = 0;
+    for (int code = 'A'; code <= 'z'; ++code)
+        if (QChar::isLetter(uint(code)) && inkRows(font, code, 1).Any) {
+            ++widths[font.Widths[code]];
+            ++letters;
+        }
+    int most = 0, common = 0;
+    for (const auto &[width, n] : widths)
+        if (n > most) {
+            most = n;
+            common = width;
+        }
+    int narrower = 0;
+    for (const auto &[width, n] : widths)
+        if (width < common)
+            narrower += n;
+    return letters >= 12 && (most * 10 >= letters * 9 || (most * 2 >= letters && narrower == 0));
+}
+
+// The reference faces a font is compared with: the family of its design
+// (fixed widths: the monospaced one; else the one whose feet are as wide
+// against its stems as the font's, serifs or none), the weight nearest the
+// font's stems first and the family's other weights after it. Empty when
+// the faces name no families or the font has no letters to measure.
+std::vector<int> facesOfFamily(const TAafFont &font, TReferenceFaces &faces,
+                               TReferenceShapes &references, const std::vector<TShape> &glyphs,
+                               const TFontMeasures &m)
+{
+    const auto firstOf = [&](TFaceFamily family) {
+        int found = -1;
+        for (int face = faces.Count() - 1; face >= 0; --face)
+            if (faces.Family(face) == family && (found < 0 || !faces.Bold(face)))
+                found = face;
+        return found;
+    };
+    const auto stemsOfFace = [&](int face) {
+        return stemsOf([&](char32_t ch) -> const TShape & { return references.shape(face, ch); },
+                       m);
+    };
+    const TStems own =
+        stemsOf([&](char32_t ch) -> const TShape & { return glyphs[std::size_t(ch)]; }, m);
+    TFaceFamily family = TFaceFamily::Unknown;
+    if (fixedWidths(font) && firstOf(TFaceFamily::Mono) >= 0) {
+        family = TFaceFamily::Mono;
+    } else if (own.Letters > 0) {
+        // Serifs a quarter as wide as those of the serif face of the nearest
+        // weight make a serif font: a bold face's serifs are shorter against its stems.
+        TStems sans, serif;
+        for (int face = 0; face < faces.Count(); ++face) {
+            if (faces.Family(face) != TFaceFamily::Sans && faces.Family(face) != TFaceFamily::Serif)
+                continue;
+            TStems &kind = faces.Family(face) == TFaceFamily::Sans ? sans : serif;
+            const TStems theirs = stemsOfFace(face);
+            if (theirs.Letters > 0 && (kind.Letters == 0 || std::abs(theirs.Width - own.Width) <
+                                                                std::abs(kind.Width - own.Width)))
+                kind = theirs;
+        }
+        if (sans.Letters > 0 && serif.Letters > 0)
+            family = own.Foot >= sans.Foot + (serif.Foot - sans.Foot) / 4 ? TFaceFamily::Serif
+                                                                          : TFaceFamily::Sans;
+        else if (sans.Letters > 0 || serif.Letters > 0)
+            family = sans.Letters > 0 ? TFaceFamily::Sans : TFaceFamily::Serif;
+    }
+    std::vector<std::pair<double, int>> weights;
+    for (int face = 0; face < faces.Count(); ++face)
+        if (family != TFaceFamily::Unknown && faces.Family(face) == family) {
+            const TStems theirs = stemsOfFace(face);
+            weights.push_back({own.Letters > 0 && theirs.Letters > 0
+                                   ? std::abs(theirs.Width - own.Width)
+                                   : double(faces.Bold(face)),
+                               face});
+        }
+    std::stable_sort(weights.begin(), weights.end());
+    std::vector<int> chosen;
+    for (const auto &[distance, face] : weights)
+        chosen.push_back(face);
+    return chosen;
+}
+
 // The pages an identification weighs: the known ones, and the one asked for.
 QStringList pagesWith(const QString &encoding)
 {
@@ -445,6 +670,16 @@ TReferenceFaces::TReferenceFaces() : FDrawn(std::make_unique<TDrawnShapes>()) {}
 TReferenceFaces::TReferenceFaces(TReferenceFaces &&) noexcept = default;
 TReferenceFaces &TReferenceFaces::operator=(TReferenceFaces &&) noexcept = default;
 TReferenceFaces::~TReferenceFaces() = default;
+
+TFaceFamily TReferenceFaces::Family(int) const
+{
+    return TFaceFamily::Unknown;
+}
+
+bool TReferenceFaces::Bold(int) const
+{
+    return false;
+}
 
 TDrawnShapes &TReferenceFaces::Drawn()
 {
@@ -543,7 +778,7 @@ void JudgeAgainst(TFontIdentity &identity, const QString &encoding)
             g.Verdict = TGlyphVerdict::Native;
             g.LooksLike = g.Expected;
         } else if (g.LooksLike != 0 && nearest <= Plausible && clearlyNearer(nearest, expected) &&
-                   !identity.TooSmall) {
+                   !identity.TooSmall && !identity.CannotTell) {
             g.Verdict = TGlyphVerdict::Foreign;
         } else {
             g.Verdict = TGlyphVerdict::Unsure;
@@ -586,8 +821,8 @@ TFontIdentity IdentifyFont(const TAafFont &font, TReferenceFaces &faces, const Q
 
     // The reference faces nearest to the font's style, judged on the Latin
     // letters every page puts at the same codes: the candidates are drawn in those.
-    std::vector<int> chosen;
-    if (faces.Count() > 0) {
+    std::vector<int> chosen = facesOfFamily(font, faces, references, glyphs, m);
+    if (chosen.empty() && faces.Count() > 0) {
         std::vector<std::pair<double, int>> styles;
         for (int face = 0; face < faces.Count(); ++face) {
             double sum = 0;
@@ -616,28 +851,47 @@ TFontIdentity IdentifyFont(const TAafFont &font, TReferenceFaces &faces, const Q
         glyph.Code = uint8_t(code);
         // Unshifted first: a candidate far beyond the nearest one whichever
         // way it is moved by a pixel is not searched further.
+        // Each candidate in each chosen face, a small letter also at the
+        // height of the upper half's small letters when that differs.
         const auto &list = candidates[std::size_t(code)];
-        std::vector<double> unshifted(list.size() * chosen.size());
+        struct TDrawing
+        {
+            std::size_t Candidate;
+            const TShape *Shape;
+            int BodyTop;
+            double Unshifted;
+        };
+        std::vector<TDrawing> drawings;
         double closest = 1e9;
         for (std::size_t i = 0; i < list.size(); ++i)
-            for (std::size_t f = 0; f < chosen.size(); ++f) {
-                unshifted[i * chosen.size() + f] = shapeDistance(
-                    g, references.shape(chosen[f], list[i]), m.CapPx, bodyTop(list[i], m), false);
-                closest = std::min(closest, unshifted[i * chosen.size() + f]);
-            }
+            for (const int face : chosen)
+                for (const int xPx : {m.XPx, m.UpperXPx}) {
+                    if (xPx != m.XPx && !atXHeight(list[i]))
+                        break;
+                    const TShape &r = references.shape(face, list[i], xPx);
+                    const int top = atXHeight(list[i]) ? xPx : m.CapPx;
+                    const double d =
+                        heightRulesOut(g, r, list[i], m)
+                            ? 1e9
+                            : shapeDistance(g, r, m.CapPx, top, false) * heightCost(g, r, list[i]);
+                    drawings.push_back({i, &r, top, d});
+                    closest = std::min(closest, d);
+                    if (m.UpperXPx == m.XPx)
+                        break;
+                }
         const double searched = std::max(2 * Plausible, 8 * closest);
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            double nearest = 1e9;
-            for (std::size_t f = 0; f < chosen.size(); ++f) {
-                const double d0 = unshifted[i * chosen.size() + f];
-                nearest = std::min(
-                    nearest, d0 > searched ? d0
-                                           : shapeDistance(g, references.shape(chosen[f], list[i]),
-                                                           m.CapPx, bodyTop(list[i], m), true, d0));
-            }
-            if (nearest < 1e9)
-                glyph.Candidates.push_back({list[i], nearest});
-        }
+        std::vector<double> nearest(list.size(), 1e9);
+        for (const TDrawing &d : drawings)
+            nearest[d.Candidate] = std::min(
+                nearest[d.Candidate],
+                d.Unshifted >= 1e9 || d.Unshifted > searched
+                    ? d.Unshifted
+                    : shapeDistance(g, *d.Shape, m.CapPx, d.BodyTop, true,
+                                    d.Unshifted / heightCost(g, *d.Shape, list[d.Candidate])) *
+                          heightCost(g, *d.Shape, list[d.Candidate]));
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (nearest[i] < 1e9)
+                glyph.Candidates.push_back({list[i], nearest[i]});
         std::stable_sort(glyph.Candidates.begin(), glyph.Candidates.end(),
                          [](const TGlyphCandidate &a, const TGlyphCandidate &b) {
                              return a.Distance < b.Distance;
@@ -688,7 +942,8 @@ TFontIdentity IdentifyFont(const TAafFont &font, TReferenceFaces &faces, const Q
     });
     for (qsizetype p : byFit)
         identity.Fits.push_back({pages[p], share(p)});
-    if (identity.JudgedCodes > 0 && share(byFit.front()) > 0) {
+    identity.CannotTell = identity.JudgedCodes > 0 && share(byFit.front()) < TellingShare;
+    if (identity.JudgedCodes > 0 && !identity.CannotTell) {
         const qsizetype best = byFit.front();
         identity.CodePage = pages[best];
         identity.Margin = share(best);

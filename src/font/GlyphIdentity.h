@@ -32,6 +32,10 @@ struct TReferenceGlyph
 // The shapes identifications drew with a set of faces (GlyphIdentity's own).
 struct TDrawnShapes;
 
+// The kind of design a reference face belongs to; Unknown when a face does
+// not say (its glyphs then choose the faces by shape alone).
+enum class TFaceFamily { Unknown, Sans, Serif, Mono };
+
 // The outline faces glyphs are compared with.
 class TReferenceFaces
 {
@@ -47,6 +51,10 @@ public:
     virtual double XHeight(int face) const = 0;
     // Draws a character at `pixelsPerEm`; false when the face lacks it.
     virtual bool Draw(int face, char32_t ch, double pixelsPerEm, TReferenceGlyph &glyph) = 0;
+    // The face's design and weight: a font is compared with the family of
+    // the same design (serifs or none, fixed widths), in the weight nearest its own.
+    virtual TFaceFamily Family(int face) const;
+    virtual bool Bold(int face) const;
 
     // The characters drawn by these faces, as identification compares them,
     // kept from one identification to the next (the fonts of a command, a
@@ -104,8 +112,13 @@ struct TCodePageFit
 struct TFontIdentity
 {
     // The code page the upper half most likely follows; empty when no glyph
-    // above 127 could be judged (a Latin-only font).
+    // above 127 could be judged (a Latin-only font) or when none can be told.
     QString CodePage;
+    // No code page can be told: the glyphs above 127 were judged, but fewer
+    // than TellingShare of them look like the characters of any page (solid
+    // blocks, noise: a font that carries no letters). No glyph is then called
+    // foreign; Fits still holds every page's share.
+    bool CannotTell = false;
     // The lead of CodePage's share over the best page that differs from it at
     // one of the judged codes at least: 0 (a draw) to 1.
     double Margin = 0;
@@ -120,6 +133,10 @@ struct TFontIdentity
     QStringList Faces;                  // the reference faces the candidates were drawn with
     std::vector<TGlyphIdentity> Glyphs; // every non-empty glyph, by code
 };
+
+// The share of the judged glyphs above 127 that must look like a page's
+// characters for the page to be told at all.
+constexpr double TellingShare = 0.5;
 
 // Identifies every non-empty glyph of the font and the code page of its upper
 // half, with verdicts against `encoding` (a name TEncoding knows; empty: the

@@ -22,13 +22,15 @@ const struct
 {
     const char *File;
     const char *Name;
+    TFaceFamily Family;
+    bool Bold;
 } FaceFiles[] = {
-    {"DejaVuSans.ttf", "DejaVu Sans"},
-    {"DejaVuSans-Bold.ttf", "DejaVu Sans Bold"},
-    {"DejaVuSerif.ttf", "DejaVu Serif"},
-    {"DejaVuSerif-Bold.ttf", "DejaVu Serif Bold"},
-    {"DejaVuSansMono.ttf", "DejaVu Sans Mono"},
-    {"DejaVuSansMono-Bold.ttf", "DejaVu Sans Mono Bold"},
+    {"DejaVuSans.ttf", "DejaVu Sans", TFaceFamily::Sans, false},
+    {"DejaVuSans-Bold.ttf", "DejaVu Sans Bold", TFaceFamily::Sans, true},
+    {"DejaVuSerif.ttf", "DejaVu Serif", TFaceFamily::Serif, false},
+    {"DejaVuSerif-Bold.ttf", "DejaVu Serif Bold", TFaceFamily::Serif, true},
+    {"DejaVuSansMono.ttf", "DejaVu Sans Mono", TFaceFamily::Mono, false},
+    {"DejaVuSansMono-Bold.ttf", "DejaVu Sans Mono Bold", TFaceFamily::Mono, true},
 };
 
 // The height of a character's outline above the baseline, in ems; 0 when the face lacks it.
@@ -66,6 +68,8 @@ struct TDejaVuFaces::TState
         FT_Face Face = nullptr;
         QString Name;
         QString File;
+        TFaceFamily Family = TFaceFamily::Unknown;
+        bool Bold = false;
         double Cap = 0.73;
         double X = 0.55;
         // A size object for each size drawn at (identification draws at
@@ -121,6 +125,8 @@ TDejaVuFaces::TDejaVuFaces(const QStringList &folders) : FState(std::make_unique
         }
         face.Name = QString::fromLatin1(file.Name);
         face.File = path;
+        face.Family = file.Family;
+        face.Bold = file.Bold;
         if (const double cap = outlineTop(face.Face, U'H'); cap > 0.2)
             face.Cap = cap;
         if (const double x = outlineTop(face.Face, U'x'); x > 0.2)
@@ -157,6 +163,16 @@ double TDejaVuFaces::CapHeight(int face) const
 double TDejaVuFaces::XHeight(int face) const
 {
     return FState->Faces[std::size_t(face)].X;
+}
+
+TFaceFamily TDejaVuFaces::Family(int face) const
+{
+    return FState->Faces[std::size_t(face)].Family;
+}
+
+bool TDejaVuFaces::Bold(int face) const
+{
+    return FState->Faces[std::size_t(face)].Bold;
 }
 
 bool TDejaVuFaces::Draw(int face, char32_t ch, double pixelsPerEm, TReferenceGlyph &glyph)

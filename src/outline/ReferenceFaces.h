@@ -33,6 +33,8 @@ public:
     double CapHeight(int face) const override;
     double XHeight(int face) const override;
     bool Draw(int face, char32_t ch, double pixelsPerEm, TReferenceGlyph &glyph) override;
+    TFaceFamily Family(int face) const override;
+    bool Bold(int face) const override;
 
 private:
     struct TState;

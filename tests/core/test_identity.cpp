@@ -212,9 +212,16 @@ TEST(GlyphIdentity, CodePageAndMargin)
     EXPECT_EQ(identity.RunnerUp, QStringLiteral("cp1251"));
     EXPECT_EQ(identity.Encoding, QStringLiteral("cp1252"));
     EXPECT_EQ(identity.Faces, QStringList{QStringLiteral("pictures")});
-    // The same glyph asked about in latin1: latin1 is named first between equals.
+    // The same glyph asked about in latin1: latin1 is named first between
+    // equals, and weighed once, as one of the known pages.
     identity = IdentifyFont(*macron, face, QStringLiteral("latin1"));
     EXPECT_EQ(identity.CodePage, QStringLiteral("latin1"));
+    QStringList weighed;
+    for (const TCodePageFit &fit : identity.Fits)
+        weighed << fit.Name;
+    EXPECT_EQ(weighed.size(), KnownCodePages().size()) << weighed.join(u' ').toStdString();
+    for (const QString &page : KnownCodePages())
+        EXPECT_EQ(weighed.count(page), 1) << page.toStdString();
     // Judged again against cp1251: foreign, looking like latin1's macron.
     JudgeAgainst(identity, QStringLiteral("cp1251"));
     EXPECT_EQ(GlyphIdentityOf(identity, 175)->Verdict, TGlyphVerdict::Foreign);
@@ -287,6 +294,42 @@ TEST(GlyphIdentity, ForeignLettersOfALanguage)
             EXPECT_EQ(foreign[0].Code, 175);
             EXPECT_EQ(foreign[0].LooksLike, U'¯');
             EXPECT_EQ(foreign[0].LooksLikeCodePage, QStringLiteral("cp1252"));
+        }
+    }
+}
+
+// A glyph as tall as the x-height is no capital, however like one it is
+// drawn: a small д in the form of the capital, at the code where cp1251 puts
+// д and koi8-r Д, is д (native to cp1251, foreign to koi8-r); the capital at
+// the capital height is Д.
+TEST(GlyphIdentity, HeightsTellCapitalsFromSmallLetters)
+{
+    TPictureFace face = Face();
+    face.Pictures[U'Д'] = {6, {".###.", ".#.#.", ".#.#.", ".#.#.", ".#.#.", "#####"}};
+    face.Pictures[U'д'] = {4, {"..##.", "....#", ".####", "#...#", ".###.", "....."}};
+    face.Pictures[U'x'] = {4, {"#...#", ".#.#.", ".#.#.", "#...#"}};
+    const struct
+    {
+        const char *name;
+        std::initializer_list<const char *> rows;
+        char32_t looksLike;
+    } cases[] = {
+        {"small", {".###.", ".#.#.", ".#.#.", "#####"}, U'д'},
+        {"capital", {".###.", ".#.#.", ".#.#.", ".#.#.", ".#.#.", "#####"}, U'Д'},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto font = FontWith(228, c.rows);
+        Draw(*font, 'x', {"#...#", ".#.#.", ".#.#.", "#...#"});
+        for (const char *page : {"cp1251", "koi8-r"}) {
+            SCOPED_TRACE(page);
+            const TFontIdentity identity = IdentifyFont(*font, face, QString::fromLatin1(page));
+            const TGlyphIdentity *g = GlyphIdentityOf(identity, 228);
+            ASSERT_NE(g, nullptr);
+            EXPECT_EQ(g->LooksLike, c.looksLike);
+            const bool own = (c.looksLike == U'д') == (*page == 'c');
+            EXPECT_EQ(g->Verdict, own ? TGlyphVerdict::Native : TGlyphVerdict::Foreign)
+                << VerdictName(g->Verdict).toStdString();
         }
     }
 }

@@ -2,6 +2,7 @@
 // would, and the identification measured on fonts that aaftool makes from
 // faces other than the reference ones (Liberation, FreeFont).
 #include "../core/Fixtures.h"
+#include "../core/GlyphFixtures.h"
 #include "Coverage.h"
 #include "Encoding.h"
 #include "GlyphIdentity.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include <QChar>
 #include <QDir>
@@ -50,16 +52,21 @@ protected:
 
     // A font made by aaftool from an outline font (from-ttf, or from-font,
     // the same command under its other name).
+    // With `mono`, rendered in one bit, as a pixel font is drawn.
     QString make(const QString &outline, int size, const QString &encoding,
-                 const char *command = "from-ttf")
+                 const char *command = "from-ttf", bool mono = false)
     {
-        const QString name = QStringLiteral("%1-%2-%3.aaf")
+        const QString name = QStringLiteral("%1-%2-%3%4.aaf")
                                  .arg(QFileInfo(outline).baseName())
                                  .arg(size)
-                                 .arg(encoding);
-        const TRun run = RunTool({QString::fromLatin1(command), outline, QStringLiteral("-o"),
-                                  path(name), QStringLiteral("--size"), QString::number(size),
-                                  QStringLiteral("--encoding"), encoding});
+                                 .arg(encoding, mono ? QStringLiteral("-mono") : QString());
+        QStringList args{QString::fromLatin1(command), outline,
+                         QStringLiteral("-o"),         path(name),
+                         QStringLiteral("--size"),     QString::number(size),
+                         QStringLiteral("--encoding"), encoding};
+        if (mono)
+            args << QStringLiteral("--mono");
+        const TRun run = RunTool(args);
         EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
         return path(name);
     }
@@ -815,5 +822,285 @@ TEST_F(Identify, LocalizeWithoutDonorsAndItsErrors)
         EXPECT_EQ(run.Status, c.status) << run.Err.toStdString();
         EXPECT_TRUE(run.Err.contains(QString::fromUtf8(c.message))) << run.Err.toStdString();
         EXPECT_FALSE(QFileInfo::exists(out));
+    }
+}
+
+// Fonts that carry no letters: every code a solid block, or noise. No code
+// page can be told from them (the best fits under half of the glyphs above
+// 127); identify says so and calls no glyph foreign, and recode --from auto
+// refuses them, writing nothing.
+TEST_F(Identify, FontsWithoutLettersCannotBeTold)
+{
+    const auto blocks = [](TAafFont &font, int code) {
+        for (int x = 0; x < 32; ++x)
+            for (int y = 0; y < 32; ++y)
+                font.Pixels[code][x][y] = 7;
+    };
+    uint32_t seed = 12345;
+    const auto noise = [&seed](TAafFont &font, int code) {
+        for (int x = 0; x < 32; ++x)
+            for (int y = 0; y < 32; ++y) {
+                seed = seed * 1103515245u + 12345u; // the same numbers on every machine
+                font.Pixels[code][x][y] = uint8_t((seed >> 16) % 8);
+            }
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void(TAafFont &, int)> draw;
+    } cases[] = {{"blocks", blocks}, {"noise", noise}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto font = NewFont();
+        for (int code = 33; code < 256; ++code) {
+            font->Widths[code] = font->Heights[code] = 32;
+            c.draw(*font, code);
+        }
+        RecomputeMaxHeight(*font);
+        const QString file = path(QString::fromLatin1(c.name) + QStringLiteral(".aaf"));
+        ASSERT_TRUE(SaveFont(file, *font));
+
+        const TRun text = RunTool({QStringLiteral("identify"), file});
+        EXPECT_EQ(text.Status, 0) << text.Err.toStdString();
+        EXPECT_TRUE(text.Out.startsWith(
+            QStringLiteral("%1: code page cannot be told: of the 128 glyphs above 127, at most ")
+                .arg(file)))
+            << text.Out.toStdString();
+        EXPECT_TRUE(text.Out.contains(QStringLiteral("and 50 % are needed")));
+        EXPECT_TRUE(text.Out.contains(QStringLiteral(" 0 foreign, ")));
+        const TRun json = RunTool({QStringLiteral("identify"), file, QStringLiteral("--json")});
+        const QJsonObject entry = JsonFont(json);
+        EXPECT_TRUE(entry[QStringLiteral("codepage")].isNull());
+        EXPECT_TRUE(entry[QStringLiteral("cannot_tell")].toBool());
+        EXPECT_EQ(entry[QStringLiteral("judged")].toInt(), 128);
+        for (const QJsonValue &g : entry[QStringLiteral("glyphs")].toArray())
+            EXPECT_NE(g.toObject()[QStringLiteral("verdict")].toString(), QLatin1String("foreign"))
+                << g.toObject()[QStringLiteral("code")].toInt();
+
+        const QString out = path(QStringLiteral("recoded.aaf"));
+        const TRun recode = RunTool({QStringLiteral("recode"), file, QStringLiteral("--from"),
+                                     QStringLiteral("auto"), QStringLiteral("--to"), Cp1251(),
+                                     QStringLiteral("-o"), out});
+        EXPECT_EQ(recode.Status, 2) << recode.Out.toStdString();
+        EXPECT_TRUE(recode.Err.contains(
+            QStringLiteral("%1: --from auto cannot tell the code page: of the 128 glyphs")
+                .arg(file)))
+            << recode.Err.toStdString();
+        EXPECT_TRUE(recode.Err.contains(QStringLiteral("give --from CP")));
+        EXPECT_FALSE(QFileInfo::exists(out));
+    }
+}
+
+// The reference faces as FreeType measures them: each face's capital height
+// and x-height (in ems, from the outlines of H and x), and its family and
+// weight, by which a font is matched to them.
+TEST_F(Identify, ReferenceFaces)
+{
+    const struct
+    {
+        const char *name;
+        double cap, x;
+        TFaceFamily family;
+        bool bold;
+    } cases[] = {
+        {"DejaVu Sans", 0.729, 0.547, TFaceFamily::Sans, false},
+        {"DejaVu Sans Bold", 0.729, 0.547, TFaceFamily::Sans, true},
+        {"DejaVu Serif", 0.729, 0.519, TFaceFamily::Serif, false},
+        {"DejaVu Serif Bold", 0.729, 0.519, TFaceFamily::Serif, true},
+        {"DejaVu Sans Mono", 0.729, 0.547, TFaceFamily::Mono, false},
+        {"DejaVu Sans Mono Bold", 0.729, 0.547, TFaceFamily::Mono, true},
+    };
+    TDejaVuFaces references;
+    ASSERT_TRUE(references.IsValid()) << references.Error().toStdString();
+    ASSERT_EQ(references.Count(), int(std::size(cases)));
+    for (int face = 0; face < references.Count(); ++face) {
+        const auto &c = cases[face];
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(references.Name(face), QLatin1String(c.name));
+        EXPECT_NEAR(references.CapHeight(face), c.cap, 0.0005);
+        EXPECT_NEAR(references.XHeight(face), c.x, 0.0005);
+        EXPECT_EQ(references.Family(face), c.family);
+        EXPECT_EQ(references.Bold(face), c.bold);
+    }
+}
+
+// Fonts of faces the measures above do not use, serif, sans and mono, bold,
+// smooth and in one bit: each is compared with the reference family of its
+// design in its weight, and its Cyrillic letters are all native to cp1251,
+// its own page. Judged against koi8-r, which puts the other case of the same
+// letters at these codes (small letters where cp1251 has capitals), every
+// one of them is foreign and looks like its own letter: the heights of
+// capitals and small letters tell them apart. The letters are those of
+// Ukrainian and Russian. The same for English fonts of those faces taken to
+// cp1251 with the Cyrillic letters merged from a DejaVu face, as a translator
+// does: their small letters stand higher than the Latin ones.
+TEST_F(Identify, LettersOfFontsFromFacesOfOtherDesigns)
+{
+    const QString dejaVu = QFileInfo(QStringLiteral(DEJAVU_PATH)).absolutePath();
+    const struct
+    {
+        QString outline;
+        int size;
+        bool mono;
+        const char *faces;
+        const char *donor = nullptr; // the DejaVu face the letters are merged from
+    } cases[] = {
+        {face(Liberation, "LiberationSerif-Bold.ttf"), 12, false,
+         "DejaVu Serif Bold, DejaVu Serif"},
+        {face(Liberation, "LiberationSerif-Bold.ttf"), 14, false,
+         "DejaVu Serif Bold, DejaVu Serif"},
+        {face(Liberation, "LiberationSerif-Bold.ttf"), 12, true, "DejaVu Serif Bold, DejaVu Serif"},
+        {face(Liberation, "LiberationSerif-Bold.ttf"), 16, true, "DejaVu Serif Bold, DejaVu Serif"},
+        {face(FreeFont, "FreeSansBold.ttf"), 14, false, "DejaVu Sans Bold, DejaVu Sans"},
+        {face(FreeFont, "FreeSansBold.ttf"), 18, false, "DejaVu Sans Bold, DejaVu Sans"},
+        {face(FreeFont, "FreeSansBold.ttf"), 16, true, "DejaVu Sans Bold, DejaVu Sans"},
+        {face(Liberation, "LiberationMono-Bold.ttf"), 14, true,
+         "DejaVu Sans Mono Bold, DejaVu Sans Mono"},
+        {face(Liberation, "LiberationMono-Bold.ttf"), 16, true,
+         "DejaVu Sans Mono Bold, DejaVu Sans Mono"},
+        {face(Liberation, "LiberationSerif-Bold.ttf"), 12, false, "DejaVu Serif Bold, DejaVu Serif",
+         "DejaVuSerif-Bold.ttf"},
+        {face(Liberation, "LiberationSerif-Italic.ttf"), 14, false,
+         "DejaVu Serif, DejaVu Serif Bold", "DejaVuSerif.ttf"},
+        {face(FreeFont, "FreeSansBold.ttf"), 14, false, "DejaVu Sans Bold, DejaVu Sans",
+         "DejaVuSans-Bold.ttf"},
+        {face(FreeFont, "FreeMonoBold.ttf"), 12, false, "DejaVu Sans Mono Bold, DejaVu Sans Mono",
+         "DejaVuSansMono-Bold.ttf"},
+        {face(FreeFont, "FreeMonoBold.ttf"), 14, false, "DejaVu Sans Mono Bold, DejaVu Sans Mono",
+         "DejaVuSansMono-Bold.ttf"},
+    };
+    const TEncoding cp1251(Cp1251());
+    const QString alphabet = QString::fromUtf8("ЁёЄєІіЇїҐґ");
+    QString russian;
+    for (char32_t c = U'А'; c <= U'я'; ++c)
+        russian += ch(c);
+    for (const auto &c : cases) {
+        QString file = make(c.outline, c.size, c.donor ? QStringLiteral("cp1252") : Cp1251(),
+                            "from-ttf", c.mono);
+        if (c.donor) {
+            const QString recoded = path(QFileInfo(file).baseName() + QStringLiteral("-1251.aaf"));
+            const QString merged = path(QFileInfo(file).baseName() + QStringLiteral("-uk.aaf"));
+            for (const QStringList &args :
+                 {QStringList{QStringLiteral("recode"), file, QStringLiteral("--from"),
+                              QStringLiteral("cp1252"), QStringLiteral("--to"), Cp1251(),
+                              QStringLiteral("-o"), recoded},
+                  QStringList{QStringLiteral("merge"), recoded, QStringLiteral("--from"),
+                              QDir(dejaVu).filePath(QString::fromLatin1(c.donor)),
+                              QStringLiteral("--match-height"), QStringLiteral("--encoding"),
+                              Cp1251(), QStringLiteral("--chars"), alphabet + russian,
+                              QStringLiteral("-o"), merged}}) {
+                const TRun run = RunTool(args);
+                ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+            }
+            file = merged;
+        }
+        SCOPED_TRACE(file.toStdString());
+        QStringList wrong;
+        for (const char *against : {"cp1251", "koi8-r"}) {
+            const TRun run =
+                RunTool({QStringLiteral("identify"), file, QStringLiteral("--encoding"),
+                         QString::fromLatin1(against), QStringLiteral("--json")});
+            ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+            const QJsonObject font = JsonFont(run);
+            EXPECT_EQ(
+                font[QStringLiteral("faces")].toVariant().toStringList().join(QStringLiteral(", ")),
+                QLatin1String(c.faces));
+            for (int code = 128; code < 256; ++code) {
+                const char32_t letter = cp1251.Decode(uint8_t(code));
+                if (code < 192 && (*against == 'k' || !alphabet.contains(ch(letter))))
+                    continue;
+                const QJsonObject g = JsonGlyph(font, code);
+                const QString verdict = g[QStringLiteral("verdict")].toString();
+                const QString looks =
+                    g[QStringLiteral("looks_like")].toObject()[QStringLiteral("char")].toString();
+                if (*against == 'c' ? verdict != QLatin1String("native")
+                                    : verdict != QLatin1String("foreign") || looks != ch(letter))
+                    wrong << QStringLiteral("%1 %2 against %3: %4 like %5")
+                                 .arg(code)
+                                 .arg(ch(letter), QLatin1String(against), verdict, looks);
+            }
+        }
+        EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QStringLiteral("; ")).toStdString();
+    }
+}
+
+// A pixel font drawn here, as terminal fonts are: capitals 9 pixels high,
+// small letters 6, the small Cyrillic letters in the form of their capitals
+// at the x-height, and й as compose draws it, a breve apart over an и. Each
+// letter is native to cp1251, not the capital koi8-r puts at its code (nor
+// cp866's black square, nor cp1252's Þ at the code of Ю): a glyph as tall as
+// the x-height is no capital, and one with a mark apart from its body no И.
+// Against koi8-r they are foreign.
+TEST_F(Identify, LettersOfAPixelFont)
+{
+    auto font = NewFont();
+    const TEncoding cp1251(Cp1251());
+    // Rows above the baseline, padded to the capital height, and one row below it.
+    const auto letter = [&](char32_t ch, std::vector<const char *> rows, const char *below) {
+        const int width = int(std::strlen(rows.front()));
+        static const std::string blanks(16, '.');
+        std::vector<std::string> all;
+        for (std::size_t i = rows.size(); i < 9; ++i)
+            all.push_back(blanks.substr(0, std::size_t(width)));
+        for (const char *r : rows)
+            all.emplace_back(r);
+        all.emplace_back(below ? std::string(below) : blanks.substr(0, std::size_t(width)));
+        uint8_t code = 0;
+        ASSERT_TRUE(cp1251.Encode(ch, code));
+        font->Widths[code] = uint8_t(width);
+        font->Heights[code] = uint8_t(all.size());
+        for (std::size_t y = 0; y < all.size(); ++y)
+            for (int x = 0; x < width; ++x)
+                font->Pixels[code][x][y] = all[y][std::size_t(x)] == '#' ? 7 : 0;
+    };
+    const char *stems[] = {"#...#", "#...#", "#...#", "#...#", "#####",
+                           "#...#", "#...#", "#...#", "#...#"};
+    letter(U'H', {std::begin(stems), std::end(stems)}, nullptr);
+    letter(U'E', {"#####", "#....", "#....", "#....", "####.", "#....", "#....", "#....", "#####"},
+           nullptr);
+    letter(U'I', {"###", ".#.", ".#.", ".#.", ".#.", ".#.", ".#.", ".#.", "###"}, nullptr);
+    letter(U'L', {"#....", "#....", "#....", "#....", "#....", "#....", "#....", "#....", "#####"},
+           nullptr);
+    letter(U'T', {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."},
+           nullptr);
+    letter(U'h', {"#....", "#....", "#....", "####.", "#...#", "#...#", "#...#", "#...#", "#...#"},
+           nullptr);
+    letter(U'x', {"#...#", ".#.#.", "..#..", "..#..", ".#.#.", "#...#"}, nullptr);
+    letter(U'z', {"#####", "...#.", "..#..", ".#...", "#....", "#####"}, nullptr);
+    letter(U'n', {"####.", "#...#", "#...#", "#...#", "#...#", "#...#"}, nullptr);
+    letter(U'm', {"####.", "#.#.#", "#.#.#", "#.#.#", "#.#.#", "#.#.#"}, nullptr);
+    letter(U'u', {"#...#", "#...#", "#...#", "#...#", "#...#", ".####"}, nullptr);
+    letter(U'r', {"#.##.", "##..#", "#....", "#....", "#....", "#...."}, nullptr);
+    letter(U'д', {".###.", ".#.#.", ".#.#.", ".#.#.", ".#.#.", "#####"}, "#...#");
+    letter(U'ж', {"#.#.#", "#.#.#", ".###.", ".###.", "#.#.#", "#.#.#"}, nullptr);
+    letter(U'ш', {"#.#.#", "#.#.#", "#.#.#", "#.#.#", "#.#.#", "#####"}, nullptr);
+    letter(U'щ', {"#.#.#.", "#.#.#.", "#.#.#.", "#.#.#.", "#.#.#.", "######"}, ".....#");
+    letter(U'ю', {"#..##.", "#.#..#", "###..#", "#.#..#", "#.#..#", "#..##."}, nullptr);
+    letter(U'и', {"#...#", "#..##", "#.#.#", "#.#.#", "##..#", "#...#"}, nullptr);
+    letter(U'й', {"#...#", ".###.", ".....", "#...#", "#..##", "#.#.#", "#.#.#", "##..#", "#...#"},
+           nullptr);
+    letter(
+        U'Ю',
+        {"#..##.", "#.#..#", "#.#..#", "#.#..#", "###..#", "#.#..#", "#.#..#", "#.#..#", "#..##."},
+        nullptr);
+    RecomputeMaxHeight(*font);
+    const QString file = path(QStringLiteral("pixel.aaf"));
+    ASSERT_TRUE(SaveFont(file, *font));
+    for (const char *against : {"cp1251", "koi8-r"}) {
+        SCOPED_TRACE(against);
+        const TRun run = RunTool({QStringLiteral("identify"), file, QStringLiteral("--encoding"),
+                                  QString::fromLatin1(against), QStringLiteral("--json")});
+        ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+        const QJsonObject json = JsonFont(run);
+        for (const char32_t small : {U'д', U'ж', U'ш', U'щ', U'ю', U'й', U'Ю'}) {
+            uint8_t code = 0;
+            cp1251.Encode(small, code);
+            const QJsonObject g = JsonGlyph(json, code);
+            SCOPED_TRACE(code);
+            EXPECT_EQ(g[QStringLiteral("verdict")].toString(),
+                      QLatin1String(*against == 'c' ? "native" : "foreign"));
+            EXPECT_EQ(g[QStringLiteral("looks_like")].toObject()[QStringLiteral("char")].toString(),
+                      ch(small));
+        }
     }
 }

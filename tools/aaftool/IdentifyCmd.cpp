@@ -45,6 +45,21 @@ struct TIdentifiedFont
     TFontIdentity Identity;
 };
 
+} // namespace
+
+QString cannotTellReason(const TFontIdentity &identity)
+{
+    const TCodePageFit best = identity.Fits.empty() ? TCodePageFit{} : identity.Fits.front();
+    return QStringLiteral("of the %1 glyphs above 127, at most %2 % look like the characters of "
+                          "one code page (%3), and %4 % are needed: the glyphs carry no letters")
+        .arg(identity.JudgedCodes)
+        .arg(qRound(best.Share * 100))
+        .arg(best.Name)
+        .arg(qRound(TellingShare * 100));
+}
+
+namespace {
+
 QString identifyText(const std::vector<TIdentifiedFont> &fonts)
 {
     QString text;
@@ -57,7 +72,10 @@ QString identifyText(const std::vector<TIdentifiedFont> &fonts)
             if (g.Verdict != TGlyphVerdict::Native)
                 lines += glyphLine(g, identity.Encoding);
         }
-        if (identity.CodePage.isEmpty())
+        if (identity.CannotTell)
+            text += QStringLiteral("%1: code page cannot be told: %2\n")
+                        .arg(f.Path, cannotTellReason(identity));
+        else if (identity.CodePage.isEmpty())
             text +=
                 QStringLiteral("%1: code page unknown: no glyph above 127 to judge\n").arg(f.Path);
         else
@@ -110,6 +128,7 @@ QString identifyJson(const std::vector<TIdentifiedFont> &fonts)
                                               ? QJsonValue(QJsonValue::Null)
                                               : QJsonValue(identity.RunnerUp)},
             {QStringLiteral("judged"), identity.JudgedCodes},
+            {QStringLiteral("cannot_tell"), identity.CannotTell},
             {QStringLiteral("encoding"), identity.Encoding},
             {QStringLiteral("faces"), QJsonArray::fromStringList(identity.Faces)},
             {QStringLiteral("glyphs"), glyphs},

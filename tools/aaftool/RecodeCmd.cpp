@@ -50,6 +50,10 @@ TRecodedFont recodeFont(TFontJob &job, const QString &given, const TEncoding &to
     TRecodedFont result{job.Input, job.Output, inPlaceNote(job), given, QString(), {}};
     if (given.isEmpty()) {
         const TFontIdentity identity = IdentifyFont(job.Font(), referenceFacesOrFail());
+        if (identity.CannotTell)
+            throw TToolError{Usage, QStringLiteral("%1: --from auto cannot tell the code page: %2; "
+                                                   "give --from CP")
+                                        .arg(job.Input, cannotTellReason(identity))};
         if (identity.CodePage.isEmpty())
             throw TToolError{Usage, QStringLiteral("%1: --from auto cannot tell the code page: no "
                                                    "glyph above 127 to judge; give --from CP")

@@ -145,6 +145,9 @@ TDejaVuFaces &referenceFacesOrFail();
 // and a warning says so once; the result is then the identity of no glyph.
 struct TFontIdentity;
 TFontIdentity identifyForCounting(const TAafFont &font, const QString &encoding);
+// Why no code page can be told from an identification (its CannotTell): the
+// best page's share of the judged glyphs and the share that is needed.
+QString cannotTellReason(const TFontIdentity &identity);
 // What a foreign glyph looks like, for the reports: the character and the
 // code page that puts it at the glyph's code.
 struct TLooksLike
