@@ -888,6 +888,18 @@ TEST_F(Identify, FontsWithoutLettersCannotBeTold)
             << recode.Err.toStdString();
         EXPECT_TRUE(recode.Err.contains(QStringLiteral("give --from CP")));
         EXPECT_FALSE(QFileInfo::exists(out));
+        // localize takes such a font as already in the target code page, and
+        // says why: no glyph is moved by a guess.
+        const QString localized = path(QStringLiteral("localized.aaf"));
+        const TRun localize =
+            RunTool({QStringLiteral("localize"), file, QStringLiteral("--language"),
+                     QStringLiteral("uk"), QStringLiteral("--encoding"), QStringLiteral("cp1251"),
+                     QStringLiteral("-o"), localized});
+        EXPECT_TRUE(
+            localize.Out.contains(QStringLiteral("(code page cannot be told: of the 128 glyphs")))
+            << localize.Out.toStdString() << localize.Err.toStdString();
+        EXPECT_TRUE(localize.Out.contains(QStringLiteral("taken as cp1251)")))
+            << localize.Out.toStdString();
     }
 }
 

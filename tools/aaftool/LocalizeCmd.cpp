@@ -375,7 +375,11 @@ int cmdLocalize(const QStringList &args)
         // The font as it is: its code page, and the faces nearest to its letters.
         const TFontIdentity identity = IdentifyFont(font, referenceFacesOrFail());
         if (wasName.isEmpty()) {
-            if (identity.CodePage.isEmpty()) {
+            if (identity.CannotTell) {
+                result.WasCodePage = toName;
+                result.Found = QStringLiteral(" (code page cannot be told: %1; taken as %2)")
+                                   .arg(cannotTellReason(identity), toName);
+            } else if (identity.CodePage.isEmpty()) {
                 result.WasCodePage = toName;
                 result.Found =
                     QStringLiteral(" (no glyph above 127 to judge: taken as %1)").arg(toName);
