@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AafFont.h"
+#include "font/model/AafFont.h"
 #include "document/EditorDocument.h"
-#include "GlyphTools.h"
+#include "font/glyphs/GlyphTools.h"
 #include "platform/Dialogs.h"
 #include "platform/Image.h"
 #include "platform/SpinEdit.h"

@@ -1,7 +1,7 @@
 // Drawing of the model into the palette, the preview and the grid.
 #include "Unit1.h"
 
-#include "Encoding.h"
+#include "font/text/Encoding.h"
 
 #include <algorithm>
 

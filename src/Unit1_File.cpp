@@ -11,9 +11,9 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include "AafFile.h"
-#include "FileAccess.h"
-#include "FontReport.h"
+#include "font/model/AafFile.h"
+#include "font/model/FileAccess.h"
+#include "font/model/FontReport.h"
 #include "document/RecentFiles.h"
 #include "platform/Application.h"
 #include "views/GameFontDialog.h"

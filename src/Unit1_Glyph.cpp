@@ -2,8 +2,8 @@
 // through the codes, and the keys that choose the two intensities.
 #include "Unit1.h"
 
-#include "Compose.h"
-#include "Encoding.h"
+#include "font/glyphs/Compose.h"
+#include "font/text/Encoding.h"
 #include "platform/Application.h"
 
 #include <memory>

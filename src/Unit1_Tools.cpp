@@ -1,8 +1,8 @@
 // The drawing tools of the grid, its cell size, and the neighbours' preview.
 #include "Unit1.h"
 
-#include "Encoding.h"
-#include "TextLayout.h"
+#include "font/text/Encoding.h"
+#include "font/text/TextLayout.h"
 #include "platform/Application.h"
 #include "platform/Controls.h"
 

@@ -1,7 +1,7 @@
 #include "Unit2.h"
 
 #include "document/EditorDocument.h"
-#include "Encoding.h"
+#include "font/text/Encoding.h"
 #include "platform/Application.h"
 
 #include <QFont>

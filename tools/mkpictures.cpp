@@ -3,7 +3,7 @@
 //   chartable.bmp  the character table of code page 866, 275 x 157, drawn from
 //                  the X11 misc-fixed 6x12 screen font (public domain).
 // Usage: mkpictures OUTPUT_DIR [PATH_TO_6x12.pcf.gz]
-#include "AafFont.h"
+#include "font/model/AafFont.h"
 
 #include <cstdio>
 

@@ -1,16 +1,16 @@
 #include "document/EditorDocument.h"
 
-#include "AafFile.h"
-#include "Compose.h"
-#include "Coverage.h"
+#include "font/model/AafFile.h"
+#include "font/glyphs/Compose.h"
+#include "font/text/Coverage.h"
 #include "document/Clipboard.h"
 #include "document/EditorCommands.h"
-#include "Encoding.h"
-#include "FonFile.h"
+#include "font/text/Encoding.h"
+#include "font/model/FonFile.h"
 
-#include "FontReport.h"
-#include "FontText.h"
-#include "GlyphTools.h"
+#include "font/model/FontReport.h"
+#include "font/model/FontText.h"
+#include "font/glyphs/GlyphTools.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "AafFont.h"
+#include "font/model/AafFont.h"
 
-#include "AafFile.h"
-#include "FontRead.h"
-#include "GlyphDraw.h"
+#include "font/model/AafFile.h"
+#include "font/model/FontRead.h"
+#include "font/glyphs/GlyphDraw.h"
 
 #include <bitset>
 #include <functional>

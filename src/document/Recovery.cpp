@@ -13,8 +13,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-#include "AafFile.h"
-#include "FileAccess.h"
+#include "font/model/AafFile.h"
+#include "font/model/FileAccess.h"
 
 namespace {
 

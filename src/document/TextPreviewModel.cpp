@@ -1,6 +1,6 @@
 #include "document/TextPreviewModel.h"
 
-#include "Coverage.h"
+#include "font/text/Coverage.h"
 
 #include <algorithm>
 

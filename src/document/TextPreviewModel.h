@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Encoding.h"
-#include "GameText.h"
-#include "TextLayout.h"
+#include "font/text/Encoding.h"
+#include "font/text/GameText.h"
+#include "font/text/TextLayout.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include "DonorFont.h"
 
-#include "GlyphMerge.h"
-#include "GlyphTools.h"
+#include "font/glyphs/GlyphMerge.h"
+#include "font/glyphs/GlyphTools.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -5,8 +5,8 @@
 // bitmap donor whose capital is as high as the base's, on its baseline. The
 // editor's import dialog and aaftool's merge take their donors through here.
 
-#include "AafFont.h"
-#include "Encoding.h"
+#include "font/model/AafFont.h"
+#include "font/text/Encoding.h"
 #include "FromTtf.h"
 
 // The first capital with ink among H E I T L F N M: its ink is the font's

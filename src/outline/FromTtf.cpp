@@ -12,10 +12,10 @@
 #include FT_FREETYPE_H
 #include <zlib.h>
 
-#include "AafFile.h"
-#include "FileAccess.h"
+#include "font/model/AafFile.h"
+#include "font/model/FileAccess.h"
 
-#include "FonFile.h"
+#include "font/model/FonFile.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AafFont.h"
-#include "Encoding.h"
+#include "font/model/AafFont.h"
+#include "font/text/Encoding.h"
 
 #include <bitset>
 #include <memory>

@@ -3,7 +3,7 @@
 // The reference faces glyphs are identified against: DejaVu Sans, Serif and
 // Sans Mono with their bold faces, drawn by FreeType.
 
-#include "GlyphIdentity.h"
+#include "font/glyphs/GlyphIdentity.h"
 
 #include <memory>
 

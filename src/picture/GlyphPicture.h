@@ -4,8 +4,8 @@
 // a glyph drawn in the game's colours, and a picture enlarged with every
 // pixel a square. Qt Gui only, no widgets.
 
-#include "AafFont.h"
-#include "TextLayout.h"
+#include "font/model/AafFont.h"
+#include "font/text/TextLayout.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AafFont.h"
+#include "font/model/AafFont.h"
 
 #include <QImage>
 #include <QPoint>

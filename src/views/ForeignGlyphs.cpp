@@ -5,7 +5,7 @@
 #include <QByteArray>
 #include <QCryptographicHash>
 
-#include "Coverage.h"
+#include "font/text/Coverage.h"
 #include "ReferenceFaces.h"
 #include "document/EditorDocument.h"
 

@@ -6,7 +6,7 @@
 // count a language's letters (the overview, the preview's language line, the
 // import dialog).
 
-#include "GlyphIdentity.h"
+#include "font/glyphs/GlyphIdentity.h"
 
 #include <vector>
 

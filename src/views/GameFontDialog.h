@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GameInstall.h"
+#include "font/game/GameInstall.h"
 
 #include <cstdint>
 #include <vector>

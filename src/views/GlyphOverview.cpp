@@ -19,8 +19,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "Coverage.h"
-#include "Encoding.h"
+#include "font/text/Coverage.h"
+#include "font/text/Encoding.h"
 #include "document/EditorDocument.h"
 #include "picture/GlyphPicture.h"
 #include "platform/Application.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Encoding.h"
+#include "font/text/Encoding.h"
 
 #include <bitset>
 

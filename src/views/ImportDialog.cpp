@@ -16,12 +16,12 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "AafFile.h"
-#include "CodeList.h"
-#include "FileAccess.h"
-#include "Coverage.h"
+#include "font/model/AafFile.h"
+#include "font/text/CodeList.h"
+#include "font/model/FileAccess.h"
+#include "font/text/Coverage.h"
 #include "document/EditorDocument.h"
-#include "FontRead.h"
+#include "font/model/FontRead.h"
 #include "DonorFont.h"
 #include "FromTtf.h"
 #include "picture/GlyphPicture.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Encoding.h"
-#include "GlyphMerge.h"
+#include "font/text/Encoding.h"
+#include "font/glyphs/GlyphMerge.h"
 
 #include <memory>
 

@@ -2,8 +2,8 @@
 
 #include "platform/Application.h"
 
-#include "Coverage.h"
-#include "Encoding.h"
+#include "font/text/Coverage.h"
+#include "font/text/Encoding.h"
 
 #include <QByteArray>
 #include <QComboBox>

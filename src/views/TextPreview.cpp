@@ -24,7 +24,7 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 
-#include "Coverage.h"
+#include "font/text/Coverage.h"
 #include "document/EditorDocument.h"
 #include "picture/GlyphPicture.h"
 #include "platform/Application.h"

@@ -6,9 +6,9 @@
 // against zlib alone (aim: at most 2x), by the wall clock and by processor
 // time. All from the page cache.
 #include "../tool/ProgramRun.h"
-#include "AafFile.h"
+#include "font/model/AafFile.h"
 #include "BenchUtil.h"
-#include "GameArchive.h"
+#include "font/game/GameArchive.h"
 
 #include <cstring>
 #include <memory>

@@ -1,8 +1,8 @@
 // Load and save of the largest font (256 glyphs of 32 x 32) against a raw read
 // of the same file into memory and a raw write of the same bytes done the same
 // safe way (temporary file, replace on success).
-#include "AafFile.h"
-#include "FileAccess.h"
+#include "font/model/AafFile.h"
+#include "font/model/FileAccess.h"
 #include "BenchUtil.h"
 
 #include <cstring>

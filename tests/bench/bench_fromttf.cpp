@@ -1,7 +1,7 @@
 // Making a 256-glyph font from an outline font, against FreeType rendering the
 // same glyphs alone (same file read, same library and face set-up).
 #include "BenchUtil.h"
-#include "Encoding.h"
+#include "font/text/Encoding.h"
 #include "FromTtf.h"
 
 #include <memory>

@@ -1,9 +1,9 @@
 // Identifying the characters of one font against making that font from an
 // outline font: the reference faces opened, the candidates drawn and compared.
 #include "BenchUtil.h"
-#include "Encoding.h"
+#include "font/text/Encoding.h"
 #include "FromTtf.h"
-#include "GlyphIdentity.h"
+#include "font/glyphs/GlyphIdentity.h"
 #include "ReferenceFaces.h"
 
 #include <memory>

@@ -7,13 +7,13 @@
 // search for the size whose capital matches (merge --match-height, the import
 // dialog) over a gzip-compressed bitmap donor: opened once against unpacked and
 // read again for every size tried.
-#include "AafFile.h"
+#include "font/model/AafFile.h"
 #include "BenchUtil.h"
-#include "Compose.h"
-#include "Coverage.h"
-#include "Encoding.h"
+#include "font/glyphs/Compose.h"
+#include "font/text/Coverage.h"
+#include "font/text/Encoding.h"
 #include "FromTtf.h"
-#include "GlyphMerge.h"
+#include "font/glyphs/GlyphMerge.h"
 
 #include <memory>
 

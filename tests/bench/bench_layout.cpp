@@ -2,7 +2,7 @@
 // without the shadow, against a raw fill of the same picture size (the least
 // any drawing of that picture costs).
 #include "BenchUtil.h"
-#include "TextLayout.h"
+#include "font/text/TextLayout.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,8 +3,8 @@
 // compared message by message with the reference, against a raw read of the
 // same files (the translation and the reference), both from the page cache.
 #include "BenchUtil.h"
-#include "MessageCheck.h"
-#include "MessageScan.h"
+#include "font/messages/MessageCheck.h"
+#include "font/messages/MessageScan.h"
 
 #include <cstring>
 #include <memory>

@@ -3,7 +3,7 @@
 // scan's speed should be at least half the raw read's. The CPU times are
 // printed too: on a busy machine the wall clock says more about the others.
 #include "BenchUtil.h"
-#include "MessageScan.h"
+#include "font/messages/MessageScan.h"
 
 #include <cstring>
 #include <memory>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "AafFile.h"
-#include "AafFont.h"
-#include "FonFile.h"
-#include "TextLayout.h"
+#include "font/model/AafFile.h"
+#include "font/model/AafFont.h"
+#include "font/model/FonFile.h"
+#include "font/text/TextLayout.h"
 
 #include <cstring>
 #include <functional>

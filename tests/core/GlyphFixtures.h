@@ -2,8 +2,8 @@
 
 // Small fonts drawn in the test: glyphs given as rows of '#' (9), '+' (5) and '.' (0).
 
-#include "AafFont.h"
-#include "Encoding.h"
+#include "font/model/AafFont.h"
+#include "font/text/Encoding.h"
 
 #include <cstring>
 #include <initializer_list>

@@ -1,7 +1,7 @@
 // The readers of the game's archives and folders: every entry back byte for
 // byte, the game's LZSS, and archives made to hurt the readers.
 #include "ArchiveFixtures.h"
-#include "GameArchive.h"
+#include "font/game/GameArchive.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "CodeList.h"
+#include "font/text/CodeList.h"
 
 #include <gtest/gtest.h>
 

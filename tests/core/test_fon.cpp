@@ -1,5 +1,5 @@
-#include "FonFile.h"
-#include "FontRead.h"
+#include "font/model/FonFile.h"
+#include "font/model/FontRead.h"
 
 #include "Fixtures.h"
 

@@ -2,7 +2,7 @@
 // the game wraps (font A: every glyph 6 wide, gap 1, space 4, height 10, line
 // gap 2), and the edges of each routine.
 #include "Fixtures.h"
-#include "GameText.h"
+#include "font/text/GameText.h"
 
 #include <functional>
 #include <string>

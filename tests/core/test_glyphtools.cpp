@@ -1,8 +1,8 @@
 // The glyph tools: a table of small glyphs x tool -> expected glyph, paste over,
 // and that a tool on one glyph of a font leaves everything else alone.
 #include "Fixtures.h"
-#include "GlyphDraw.h"
-#include "GlyphTools.h"
+#include "font/glyphs/GlyphDraw.h"
+#include "font/glyphs/GlyphTools.h"
 
 #include <functional>
 #include <string>

@@ -1,7 +1,7 @@
 // Which character a glyph depicts, against reference faces drawn here as
 // rows of '#': the verdicts, the code page found and its margin.
 #include "GlyphFixtures.h"
-#include "GlyphIdentity.h"
+#include "font/glyphs/GlyphIdentity.h"
 
 #include <map>
 #include <vector>

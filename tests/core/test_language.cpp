@@ -1,14 +1,14 @@
 // Merging glyphs between fonts, composing letters from their parts, the batch
 // glyph tools and the comparison of two fonts, on small fonts drawn here.
-#include "Compose.h"
-#include "Coverage.h"
+#include "font/glyphs/Compose.h"
+#include "font/text/Coverage.h"
 #include "Fixtures.h"
-#include "FontDiff.h"
+#include "font/model/FontDiff.h"
 #include "GlyphFixtures.h"
-#include "GlyphMerge.h"
-#include "GlyphTools.h"
-#include "Localize.h"
-#include "Twins.h"
+#include "font/glyphs/GlyphMerge.h"
+#include "font/glyphs/GlyphTools.h"
+#include "font/glyphs/Localize.h"
+#include "font/glyphs/Twins.h"
 
 #include <algorithm>
 

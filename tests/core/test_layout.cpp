@@ -1,6 +1,6 @@
 // The game's text drawing rule: layout, blending, shadow, widths and hit-testing.
 #include "Fixtures.h"
-#include "TextLayout.h"
+#include "font/text/TextLayout.h"
 
 #include <functional>
 #include <map>

@@ -1,4 +1,4 @@
-#include "Transpose.h"
+#include "font/model/Transpose.h"
 
 #include <vector>
 

@@ -1,13 +1,13 @@
 #include "document/EditorDocument.h"
 #include "../IsolatedSettings.h"
 
-#include "AafFile.h"
-#include "Compose.h"
+#include "font/model/AafFile.h"
+#include "font/glyphs/Compose.h"
 #include "document/Clipboard.h"
 #include "document/RecentFiles.h"
-#include "Encoding.h"
-#include "FontText.h"
-#include "GlyphTools.h"
+#include "font/text/Encoding.h"
+#include "font/model/FontText.h"
+#include "font/glyphs/GlyphTools.h"
 
 #include <cstring>
 #include <memory>

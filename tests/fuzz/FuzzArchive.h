@@ -5,7 +5,7 @@
 // reads back at the size it claims or is refused with a reason that names the
 // archive, and no read holds more than the entry's packed bytes can make.
 
-#include "GameArchive.h"
+#include "font/game/GameArchive.h"
 
 #include "FuzzCheck.h"
 

@@ -1,7 +1,7 @@
 // Fuzz target for the FON reader: any bytes are loaded or bad format; a font
 // that loaded has every glyph's rows inside its data, writes out and reads back
 // to the same bytes, and converts to the AAF model and back without harm.
-#include "FonFile.h"
+#include "font/model/FonFile.h"
 
 #include "FuzzCheck.h"
 

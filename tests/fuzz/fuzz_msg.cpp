@@ -2,10 +2,10 @@
 // or in one skipped at a line inside it, and what a scanned file reports
 // points inside it. The same bytes go through the scan with every box of the
 // game, as a .po file, and as one text through every wrapping routine.
-#include "GameText.h"
-#include "MessageCheck.h"
-#include "MessageScan.h"
-#include "PoFile.h"
+#include "font/text/GameText.h"
+#include "font/messages/MessageCheck.h"
+#include "font/messages/MessageScan.h"
+#include "font/messages/PoFile.h"
 
 #include <algorithm>
 #include <cstdio>

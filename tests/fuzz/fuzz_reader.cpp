@@ -1,7 +1,7 @@
 // Fuzz target for the font reader: any bytes end in one of the four outcomes,
 // nothing is written outside a glyph's rectangle, and a font that loaded
 // writes out and reads back to the same bytes.
-#include "AafFile.h"
+#include "font/model/AafFile.h"
 
 #include "FuzzCheck.h"
 

@@ -1,7 +1,7 @@
 // Fuzz target for the text form of a font: any text ends in a font or in an
 // error naming a line, and a font that was built writes out as a text that
 // builds the same font again.
-#include "FontText.h"
+#include "font/model/FontText.h"
 
 #include <cstdio>
 #include <cstdlib>

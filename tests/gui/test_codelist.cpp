@@ -1,6 +1,6 @@
 // The import dialog's field and aaftool's --codes read the same lists the same way.
-#include "AafFile.h"
-#include "CodeList.h"
+#include "font/model/AafFile.h"
+#include "font/text/CodeList.h"
 #include "document/EditorDocument.h"
 #include "views/ImportDialog.h"
 

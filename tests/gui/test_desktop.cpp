@@ -4,7 +4,7 @@
 #include "EditorFixture.h"
 #include "views/GlyphOverview.h"
 #include "../core/Fixtures.h"
-#include "FonFile.h"
+#include "font/model/FonFile.h"
 #include "document/RecentFiles.h"
 #include "views/TextPreview.h"
 

@@ -1,6 +1,6 @@
 #include "EditorFixture.h"
 #include "../IsolatedSettings.h"
-#include "GlyphTools.h"
+#include "font/glyphs/GlyphTools.h"
 
 #include <QMenu>
 #include <QMenuBar>

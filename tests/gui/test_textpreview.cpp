@@ -3,7 +3,7 @@
 // missing, how it follows the document, and clicks that pick a code.
 #include "EditorFixture.h"
 #include "../IsolatedSettings.h"
-#include "Coverage.h"
+#include "font/text/Coverage.h"
 #include "views/TextPreview.h"
 #include "../tool/ToolRun.h"
 

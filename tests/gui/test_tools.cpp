@@ -1,6 +1,6 @@
 #include "EditorFixture.h"
 
-#include "GlyphDraw.h"
+#include "font/glyphs/GlyphDraw.h"
 
 #include <QMenu>
 #include <QPushButton>

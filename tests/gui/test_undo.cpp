@@ -1,5 +1,5 @@
 #include "BmpFixtures.h"
-#include "AafFile.h"
+#include "font/model/AafFile.h"
 #include "EditorFixture.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "AafFile.h"
+#include "font/model/AafFile.h"
 #include "EditorFixture.h"
 #include "document/Recovery.h"
 

@@ -1,7 +1,7 @@
 // Runs aaftool as a user would, on small fixture fonts, and checks its exit
 // statuses, its output and the files it writes.
 #include "../core/Fixtures.h"
-#include "FontText.h"
+#include "font/model/FontText.h"
 #include "ProgramRun.h"
 
 #include <algorithm>

@@ -2,11 +2,11 @@
 // game's message files: the core functions directly, and aaftool coverage and
 // aaftool scan run as a user would.
 #include "../core/Fixtures.h"
-#include "Coverage.h"
-#include "MessageScan.h"
-#include "TextLayout.h"
+#include "font/text/Coverage.h"
+#include "font/messages/MessageScan.h"
+#include "font/text/TextLayout.h"
 #include "ToolRun.h"
-#include "WorkerThreads.h"
+#include "font/model/WorkerThreads.h"
 
 #include <array>
 #include <map>

@@ -1,7 +1,7 @@
 // aaftool's conversions to and from other formats, run as a user would: FON
 // fonts, picture sheets and the bitmap fonts FreeType reads.
 #include "../core/Fixtures.h"
-#include "FonFile.h"
+#include "font/model/FonFile.h"
 
 #include <functional>
 

@@ -4,7 +4,7 @@
 #include "../core/ArchiveFixtures.h"
 #include "../core/Fixtures.h"
 #include "../core/GlyphFixtures.h"
-#include "GameArchive.h"
+#include "font/game/GameArchive.h"
 #include "ToolRun.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 // message or a right result, within bounded memory, and write nothing when it fails.
 #include "../core/ArchiveFixtures.h"
 #include "../core/Fixtures.h"
-#include "FonFile.h"
+#include "font/model/FonFile.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -3,9 +3,9 @@
 // faces other than the reference ones (Liberation, FreeFont).
 #include "../core/Fixtures.h"
 #include "../core/GlyphFixtures.h"
-#include "Coverage.h"
-#include "Encoding.h"
-#include "GlyphIdentity.h"
+#include "font/text/Coverage.h"
+#include "font/text/Encoding.h"
+#include "font/glyphs/GlyphIdentity.h"
 #include "ReferenceFaces.h"
 
 #include <algorithm>

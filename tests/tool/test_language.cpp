@@ -3,9 +3,9 @@
 // command reads a font. The fonts are drawn here.
 #include "../core/Fixtures.h"
 #include "../core/GlyphFixtures.h"
-#include "Coverage.h"
-#include "FonFile.h"
-#include "GlyphMerge.h"
+#include "font/text/Coverage.h"
+#include "font/model/FonFile.h"
+#include "font/glyphs/GlyphMerge.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // game's message reader trips on, the messages missing against a reference
 // tree, and the .msg files written from .po files through the typographic map.
 #include "../core/Fixtures.h"
-#include "AafFile.h"
+#include "font/model/AafFile.h"
 #include "ToolRun.h"
 
 #include <string>

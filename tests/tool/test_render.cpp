@@ -2,7 +2,7 @@
 // layout enlarged, new lines come from line feeds (or escapes when asked), and
 // sizes and scales beyond the limits are refused with a message.
 #include "../core/Fixtures.h"
-#include "TextLayout.h"
+#include "font/text/TextLayout.h"
 
 #include <QImage>
 #include <QProcess>

@@ -1,5 +1,5 @@
 // aaftool build: a font from its text.
-#include "FontText.h"
+#include "font/model/FontText.h"
 #include "FontFiles.h"
 #include "Tool.h"
 

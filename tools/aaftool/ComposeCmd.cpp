@@ -1,8 +1,8 @@
 // aaftool compose: letters built from a base letter and a mark the font already holds.
-#include "Compose.h"
-#include "Coverage.h"
+#include "font/glyphs/Compose.h"
+#include "font/text/Coverage.h"
 #include "FontFiles.h"
-#include "GlyphIdentity.h"
+#include "font/glyphs/GlyphIdentity.h"
 #include "ManyFonts.h"
 #include "Tool.h"
 

@@ -1,8 +1,8 @@
 // aaftool coverage: which letters of a language a font lacks.
-#include "Coverage.h"
+#include "font/text/Coverage.h"
 #include "FontFiles.h"
-#include "GameInstall.h"
-#include "GlyphIdentity.h"
+#include "font/game/GameInstall.h"
+#include "font/glyphs/GlyphIdentity.h"
 #include "Tool.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 // aaftool diff: what differs between two fonts, in words and in a picture.
-#include "FontDiff.h"
+#include "font/model/FontDiff.h"
 #include "FontFiles.h"
 #include "Tool.h"
 

@@ -1,5 +1,5 @@
 // aaftool dump: a font as text.
-#include "FontText.h"
+#include "font/model/FontText.h"
 #include "FontFiles.h"
 #include "Tool.h"
 

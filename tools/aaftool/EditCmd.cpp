@@ -1,7 +1,7 @@
 // aaftool edit: the editor's glyph tools in batch, on the listed codes of several fonts.
 #include "FontFiles.h"
 #include "ManyFonts.h"
-#include "GlyphTools.h"
+#include "font/glyphs/GlyphTools.h"
 #include "Tool.h"
 
 #include <cstdio>

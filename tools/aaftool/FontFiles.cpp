@@ -1,8 +1,8 @@
 #include "FontFiles.h"
 
-#include "AafFile.h"
-#include "FileAccess.h"
-#include "FonFile.h"
+#include "font/model/AafFile.h"
+#include "font/model/FileAccess.h"
+#include "font/model/FonFile.h"
 #include "FromTtf.h"
 #include "WrapOptions.h"
 

@@ -3,14 +3,14 @@
 // The fonts commands read and write whatever their format, told by content;
 // the lists of codes they work on; where several outputs go.
 
-#include "CodeList.h"
-#include "Encoding.h"
-#include "FileAccess.h"
-#include "FonFile.h"
-#include "FontRead.h"
-#include "GameInstall.h"
-#include "FontReport.h"
-#include "GlyphMerge.h"
+#include "font/text/CodeList.h"
+#include "font/text/Encoding.h"
+#include "font/model/FileAccess.h"
+#include "font/model/FonFile.h"
+#include "font/model/FontRead.h"
+#include "font/game/GameInstall.h"
+#include "font/model/FontReport.h"
+#include "font/glyphs/GlyphMerge.h"
 #include "Tool.h"
 
 #include <cstddef>

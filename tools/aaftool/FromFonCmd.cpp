@@ -1,5 +1,5 @@
 // aaftool from-fon: an AAF font from one of the game's 1-bit FON fonts.
-#include "FonFile.h"
+#include "font/model/FonFile.h"
 #include "FontFiles.h"
 #include "Tool.h"
 

@@ -1,10 +1,10 @@
 // aaftool game: the fonts and texts of a game install as an engine finds
 // them, through its archives and folders in load order; extracting the
 // winning copies, and installing fonts where the engine loads them.
-#include "FileAccess.h"
-#include "FonFile.h"
+#include "font/model/FileAccess.h"
+#include "font/model/FonFile.h"
 #include "FontFiles.h"
-#include "GameInstall.h"
+#include "font/game/GameInstall.h"
 #include "Tool.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 // aaftool identify: which character each glyph depicts, and the code page of
 // a font's upper half.
 #include "FontFiles.h"
-#include "GlyphIdentity.h"
+#include "font/glyphs/GlyphIdentity.h"
 #include "ReferenceFaces.h"
 #include "Tool.h"
 

@@ -1,7 +1,7 @@
 // aaftool info: what a file holds, with warnings.
-#include "FonFile.h"
+#include "font/model/FonFile.h"
 #include "FontFiles.h"
-#include "FontReport.h"
+#include "font/model/FontReport.h"
 #include "Tool.h"
 
 #include <cstdio>

@@ -1,13 +1,13 @@
 // aaftool localize: a set of game fonts taken to a language in one command.
-#include "Coverage.h"
+#include "font/text/Coverage.h"
 #include "FontFiles.h"
 #include "DonorFont.h"
 #include "FromTtf.h"
-#include "GlyphIdentity.h"
-#include "GlyphTools.h"
-#include "Localize.h"
+#include "font/glyphs/GlyphIdentity.h"
+#include "font/glyphs/GlyphTools.h"
+#include "font/glyphs/Localize.h"
 #include "ManyFonts.h"
-#include "Recode.h"
+#include "font/glyphs/Recode.h"
 #include "ReferenceFaces.h"
 #include "Tool.h"
 

@@ -1,9 +1,9 @@
 // aaftool merge: glyphs of another font (AAF, FON, outline or bitmap) carried into a font.
-#include "Coverage.h"
+#include "font/text/Coverage.h"
 #include "FontFiles.h"
 #include "DonorFont.h"
 #include "FromTtf.h"
-#include "GlyphMerge.h"
+#include "font/glyphs/GlyphMerge.h"
 #include "ManyFonts.h"
 #include "Tool.h"
 

@@ -1,8 +1,8 @@
 // aaftool recode: a font's glyphs moved from one code page to another.
 #include "FontFiles.h"
-#include "GlyphIdentity.h"
+#include "font/glyphs/GlyphIdentity.h"
 #include "ManyFonts.h"
-#include "Recode.h"
+#include "font/glyphs/Recode.h"
 #include "ReferenceFaces.h"
 #include "Tool.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AafFont.h"
+#include "font/model/AafFont.h"
 #include "Sheet.h"
-#include "TextLayout.h"
+#include "font/text/TextLayout.h"
 
 #include <QImage>
 

@@ -1,5 +1,5 @@
 // aaftool resave: a font opened and saved again with no edit, as the editor does.
-#include "FontText.h"
+#include "font/model/FontText.h"
 #include "FontFiles.h"
 #include "Tool.h"
 

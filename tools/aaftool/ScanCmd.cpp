@@ -1,8 +1,8 @@
 // aaftool scan: the codes the game's texts use that a font leaves blank, and
 // the texts too wide for a place.
-#include "Coverage.h"
-#include "MessageCheck.h"
-#include "MessageScan.h"
+#include "font/text/Coverage.h"
+#include "font/messages/MessageCheck.h"
+#include "font/messages/MessageScan.h"
 #include "FontFiles.h"
 #include "Tool.h"
 #include "WrapOptions.h"

@@ -1,5 +1,5 @@
 // aaftool to-fon: one of the game's 1-bit FON fonts from an AAF font.
-#include "FonFile.h"
+#include "font/model/FonFile.h"
 #include "FontFiles.h"
 #include "Tool.h"
 

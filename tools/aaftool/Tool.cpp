@@ -1,8 +1,8 @@
 #include "Tool.h"
 
-#include "FileAccess.h"
-#include "FontReport.h"
-#include "TextLayout.h"
+#include "font/model/FileAccess.h"
+#include "font/model/FontReport.h"
+#include "font/text/TextLayout.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -3,9 +3,9 @@
 // What every aaftool command shares: exit statuses, failures, argument parsing,
 // and loading and saving with the right status and message.
 
-#include "AafFile.h"
-#include "Encoding.h"
-#include "FontReport.h"
+#include "font/model/AafFile.h"
+#include "font/text/Encoding.h"
+#include "font/model/FontReport.h"
 
 #include <bitset>
 #include <map>

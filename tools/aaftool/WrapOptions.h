@@ -3,7 +3,7 @@
 // The options that choose how render and scan wrap a text as the game does:
 // --box NAME (repeatable in scan), --wrap W with --rule and --lines, --fallout.
 
-#include "GameText.h"
+#include "font/text/GameText.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 // aaftool: inspects, converts and renders AAF fonts from the command line,
 // on the same font core as the editor. Each command lives in its own file.
-#include "AafFile.h"
-#include "FileAccess.h"
+#include "font/model/AafFile.h"
+#include "font/model/FileAccess.h"
 #include "Tool.h"
 
 #include <cstdio>
