@@ -1,7 +1,7 @@
 #!/bin/bash
-# Makes the pictures of the README's translator's recipe: a Latin game font set
-# (two AAF fonts and a FON font, made here from DejaVu and misc-fixed) completed
-# to Ukrainian with merge, edit and compose, and drawn with render.
+# Makes the pictures of the translator's recipe in docs/aaftool.md: a Latin game
+# font set (two AAF fonts and a FON font, made here from DejaVu and misc-fixed)
+# completed to Ukrainian with merge, edit and compose, and drawn with render.
 # Usage: bash scripts/recipe-pictures.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,7 +24,7 @@ cp "$work/sans.aaf" "$game/FONT1.AAF"
 cp "$work/serif.aaf" "$game/text/english/font3.aaf"
 "$T" to-fon "$work/fixed.aaf" -o "$game/font5.fon" 2>/dev/null
 
-# The recipe, as the README shows it.
+# The recipe, as docs/aaftool.md shows it.
 LETTERS="АБВГҐДЕЄЖЗИЙКЛМНОПРСТУФХЦЧШЩЬЮЯабвгґдеєжзийклмнопрстуфхцчшщьюяЁё"
 mkdir -p "$work/uk"
 "$T" merge "$game/FONT1.AAF" --from "$TTF/DejaVuSans.ttf" --match-height \

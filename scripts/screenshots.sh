@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Makes the README's screenshots: starts the editor on a virtual X screen
+# Makes the screenshots of README.md and docs/editor.md: starts the editor on a virtual X screen
 # (Xvfb), opens a font that aaftool makes from DejaVu Sans, drives the windows
 # with xdotool and saves each shot as docs/screenshots/NAME.png.
 #

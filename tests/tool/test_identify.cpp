@@ -319,10 +319,11 @@ TEST_F(Identify, LatinOnlyFont)
 }
 
 // The commands that count letters take a foreign glyph for a missing one: the
-// README recipe's font (an English font with the Cyrillic letters merged in
-// and І, і copied from I, i, still holding ¯ at the code of Ї and ¿ at that
-// of ї), where coverage said present and compose "present already", and a
-// Latin-only font, whose upper half is empty: nothing foreign there.
+// font of the recipe in docs/aaftool.md (an English font with the Cyrillic
+// letters merged in and І, і copied from I, i, still holding ¯ at the code of
+// Ї and ¿ at that of ї), where coverage said present and compose "present
+// already", and a Latin-only font, whose upper half is empty: nothing foreign
+// there.
 TEST_F(Identify, CountingCommandsTakeForeignGlyphsForMissing)
 {
     const QString english =

@@ -14,7 +14,7 @@ int cmdDump(const QStringList &args)
                                                 "game (font3.aaf)"));
     parser.addOptions(installOptionDefinitions());
     parseCommand(parser, args,
-                 QStringLiteral("Prints the font as text (see the README for the "
+                 QStringLiteral("Prints the font as text (see docs/aaftool.md for the "
                                 "format); 'aaftool build' reads it back."),
                  1);
     auto font = loadFontArgumentOrFail(parser, parser.positionalArguments()[0]).Font;
