@@ -1,6 +1,7 @@
 // The checks of message files: what the game's reader trips on, the messages
 // a translation lacks, and what the conversion to a code page maps or loses.
 #include "font/messages/MessageCheck.h"
+#include "font/messages/MessageFile.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // the texts too wide for a place.
 #include "font/text/Coverage.h"
 #include "font/messages/MessageCheck.h"
+#include "font/messages/MessageFile.h"
 #include "font/messages/MessageScan.h"
 #include "FontFiles.h"
 #include "Tool.h"

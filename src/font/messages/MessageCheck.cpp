@@ -2,7 +2,7 @@
 
 #include "font/model/AafFile.h"
 #include "font/model/FileAccess.h"
-#include "font/messages/MessageScan.h"
+#include "font/messages/MessageFile.h"
 #include "font/messages/PoFile.h"
 
 #include <algorithm>
@@ -278,44 +278,6 @@ QString quoted(const QByteArray &bytes, const TEncoding &encoding)
 
 } // namespace
 
-TNumberRead ReadMessageNumber(const uint8_t *p, const uint8_t *end, int64_t &number)
-{
-    // Past the int's range the value stops growing: only that it is out matters.
-    constexpr int64_t Beyond = int64_t(INT32_MAX) + 2;
-    bool negative = false, digits = false, sign = false;
-    int64_t value = 0;
-    for (bool first = true; p < end; ++p) {
-        const uint8_t b = *p;
-        if (b == '\n' || b == '\r')
-            continue;
-        if (first && (b == '+' || b == '-')) {
-            negative = b == '-';
-            sign = true;
-        } else if (b >= '0' && b <= '9') {
-            value = std::min(value * 10 + (b - '0'), Beyond);
-            digits = true;
-        } else {
-            return TNumberRead::NotANumber;
-        }
-        first = false;
-    }
-    if (!digits) {
-        number = 0;
-        return sign ? TNumberRead::LoneSign : TNumberRead::NotANumber;
-    }
-    number = negative ? -value : value;
-    if (number < INT32_MIN || number > INT32_MAX) {
-        number = std::clamp<int64_t>(number, INT32_MIN, INT32_MAX);
-        return TNumberRead::OutOfRange;
-    }
-    return TNumberRead::Number;
-}
-
-bool ParseMessageNumber(const uint8_t *p, const uint8_t *end, int64_t &number)
-{
-    return ReadMessageNumber(p, end, number) != TNumberRead::NotANumber;
-}
-
 TMessageLint LintMessageFile(const uint8_t *data, std::size_t size)
 {
     return TLinter(data, size).Run();
@@ -458,156 +420,6 @@ QString MaleCounterpart(const QString &relativePath)
     return {};
 }
 
-TTextMap TTextMap::Typographic()
-{
-    TTextMap map;
-    const QString dash = QStringLiteral("-"), quote = QStringLiteral("\""),
-                  apostrophe = QStringLiteral("'"), space = QStringLiteral(" ");
-    // The game breaks lines only at byte 32: a code page's own no-break space
-    // keeps its purpose; only where there is none does it become a space.
-    map.FBuiltIn[0x00A0] = space;
-    map.FBuiltInAlways[0x2010] = dash; // hyphen
-    map.FBuiltInAlways[0x2011] = dash; // non-breaking hyphen
-    for (const char32_t ch : {0x2012, 0x2013, 0x2014, 0x2015, 0x2212})
-        map.FBuiltIn[ch] = dash; // figure dash, en and em dash, bar, minus
-    for (const char32_t ch : {0x201C, 0x201D, 0x201E, 0x201F, 0x00AB, 0x00BB, 0x2033})
-        map.FBuiltIn[ch] = quote;
-    for (const char32_t ch : {0x2018, 0x2019, 0x201A, 0x201B, 0x2039, 0x203A, 0x2032})
-        map.FBuiltIn[ch] = apostrophe;
-    map.FBuiltIn[0x2026] = QStringLiteral("...");
-    for (const char32_t ch : {0x2002, 0x2003, 0x2007, 0x2009, 0x200A, 0x202F})
-        map.FBuiltIn[ch] = space; // en, em, figure, thin and hair spaces
-    return map;
-}
-
-namespace {
-
-// One character written as itself, as U+XXXX, or by the names of the two
-// characters the list uses; 0 when it is none of these.
-char32_t oneCharacter(const QString &text)
-{
-    if (text == QStringLiteral("comma"))
-        return U',';
-    if (text == QStringLiteral("equals"))
-        return U'=';
-    if (text.size() >= 6 && text.startsWith(QStringLiteral("U+"), Qt::CaseInsensitive)) {
-        bool ok = false;
-        const uint value = text.mid(2).toUInt(&ok, 16);
-        if (ok && value > 0 && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF))
-            return char32_t(value);
-        return 0;
-    }
-    const QList<uint> ucs4 = text.toUcs4();
-    return ucs4.size() == 1 ? char32_t(ucs4[0]) : 0;
-}
-
-} // namespace
-
-bool TTextMap::AddPairs(const QString &pairs, QString &error)
-{
-    for (const QString &pair : pairs.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const qsizetype equals = pair.indexOf(QLatin1Char('='));
-        const char32_t from = equals > 0 ? oneCharacter(pair.left(equals)) : 0;
-        if (!from) {
-            error =
-                QStringLiteral("'%1' is not FROM=TO with FROM one character or U+XXXX").arg(pair);
-            return false;
-        }
-        const QString to = pair.mid(equals + 1);
-        const char32_t named = to.isEmpty() ? 0 : oneCharacter(to);
-        FUser[from] = named && to.size() > 1 ? QString::fromUcs4(&named, 1) : to;
-    }
-    return true;
-}
-
-namespace {
-
-// The code of a character; plain ASCII that the code page keeps in place is
-// found without a search.
-bool encodeOne(char32_t ch, const TEncoding &encoding, uint8_t &code)
-{
-    if (ch < 0x80 && encoding.Decode(uint8_t(ch)) == ch && ch != 0) {
-        code = uint8_t(ch);
-        return true;
-    }
-    return encoding.Encode(ch, code);
-}
-
-} // namespace
-
-bool TTextMap::Lookup(char32_t ch, const TEncoding &encoding, QString &to) const
-{
-    if (const auto it = FUser.find(ch); it != FUser.end()) {
-        to = it->second;
-        return true;
-    }
-    if (const auto it = FBuiltInAlways.find(ch); it != FBuiltInAlways.end()) {
-        to = it->second;
-        return true;
-    }
-    uint8_t code;
-    if (encodeOne(ch, encoding, code))
-        return false;
-    if (const auto it = FBuiltIn.find(ch); it != FBuiltIn.end()) {
-        to = it->second;
-        return true;
-    }
-    return false;
-}
-
-void TMapTally::Add(const TMapTally &other)
-{
-    for (const auto &[ch, entry] : other.Mapped) {
-        TEntry &to = Mapped[ch];
-        to.To = entry.To;
-        to.Count += entry.Count;
-    }
-    for (const auto &[ch, count] : other.Lost)
-        Lost[ch] += count;
-}
-
-QByteArray EncodeMapped(const QString &text, const TEncoding &encoding, const TTextMap &map,
-                        TMapTally &tally)
-{
-    return EncodeMapped(text, encoding, map, tally, nullptr);
-}
-
-QByteArray EncodeMapped(const QString &text, const TEncoding &encoding, const TTextMap &map,
-                        TMapTally &tally, std::vector<TLostAt> *lostAt)
-{
-    QByteArray out;
-    out.reserve(text.size());
-    const auto put = [&](char32_t ch) {
-        uint8_t code;
-        if (encodeOne(ch, encoding, code)) {
-            out.append(char(code));
-            return;
-        }
-        if (lostAt)
-            lostAt->push_back({std::size_t(out.size()), ch});
-        out.append('?');
-        ++tally.Lost[ch];
-    };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t ch = text[i].unicode();
-        if (QChar::isHighSurrogate(ch) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            ch = QChar::surrogateToUcs4(text[i], text[i + 1]);
-            ++i;
-        }
-        QString to;
-        if (map.Lookup(ch, encoding, to)) {
-            TMapTally::TEntry &entry = tally.Mapped[ch];
-            entry.To = to;
-            ++entry.Count;
-            for (const uint u : to.toUcs4())
-                put(char32_t(u));
-            continue;
-        }
-        put(ch);
-    }
-    return out;
-}
-
 namespace {
 
 // A .po file stands for the message file of its name.
@@ -696,7 +508,7 @@ QString convertedTarget(const TCheckOptions &options, const QString &relative)
 // The files a check reads under `paths`, with their paths relative to the
 // folder each was found in (a file named on its own: its name).
 std::vector<TCheckFile> checkFilesOf(const QStringList &paths, bool converts,
-                                     std::vector<TMessageScan::Skipped> &skipped)
+                                     std::vector<TSkippedFile> &skipped)
 {
     std::vector<TCheckFile> files;
     for (const QString &path : paths) {
@@ -737,7 +549,7 @@ bool PlanConvertedFiles(const QStringList &paths, const TCheckOptions &options,
     planned.clear();
     if (options.WriteMsg.isEmpty() || !options.Encoding)
         return true;
-    std::vector<TMessageScan::Skipped> skipped; // the check lists them
+    std::vector<TSkippedFile> skipped; // the check lists them
     const std::vector<TCheckFile> files = checkFilesOf(paths, true, skipped);
     // Every file the check reads, by what it is on disk.
     std::set<QString> inputs;
@@ -779,7 +591,7 @@ bool PlanConvertedFiles(const QStringList &paths, const TCheckOptions &options,
 TMessageCheck CheckMessages(const QStringList &paths, const TCheckOptions &options)
 {
     TMessageCheck result;
-    std::vector<TMessageScan::Skipped> skipped;
+    std::vector<TSkippedFile> skipped;
     const bool converts = options.Encoding != nullptr;
     // Nothing is written when an output would replace an input or take two.
     std::vector<TConvertedFile> planned;
@@ -820,7 +632,7 @@ TMessageCheck CheckMessages(const QStringList &paths, const TCheckOptions &optio
         QByteArray converted;
         bool isConverted = false;
         if (converts && isPo(file.Path)) {
-            std::vector<TMessageScan::EncodingIssue> issues;
+            std::vector<TEncodingIssue> issues;
             std::vector<TPoDefect> leftOut;
             TMapTally tally;
             int64_t line = 0;

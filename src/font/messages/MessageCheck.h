@@ -1,10 +1,10 @@
 #pragma once
 
+#include "font/messages/MessageFile.h"
 #include "font/text/Encoding.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <vector>
 
 #include <QByteArray>
@@ -65,18 +65,6 @@ struct TMessageLint
     bool GameStops = false;              // the game stops reading before the file's end
 };
 
-// How the game reads a number field: it takes an optional sign, then digits
-// only (the line breaks inside are dropped), and converts them with atoi.
-enum class TNumberRead {
-    Number,     // a number the game's int holds
-    OutOfRange, // digits beyond the int's range: `number` is the nearest it holds
-    LoneSign,   // a sign without digits: `number` is 0, as atoi gives
-    NotANumber, // empty, or anything else: the game stops reading the file
-};
-TNumberRead ReadMessageNumber(const uint8_t *p, const uint8_t *end, int64_t &number);
-// Whether the game takes the field as a number (anything but NotANumber).
-bool ParseMessageNumber(const uint8_t *p, const uint8_t *end, int64_t &number);
-
 // Reads a message file as the game reads it and lists what it would trip on.
 // A message is the fields that start on the line where its first field starts
 // or right after the previous field's closing brace on the same line; a line
@@ -105,64 +93,6 @@ TMessageDiff CompareMessages(const std::vector<TMessageNumber> &reference,
 // "dialog_female/x.msg", "cuts/x.msg" for "cuts_female/x.msg" (folders in any
 // letter case, kept as given); empty for any other path. Paths use '/'.
 QString MaleCounterpart(const QString &relativePath);
-
-// Characters replaced on the way into a code page: the user's own pairs, and
-// the usual typographic ones for the characters a code page lacks.
-class TTextMap
-{
-public:
-    // The usual substitutions: the non-breaking hyphens to '-' always; the
-    // no-break space and thin spaces to a space, dashes and the minus to '-',
-    // typographic quotes to '"' and '\'', the ellipsis to "...", each only
-    // where the code page lacks the character (the game breaks lines only at
-    // a space, so a code page's own no-break space keeps its purpose).
-    static TTextMap Typographic();
-    // Adds pairs written FROM=TO, comma-separated: FROM one character (or
-    // U+XXXX), TO any text (U+XXXX names one character; "comma" and "equals"
-    // stand for ',' and '='). A pair of the user's applies whether or not the
-    // code page has the character. False with `error` naming the bad pair.
-    bool AddPairs(const QString &pairs, QString &error);
-    // What `ch` becomes: a pair of the user's; else a built-in one when the
-    // code page lacks `ch`. False when nothing is mapped.
-    bool Lookup(char32_t ch, const TEncoding &encoding, QString &to) const;
-    bool IsEmpty() const { return FUser.empty() && FBuiltIn.empty(); }
-
-private:
-    std::map<char32_t, QString> FUser;
-    std::map<char32_t, QString> FBuiltIn; // where the code page lacks the character
-    std::map<char32_t, QString> FBuiltInAlways;
-};
-
-// What a conversion did: each character mapped (with what it became) and each
-// lost one (the code page lacks it and nothing maps it: written as '?'), with
-// how many times.
-struct TMapTally
-{
-    struct TEntry
-    {
-        QString To;
-        int64_t Count = 0;
-    };
-    std::map<char32_t, TEntry> Mapped;
-    std::map<char32_t, int64_t> Lost;
-    // Counts what `other` mapped and lost too.
-    void Add(const TMapTally &other);
-};
-
-// Converts text into the code page through `map`; a character still missing
-// becomes '?' and is counted in `tally.Lost`.
-QByteArray EncodeMapped(const QString &text, const TEncoding &encoding, const TTextMap &map,
-                        TMapTally &tally);
-
-// Where a converted text lost a character: its offset in the bytes written.
-struct TLostAt
-{
-    std::size_t Offset;
-    char32_t Char;
-};
-// The same, noting where each lost character went.
-QByteArray EncodeMapped(const QString &text, const TEncoding &encoding, const TTextMap &map,
-                        TMapTally &tally, std::vector<TLostAt> *lostAt);
 
 // What a check of message files looks for.
 struct TCheckOptions

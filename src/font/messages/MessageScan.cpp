@@ -1,7 +1,6 @@
 #include "font/messages/MessageScan.h"
 
 #include "font/text/Coverage.h"
-#include "font/model/FileAccess.h"
 #include "font/messages/PoFile.h"
 #include "font/text/TextLayout.h"
 #include "font/model/WorkerThreads.h"
@@ -12,7 +11,6 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -21,7 +19,6 @@
 #include <immintrin.h>
 #endif
 
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QStringDecoder>
@@ -34,14 +31,11 @@ constexpr std::size_t MaxFieldLength = 1023;
 // The counts of a file's codes have one more entry, a spare one that the
 // vector count adds to where a block has fewer stops than it counts blindly.
 constexpr unsigned SpareCount = 256;
-// A message file is a few hundred kilobytes at most; anything far larger is
-// not one, and is not read into memory.
-constexpr int64_t MaxFileSize = 256 << 20;
 // The read-ahead holds at most this much of files read but not yet scanned
 // (beyond the one file it must read whatever its size), and keeps a buffer
 // grown larger than KeptCapacity only for the file it was grown for.
 constexpr std::size_t ReadAheadBudget = 32 << 20;
-constexpr std::size_t KeptCapacity = 4 << 20;
+constexpr std::size_t KeptCapacity = TReadResult::KeptCapacity;
 
 // The line of a position, found by counting line feeds forward from the last
 // position asked: positions are asked in increasing order, so a file is
@@ -89,75 +83,6 @@ struct TText
 std::size_t FieldLength(const uint8_t *p, const uint8_t *end)
 {
     return std::size_t(end - p) - CountByte(p, end, '\n') - CountByte(p, end, '\r');
-}
-
-// A file read whole, or why it was not.
-struct TReadResult
-{
-    std::unique_ptr<uint8_t[]> Bytes; // kept from file to file, grown for a larger one
-    std::size_t Capacity = 0;
-    std::size_t Size = 0;
-    QString Error;
-};
-
-// Reads to the end without asking the size first: one call for most files.
-void ReadWhole(const QString &file, TReadResult &result)
-{
-    result.Size = 0;
-    result.Error.clear();
-    // Only regular files are read: a pipe could keep the scan waiting for
-    // ever and a device could feed it without end. A link counts as what it
-    // names; a name that is not there is left to the open below.
-    QString why;
-    if (!IsRegularFile(file, &why) && QFileInfo::exists(file)) {
-        result.Error = why;
-        return;
-    }
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        result.Error = QStringLiteral("cannot open");
-        return;
-    }
-    if (f.size() > MaxFileSize) {
-        result.Error = QStringLiteral("larger than 256 MB, not a message file");
-        return;
-    }
-    // A buffer grown for a large file is not kept for the next one; a file
-    // whose size is known gets a buffer of its size at once (and one byte
-    // more, to see its end in the same read), not one grown by doubling.
-    if (result.Capacity > KeptCapacity) {
-        result.Bytes.reset();
-        result.Capacity = 0;
-    }
-    if (const std::size_t known = std::size_t(std::max<int64_t>(f.size(), 0)) + 1;
-        known > result.Capacity && known > KeptCapacity) {
-        result.Bytes.reset();
-        result.Bytes = std::make_unique_for_overwrite<uint8_t[]>(known);
-        result.Capacity = known;
-    }
-    for (;;) {
-        if (result.Size == result.Capacity) {
-            if (result.Size > std::size_t(MaxFileSize)) {
-                result.Error = QStringLiteral("larger than 256 MB, not a message file");
-                return;
-            }
-            const std::size_t capacity =
-                std::min(std::max<std::size_t>(result.Capacity * 2, 256 << 10),
-                         std::size_t(MaxFileSize) + 1);
-            auto bytes = std::make_unique_for_overwrite<uint8_t[]>(capacity);
-            if (result.Size > 0)
-                std::memcpy(bytes.get(), result.Bytes.get(), result.Size);
-            result.Bytes = std::move(bytes);
-            result.Capacity = capacity;
-        }
-        const int64_t n = f.read(reinterpret_cast<char *>(result.Bytes.get() + result.Size),
-                                 int64_t(result.Capacity - result.Size));
-        if (n <= 0)
-            break;
-        result.Size += std::size_t(n);
-    }
-    if (f.error() != QFileDevice::NoError)
-        result.Error = QStringLiteral("cannot read");
 }
 
 // Reads files in order on a thread of its own, a few files ahead of the scan,
@@ -640,76 +565,6 @@ bool TMessageScanner::ScanBytes(const uint8_t *data, std::size_t size, const QSt
     return true;
 }
 
-namespace {
-
-// The length of the UTF-8 sequence at p (2 to 4), or 0 when there is none.
-std::size_t Utf8Sequence(const uint8_t *p, const uint8_t *end)
-{
-    const uint8_t b = *p;
-    std::size_t length;
-    uint8_t low = 0x80, high = 0xBF; // the second byte's range
-    if (b >= 0xC2 && b <= 0xDF) {
-        length = 2;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        length = 3;
-        if (b == 0xE0)
-            low = 0xA0;
-        if (b == 0xED)
-            high = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        length = 4;
-        if (b == 0xF0)
-            low = 0x90;
-        if (b == 0xF4)
-            high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (std::size_t(end - p) < length || p[1] < low || p[1] > high)
-        return 0;
-    for (std::size_t k = 2; k < length; ++k)
-        if (p[k] < 0x80 || p[k] > 0xBF)
-            return 0;
-    return length;
-}
-
-// Where the first multi-byte sequence of bytes that are all UTF-8 starts;
-// `size` when the bytes are not UTF-8 or are plain ASCII.
-std::size_t FirstUtf8Sequence(const uint8_t *data, std::size_t size)
-{
-    const uint8_t *const end = data + size;
-    const uint8_t *p = data;
-    std::size_t first = size;
-    while (p < end) {
-        if (end - p >= 8) {
-            uint64_t block;
-            std::memcpy(&block, p, 8);
-            if ((block & 0x8080808080808080ull) == 0) {
-                p += 8;
-                continue;
-            }
-        }
-        if (*p < 0x80) {
-            ++p;
-            continue;
-        }
-        const std::size_t length = Utf8Sequence(p, end);
-        if (length == 0)
-            return size;
-        if (first == size)
-            first = std::size_t(p - data);
-        p += length;
-    }
-    return first;
-}
-
-} // namespace
-
-bool LooksLikeUtf8(const uint8_t *data, std::size_t size)
-{
-    return FirstUtf8Sequence(data, size) != size;
-}
-
 bool TMessageScanner::ListedAsUtf8(const uint8_t *data, std::size_t size, const QString &name,
                                    TMessageScan &scan) const
 {
@@ -739,84 +594,6 @@ bool TMessageScanner::ListedAsUtf8(const uint8_t *data, std::size_t size, const 
         {name, 1 + int64_t(std::count(data, data + first, uint8_t('\n'))),
          QStringLiteral("file looks like UTF-8; the game reads it as %1 and shows %2 for \"%3\"")
              .arg(FOptions.EncodingName, shows, original)});
-    return true;
-}
-
-namespace {
-
-QString reasonOf(const std::error_code &error)
-{
-    return QString::fromLocal8Bit(error.message());
-}
-
-// Lists the .msg files (and with `po`, the .po files; any letter case) under
-// a folder, recursively, into `found`; folders that cannot be listed (no permission, a path longer
-// than the system takes) go to `skipped`. Links to folders are not followed, so that a link to a
-// parent cannot make the walk endless.
-void listMessageFiles(const std::filesystem::path &folder, bool po, QStringList &found,
-                      std::vector<TMessageScan::Skipped> &skipped)
-{
-    namespace fs = std::filesystem;
-    std::error_code error;
-    fs::directory_iterator it(folder, error);
-    if (error) {
-        skipped.push_back({FromNativePath(folder), 0,
-                           QStringLiteral("the folder cannot be read: %1").arg(reasonOf(error))});
-        return;
-    }
-    for (const fs::directory_iterator endOf; it != endOf; it.increment(error)) {
-        if (error)
-            break;
-        const fs::directory_entry &entry = *it;
-        std::error_code statusError;
-        const fs::file_status own = entry.symlink_status(statusError);
-        if (statusError) {
-            skipped.push_back({FromNativePath(entry.path()), 0,
-                               QStringLiteral("cannot be read: %1").arg(reasonOf(statusError))});
-            continue;
-        }
-        if (fs::is_directory(own)) {
-            listMessageFiles(entry.path(), po, found, skipped);
-            continue;
-        }
-        const QString name = FromNativePath(entry.path());
-        if (name.endsWith(QStringLiteral(".msg"), Qt::CaseInsensitive) ||
-            (po && name.endsWith(QStringLiteral(".po"), Qt::CaseInsensitive)))
-            found.append(name);
-    }
-    if (error)
-        skipped.push_back({FromNativePath(folder), 0,
-                           QStringLiteral("the folder cannot be read: %1").arg(reasonOf(error))});
-}
-
-} // namespace
-
-QStringList MessageFilesOf(const QStringList &paths, bool po,
-                           std::vector<TMessageScan::Skipped> &skipped)
-{
-    QStringList files;
-    for (const QString &path : paths) {
-        std::error_code error;
-        if (!std::filesystem::is_directory(NativePath(path), error)) {
-            files.append(path); // a file named on its own is read whatever its name
-            continue;
-        }
-        QStringList found;
-        listMessageFiles(NativePath(path), po, found, skipped);
-        found.sort();
-        files += found;
-    }
-    return files;
-}
-
-bool ReadMessageFile(const QString &file, std::vector<uint8_t> &bytes, QString &error)
-{
-    thread_local TReadResult read; // its buffer kept from file to file
-    ReadWhole(file, read);
-    error = read.Error;
-    if (!error.isEmpty())
-        return false;
-    bytes.assign(read.Bytes.get(), read.Bytes.get() + read.Size);
     return true;
 }
 
@@ -873,7 +650,7 @@ void ScanRead(const QString &file, const TReadResult &read, const TScanOptions &
     if (options.Encoding && file.endsWith(QStringLiteral(".po"), Qt::CaseInsensitive)) {
         QString error;
         int64_t line = 0;
-        std::vector<TMessageScan::EncodingIssue> issues;
+        std::vector<TEncodingIssue> issues;
         std::vector<TPoDefect> leftOut;
         const std::vector<uint8_t> messages =
             PoAsMessages(read.Bytes.get(), read.Size, file, *options.Encoding, options.EncodingName,

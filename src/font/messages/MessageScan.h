@@ -3,9 +3,9 @@
 #include "font/model/AafFile.h"
 #include "font/model/AafFont.h"
 #include "font/messages/BlockList.h"
+#include "font/messages/MessageFile.h"
 #include "font/text/Encoding.h"
 #include "font/text/GameText.h"
-#include "font/messages/MessageCheck.h"
 
 #include <bitset>
 #include <cstddef>
@@ -53,12 +53,7 @@ struct TMessageScan
     std::vector<TooWide> TooWideTexts;
     std::function<void(const TMessageScan &, const TooWide &)> TooWideSink;
     int64_t TooWideCount = 0;
-    struct Skipped
-    {
-        QString File;
-        int64_t Line; // 0 when the whole file is at fault
-        QString Reason;
-    };
+    using Skipped = TSkippedFile;
     std::vector<Skipped> SkippedFiles;
     // The texts that do not fit a box (or width) the scan was asked about.
     struct Overflow
@@ -90,14 +85,8 @@ struct TMessageScan
     std::size_t TextStoreUsed = 0; // of the last block
     // A copy of the codes in TextStore.
     const uint8_t *StoreText(const uint8_t *codes, std::size_t count);
-    // Texts in another encoding than the game's: a .msg file that reads as
-    // UTF-8, or a .po text with a character the code page lacks.
-    struct EncodingIssue
-    {
-        QString File;
-        int64_t Line;
-        QString Reason;
-    };
+    // Texts in another encoding than the game's (TEncodingIssue).
+    using EncodingIssue = TEncodingIssue;
     std::vector<EncodingIssue> EncodingIssues;
 };
 
@@ -182,16 +171,3 @@ TMessageScan ScanMessages(const QStringList &paths, const TAafFont &font,
                           const TScanOptions &options);
 void ScanMessages(const QStringList &paths, const TAafFont &font, const TScanOptions &options,
                   TMessageScan &scan);
-
-// The files a scan of `paths` reads, in its order: a file named on its own
-// whatever its name, and the .msg files (with `po`, the .po files too) of a
-// folder and its subfolders in path order; folders that cannot be listed go
-// to `skipped`.
-QStringList MessageFilesOf(const QStringList &paths, bool po,
-                           std::vector<TMessageScan::Skipped> &skipped);
-// Reads a file whole as a scan reads it: a regular file of at most 256 MB.
-// False with `error` saying why not.
-bool ReadMessageFile(const QString &file, std::vector<uint8_t> &bytes, QString &error);
-// Whether bytes are UTF-8 with at least one multi-byte character: a message
-// file written in UTF-8 rather than the game's code page.
-bool LooksLikeUtf8(const uint8_t *data, std::size_t size);

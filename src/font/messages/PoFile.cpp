@@ -281,7 +281,7 @@ uint32_t UnitAboveUnicode(std::optional<QStringConverter::Encoding> encoding,
 
 std::vector<uint8_t> PoAsMessages(const uint8_t *data, std::size_t size, const QString &name,
                                   const TEncoding &encoding, const QString &encodingName,
-                                  std::vector<TMessageScan::EncodingIssue> &issues,
+                                  std::vector<TEncodingIssue> &issues,
                                   std::vector<TPoDefect> &leftOut, QString &error,
                                   int64_t &errorLine, const TTextMap *map, TMapTally *tally)
 {

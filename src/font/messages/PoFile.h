@@ -1,8 +1,7 @@
 #pragma once
 
 #include "font/text/Encoding.h"
-#include "font/messages/MessageCheck.h"
-#include "font/messages/MessageScan.h"
+#include "font/messages/MessageFile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -39,7 +38,7 @@ struct TPoDefect
 };
 std::vector<uint8_t> PoAsMessages(const uint8_t *data, std::size_t size, const QString &name,
                                   const TEncoding &encoding, const QString &encodingName,
-                                  std::vector<TMessageScan::EncodingIssue> &issues,
+                                  std::vector<TEncodingIssue> &issues,
                                   std::vector<TPoDefect> &leftOut, QString &error,
                                   int64_t &errorLine, const TTextMap *map = nullptr,
                                   TMapTally *tally = nullptr);
