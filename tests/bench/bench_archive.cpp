@@ -7,6 +7,7 @@
 // time. All from the page cache.
 #include "../tool/ProgramRun.h"
 #include "font/model/AafFile.h"
+#include "BenchMessages.h"
 #include "BenchUtil.h"
 #include "font/game/GameArchive.h"
 
@@ -40,16 +41,8 @@ bool writeFile(const QString &path, const std::vector<uint8_t> &bytes)
 // A message file of about `size` bytes of cp1251-like text.
 std::vector<uint8_t> messageText(std::mt19937 &random, std::size_t size)
 {
-    const std::string alphabet = "abcdefghijklmnopqrstuvwxyz .,!?-"
-                                 "\xC0\xC1\xC2\xC3\xC4\xC5\xE0\xE1\xE2\xE3\xE4\xE5\xE6\xE7\xE8";
     std::string text;
-    for (int message = 100; text.size() < size; ++message) {
-        text += "{" + std::to_string(message) + "}{}{";
-        const int length = 20 + int(random() % 380);
-        for (int i = 0; i < length; ++i)
-            text += alphabet[random() % alphabet.size()];
-        text += "}\r\n";
-    }
+    AppendMessages(text, size, random, {});
     return {text.begin(), text.end()};
 }
 

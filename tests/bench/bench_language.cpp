@@ -9,6 +9,7 @@
 // read again for every size tried.
 #include "font/model/AafFile.h"
 #include "BenchUtil.h"
+#include "../core/Deflate.h"
 #include "font/glyphs/Compose.h"
 #include "font/text/Coverage.h"
 #include "font/text/Encoding.h"
@@ -18,8 +19,6 @@
 #include <memory>
 
 #include <QTemporaryDir>
-
-#include <zlib.h>
 
 namespace {
 
@@ -41,21 +40,6 @@ QByteArray LargeBdf(int glyphs)
         bdf += "ENDCHAR\n";
     }
     return bdf + "ENDFONT\n";
-}
-
-QByteArray Gzip(const QByteArray &bytes)
-{
-    z_stream stream{};
-    deflateInit2(&stream, 6, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    QByteArray packed(qsizetype(deflateBound(&stream, uLong(bytes.size()))), 0);
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
-    stream.avail_in = uInt(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef *>(packed.data());
-    stream.avail_out = uInt(packed.size());
-    deflate(&stream, Z_FINISH);
-    packed.resize(qsizetype(stream.total_out));
-    deflateEnd(&stream);
-    return packed;
 }
 
 } // namespace
@@ -152,7 +136,7 @@ int main(int argc, char *argv[])
            fromTtf + write);
 
     // The size search: one glyph rendered at each size from 4 to 32.
-    const QByteArray packed = Gzip(LargeBdf(BenchQuick() ? 2000 : 100000));
+    const QByteArray packed = Gzip(LargeBdf(BenchQuick() ? 2000 : 100000), 6);
     TFromTtfOptions search;
     search.Codes.reset();
     search.Codes.set('H');

@@ -2,16 +2,14 @@
 // of a whole game's texts in two languages, the translation linted and
 // compared message by message with the reference, against a raw read of the
 // same files (the translation and the reference), both from the page cache.
+#include "BenchMessages.h"
 #include "BenchUtil.h"
 #include "font/messages/MessageCheck.h"
 #include "font/messages/MessageScan.h"
 
 #include <cstring>
 #include <memory>
-#include <random>
-#include <string>
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -22,36 +20,10 @@ namespace {
 // lacks one message in fifty and has one the reference does not.
 int64_t WriteLanguage(const QString &root, int64_t totalBytes, bool translation, QStringList &files)
 {
-    std::mt19937 random(15);
-    const std::string alphabet = "abcdefghijklmnopqrstuvwxyz .,!?-"
-                                 "\xC0\xC1\xC2\xC3\xC4\xC5\xE0\xE1\xE2\xE3\xE4\xE5\xE6\xE7\xE8";
-    int64_t written = 0;
-    for (int file = 0; written < totalBytes; ++file) {
-        const QString folder = root + QStringLiteral("/dialog%1").arg(file % 16);
-        QDir().mkpath(folder);
-        std::string text = "# Dialogue " + std::to_string(file) + "\n\n";
-        for (int message = 100; text.size() < 20000; ++message) {
-            if (translation && message % 50 == 0)
-                continue;
-            text += "{" +
-                    std::to_string(translation && message % 97 == 0 ? message + 100000 : message) +
-                    "}{}{";
-            const int length = 20 + int(random() % 380);
-            for (int i = 0; i < length; ++i)
-                text += alphabet[random() % alphabet.size()];
-            if (message % 5 == 0)
-                text += "\r\nsecond line";
-            text += "}\r\n";
-        }
-        const QString path = folder + QStringLiteral("/msg%1.msg").arg(file);
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) ||
-            f.write(text.data(), qint64(text.size())) != qint64(text.size()))
-            return -1;
-        files.append(path);
-        written += int64_t(text.size());
-    }
-    return written;
+    TMessageTree tree;
+    tree.Shape.SecondLines = true;
+    tree.Shape.Translation = translation;
+    return WriteMessageTree(root, totalBytes, tree, files);
 }
 
 } // namespace

@@ -2,15 +2,13 @@
 // (open, read into one reused buffer, close), both from the page cache. The
 // scan's speed should be at least half the raw read's. The CPU times are
 // printed too: on a busy machine the wall clock says more about the others.
+#include "BenchMessages.h"
 #include "BenchUtil.h"
 #include "font/messages/MessageScan.h"
 
 #include <cstring>
 #include <memory>
-#include <random>
-#include <string>
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -21,34 +19,15 @@ namespace {
 // over two lines, some with a sound name.
 int64_t WriteTree(const QString &root, int64_t totalBytes, QStringList &files)
 {
-    std::mt19937 random(15);
-    const std::string alphabet = "abcdefghijklmnopqrstuvwxyz .,!?-"
-                                 "\xC0\xC1\xC2\xC3\xC4\xC5\xE0\xE1\xE2\xE3\xE4\xE5\xE6\xE7\xE8"
-                                 "\xE9\xEA\xEB\xEC\xED\xEE\xEF\xF0\xF1\xF2\xF3\xB3\xB9\xA8\xB8";
-    int64_t written = 0;
-    for (int file = 0; written < totalBytes; ++file) {
-        const QString folder = root + QStringLiteral("/dialog%1").arg(file % 16);
-        QDir().mkpath(folder);
-        std::string text = "# Dialogue " + std::to_string(file) + "\n# generated\n\n";
-        for (int message = 100; text.size() < 48000; ++message) {
-            text += "{" + std::to_string(message) + "}{" +
-                    (message % 3 == 0 ? "snd" + std::to_string(message) : std::string()) + "}{";
-            const int length = 20 + int(random() % 380);
-            for (int i = 0; i < length; ++i)
-                text += alphabet[random() % alphabet.size()];
-            if (message % 5 == 0)
-                text += "\r\nsecond line";
-            text += "}\r\n";
-        }
-        const QString path = folder + QStringLiteral("/msg%1.MSG").arg(file);
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) ||
-            f.write(text.data(), qint64(text.size())) != qint64(text.size()))
-            return -1;
-        files.append(path);
-        written += int64_t(text.size());
-    }
-    return written;
+    TMessageTree tree;
+    tree.Shape.Alphabet =
+        MessageAlphabet + "\xE9\xEA\xEB\xEC\xED\xEE\xEF\xF0\xF1\xF2\xF3\xB3\xB9\xA8\xB8";
+    tree.Shape.Sounds = true;
+    tree.Shape.SecondLines = true;
+    tree.FileBytes = 48000;
+    tree.HeadNote = "# generated\n";
+    tree.Suffix = QStringLiteral(".MSG");
+    return WriteMessageTree(root, totalBytes, tree, files);
 }
 
 struct TTimes

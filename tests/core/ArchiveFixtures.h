@@ -20,6 +20,8 @@
 
 #include <zlib.h>
 
+#include "Deflate.h"
+
 using TBytes = std::vector<uint8_t>;
 
 inline TBytes Bytes(const std::string &text)
@@ -64,41 +66,17 @@ inline TBytes RepetitiveBytes(std::size_t size, uint32_t seed)
 
 inline TBytes ZlibPack(const TBytes &data)
 {
-    uLongf size = compressBound(uLong(data.size()));
-    TBytes out(size);
-    compress2(out.data(), &size, data.data(), uLong(data.size()), 9);
-    out.resize(size);
-    return out;
+    return Deflate(data, TDeflateWrap::Zlib);
 }
 
 inline TBytes RawDeflate(const TBytes &data)
 {
-    z_stream s{};
-    deflateInit2(&s, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-    TBytes out(deflateBound(&s, uLong(data.size())) + 16);
-    s.next_in = const_cast<Bytef *>(data.data());
-    s.avail_in = uInt(data.size());
-    s.next_out = out.data();
-    s.avail_out = uInt(out.size());
-    deflate(&s, Z_FINISH);
-    out.resize(s.total_out);
-    deflateEnd(&s);
-    return out;
+    return Deflate(data, TDeflateWrap::Raw);
 }
 
 inline TBytes GzipPack(const TBytes &data)
 {
-    z_stream s{};
-    deflateInit2(&s, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    TBytes out(deflateBound(&s, uLong(data.size())) + 32);
-    s.next_in = const_cast<Bytef *>(data.data());
-    s.avail_in = uInt(data.size());
-    s.next_out = out.data();
-    s.avail_out = uInt(out.size());
-    deflate(&s, Z_FINISH);
-    out.resize(s.total_out);
-    deflateEnd(&s);
-    return out;
+    return Deflate(data, TDeflateWrap::Gzip);
 }
 
 // The game's LZSS: a ring of 4096 bytes, first 4078 spaces, writing from 4078;

@@ -5,6 +5,7 @@
 #include "font/model/AafFont.h"
 #include "font/text/Encoding.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
@@ -44,6 +45,19 @@ inline std::string Rows(const TAafFont &font, uint8_t code)
         text += '|';
     }
     return text;
+}
+
+// A glyph of the given size whose pixels follow a pattern, (7x + 3y + seed)
+// modulo `levels`: a glyph moved, mirrored or put in the wrong code shows.
+inline TGlyphClip PatternGlyph(int width, int height, int seed, int levels = 10)
+{
+    TGlyphClip glyph{};
+    glyph.Width = uint8_t(width);
+    glyph.Height = uint8_t(height);
+    for (int x = 0; x < std::min(width, 32); ++x)
+        for (int y = 0; y < std::min(height, 32); ++y)
+            glyph.Pixels[x][y] = uint8_t((x * 7 + y * 3 + seed) % levels);
+    return glyph;
 }
 
 // Letters for composing, in whatever of them the encoding holds: capitals six

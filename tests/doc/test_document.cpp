@@ -305,6 +305,62 @@ private Q_SLOTS:
         QVERIFY(Same(*before, doc->FontData()));
     }
 
+    void takingGlyphsFromAFontIsOneStep_data()
+    {
+        QTest::addColumn<QList<int>>("changed"); // the codes where the other font differs
+        QTest::newRow("several, from the first code to the last") << QList<int>{0, 66, 255};
+        QTest::newRow("several in the middle") << QList<int>{66, 67, 200};
+        QTest::newRow("one") << QList<int>{200};
+        QTest::newRow("none") << QList<int>{};
+    }
+
+    void takingGlyphsFromAFontIsOneStep()
+    {
+        QFETCH(QList<int>, changed);
+        for (int code : {0, 66, 67, 68, 200, 255})
+            QVERIFY(doc->ReplaceGlyph(code, Pattern(5, 6), QStringLiteral("set-up")));
+        QVERIFY(doc->SetSpacing({1, 4, 2}));
+        doc->SetCurChar(99);
+        const auto before = Snapshot(*doc);
+        const int steps = doc->UndoStack().count();
+
+        // What a core function made of a copy: glyphs grown, emptied, drawn
+        // anew, and spacing values of its own, which are not taken.
+        auto font = Snapshot(*doc);
+        for (int code : changed)
+            SetGlyph(*font, uint8_t(code),
+                     code == 66    ? TGlyph{}
+                     : code == 255 ? MakeGlyph(32, 32, 9)
+                                   : Pattern(code % 7 + 1, 3));
+        font->HGap = 7;
+        font->SpaceWidth = 8;
+        font->VGap = 9;
+        RecomputeMaxHeight(*font);
+
+        QCOMPARE(doc->TakeGlyphs(*font, QStringLiteral("take")), !changed.isEmpty());
+        auto expected = std::make_unique<TAafFont>(*font);
+        expected->HGap = 1;
+        expected->SpaceWidth = 4;
+        expected->VGap = 2;
+        QVERIFY(Same(*expected, doc->FontData()));
+        if (changed.isEmpty()) {
+            QCOMPARE(doc->UndoStack().count(), steps);
+            QCOMPARE(doc->CurChar(), uint8_t(99));
+            return;
+        }
+        QCOMPARE(doc->UndoStack().count(), steps + 1);
+        QCOMPARE(doc->UndoStack().text(steps), QStringLiteral("take"));
+
+        // Undo and redo move to the first code taken.
+        doc->Undo();
+        QVERIFY(Same(*before, doc->FontData()));
+        QCOMPARE(doc->CurChar(), uint8_t(changed.first()));
+        doc->SetCurChar(99);
+        doc->Redo();
+        QVERIFY(Same(*expected, doc->FontData()));
+        QCOMPARE(doc->CurChar(), uint8_t(changed.first()));
+    }
+
     void pasteOverWantsACopy()
     {
         QVERIFY(!doc->HasClip());

@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "../core/GlyphFixtures.h"
 #include "../IsolatedSettings.h"
 #include "font/glyphs/GlyphTools.h"
 
@@ -19,13 +20,7 @@ namespace {
 // (above the palette's 9), so that every move and mirror shows.
 TGlyphClip Pattern(int width, int height, int seed)
 {
-    TGlyphClip glyph{};
-    glyph.Width = uint8_t(width);
-    glyph.Height = uint8_t(height);
-    for (int x = 0; x < std::min(width, 32); ++x)
-        for (int y = 0; y < std::min(height, 32); ++y)
-            glyph.Pixels[x][y] = uint8_t((x * 7 + y * 3 + seed) % 16);
-    return glyph;
+    return PatternGlyph(width, height, seed, 16);
 }
 
 // A glyph with ink in one cell only, inside a larger rectangle: trim has work.

@@ -2,6 +2,7 @@
 // tools, copy and paste over a selection as one step, ranges through the
 // system clipboard between documents, composed letters and rows at the top.
 #include "EditorFixture.h"
+#include "../core/GlyphFixtures.h"
 #include "../IsolatedSettings.h"
 #include "font/glyphs/Compose.h"
 #include "font/text/Coverage.h"
@@ -41,22 +42,11 @@ namespace {
 
 using TGlyphChange = std::function<TGlyphClip(const TGlyphClip &)>;
 
-TGlyphClip Pattern(int width, int height, int seed)
-{
-    TGlyphClip glyph{};
-    glyph.Width = uint8_t(width);
-    glyph.Height = uint8_t(height);
-    for (int x = 0; x < std::min(width, 32); ++x)
-        for (int y = 0; y < std::min(height, 32); ++y)
-            glyph.Pixels[x][y] = uint8_t((x * 7 + y * 3 + seed) % 10);
-    return glyph;
-}
-
 // Every glyph a different pattern, so that a step touching the wrong code shows.
 void PatternFont()
 {
     for (int code = 0; code < 256; ++code)
-        SetGlyph(FontData(), uint8_t(code), Pattern(code % 9 + 1, code % 7 + 1, code));
+        SetGlyph(FontData(), uint8_t(code), PatternGlyph(code % 9 + 1, code % 7 + 1, code));
     RecomputeMaxHeight(FontData());
 }
 
@@ -186,7 +176,7 @@ private Q_SLOTS:
         QCOMPARE(o->EncodingBox->currentText(), QStringLiteral("cp1252"));
         QCOMPARE(o->CellLabel(192), QStringLiteral("192 À"));
         // It follows a change of the font at once, and of the current code.
-        Doc().ReplaceGlyph('Z', Pattern(1, 1, 9), QStringLiteral("x"));
+        Doc().ReplaceGlyph('Z', PatternGlyph(1, 1, 9), QStringLiteral("x"));
         QCOMPARE(o->Picture().pixel(o->GlyphOrigin('Z')),
                  ColorToArgb(IntensityColor(9)) | 0xFF000000u);
         Form1->NumEdit->SetValue('B');
@@ -528,8 +518,8 @@ private Q_SLOTS:
         auto donor = std::make_unique<TAafFont>();
         ClearFont(*donor);
         for (int code : {175, 191, 192})
-            SetGlyph(*donor, uint8_t(code), Pattern(4, 6, code));
-        SetGlyph(*donor, 65, Pattern(3, 3, 1));
+            SetGlyph(*donor, uint8_t(code), PatternGlyph(4, 6, code));
+        SetGlyph(*donor, 65, PatternGlyph(3, 3, 1));
         FillGlyph(193, 0, 0, 0);
         RecomputeMaxHeight(*donor);
         const QString path = editor->Path("donor.fon");
@@ -779,7 +769,7 @@ private Q_SLOTS:
         // A code the code page lacks keeps OK disabled.
         auto donor = std::make_unique<TAafFont>();
         ClearFont(*donor);
-        SetGlyph(*donor, 65, Pattern(3, 3, 1));
+        SetGlyph(*donor, 65, PatternGlyph(3, 3, 1));
         QVERIFY(SaveFont(editor->Path("d.aaf"), *donor));
         TImportDialog dialog(Doc(), Form1);
         QString error;
@@ -881,7 +871,7 @@ private Q_SLOTS:
         auto donor = std::make_unique<TAafFont>();
         ClearFont(*donor);
         for (int code = 0; code < 256; ++code)
-            SetGlyph(*donor, uint8_t(code), Pattern(4, 6, code));
+            SetGlyph(*donor, uint8_t(code), PatternGlyph(4, 6, code));
         RecomputeMaxHeight(*donor);
         QVERIFY(SaveFont(editor->Path("d.aaf"), *donor));
         Doc().SetCurChar('A');
@@ -962,7 +952,7 @@ private Q_SLOTS:
         auto donor = std::make_unique<TAafFont>();
         ClearFont(*donor);
         for (int code = 0; code < 256; ++code)
-            SetGlyph(*donor, uint8_t(code), Pattern(9, 10, code));
+            SetGlyph(*donor, uint8_t(code), PatternGlyph(9, 10, code));
         RecomputeMaxHeight(*donor);
         QVERIFY(SaveFont(editor->Path("d.aaf"), *donor));
         TImportDialog dialog(Doc(), Form1);

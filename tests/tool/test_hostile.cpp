@@ -5,6 +5,7 @@
 // share one bomb or whose directory states gigabytes. Each must end in a clear
 // message or a right result, within bounded memory, and write nothing when it fails.
 #include "../core/ArchiveFixtures.h"
+#include "../core/Deflate.h"
 #include "../core/Fixtures.h"
 #include "font/model/FonFile.h"
 
@@ -22,7 +23,6 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include "ToolRun.h"
 
@@ -55,21 +55,6 @@ QByteArray DepthBdf(int depth, int width, const char *hex)
         .arg(width)
         .arg(QString::fromLatin1(hex))
         .toUtf8();
-}
-
-QByteArray Gzip(const QByteArray &bytes)
-{
-    z_stream stream{};
-    deflateInit2(&stream, 1, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    QByteArray packed(qsizetype(deflateBound(&stream, uLong(bytes.size()))), '\0');
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
-    stream.avail_in = uInt(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef *>(packed.data());
-    stream.avail_out = uInt(packed.size());
-    deflate(&stream, Z_FINISH);
-    packed.resize(qsizetype(stream.total_out));
-    deflateEnd(&stream);
-    return packed;
 }
 
 } // namespace
@@ -136,7 +121,7 @@ TEST_F(Hostile, CompressedFontsAreUnpackedOnceWithinTheLimit)
 {
     // Any gzip-compressed font is unpacked before FreeType sees it: a
     // compressed BDF, which FreeType alone does not read, converts.
-    const QString packed = write("a.bdf.gz", Gzip(DepthBdf(1, 4, "B0")));
+    const QString packed = write("a.bdf.gz", Gzip(DepthBdf(1, 4, "B0"), 1));
     TRun run = RunTool({QStringLiteral("from-font"), packed, QStringLiteral("--size"),
                         QStringLiteral("16"), QStringLiteral("-o"), path("z.aaf")});
     ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
@@ -145,15 +130,16 @@ TEST_F(Hostile, CompressedFontsAreUnpackedOnceWithinTheLimit)
     EXPECT_EQ(font->Pixels[65][0][0], 7);
     EXPECT_EQ(font->Pixels[65][1][0], 0);
 
-    // More than 256 MiB unpacked, or damaged data: refused by name, nothing written.
+    // More than 256 MiB unpacked, or damaged data: refused by name, nothing
+    // written. (zlib's fastest level, for the bomb's 256 MiB.)
     const struct
     {
         const char *name;
         QByteArray bytes;
         const char *message;
     } refused[] = {
-        {"bomb.gz", Gzip(QByteArray((256 << 20) + 1, '\0')), "unpacks to more than 256 MiB"},
-        {"cut.gz", Gzip(DepthBdf(1, 4, "B0")).left(40), "ends early"},
+        {"bomb.gz", Gzip(QByteArray((256 << 20) + 1, '\0'), 1), "unpacks to more than 256 MiB"},
+        {"cut.gz", Gzip(DepthBdf(1, 4, "B0"), 1).left(40), "ends early"},
     };
     for (const auto &c : refused) {
         SCOPED_TRACE(c.name);
