@@ -458,7 +458,8 @@ TEST_F(Formats, LetterSpacingCrossesFormatsAsTheGameReadsIt)
 
 TEST_F(Formats, FonFilesTheGameRefusesOrMisdrawsAreNamed)
 {
-    // to-fon refuses a font whose pixel data would be empty; nothing is written.
+    // to-fon writes a font whose pixel data would be empty, as every writer
+    // does, and says that the game refuses the file.
     const struct
     {
         const char *name;
@@ -479,11 +480,14 @@ TEST_F(Formats, FonFilesTheGameRefusesOrMisdrawsAreNamed)
         ASSERT_TRUE(SaveFont(path("e.aaf"), *font));
         const TRun run =
             RunTool({QStringLiteral("to-fon"), path("e.aaf"), QStringLiteral("-o"), path("e.fon")});
-        EXPECT_EQ(run.Status, 5);
-        EXPECT_TRUE(run.Err.contains(QStringLiteral("the game refuses a FON font without pixel "
-                                                    "data")))
+        EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
+        EXPECT_TRUE(run.Err.contains(QStringLiteral("warning: no pixel data at all: the game "
+                                                    "refuses to load such a file")))
             << run.Err.toStdString();
-        EXPECT_FALSE(QFile::exists(path("e.fon")));
+        TFonFont fon;
+        const std::vector<uint8_t> bytes = ReadFile(path("e.fon"));
+        ASSERT_EQ(ParseFon(bytes.data(), bytes.size(), fon), TLoadResult::Loaded);
+        EXPECT_EQ(FonGameDataSize(fon), 0);
     }
 
     // info: a table whose last entry ends at 0, or before other glyphs' rows;
