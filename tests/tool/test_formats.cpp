@@ -102,6 +102,36 @@ TEST_F(Formats, ToFonSaysWhatTheFormatDrops)
     EXPECT_EQ(run.Status, 2);
 }
 
+// Every command that writes a FON file says in the same words what the file
+// could not keep: to-fon, and merge (as edit, compose and the others) with -o x.fon.
+TEST_F(Formats, EveryFonWriterSaysTheSameLosses)
+{
+    auto font = ExampleFont(); // intensities 9 and 5, a vertical gap of 2
+    font->HGap = 65535;        // read by the game as -1
+    font->SpaceWidth = 300;    // above the widest FON glyph
+    ASSERT_TRUE(SaveFont(path("e.aaf"), *font));
+    const TRun toFon =
+        RunTool({QStringLiteral("to-fon"), path("e.aaf"), QStringLiteral("-o"), path("t.fon")});
+    ASSERT_EQ(toFon.Status, 0) << toFon.Err.toStdString();
+    const TRun merge = RunTool({QStringLiteral("merge"), path("e.aaf"), QStringLiteral("--from"),
+                                path("e.aaf"), QStringLiteral("--codes"), QStringLiteral("0"),
+                                QStringLiteral("-o"), path("m.fon")});
+    ASSERT_EQ(merge.Status, 0) << merge.Err.toStdString();
+    const QStringList expected{
+        QStringLiteral("warning: the horizontal gap 65535 is read by the game as -1; the letter "
+                       "spacing is -1"),
+        QStringLiteral("warning: the font holds 2 intensities; a FON file keeps ink (1 and "
+                       "above) or none"),
+        QStringLiteral("warning: a FON file has no vertical gap; 2 is dropped"),
+        QStringLiteral("warning: the line height and glyph 32's width are held to 0..255"),
+    };
+    const std::string said = (expected.join(QLatin1Char('\n')) + QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(toFon.Err.toStdString(), said);
+    // merge may write several files: each line names the one it is about.
+    EXPECT_EQ(QString(merge.Err).remove(path("m.fon") + QStringLiteral(": ")).toStdString(), said);
+    EXPECT_EQ(ReadFile(path("m.fon")), ReadFile(path("t.fon")));
+}
+
 TEST_F(Formats, InfoDescribesFonFiles)
 {
     auto font = OneBitFont(7);
