@@ -196,8 +196,7 @@ TFontFormat outputFormat(const QString &path, TFontFormat read)
     return FontFormatOfName(path, read);
 }
 
-void warnAboutWrite(const TFontWrite &write, const TAafFont &font, int threshold,
-                    const QString &prefix)
+void warnAboutWrite(const TFontWrite &write, const TAafFont &font, const QString &prefix)
 {
     if (write.Format == TFontFormat::Aaf) {
         for (const std::string &w : FontWarnings(font))
@@ -213,7 +212,7 @@ void warnAboutWrite(const TFontWrite &write, const TAafFont &font, int threshold
         warn(prefix + QStringLiteral("the font holds %1 intensities; a FON file keeps ink (%2 "
                                      "and above) or none")
                           .arg(write.Levels)
-                          .arg(threshold));
+                          .arg(write.Threshold));
     if (write.DroppedRows > 0)
         warn(prefix + QStringLiteral("%1 taller than the maximum height lost their top rows")
                           .arg(counted(write.DroppedRows, "glyph")));
@@ -241,7 +240,7 @@ void saveAnyFontOrFail(const QString &path, TAafFont &font, TFontFormat format)
     const TFontWrite write = WriteFont(font, format);
     saveWrittenOrFail(path, write);
     // An AAF font's warnings have always been said without the file's name.
-    warnAboutWrite(write, font, 1,
+    warnAboutWrite(write, font,
                    format == TFontFormat::Aaf ? QString() : QStringLiteral("%1: ").arg(path));
 }
 

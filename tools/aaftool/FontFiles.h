@@ -87,9 +87,9 @@ TFontFormat outputFormat(const QString &path, TFontFormat read);
 
 // Says on standard error, each line after `prefix`, what the write could not
 // keep and what the game would make of the file: an AAF font's FontWarnings,
-// or what a FON file (ink at `threshold` and above) lost, and that the game
+// or what a FON file (ink at the write's threshold and above) lost, and that the game
 // refuses a file without pixel data. Either is written all the same.
-void warnAboutWrite(const TFontWrite &write, const TAafFont &font, int threshold,
+void warnAboutWrite(const TFontWrite &write, const TAafFont &font,
                     const QString &prefix = QString());
 // Writes the bytes of the write to `path` (or standard output); CannotWrite on failure.
 void saveWrittenOrFail(const QString &path, const TFontWrite &write);

@@ -36,7 +36,7 @@ int cmdToFon(const QStringList &args)
     const TFontWrite write = WriteFont(*font, TFontFormat::Fon, threshold);
     if (loaded.Format == TFontFormat::Aaf)
         warnAll(RewriteWarnings(read, true));
-    warnAboutWrite(write, *font, threshold);
+    warnAboutWrite(write, *font);
     saveWrittenOrFail(output, write);
     return Success;
 }

@@ -21,6 +21,7 @@ TFontWrite WriteFont(const TAafFont &font, TFontFormat format, int threshold)
     TFonExport report;
     const TFonFont fon = AafToFon(font, threshold, &report);
     write.Bytes = SerializeFon(fon);
+    write.Threshold = threshold;
     write.NoPixelData = FonGameDataSize(fon) == 0;
     write.Levels = report.Levels;
     write.DroppedRows = report.DroppedRows;

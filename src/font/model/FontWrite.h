@@ -25,6 +25,8 @@ struct TFontWrite
     std::vector<int> AboveGame;
 
     // FON only.
+    // The intensity from which a pixel is ink.
+    int Threshold = 1;
     // Distinct non-zero intensities inside the glyphs; above 1, a FON file
     // keeps ink (the threshold and above) or none.
     int Levels = 0;
