@@ -6,10 +6,10 @@
 #include "document/Clipboard.h"
 #include "document/EditorCommands.h"
 #include "font/text/Encoding.h"
-#include "font/model/FonFile.h"
 
 #include "font/model/FontReport.h"
 #include "font/model/FontText.h"
+#include "font/model/FontWrite.h"
 #include "font/glyphs/GlyphTools.h"
 
 #include <algorithm>
@@ -870,12 +870,10 @@ void TEditorDocument::SettleOpened()
 bool TEditorDocument::SaveTo(const QString &fileName, TFontFormat format)
 {
     FlushStroke();
-    // The offsets are worked out on a copy: saving changes nothing in the
-    // document, so that undo still finds the font byte for byte as it was.
-    auto written = std::make_unique<TAafFont>(*FFontData);
-    const bool saved =
-        format == TFontFormat::Fon ? SaveFon(fileName, *written, 1) : SaveFont(fileName, *written);
-    if (!saved)
+    // Saving changes nothing in the document, so that undo still finds the
+    // font byte for byte as it was.
+    const TFontWrite written = WriteFont(*FFontData, format);
+    if (!SaveBytes(fileName, written.Bytes.data(), written.Bytes.size()))
         return false;
     FUndoStack->setClean();
     UpdateModified();
@@ -890,9 +888,7 @@ void TEditorDocument::MarkModified()
 
 std::vector<uint8_t> TEditorDocument::AafBytes() const
 {
-    auto written = std::make_unique<TAafFont>(*FFontData);
-    RecomputeOffsets(*written);
-    return SerializeFont(*written);
+    return WriteFont(*FFontData, TFontFormat::Aaf).Bytes;
 }
 
 TFontFormat TEditorDocument::FormatOf(const QString &fileName, bool fonFilterChosen)
@@ -938,7 +934,7 @@ void TEditorDocument::SetGameOrigin(const QString &described, const QString &pat
 
 std::vector<TSaveNote> TEditorDocument::SaveNotes(TFontFormat format, std::vector<int> *codes)
 {
-    const TAafFont &font = *FFontData;
+    const TFontWrite written = WriteFont(*FFontData, format);
     std::vector<TSaveNote> notes;
     auto note = [&](TSaveNote what, bool applies) {
         bool &told = FTold[int(what)];
@@ -947,23 +943,10 @@ std::vector<TSaveNote> TEditorDocument::SaveNotes(TFontFormat format, std::vecto
             notes.push_back(what);
         }
     };
-    if (format == TFontFormat::Fon && !FTold[int(TSaveNote::HalfTones)]) {
-        bool halfTones = false;
-        for (int code = 0; code < 256 && !halfTones; ++code)
-            for (int x = 0; x < VisibleWidth(font, code); ++x)
-                for (int y = 0; y < VisibleHeight(font, code); ++y) {
-                    const uint8_t v = font.Pixels[code][x][y];
-                    halfTones |= v != 0 && v != FonInkLevel && v != TopIntensity;
-                }
-        note(TSaveNote::HalfTones, halfTones);
-    }
-    if (!FTold[int(TSaveNote::AboveGame)]) {
-        const std::vector<int> above = GlyphsAboveLevel(font, GameTopLevel);
-        if (codes)
-            *codes = above;
-        note(TSaveNote::AboveGame, !above.empty());
-    }
-    if (!FTold[int(TSaveNote::NoPixelData)])
-        note(TSaveNote::NoPixelData, PixelDataSize(font) == 0);
+    note(TSaveNote::HalfTones, written.HalfTones);
+    if (!FTold[int(TSaveNote::AboveGame)] && codes)
+        *codes = written.AboveGame;
+    note(TSaveNote::AboveGame, !written.AboveGame.empty());
+    note(TSaveNote::NoPixelData, written.NoPixelData);
     return notes;
 }

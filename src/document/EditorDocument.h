@@ -69,7 +69,8 @@ enum class TClipOffer {
 enum class TSaveNote {
     HalfTones,   // a FON file keeps ink or none: intensities other than 0, 7 and 9 are lost
     AboveGame,   // intensities above 13, which the game cannot draw (the glyphs are named)
-    NoPixelData, // every glyph is empty: the game refuses the file
+    NoPixelData, // the file has no pixel data (TFontWrite): the game refuses it, written all the
+                 // same
 };
 
 // What a change touched, for the observers.

@@ -486,6 +486,75 @@ private Q_SLOTS:
         QVERIFY(!Doc().IsModified());
     }
 
+    // The editor's Save As, aaftool merge -o x.fon and aaftool to-fon write
+    // the same FON file of a font, and each says it when the game would refuse
+    // that file for its empty pixel data: written all the same, nothing refused.
+    void everyFonWriterWritesAnEmptyFontAndSaysSo_data()
+    {
+        QTest::addColumn<int>("height");     // glyph 65's and the maximum height
+        QTest::addColumn<int>("width");      // glyph 65's; every other glyph is 0 wide
+        QTest::addColumn<int>("spaceWidth"); // glyph 32's width in the FON file
+        QTest::addColumn<bool>("refused");   // the game takes the pixel data to be empty
+        QTest::newRow("a glyph") << 9 << 3 << 4 << false;
+        QTest::newRow("every glyph 0 wide") << 9 << 0 << 0 << true;
+        QTest::newRow("a line height of 0") << 0 << 3 << 4 << true;
+        QTest::newRow("only the space") << 9 << 0 << 4 << false;
+    }
+
+    void everyFonWriterWritesAnEmptyFontAndSaysSo()
+    {
+        QFETCH(int, height);
+        QFETCH(int, width);
+        QFETCH(int, spaceWidth);
+        QFETCH(bool, refused);
+        auto font = NewFont();
+        font->MaxHeight = height;
+        font->HGap = 2;
+        font->SpaceWidth = spaceWidth;
+        font->Widths[65] = uint8_t(width);
+        font->Heights[65] = uint8_t(height);
+        for (int x = 0; x < width && height > 0; ++x)
+            font->Pixels[65][x][height - 1] = FonInkLevel;
+        const QString aaf = path("in.aaf");
+        QVERIFY(SaveFont(aaf, *font));
+        const QString empty =
+            QStringLiteral("В шрифте нет ни одной точки: игра откажется загружать такой файл.");
+        // aaftool names the file first when it writes several.
+        const QString noPixelData =
+            QStringLiteral("no pixel data at all: the game refuses to load such a file\n");
+
+        fake().Answers = {aaf};
+        Form1->Load1->trigger();
+        QVERIFY(fake().Messages.isEmpty());
+        fake().Answers = {path("editor.fon")};
+        Form1->SaveAs1->trigger();
+        QCOMPARE(fake().Messages, refused ? QStringList{empty} : QStringList{});
+        const std::vector<uint8_t> written = ReadFile(path("editor.fon"));
+        TFonFont fon;
+        QVERIFY(isFon(written, fon));
+        QCOMPARE(FonGameDataSize(fon) == 0, refused);
+
+        const struct
+        {
+            const char *name;
+            QStringList args;
+        } tools[] = {
+            {"merge",
+             {QStringLiteral("merge"), aaf, QStringLiteral("--from"), aaf,
+              QStringLiteral("--codes"), QStringLiteral("0"), QStringLiteral("-o"),
+              path("merge.fon")}},
+            {"to-fon", {QStringLiteral("to-fon"), aaf, QStringLiteral("-o"), path("to-fon.fon")}},
+        };
+        for (const auto &tool : tools) {
+            const TRun run = RunProgram(QStringLiteral(AAFTOOL_PATH), tool.args);
+            QVERIFY2(run.Status == 0,
+                     qPrintable(QString::fromUtf8(tool.name) + QStringLiteral(": ") + run.Err));
+            QVERIFY2(run.Err.count(noPixelData) == (refused ? 1 : 0),
+                     qPrintable(QString::fromUtf8(tool.name) + QStringLiteral(": ") + run.Err));
+            QVERIFY2(ReadFile(tool.args.last()) == written, tool.name);
+        }
+    }
+
     void saveSaysOnceWhatTheGameCannotDoAndStillSaves()
     {
         const QString empty =

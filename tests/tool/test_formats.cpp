@@ -102,6 +102,36 @@ TEST_F(Formats, ToFonSaysWhatTheFormatDrops)
     EXPECT_EQ(run.Status, 2);
 }
 
+// Every command that writes a FON file says in the same words what the file
+// could not keep: to-fon, and merge (as edit, compose and the others) with -o x.fon.
+TEST_F(Formats, EveryFonWriterSaysTheSameLosses)
+{
+    auto font = ExampleFont(); // intensities 9 and 5, a vertical gap of 2
+    font->HGap = 65535;        // read by the game as -1
+    font->SpaceWidth = 300;    // above the widest FON glyph
+    ASSERT_TRUE(SaveFont(path("e.aaf"), *font));
+    const TRun toFon =
+        RunTool({QStringLiteral("to-fon"), path("e.aaf"), QStringLiteral("-o"), path("t.fon")});
+    ASSERT_EQ(toFon.Status, 0) << toFon.Err.toStdString();
+    const TRun merge = RunTool({QStringLiteral("merge"), path("e.aaf"), QStringLiteral("--from"),
+                                path("e.aaf"), QStringLiteral("--codes"), QStringLiteral("0"),
+                                QStringLiteral("-o"), path("m.fon")});
+    ASSERT_EQ(merge.Status, 0) << merge.Err.toStdString();
+    const QStringList expected{
+        QStringLiteral("warning: the horizontal gap 65535 is read by the game as -1; the letter "
+                       "spacing is -1"),
+        QStringLiteral("warning: the font holds 2 intensities; a FON file keeps ink (1 and "
+                       "above) or none"),
+        QStringLiteral("warning: a FON file has no vertical gap; 2 is dropped"),
+        QStringLiteral("warning: the line height and glyph 32's width are held to 0..255"),
+    };
+    const std::string said = (expected.join(QLatin1Char('\n')) + QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(toFon.Err.toStdString(), said);
+    // merge may write several files: each line names the one it is about.
+    EXPECT_EQ(QString(merge.Err).remove(path("m.fon") + QStringLiteral(": ")).toStdString(), said);
+    EXPECT_EQ(ReadFile(path("m.fon")), ReadFile(path("t.fon")));
+}
+
 TEST_F(Formats, InfoDescribesFonFiles)
 {
     auto font = OneBitFont(7);
@@ -458,7 +488,8 @@ TEST_F(Formats, LetterSpacingCrossesFormatsAsTheGameReadsIt)
 
 TEST_F(Formats, FonFilesTheGameRefusesOrMisdrawsAreNamed)
 {
-    // to-fon refuses a font whose pixel data would be empty; nothing is written.
+    // to-fon writes a font whose pixel data would be empty, as every writer
+    // does, and says that the game refuses the file.
     const struct
     {
         const char *name;
@@ -479,11 +510,14 @@ TEST_F(Formats, FonFilesTheGameRefusesOrMisdrawsAreNamed)
         ASSERT_TRUE(SaveFont(path("e.aaf"), *font));
         const TRun run =
             RunTool({QStringLiteral("to-fon"), path("e.aaf"), QStringLiteral("-o"), path("e.fon")});
-        EXPECT_EQ(run.Status, 5);
-        EXPECT_TRUE(run.Err.contains(QStringLiteral("the game refuses a FON font without pixel "
-                                                    "data")))
+        EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
+        EXPECT_TRUE(run.Err.contains(QStringLiteral("warning: no pixel data at all: the game "
+                                                    "refuses to load such a file")))
             << run.Err.toStdString();
-        EXPECT_FALSE(QFile::exists(path("e.fon")));
+        TFonFont fon;
+        const std::vector<uint8_t> bytes = ReadFile(path("e.fon"));
+        ASSERT_EQ(ParseFon(bytes.data(), bytes.size(), fon), TLoadResult::Loaded);
+        EXPECT_EQ(FonGameDataSize(fon), 0);
     }
 
     // info: a table whose last entry ends at 0, or before other glyphs' rows;

@@ -196,25 +196,52 @@ TFontFormat outputFormat(const QString &path, TFontFormat read)
     return FontFormatOfName(path, read);
 }
 
-void saveAnyFontOrFail(const QString &path, TAafFont &font, TFontFormat format)
+void warnAboutWrite(const TFontWrite &write, const TAafFont &font, const QString &prefix)
 {
-    if (format == TFontFormat::Aaf) {
-        saveFontOrFail(path, font);
-        warnAboutWrittenFont(font);
+    if (write.Format == TFontFormat::Aaf) {
+        for (const std::string &w : FontWarnings(font))
+            warn(prefix + QString::fromStdString(w));
         return;
     }
-    TFonExport report;
-    const TFonFont fon = AafToFon(font, 1, &report);
-    if (report.Levels > 1)
-        warn(QStringLiteral("%1: the font holds %2 intensities; a FON file keeps only ink")
-                 .arg(path)
-                 .arg(report.Levels));
-    if (report.DroppedRows > 0)
-        warn(QStringLiteral("%1: %2 taller than the maximum height lost their top rows")
-                 .arg(path, counted(report.DroppedRows, "glyph")));
-    const std::vector<uint8_t> bytes = SerializeFon(fon);
-    saveOrFail(path,
-               QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())));
+    if (write.SpacingNegative)
+        warn(prefix + QStringLiteral("the horizontal gap %1 is read by the game as %2; the "
+                                     "letter spacing is %2")
+                          .arg(font.HGap)
+                          .arg(write.LetterSpacing));
+    if (write.Levels > 1)
+        warn(prefix + QStringLiteral("the font holds %1 intensities; a FON file keeps ink (%2 "
+                                     "and above) or none")
+                          .arg(write.Levels)
+                          .arg(write.Threshold));
+    if (write.DroppedRows > 0)
+        warn(prefix + QStringLiteral("%1 taller than the maximum height lost their top rows")
+                          .arg(counted(write.DroppedRows, "glyph")));
+    if (write.VGapDropped)
+        warn(prefix +
+             QStringLiteral("a FON file has no vertical gap; %1 is dropped").arg(font.VGap));
+    if (write.SizesHeld)
+        warn(prefix + QStringLiteral("the line height and glyph 32's width are held to 0..%1")
+                          .arg(FonMaxSize));
+    if (write.NoPixelData)
+        warn(prefix + QString::fromUtf8(NoPixelDataWarning));
+}
+
+void saveWrittenOrFail(const QString &path, const TFontWrite &write)
+{
+    saveOrFail(path, QByteArray(reinterpret_cast<const char *>(write.Bytes.data()),
+                                qsizetype(write.Bytes.size())));
+}
+
+void saveAnyFontOrFail(const QString &path, TAafFont &font, TFontFormat format)
+{
+    // An AAF font keeps the offsets it is written with, as with saveFontOrFail.
+    if (format == TFontFormat::Aaf)
+        RecomputeOffsets(font);
+    const TFontWrite write = WriteFont(font, format);
+    saveWrittenOrFail(path, write);
+    // An AAF font's warnings have always been said without the file's name.
+    warnAboutWrite(write, font,
+                   format == TFontFormat::Aaf ? QString() : QStringLiteral("%1: ").arg(path));
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include "font/model/FileAccess.h"
 #include "font/model/FonFile.h"
 #include "font/model/FontRead.h"
+#include "font/model/FontWrite.h"
 #include "font/game/GameInstall.h"
 #include "font/model/FontReport.h"
 #include "font/glyphs/GlyphMerge.h"
@@ -84,8 +85,17 @@ bool isFonFont(const QByteArray &bytes);
 // .aaf (any case), else the format the font was read in.
 TFontFormat outputFormat(const QString &path, TFontFormat read);
 
-// Writes the font in the format, saying on standard error what a FON file
-// cannot keep, and what the game would show wrongly.
+// Says on standard error, each line after `prefix`, what the write could not
+// keep and what the game would make of the file: an AAF font's FontWarnings,
+// or what a FON file (ink at the write's threshold and above) lost, and that the game
+// refuses a file without pixel data. Either is written all the same.
+void warnAboutWrite(const TFontWrite &write, const TAafFont &font,
+                    const QString &prefix = QString());
+// Writes the bytes of the write to `path` (or standard output); CannotWrite on failure.
+void saveWrittenOrFail(const QString &path, const TFontWrite &write);
+
+// Writes the font in the format and says what it lost (warnAboutWrite, a FON
+// file's lines after its name).
 void saveAnyFontOrFail(const QString &path, TAafFont &font, TFontFormat format);
 
 // The codes of a list such as "168,184,192-255,ЁёЇї" (ParseCodeList's grammar)

@@ -2,6 +2,7 @@
 
 #include "font/model/FileAccess.h"
 #include "font/model/FontReport.h"
+#include "font/model/FontWrite.h"
 #include "font/text/TextLayout.h"
 
 #include <algorithm>
@@ -187,8 +188,9 @@ void saveOrFail(const QString &path, const QByteArray &bytes)
 
 void saveFontOrFail(const QString &path, TAafFont &font)
 {
+    // The font keeps the offsets it is written with.
     RecomputeOffsets(font);
-    const std::vector<uint8_t> bytes = SerializeFont(font);
+    const std::vector<uint8_t> bytes = WriteFont(font, TFontFormat::Aaf).Bytes;
     saveOrFail(path,
                QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())));
 }

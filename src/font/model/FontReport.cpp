@@ -4,6 +4,8 @@
 #include <cstring>
 #include <memory>
 
+const char *const NoPixelDataWarning = "no pixel data at all: the game refuses to load such a file";
+
 std::string CodeList(const std::vector<int> &codes)
 {
     std::string text;
@@ -37,8 +39,6 @@ void warnAboutSpacing(std::vector<std::string> &warnings, int32_t hgap, int32_t 
                                std::to_string(v.value - 65536) + ", so " + v.effect);
 }
 
-const char *const NoPixelData = "no pixel data at all: the game refuses to load such a file";
-
 std::string rows(int count)
 {
     return std::to_string(count) + (count == 1 ? " row" : " rows");
@@ -69,7 +69,7 @@ std::vector<std::string> FontWarnings(const TAafFont &font)
                            ": the game has no colour for them (14 and 15 read colour rows never "
                            "filled, 16 and above read past its tables and may crash it)");
     if (PixelDataSize(font) == 0)
-        warnings.push_back(NoPixelData);
+        warnings.push_back(NoPixelDataWarning);
     return warnings;
 }
 
@@ -172,7 +172,7 @@ TFontReport InspectFont(const uint8_t *data, std::size_t size, int64_t fileSize)
         warn(std::to_string(report.TrailingBytes) +
              " bytes after the pixel data: the editor drops them when it saves");
     else if (pixelBytes == 0)
-        warn(NoPixelData);
+        warn(NoPixelDataWarning);
     return report;
 }
 

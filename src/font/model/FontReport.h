@@ -45,6 +45,9 @@ std::vector<int> GlyphsAboveLevel(const TAafFont &font, int level);
 // The codes as a list for a message: "1, 2, 3", the first twelve and "and N more".
 std::string CodeList(const std::vector<int> &codes);
 
+// The warning for a font file of either format without pixel data.
+extern const char *const NoPixelDataWarning;
+
 // What the game would do wrongly with a font as it is about to be written:
 // spacing values it reads as negative numbers, intensities it has no colour
 // for, and no pixel data at all.
