@@ -1,5 +1,7 @@
 #include "font/messages/PoFile.h"
 
+#include "font/model/ByteOrder.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -258,9 +260,8 @@ uint32_t UnitAboveUnicode(std::optional<QStringConverter::Encoding> encoding,
          *encoding != QStringConverter::Utf32BE))
         return 0;
     const auto unit = [&](std::size_t at, bool little) {
-        const auto b = [&](std::size_t k) { return uint32_t(uint8_t(bytes[at + k])); };
-        return little ? b(0) | b(1) << 8 | b(2) << 16 | b(3) << 24
-                      : b(3) | b(2) << 8 | b(1) << 16 | b(0) << 24;
+        const auto *p = reinterpret_cast<const uint8_t *>(bytes.data() + at);
+        return little ? readU32le(p) : readU32be(p);
     };
     bool little = *encoding == QStringConverter::Utf32LE;
     if (*encoding == QStringConverter::Utf32) {
