@@ -456,9 +456,9 @@ std::vector<uint8_t> PoAsMessages(const uint8_t *data, std::size_t size, const Q
     for (const auto &[ch, m] : missing) {
         const char32_t c = ch;
         found.push_back(
-            {m.Line, QStringLiteral("the character %1 (U+%2) is not in %3: %4 time%5, first in %6")
+            {m.Line, QStringLiteral("the character %1 (%2) is not in %3: %4 time%5, first in %6")
                          .arg(QString::fromUcs4(&c, 1))
-                         .arg(uint(ch), 4, 16, QLatin1Char('0'))
+                         .arg(CodePointName(c))
                          .arg(encodingName)
                          .arg(m.Count)
                          .arg(m.Count == 1 ? QString() : QStringLiteral("s"))
