@@ -4,6 +4,7 @@
 //                  the X11 misc-fixed 6x12 screen font (public domain).
 // Usage: mkpictures OUTPUT_DIR [PATH_TO_6x12.pcf.gz]
 #include "font/model/AafFont.h"
+#include "font/text/Encoding.h"
 
 #include <cstdio>
 
@@ -78,8 +79,8 @@ bool writeCharTable(const QString &dir, const char *fontPath)
             continue;
         const FT_UInt index = FT_Get_Char_Index(face, FT_ULong(ch));
         if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO)) {
-            std::fprintf(stderr, "code %d: U+%04X missing from the screen font\n", code,
-                         unsigned(ch));
+            std::fprintf(stderr, "code %d: %s missing from the screen font\n", code,
+                         qPrintable(CodePointName(ch)));
             continue;
         }
         const FT_Bitmap &bitmap = face->glyph->bitmap;

@@ -13,6 +13,11 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QRgb>
+
+// The colour that marks a letter whose glyph is foreign (one drawn for another
+// letter), in the overview's cells and the preview's list of letters alike.
+constexpr QRgb ForeignLetterColor = 0xFF8A5A00;
 
 // Draws the inked pixels (levels above 0) of the glyph's visible block (at
 // most 32 x 32), each a scale x scale square, the block's top left corner at

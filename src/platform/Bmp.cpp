@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QImageReader>
 
+#include "font/model/ByteOrder.h"
+
 QByteArray ReadPictureFile(const QString &fileName)
 {
     QFile file(fileName);
@@ -31,10 +33,9 @@ bool BmpComplete(const QByteArray &bytes)
 {
     // Little-endian header fields: the file header (14 bytes), then the
     // 12-byte core header or a 40-byte (or longer) info header.
-    auto u16 = [&](int at) {
-        return qint64(quint8(bytes[at])) | qint64(quint8(bytes[at + 1])) << 8;
-    };
-    auto u32 = [&](int at) { return u16(at) | u16(at + 2) << 16; };
+    const auto *data = reinterpret_cast<const uint8_t *>(bytes.constData());
+    auto u16 = [&](int at) { return qint64(readU16le(data + at)); };
+    auto u32 = [&](int at) { return qint64(readU32le(data + at)); };
     constexpr int CoreHeaderSize = 12;
     constexpr int FileHeaderSize = 14;
     if (bytes.size() < 26)

@@ -344,7 +344,7 @@ void TGlyphOverview::DrawCell(int code)
     const QRect area(cell.left() + Pad, cell.top() + Pad, FCellWidth - 2 * Pad, areaHeight);
     const bool blank = code != SpaceCode && GlyphIsBlank(font, uint8_t(code));
     const QRgb ground = FLacking[std::size_t(code)]   ? LackingColor
-                        : FForeign[std::size_t(code)] ? ForeignColor
+                        : FForeign[std::size_t(code)] ? ForeignLetterColor
                         : blank                       ? EmptyColor
                                                       : GlyphGround;
     painter.fillRect(area, QColor::fromRgb(ground));

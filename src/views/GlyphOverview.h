@@ -48,13 +48,12 @@ public:
     ~TGlyphOverview() override;
 
     static constexpr int Columns = 16;
-    // The colours of the marks.
+    // The colours of the marks (a foreign glyph's: ForeignLetterColor).
     static constexpr QRgb CellColor = 0xFFE4E4E4;     // a cell's ground
     static constexpr QRgb SelectedColor = 0xFF9CC4F0; // a selected cell's ground
     static constexpr QRgb GlyphGround = 0xFF000000;   // behind a glyph's pixels
     static constexpr QRgb EmptyColor = 0xFF606060;    // behind an empty glyph
     static constexpr QRgb LackingColor = 0xFFB03030;  // behind a letter the language lacks
-    static constexpr QRgb ForeignColor = 0xFF8A5A00;  // behind a letter whose glyph is foreign
     static constexpr QRgb FrameColor = 0xFF1040FF;    // the current code's frame
     static constexpr int Frame = 2;                   // its width
 

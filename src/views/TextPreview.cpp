@@ -29,7 +29,6 @@
 #include "picture/GlyphPicture.h"
 #include "platform/Application.h"
 #include "views/ForeignGlyphs.h"
-#include "views/GlyphOverview.h"
 
 std::function<QColor(const QColor &, const QString &)> TTextPreview::ChooseColor =
     [](const QColor &initial, const QString &title) {
@@ -579,7 +578,7 @@ void TTextPreview::UpdateLetters()
     for (const TForeignLetter &f : foreign) {
         auto *item = new QListWidgetItem(QString::fromUcs4(&f.Letter, 1), LetterList);
         item->setData(Qt::UserRole, int(f.Code));
-        item->setForeground(QColor::fromRgb(TGlyphOverview::ForeignColor));
+        item->setForeground(QColor::fromRgb(ForeignLetterColor));
         item->setToolTip(tr("код %1: чужой глиф, похож на %2")
                              .arg(f.Code)
                              .arg(QString::fromUcs4(&f.LooksLike, 1)));

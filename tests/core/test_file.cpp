@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "font/model/ByteOrder.h"
 
 #include <csignal>
 #include <optional>
@@ -37,6 +38,40 @@ std::unique_ptr<TAafFont> PatternFont()
 }
 
 } // namespace
+
+// The byte orders of the formats: each number's bytes, read back to the same
+// number, the top bit too.
+TEST(ByteOrder, NumbersAndTheirBytes)
+{
+    const struct
+    {
+        uint32_t value;
+        std::vector<uint8_t> le, be;
+    } cases[] = {
+        {0, {0, 0, 0, 0}, {0, 0, 0, 0}},
+        {0x12345678, {0x78, 0x56, 0x34, 0x12}, {0x12, 0x34, 0x56, 0x78}},
+        {0x80000001, {0x01, 0, 0, 0x80}, {0x80, 0, 0, 0x01}},
+        {0xFFFFFFFF, {0xFF, 0xFF, 0xFF, 0xFF}, {0xFF, 0xFF, 0xFF, 0xFF}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        std::vector<uint8_t> le, be, be16;
+        writeU32le(le, c.value);
+        writeU32be(be, c.value);
+        EXPECT_EQ(le, c.le);
+        EXPECT_EQ(be, c.be);
+        EXPECT_EQ(readU32le(c.le.data()), c.value);
+        EXPECT_EQ(readU32be(c.be.data()), c.value);
+        EXPECT_EQ(readI32le(c.le.data()), int32_t(c.value));
+        writeI32le(le, int32_t(c.value));
+        EXPECT_EQ(std::vector<uint8_t>(le.begin() + 4, le.end()), c.le);
+        // The low half as 16 bits.
+        writeU16be(be16, c.value & 0xFFFF);
+        EXPECT_EQ(be16, std::vector<uint8_t>(c.be.begin() + 2, c.be.end()));
+        EXPECT_EQ(readU16be(c.be.data() + 2), c.value & 0xFFFF);
+        EXPECT_EQ(readU16le(c.le.data()), c.value & 0xFFFF);
+    }
+}
 
 TEST_F(FontFile, EmptyFontSavesAs2060Bytes)
 {

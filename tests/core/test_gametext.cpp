@@ -705,6 +705,35 @@ TEST(GameText, BoxWorkedExamples)
 }
 
 // E20: the script window's routine, which leaves the last gap out and can loop for ever.
+// The lines a dialog box is said to show are the lines it lays out, at every
+// line height: the reply's first page, the first option (as Fallout 1 cuts
+// it) and a review entry stop at the box's lines.
+TEST(GameText, DialogBoxesLayOutTheLinesTheyShow)
+{
+    std::string words; // one word a line in every dialog box
+    for (int i = 0; i < 100; ++i)
+        words += Repeat('w', 40) + " ";
+    const std::vector<uint8_t> codes = Codes(words);
+    for (const char *name : {"reply", "option", "review"}) {
+        const TGameBox &box = *FindGameBox(name);
+        for (int lineHeight = 6; lineHeight <= 60; ++lineHeight) {
+            SCOPED_TRACE(std::string(name) + ", line height " + std::to_string(lineHeight));
+            auto font = FontA();
+            font->MaxHeight = lineHeight - font->VGap;
+            const TGameMetrics metrics = GameMetrics(*font);
+            TWrapResult result;
+            FitBox(metrics, box, TGame::Fallout1, codes.data(), codes.size(), result);
+            int shown = 0;
+            for (const TWrapLine &line : result.Lines)
+                shown += line.Page == 0 ? 1 : 0;
+            EXPECT_EQ(BoxLines(box, metrics), result.BoxLines);
+            EXPECT_EQ(shown, result.BoxLines);
+            if (result.BoxLines > 0) // the text is longer than the box
+                EXPECT_GT(result.Needed, result.BoxLines);
+        }
+    }
+}
+
 TEST(GameText, ScriptWindowWorkedExamples)
 {
     const struct

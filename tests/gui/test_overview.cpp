@@ -12,6 +12,7 @@
 #include "font/model/FonFile.h"
 #include "FromTtf.h"
 #include "views/ImportDialog.h"
+#include "picture/GlyphPicture.h"
 #include "views/TextPreview.h"
 
 #ifdef Q_OS_UNIX
@@ -618,7 +619,7 @@ private Q_SLOTS:
             // Beside the glyph (over an empty one), the ground of its area.
             QCOMPARE(p.pixel(o->GlyphOrigin(code) + (latinOnly ? QPoint(0, -1) : QPoint(-1, 0))),
                      latinOnly   ? TGlyphOverview::LackingColor
-                     : isForeign ? TGlyphOverview::ForeignColor
+                     : isForeign ? ForeignLetterColor
                                  : TGlyphOverview::GlyphGround);
         }
         QCOMPARE(o->StatusLabel->text().contains(QStringLiteral("Ї (похоже на ¯)")), !latinOnly);
@@ -634,6 +635,12 @@ private Q_SLOTS:
         QVERIFY2(listed.contains(QStringLiteral("Ї")) && listed.contains(QStringLiteral("ї")),
                  qPrintable(listed));
         QCOMPARE(listed.contains(QStringLiteral("Ж")), latinOnly);
+        // The foreign ones in the colour the overview marks them with.
+        for (int i = 0; i < Form1->Preview->LetterList->count(); ++i) {
+            const QListWidgetItem *item = Form1->Preview->LetterList->item(i);
+            const bool isForeign = foreign.contains(item->text());
+            QCOMPARE(item->foreground().color().rgb() == ForeignLetterColor, isForeign);
+        }
 
         // The import dialog offers the letters the language lacks: the foreign ones too.
         TImportDialog dialog(Doc(), Form1);

@@ -1215,6 +1215,34 @@ TEST_F(ScanTool, PoStringsAndTheirMistakes)
     }
 }
 
+// A .po text's character the code page lacks is named as everywhere else:
+// "U+" and upper-case hexadecimal digits, four at least.
+TEST_F(ScanTool, PoCharacterOutsideTheCodePageIsNamedInCapitals)
+{
+    const struct
+    {
+        const char *utf8;
+        const char *name;
+    } cases[] = {
+        {"\xC3\xA9", "\xC3\xA9 (U+00E9)"},
+        {"\xC4\xAB", "\xC4\xAB (U+012B)"},
+        {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80 (U+1F600)"},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = "named" + std::to_string(++n) + ".po";
+        const QString path =
+            write(name.c_str(), std::string("msgid \"x\"\nmsgstr \"a") + c.utf8 + "b\"\n");
+        const TRun run = scan({path, QStringLiteral("--json")});
+        const QJsonArray encoding = JsonOf(run).value(QStringLiteral("encoding")).toArray();
+        ASSERT_EQ(encoding.size(), 1) << run.Out.toStdString();
+        EXPECT_EQ(encoding[0].toObject().value(QStringLiteral("reason")).toString().toStdString(),
+                  std::string("the character ") + c.name +
+                      " is not in cp1251: 1 time, first in msgid \"x\"");
+    }
+}
+
 // A defect leaves out the entry it is in: the entries before and after it
 // are read, whatever the defect and wherever in the entry it stands.
 TEST_F(ScanTool, PoDefectLeavesOutOnlyItsEntry)

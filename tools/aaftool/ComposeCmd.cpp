@@ -1,6 +1,7 @@
 // aaftool compose: letters built from a base letter and a mark the font already holds.
 #include "font/glyphs/Compose.h"
 #include "font/text/Coverage.h"
+#include "font/text/Encoding.h"
 #include "FontFiles.h"
 #include "font/glyphs/GlyphIdentity.h"
 #include "ManyFonts.h"
@@ -54,8 +55,7 @@ TMarkOption parseMarkOption(const QString &value)
 QString describe(const TComposeResult &r)
 {
     const QString base = charText(r.Base);
-    const QString mark =
-        QStringLiteral("U+%1").arg(uint(r.Mark), 4, 16, QLatin1Char('0')).toUpper();
+    const QString mark = CodePointName(r.Mark);
     switch (r.Outcome) {
     case TComposeOutcome::Composed: {
         QString source;

@@ -1,5 +1,6 @@
 #include "font/game/GameArchive.h"
 
+#include "font/model/ByteOrder.h"
 #include "font/model/FileAccess.h"
 
 #include <algorithm>
@@ -25,27 +26,6 @@ constexpr uint64_t ZlibMaxRatio = 1032;
 constexpr uint64_t LzssMaxRatio = 9;
 // The most entries a folder's listing takes.
 constexpr std::size_t MaxFolderEntries = 2000000;
-
-uint32_t readU32le(const uint8_t *p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-uint32_t readU32be(const uint8_t *p)
-{
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
-}
-
-uint16_t readU16be(const uint8_t *p)
-{
-    return uint16_t(uint16_t(p[0]) << 8 | p[1]);
-}
-
-void writeU32le(std::vector<uint8_t> &out, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(uint8_t(v >> (8 * i)));
-}
 
 char lowerAscii(char c)
 {

@@ -1,5 +1,7 @@
 #include "font/messages/PoFile.h"
 
+#include "font/model/ByteOrder.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -258,9 +260,8 @@ uint32_t UnitAboveUnicode(std::optional<QStringConverter::Encoding> encoding,
          *encoding != QStringConverter::Utf32BE))
         return 0;
     const auto unit = [&](std::size_t at, bool little) {
-        const auto b = [&](std::size_t k) { return uint32_t(uint8_t(bytes[at + k])); };
-        return little ? b(0) | b(1) << 8 | b(2) << 16 | b(3) << 24
-                      : b(3) | b(2) << 8 | b(1) << 16 | b(0) << 24;
+        const auto *p = reinterpret_cast<const uint8_t *>(bytes.data() + at);
+        return little ? readU32le(p) : readU32be(p);
     };
     bool little = *encoding == QStringConverter::Utf32LE;
     if (*encoding == QStringConverter::Utf32) {
@@ -455,9 +456,9 @@ std::vector<uint8_t> PoAsMessages(const uint8_t *data, std::size_t size, const Q
     for (const auto &[ch, m] : missing) {
         const char32_t c = ch;
         found.push_back(
-            {m.Line, QStringLiteral("the character %1 (U+%2) is not in %3: %4 time%5, first in %6")
+            {m.Line, QStringLiteral("the character %1 (%2) is not in %3: %4 time%5, first in %6")
                          .arg(QString::fromUcs4(&c, 1))
-                         .arg(uint(ch), 4, 16, QLatin1Char('0'))
+                         .arg(CodePointName(c))
                          .arg(encodingName)
                          .arg(m.Count)
                          .arg(m.Count == 1 ? QString() : QStringLiteral("s"))

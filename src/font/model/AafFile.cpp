@@ -1,6 +1,7 @@
 #include "font/model/AafFile.h"
-#include "font/model/FileAccess.h"
 
+#include "font/model/ByteOrder.h"
+#include "font/model/FileAccess.h"
 #include "font/model/Transpose.h"
 
 #include <algorithm>
@@ -17,10 +18,10 @@ namespace {
 
 // A cursor over the bytes of a file held in memory; every read reports
 // whether its bytes were there.
-class TByteReader
+class TBufferReader
 {
 public:
-    TByteReader(const uint8_t *data, std::size_t size) : FData(data), FSize(size) {}
+    TBufferReader(const uint8_t *data, std::size_t size) : FData(data), FSize(size) {}
 
     bool readU8(uint8_t &value)
     {
@@ -34,7 +35,7 @@ public:
     {
         if (!ensure(2))
             return false;
-        value = int32_t(FData[FPos]) * 256 + FData[FPos + 1];
+        value = ::readU16be(FData + FPos);
         FPos += 2;
         return true;
     }
@@ -43,9 +44,7 @@ public:
     {
         if (!ensure(4))
             return false;
-        const uint8_t *p = FData + FPos;
-        value = int32_t((uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) |
-                        uint32_t(p[3]));
+        value = int32_t(::readU32be(FData + FPos));
         FPos += 4;
         return true;
     }
@@ -61,26 +60,8 @@ private:
     std::size_t FPos = 0;
 };
 
-// Unsigned arithmetic, so that every stored value (an offset read from a file
-// may have its top bit set) is written back as the bytes it was read from.
-void writeU16be(std::vector<uint8_t> &out, int32_t value)
-{
-    const uint32_t v = uint32_t(value);
-    out.push_back(uint8_t(v / 256 % 256));
-    out.push_back(uint8_t(v % 256));
-}
-
-void writeU32be(std::vector<uint8_t> &out, int32_t value)
-{
-    const uint32_t v = uint32_t(value);
-    out.push_back(uint8_t(v / 16777216 % 256));
-    out.push_back(uint8_t(v / 65536 % 256));
-    out.push_back(uint8_t(v / 256 % 256));
-    out.push_back(uint8_t(v % 256));
-}
-
 // Reads one glyph's pixel rows, keeping those inside the 32 x 32 block.
-bool readGlyphPixels(TByteReader &in, TAafFont &font, int code)
+bool readGlyphPixels(TBufferReader &in, TAafFont &font, int code)
 {
     const int width = font.Widths[code];
     const int height = font.Heights[code];
@@ -113,7 +94,7 @@ TLoadResult ParseFont(const uint8_t *data, std::size_t size, TAafFont &font)
         return TLoadResult::BadFormat;
     if (std::memcmp(data, "AAFF", 4) != 0)
         return TLoadResult::NotAFont;
-    TByteReader in(data + 4, size - 4);
+    TBufferReader in(data + 4, size - 4);
 
     if (!in.readU16be(font.MaxHeight) || !in.readU16be(font.HGap) ||
         !in.readU16be(font.SpaceWidth) || !in.readU16be(font.VGap))

@@ -1,5 +1,6 @@
 #include "font/model/FonFile.h"
 
+#include "font/model/ByteOrder.h"
 #include "font/model/FileAccess.h"
 
 #include <algorithm>
@@ -9,21 +10,6 @@
 #include <QFile>
 
 namespace {
-
-int32_t readI32le(const uint8_t *p)
-{
-    return int32_t(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) |
-                   (uint32_t(p[3]) << 24));
-}
-
-void writeI32le(std::vector<uint8_t> &out, int32_t value)
-{
-    const uint32_t v = uint32_t(value);
-    out.push_back(uint8_t(v % 256));
-    out.push_back(uint8_t(v / 256 % 256));
-    out.push_back(uint8_t(v / 65536 % 256));
-    out.push_back(uint8_t(v / 16777216 % 256));
-}
 
 // Bytes of one glyph's rows.
 std::size_t glyphBytes(int width, int lineHeight)

@@ -431,30 +431,16 @@ void KeepLastLines(TWrapResult &text, std::size_t keep)
         text.Lines[i].Y = int64_t(i) * text.LineStep;
 }
 
-// The options' box: lines are drawn while their top is at or above its bottom
-// less a line; its text is OptionWidth wide.
-constexpr int64_t OptionsTop = 5, OptionsBottom = 112, OptionWidth = 383;
-
-void OptionPass(TWrapResult &text, TGame game, int64_t top, int64_t h)
-{
-    DialogWithLimit(text, OptionWidth, RoomLines(top, OptionsBottom, h), 10, h);
-    if (game == TGame::Fallout2) {
-        // Drawn only when its estimated lines fit.
-        const int64_t width = text.Sums.back();
-        const int64_t estimate = width <= 0 ? 0 : (width + OptionWidth - 1) / OptionWidth;
-        if (!(estimate * h + top + 2 < OptionsBottom)) {
-            text.OmittedLines.swap(text.Lines);
-            text.Lines.clear();
-            text.End = TWrapEnd::LeftOut;
-        }
-    }
-}
-
-const TGameBox Boxes[] = {
-    {TGameBoxId::Reply, "reply", TWrapRule::Dialog, 369, "", "the dialog's reply, paged"},
+constexpr TGameBox Boxes[] = {
+    {TGameBoxId::Reply, "reply", TWrapRule::Dialog, 369, "", "the dialog's reply, paged",
+     TDialogRoom{10, 58, 10}},
+    // The options' box: the first option is drawn from its top.
     {TGameBoxId::Option, "option", TWrapRule::Dialog, 383, "\x95 ",
-     "a dialog option (the first), after the bullet and a space"},
-    {TGameBoxId::Review, "review", TWrapRule::Dialog, 309, "", "an entry of the dialog review"},
+     "a dialog option (the first), after the bullet and a space", TDialogRoom{5, 112, 10}},
+    // The first entry's text starts a line and two pixels below the window's
+    // first entry, at 76.
+    {TGameBoxId::Review, "review", TWrapRule::Dialog, 309, "", "an entry of the dialog review",
+     TDialogRoom{76 + 2, 418, 10}, 1},
     {TGameBoxId::Monitor, "monitor", TWrapRule::Monitor, 167, "\x95",
      "the message window, after the bullet"},
     {TGameBoxId::Inventory, "inventory", TWrapRule::Inventory, 152, "",
@@ -468,6 +454,31 @@ const TGameBox Boxes[] = {
     {TGameBoxId::EndGame, "endgame", TWrapRule::General, 540, "", "an end-game subtitle"},
     {TGameBoxId::Death, "death", TWrapRule::General, 560, "", "the death screen's text"},
 };
+
+constexpr const TGameBox &OptionBox = Boxes[1];
+static_assert(OptionBox.Id == TGameBoxId::Option);
+
+// How many lines a dialog box's room lets through at line height h.
+int64_t BoxRoomLines(const TGameBox &box, int64_t h)
+{
+    return RoomLines(box.Room.Top + box.RoomTopLines * h, box.Room.Bottom, h);
+}
+
+void OptionPass(TWrapResult &text, TGame game, int64_t top, int64_t h)
+{
+    const int64_t width = OptionBox.Width, bottom = OptionBox.Room.Bottom;
+    DialogWithLimit(text, width, RoomLines(top, bottom, h), OptionBox.Room.FirstX, h);
+    if (game == TGame::Fallout2) {
+        // Drawn only when its estimated lines fit.
+        const int64_t textWidth = text.Sums.back();
+        const int64_t estimate = textWidth <= 0 ? 0 : (textWidth + width - 1) / width;
+        if (!(estimate * h + top + 2 < bottom)) {
+            text.OmittedLines.swap(text.Lines);
+            text.Lines.clear();
+            text.End = TWrapEnd::LeftOut;
+        }
+    }
+}
 
 } // namespace
 
@@ -616,8 +627,8 @@ void FitOption(const TGameMetrics &metrics, TGame game, const uint8_t *codes, st
 {
     SetText(metrics, "\x95 ", codes, count, DialogTextBytes, result);
     ComputeSums(metrics, result);
-    result.BoxWidth = OptionWidth;
-    const int64_t lines = RoomLines(top, OptionsBottom, metrics.LineHeight);
+    result.BoxWidth = OptionBox.Width;
+    const int64_t lines = RoomLines(top, OptionBox.Room.Bottom, metrics.LineHeight);
     result.BoxLines = lines >= Unlimited ? 0 : int(lines);
     OptionPass(result, game, top, metrics.LineHeight);
     if (result.Truncated && result.End == TWrapEnd::Fitted)
@@ -642,12 +653,10 @@ int BoxLines(const TGameBox &box, const TGameMetrics &metrics)
     const int64_t h = metrics.LineHeight;
     const auto clamp = [](int64_t lines) { return int(std::clamp<int64_t>(lines, 0, 1 << 30)); };
     switch (box.Id) {
-    case TGameBoxId::Reply: {
-        const int64_t lines = RoomLines(10, 58, h);
-        return lines >= Unlimited ? 0 : clamp(lines);
-    }
-    case TGameBoxId::Option: {
-        const int64_t lines = RoomLines(5, 112, h);
+    case TGameBoxId::Reply:
+    case TGameBoxId::Option:
+    case TGameBoxId::Review: {
+        const int64_t lines = BoxRoomLines(box, h);
         return lines >= Unlimited ? 0 : clamp(lines);
     }
     case TGameBoxId::Monitor:
@@ -664,12 +673,6 @@ int BoxLines(const TGameBox &box, const TGameMetrics &metrics)
         return h > 0 ? clamp(480 / h - 1) : 0;
     case TGameBoxId::Death:
         return h > 0 ? clamp((480 - 8) / h) : 0;
-    case TGameBoxId::Review: {
-        // The first entry's text starts a line and two pixels below the
-        // window's first entry, at 76.
-        const int64_t lines = RoomLines(76 + h + 2, 418, h);
-        return lines >= Unlimited ? 0 : clamp(lines);
-    }
     case TGameBoxId::Float:
     case TGameBoxId::Card:
         break;
@@ -706,8 +709,8 @@ void FitBox(const TGameMetrics &metrics, const TGameBox &box, TGame game, const 
         std::size_t start = 0;
         for (int page = 0;; ++page) {
             const std::size_t before = result.Lines.size();
-            const TWrapEnd end =
-                DialogPass(result, box.Width, start, RoomLines(10, 58, h), 10, h, page);
+            const TWrapEnd end = DialogPass(result, box.Width, start, BoxRoomLines(box, h),
+                                            box.Room.FirstX, h, page);
             result.Pages = page + 1;
             if (end == TWrapEnd::Cut) {
                 if (result.Lines.size() == before) { // not even one line has room
@@ -726,11 +729,11 @@ void FitBox(const TGameMetrics &metrics, const TGameBox &box, TGame game, const 
         break;
     }
     case TGameBoxId::Option:
-        OptionPass(result, game, OptionsTop, h);
+        OptionPass(result, game, box.Room.Top, h);
         break;
     case TGameBoxId::Review:
         // An entry cannot scroll: what does not fit in the window is cut.
-        DialogWithLimit(result, box.Width, RoomLines(76 + h + 2, 418, h), 10, h);
+        DialogWithLimit(result, box.Width, BoxRoomLines(box, h), box.Room.FirstX, h);
         break;
     case TGameBoxId::Inventory:
         DialogWithLimit(result, box.Width, result.BoxLines, 0, h, true);

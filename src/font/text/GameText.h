@@ -183,6 +183,11 @@ struct TGameBox
     int64_t Width;      // the width the routine gets
     const char *Prefix; // the codes the game puts in front of the text
     const char *What;   // the screen, for help texts
+    // Where the dialog routine draws the reply, an option or a review entry
+    // (not used for the other boxes): its top starts RoomTopLines lines below
+    // Room.Top.
+    TDialogRoom Room = {};
+    int64_t RoomTopLines = 0;
 };
 
 // The boxes: reply, option, review, monitor, inventory, float, quest, card,
