@@ -5,6 +5,7 @@
 #include "font/text/Coverage.h"
 #include "document/Clipboard.h"
 #include "document/EditorCommands.h"
+#include "document/ForeignGlyphs.h"
 #include "font/text/Encoding.h"
 #include "font/model/FonFile.h"
 
@@ -110,7 +111,8 @@ struct TEditorDocument::TStroke
 
 TEditorDocument::TEditorDocument(QObject *parent)
     : QObject(parent), FFontData(std::make_unique<TAafFont>()), FUndoStack(new QUndoStack(this)),
-      FTools(std::make_unique<TToolSession>(*this))
+      FTools(std::make_unique<TToolSession>(*this)),
+      FForeignGlyphs(std::make_unique<TForeignGlyphs>(*this))
 {
     std::memset(FFontData.get(), 0, sizeof(TAafFont));
     FUndoStack->setUndoLimit(UndoLimit);

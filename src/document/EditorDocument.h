@@ -19,6 +19,7 @@
 class QImage;
 class QUndoStack;
 class TEncoding;
+class TForeignGlyphs;
 struct TComposeResult;
 
 // The three font-wide spacing values a user sets (the maximum height follows
@@ -88,7 +89,8 @@ enum class TDocumentChange {
 // made while the undo stack runs a step is announced once the step is
 // complete, so that an observer finds the font whole and may start the next step.
 //
-// Links Qt Core and Qt Gui only, so it lives and is tested without windows.
+// Links Qt Core and Qt Gui (and the reference faces through FreeType) only,
+// so it lives and is tested without windows.
 class TEditorDocument : public QObject
 {
     Q_OBJECT
@@ -139,6 +141,9 @@ public:
     // when that is one of Languages.
     const QString &Language() const { return FLanguage; }
     void SetLanguage(const QString &language);
+    // Which glyphs of the font depict another character than the code page
+    // puts at their codes, kept for the font and code page as they stand.
+    const TForeignGlyphs &ForeignGlyphs() const { return *FForeignGlyphs; }
     // The languages whose letters can be checked, each with letters of its own.
     static QStringList Languages();
     // The first of the desktop's languages (QLocale::uiLanguages, most
@@ -381,6 +386,7 @@ private:
     std::unique_ptr<TStroke> FStroke;
     QString FCodePage;
     std::unique_ptr<TToolSession> FTools;
+    std::unique_ptr<TForeignGlyphs> FForeignGlyphs;
     // The save notes told for this document.
     bool FTold[3] = {};
 };

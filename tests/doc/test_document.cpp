@@ -4,6 +4,7 @@
 #include "font/model/AafFile.h"
 #include "font/glyphs/Compose.h"
 #include "document/Clipboard.h"
+#include "document/ForeignGlyphs.h"
 #include "document/RecentFiles.h"
 #include "font/text/Encoding.h"
 #include "font/model/FontText.h"
@@ -697,6 +698,24 @@ private Q_SLOTS:
         QCOMPARE(doc->CodePage(), QStringLiteral("cp866"));
         // Kept between runs: a new document starts with it.
         QCOMPARE(TEditorDocument().CodePage(), QStringLiteral("cp866"));
+        doc->SetCodePage(QStringLiteral("cp1251"));
+    }
+
+    // Each document keeps the identification of its own font and code page,
+    // whatever another document asks for, and makes it anew when its code
+    // page changes.
+    void eachDocumentKeepsItsOwnIdentification()
+    {
+        doc->SetCodePage(QStringLiteral("cp1251"));
+        TEditorDocument other;
+        other.SetCodePage(QStringLiteral("cp1252"));
+        const TFontIdentity &mine = doc->ForeignGlyphs().Identity();
+        const TFontIdentity &theirs = other.ForeignGlyphs().Identity();
+        QCOMPARE(mine.Encoding, QStringLiteral("cp1251"));
+        QCOMPARE(theirs.Encoding, QStringLiteral("cp1252"));
+        doc->SetCodePage(QStringLiteral("cp866"));
+        QCOMPARE(doc->ForeignGlyphs().Identity().Encoding, QStringLiteral("cp866"));
+        QCOMPARE(theirs.Encoding, QStringLiteral("cp1252"));
         doc->SetCodePage(QStringLiteral("cp1251"));
     }
 
