@@ -105,9 +105,9 @@ TForm1::TForm1() : Document(new TEditorDocument(this))
             [this] { Guarded([this] { CurCharChanged(); }); });
     connect(Document, &TEditorDocument::IntensitiesChanged, this,
             [this] { Guarded([this] { PalPaint(); }); });
-    connect(Document, &TEditorDocument::ToolChanged, this,
+    connect(&Document->Tools(), &TToolSession::ToolChanged, this,
             [this](TDrawTool tool) { Guarded([&] { ToolChanged(tool); }); });
-    connect(Document, &TEditorDocument::SketchChanged, this,
+    connect(&Document->Tools(), &TToolSession::SketchChanged, this,
             [this] { Guarded([this] { SketchChanged(); }); });
     connect(Document, &TEditorDocument::ModifiedChanged, this, &QWidget::setWindowModified);
     // A font from a game's archive names where it came from.

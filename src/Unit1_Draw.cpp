@@ -92,7 +92,7 @@ void TForm1::GridPaint()
     const auto &W = FontData.Widths;
     const auto &H = FontData.Heights;
     // While a tool is dragged, what its release would make.
-    const TGlyph *sketch = Document->Sketch();
+    const TGlyph *sketch = Document->Tools().Sketch();
     const auto &P = sketch ? sketch->Pixels : FontData.Pixels[c];
     const int s = FCellSize;
     for (int x = 0; x < GlyphBlock; ++x) {
@@ -118,7 +118,7 @@ void TForm1::GridPaint()
 
     // The selection's frame on the edge of its cells, in black and white
     // dashes that show on any intensity.
-    const TCellRect frame = Document->SketchFrame();
+    const TCellRect frame = Document->Tools().SketchFrame();
     if (!frame.Empty()) {
         const int left = frame.Left * s, top = frame.Top * s;
         const int right = std::min((frame.Right + 1) * s - 1, picture.width() - 1);

@@ -12,21 +12,21 @@ void TForm1::Image1MouseDown(TMouseButton button, int x, int y)
 {
     // C++ division truncates toward zero: X from -9 to -1 still gives column 0.
     const int cx = x / FCellSize, cy = y / FCellSize;
-    const TDrawTool tool = Document->Tool();
+    const TDrawTool tool = Document->Tools().Tool();
     if (button != mbMiddle) {
         const bool right = button == mbRight;
         const uint8_t value = right ? Document->RightIntensity() : Document->LeftIntensity();
         // Alt picks with any tool.
         if (tool == TDrawTool::Pipette || (Image1->Modifiers() & Qt::AltModifier)) {
-            Document->PickIntensity({cx, cy}, right);
+            Document->Tools().PickIntensity({cx, cy}, right);
             return;
         }
         if (tool == TDrawTool::Fill) {
-            Document->FillAt({cx, cy}, value);
+            Document->Tools().FillAt({cx, cy}, value);
             return;
         }
         if (tool != TDrawTool::Pencil) {
-            Document->BeginDrag({cx, cy}, value);
+            Document->Tools().BeginDrag({cx, cy}, value);
             return;
         }
     }
@@ -51,8 +51,8 @@ void TForm1::Image1MouseMove(int x, int y)
 {
     const int cx = x / FCellSize, cy = y / FCellSize;
     // A line, a rectangle or a selection follows the pointer; Shift constrains it.
-    if (Document->InDrag())
-        Document->DragTo({cx, cy}, Image1->Modifiers() & Qt::ShiftModifier);
+    if (Document->Tools().InDrag())
+        Document->Tools().DragTo({cx, cy}, Image1->Modifiers() & Qt::ShiftModifier);
     if (PaintMode == 1 && inBlock(cx, cy))
         Document->PaintCell(cx, cy, Document->LeftIntensity());
     if (PaintMode == 2 && inBlock(cx, cy))
@@ -67,8 +67,9 @@ void TForm1::Image1MouseMove(int x, int y)
 
 void TForm1::Image1MouseUp(TMouseButton, int x, int y)
 {
-    if (Document->InDrag())
-        Document->EndDrag({x / FCellSize, y / FCellSize}, Image1->Modifiers() & Qt::ShiftModifier);
+    if (Document->Tools().InDrag())
+        Document->Tools().EndDrag({x / FCellSize, y / FCellSize},
+                                  Image1->Modifiers() & Qt::ShiftModifier);
     PaintMode = 0;
     // The whole stroke, from press to release, becomes one step.
     Document->EndStroke();

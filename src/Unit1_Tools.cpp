@@ -67,7 +67,7 @@ void TForm1::BuildToolsMenu()
         const TToolKey &key = ToolKeys[i];
         QAction *action = Glyph1->addAction(tr(key.Text));
         action->setCheckable(true);
-        action->setChecked(key.Tool == Document->Tool());
+        action->setChecked(key.Tool == Document->Tools().Tool());
         action->setShortcuts(
             {QKeySequence(key.Latin),
              QKeySequence(QKeyCombination(Qt::Key(QChar(key.Cyrillic).unicode())))});
@@ -151,17 +151,17 @@ void TForm1::BuildZoomMenu()
 
 void TForm1::ToolClick(TDrawTool tool)
 {
-    Document->SetTool(tool);
+    Document->Tools().SetTool(tool);
 }
 
 void TForm1::DropSelection1Click()
 {
-    Document->DropCellSelection();
+    Document->Tools().DropCellSelection();
 }
 
 void TForm1::MoveSelectionKey(int dx, int dy)
 {
-    Document->MoveCellSelection(dx, dy);
+    Document->Tools().MoveCellSelection(dx, dy);
 }
 
 void TForm1::ToolChanged(TDrawTool tool)
@@ -174,7 +174,7 @@ void TForm1::ToolChanged(TDrawTool tool)
 
 void TForm1::SketchChanged()
 {
-    const bool selected = !Document->CellSelection().Empty();
+    const bool selected = !Document->Tools().CellSelection().Empty();
     for (QAction *action : MoveSelection1)
         action->setEnabled(selected);
     GridPaint();

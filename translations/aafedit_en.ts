@@ -52,22 +52,6 @@
         <source>размер символа</source>
         <translation>glyph size</translation>
     </message>
-    <message>
-        <source>линия</source>
-        <translation>line</translation>
-    </message>
-    <message>
-        <source>прямоугольник</source>
-        <translation>rectangle</translation>
-    </message>
-    <message>
-        <source>заливка</source>
-        <translation>fill</translation>
-    </message>
-    <message>
-        <source>перемещение выделения</source>
-        <translation>selection move</translation>
-    </message>
 </context>
 <context>
     <name>TForm1</name>
@@ -1172,6 +1156,25 @@ Yes: into the patch folder, No: somewhere else.</translation>
     <message>
         <source>%1 &gt; %2</source>
         <translation>%1 &gt; %2</translation>
+    </message>
+</context>
+<context>
+    <name>TToolSession</name>
+    <message>
+        <source>линия</source>
+        <translation>line</translation>
+    </message>
+    <message>
+        <source>прямоугольник</source>
+        <translation>rectangle</translation>
+    </message>
+    <message>
+        <source>заливка</source>
+        <translation>fill</translation>
+    </message>
+    <message>
+        <source>перемещение выделения</source>
+        <translation>selection move</translation>
     </message>
 </context>
 <context>

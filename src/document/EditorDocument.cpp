@@ -5,6 +5,7 @@
 #include "font/text/Coverage.h"
 #include "document/Clipboard.h"
 #include "document/EditorCommands.h"
+#include "document/ForeignGlyphs.h"
 #include "font/text/Encoding.h"
 
 #include "font/model/FontReport.h"
@@ -38,31 +39,7 @@ QString SizeStep()
 {
     return TEditorDocument::tr("размер символа");
 }
-QString LineStep()
-{
-    return TEditorDocument::tr("линия");
-}
-QString RectangleStep()
-{
-    return TEditorDocument::tr("прямоугольник");
-}
-QString FillStep()
-{
-    return TEditorDocument::tr("заливка");
-}
-QString MoveStep()
-{
-    return TEditorDocument::tr("перемещение выделения");
-}
 
-// The part of `rect` inside the glyph's rectangle; the empty rectangle for none.
-TCellRect CutToGlyph(const TGlyph &glyph, const TCellRect &rect)
-{
-    const TCellRect cut{std::max(rect.Left, 0), std::max(rect.Top, 0),
-                        std::min(rect.Right, VisibleWidth(glyph) - 1),
-                        std::min(rect.Bottom, VisibleHeight(glyph) - 1)};
-    return cut.Empty() ? TCellRect{} : cut;
-}
 // Where the code page is kept between runs (the text preview's key, where it
 // was first kept).
 const QString CodePageKey = QStringLiteral("preview/encoding");
@@ -132,21 +109,10 @@ struct TEditorDocument::TStroke
     TGlyph Before;
 };
 
-// A drag of a tool from its press: where it began and where it is now.
-struct TEditorDocument::TDrag
-{
-    TCell From;
-    TCell To;
-    uint8_t Value = 0;
-    bool Constrain = false;
-    // The selection tool pressed inside the cell selection: it is moved.
-    bool Moving = false;
-    TGlyph Sketch{};
-    TCellRect Frame;
-};
-
 TEditorDocument::TEditorDocument(QObject *parent)
-    : QObject(parent), FFontData(std::make_unique<TAafFont>()), FUndoStack(new QUndoStack(this))
+    : QObject(parent), FFontData(std::make_unique<TAafFont>()), FUndoStack(new QUndoStack(this)),
+      FTools(std::make_unique<TToolSession>(*this)),
+      FForeignGlyphs(std::make_unique<TForeignGlyphs>(*this))
 {
     std::memset(FFontData.get(), 0, sizeof(TAafFont));
     FUndoStack->setUndoLimit(UndoLimit);
@@ -232,8 +198,7 @@ void TEditorDocument::SetCurChar(uint8_t code)
     if (FStroke)
         *FStroke = TStroke{code, Glyph(code)};
     // The drag and the cell selection belong to the glyph they were made on.
-    FDrag.reset();
-    SetCellSelection({});
+    FTools->LeaveGlyph();
     AnnounceCurChar();
     // Moving off the selection leaves it.
     if (FSelection.any() && !FSelection[code])
@@ -305,9 +270,9 @@ void TEditorDocument::CopyGlyph()
 {
     const TCodes codes = TargetCodes();
     TClip clip;
-    if (!FCellSelection.Empty() && codes.count() == 1 && codes[FCurChar]) {
+    const TCellRect &r = FTools->CellSelection();
+    if (!r.Empty() && codes.count() == 1 && codes[FCurChar]) {
         // The selected cells alone, as a glyph of their own.
-        const TCellRect &r = FCellSelection;
         const TGlyph glyph = Glyph(FCurChar);
         TGlyph part{};
         part.Width = uint8_t(r.Right - r.Left + 1);
@@ -401,8 +366,8 @@ bool TEditorDocument::PasteGlyph(TClipOffer *offer)
             for (int y = 0; y < VisibleHeight(part); ++y)
                 glyph.Pixels[x][y] = part.Pixels[x][y];
         const bool changed = ReplaceGlyph(FCurChar, glyph, PasteStep());
-        SetTool(TDrawTool::Select);
-        SelectCells({0, 0}, {part.Width - 1, part.Height - 1});
+        FTools->SetTool(TDrawTool::Select);
+        FTools->SelectCells({0, 0}, {part.Width - 1, part.Height - 1});
         return changed;
     } else if (ClipRange().size() > 1) {
         source = FClip->Glyphs;
@@ -584,174 +549,6 @@ void TEditorDocument::FlushStroke()
     }
 }
 
-void TEditorDocument::SetTool(TDrawTool tool)
-{
-    if (tool == FTool)
-        return;
-    FTool = tool;
-    const bool drawn = FDrag != nullptr;
-    FDrag.reset();
-    if (FCellSelection.Empty() && drawn)
-        Q_EMIT SketchChanged();
-    SetCellSelection({});
-    Q_EMIT ToolChanged(tool);
-}
-
-void TEditorDocument::SetCellSelection(const TCellRect &rect)
-{
-    const TCellRect next = rect.Empty() ? TCellRect{} : rect;
-    if (next == FCellSelection)
-        return;
-    FCellSelection = next;
-    Q_EMIT SketchChanged();
-}
-
-void TEditorDocument::SelectCells(TCell a, TCell b)
-{
-    SetCellSelection(SelectionRect(Glyph(FCurChar), a, b));
-}
-
-void TEditorDocument::DropCellSelection()
-{
-    SetCellSelection({});
-}
-
-const TGlyph *TEditorDocument::Sketch() const
-{
-    return FDrag ? &FDrag->Sketch : nullptr;
-}
-
-TCellRect TEditorDocument::SketchFrame() const
-{
-    return FDrag && FTool == TDrawTool::Select ? FDrag->Frame : FCellSelection;
-}
-
-bool TEditorDocument::DrawLine(TCell from, TCell to, uint8_t value)
-{
-    TGlyph glyph = Glyph(FCurChar);
-    return PaintCells(glyph, LineCells(from, to), value) &&
-           ReplaceGlyph(FCurChar, glyph, LineStep());
-}
-
-bool TEditorDocument::DrawRectangle(TCell a, TCell b, uint8_t value, bool filled)
-{
-    TGlyph glyph = Glyph(FCurChar);
-    return PaintCells(glyph, RectangleCells(a, b, filled), value) &&
-           ReplaceGlyph(FCurChar, glyph, RectangleStep());
-}
-
-bool TEditorDocument::FillAt(TCell at, uint8_t value)
-{
-    TGlyph glyph = Glyph(FCurChar);
-    return FillArea(glyph, at, value) && ReplaceGlyph(FCurChar, glyph, FillStep());
-}
-
-bool TEditorDocument::MoveCellSelection(int dx, int dy)
-{
-    const TCellRect from = FCellSelection;
-    if (from.Empty() || (dx == 0 && dy == 0))
-        return false;
-    const TGlyph glyph = MoveCells(Glyph(FCurChar), from, dx, dy);
-    const bool changed = ReplaceGlyph(FCurChar, glyph, MoveStep());
-    SetCellSelection(
-        CutToGlyph(glyph, {from.Left + dx, from.Top + dy, from.Right + dx, from.Bottom + dy}));
-    return changed;
-}
-
-bool TEditorDocument::PickIntensity(TCell at, bool right)
-{
-    const TGlyph glyph = Glyph(FCurChar);
-    if (at.X < 0 || at.Y < 0 || at.X >= VisibleWidth(glyph) || at.Y >= VisibleHeight(glyph))
-        return false;
-    const uint8_t value = glyph.Pixels[at.X][at.Y];
-    if (right)
-        SetRightIntensity(value);
-    else
-        SetLeftIntensity(value);
-    return true;
-}
-
-void TEditorDocument::BeginDrag(TCell at, uint8_t value)
-{
-    if (FTool != TDrawTool::Line && FTool != TDrawTool::Rectangle && FTool != TDrawTool::Select)
-        return;
-    FlushStroke();
-    FDrag = std::make_unique<TDrag>();
-    FDrag->From = at;
-    FDrag->Value = value;
-    FDrag->Moving = FTool == TDrawTool::Select && FCellSelection.Contains(at);
-    UpdateDrag(at, false);
-}
-
-void TEditorDocument::DragTo(TCell at, bool constrain)
-{
-    if (!FDrag || (at == FDrag->To && constrain == FDrag->Constrain))
-        return;
-    UpdateDrag(at, constrain);
-}
-
-void TEditorDocument::UpdateDrag(TCell at, bool constrain)
-{
-    TDrag &drag = *FDrag;
-    drag.To = at;
-    drag.Constrain = constrain;
-    drag.Sketch = Glyph(FCurChar);
-    drag.Frame = {};
-    switch (FTool) {
-    case TDrawTool::Line:
-        PaintCells(drag.Sketch,
-                   LineCells(drag.From, constrain ? ConstrainedEnd(drag.From, at) : at),
-                   drag.Value);
-        break;
-    case TDrawTool::Rectangle:
-        PaintCells(drag.Sketch, RectangleCells(drag.From, at, constrain), drag.Value);
-        break;
-    case TDrawTool::Select:
-        if (drag.Moving) {
-            const int dx = at.X - drag.From.X, dy = at.Y - drag.From.Y;
-            const TCellRect &r = FCellSelection;
-            drag.Sketch = MoveCells(drag.Sketch, r, dx, dy);
-            drag.Frame =
-                CutToGlyph(drag.Sketch, {r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy});
-        } else {
-            drag.Frame = CutToGlyph(drag.Sketch, SelectionRect(drag.Sketch, drag.From, at));
-        }
-        break;
-    default:
-        break;
-    }
-    Q_EMIT SketchChanged();
-}
-
-bool TEditorDocument::EndDrag(TCell at, bool constrain)
-{
-    if (!FDrag)
-        return false;
-    const std::unique_ptr<TDrag> drag = std::move(FDrag);
-    bool changed = false;
-    switch (FTool) {
-    case TDrawTool::Line:
-        changed =
-            DrawLine(drag->From, constrain ? ConstrainedEnd(drag->From, at) : at, drag->Value);
-        break;
-    case TDrawTool::Rectangle:
-        changed = DrawRectangle(drag->From, at, drag->Value, constrain);
-        break;
-    case TDrawTool::Select:
-        if (drag->Moving)
-            changed = MoveCellSelection(at.X - drag->From.X, at.Y - drag->From.Y);
-        else
-            SetCellSelection(
-                CutToGlyph(Glyph(FCurChar), SelectionRect(Glyph(FCurChar), drag->From, at)));
-        break;
-    default:
-        break;
-    }
-    // The sketch is gone: the grid shows the glyph (and the selection) again.
-    Q_EMIT SketchChanged();
-    return changed;
-}
-
 void TEditorDocument::Undo()
 {
     FlushStroke();
@@ -787,7 +584,7 @@ void TEditorDocument::ApplyGlyph(int code, const TGlyph &glyph, bool makeCurrent
     // The cells selected were those of the glyph before (a move selects them
     // again where they went).
     if (code == FCurChar)
-        SetCellSelection({});
+        FTools->DropCellSelection();
     // Told once the glyph is in place.
     if (moved)
         AnnounceCurChar();
@@ -804,7 +601,7 @@ void TEditorDocument::ApplyGlyphs(const TGlyphRange &glyphs)
     RecomputeMaxHeight(*FFontData);
     if (FStroke)
         *FStroke = TStroke{FCurChar, Glyph(FCurChar)};
-    SetCellSelection({});
+    FTools->DropCellSelection();
     if (moved)
         AnnounceCurChar();
     Announce(TDocumentChange::Glyphs, -1);
@@ -837,8 +634,7 @@ void TEditorDocument::UpdateModified()
 
 void TEditorDocument::NewFont()
 {
-    FDrag.reset();
-    SetCellSelection({});
+    FTools->LeaveGlyph();
     SetGameOrigin(QString(), QString());
     FFileName.clear();
     FFileFormat = TFontFormat::Aaf;
@@ -850,8 +646,7 @@ void TEditorDocument::NewFont()
 
 void TEditorDocument::OpenFont(const TAafFont &font, const QString &fileName, TFontFormat format)
 {
-    FDrag.reset();
-    SetCellSelection({});
+    FTools->LeaveGlyph();
     SetGameOrigin(QString(), QString());
     FFileName = fileName;
     FFileFormat = format;

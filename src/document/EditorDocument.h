@@ -4,7 +4,7 @@
 
 #include "font/model/AafFile.h"
 #include "font/model/FontRead.h"
-#include "font/glyphs/GlyphDraw.h"
+#include "document/ToolSession.h"
 
 #include <bitset>
 #include <functional>
@@ -19,6 +19,7 @@
 class QImage;
 class QUndoStack;
 class TEncoding;
+class TForeignGlyphs;
 struct TComposeResult;
 
 // The three font-wide spacing values a user sets (the maximum height follows
@@ -81,10 +82,6 @@ enum class TDocumentChange {
     Font     // everything: a new or an opened font
 };
 
-// The tools that draw on the grid. The pencil paints a cell at a time (a
-// stroke); the others act from a press to its release, each one step.
-enum class TDrawTool { Pencil, Line, Rectangle, Fill, Select, Pipette };
-
 // The editor document: the one font, the code being edited, the two painting
 // intensities, the glyph clipboard, the file name, the modified state and the
 // undo history. It is the only place that changes the font; every change that
@@ -93,7 +90,8 @@ enum class TDrawTool { Pencil, Line, Rectangle, Fill, Select, Pipette };
 // made while the undo stack runs a step is announced once the step is
 // complete, so that an observer finds the font whole and may start the next step.
 //
-// Links Qt Core and Qt Gui only, so it lives and is tested without windows.
+// Links Qt Core and Qt Gui (and the reference faces through FreeType) only,
+// so it lives and is tested without windows.
 class TEditorDocument : public QObject
 {
     Q_OBJECT
@@ -144,6 +142,9 @@ public:
     // when that is one of Languages.
     const QString &Language() const { return FLanguage; }
     void SetLanguage(const QString &language);
+    // Which glyphs of the font depict another character than the code page
+    // puts at their codes, kept for the font and code page as they stand.
+    const TForeignGlyphs &ForeignGlyphs() const { return *FForeignGlyphs; }
     // The languages whose letters can be checked, each with letters of its own.
     static QStringList Languages();
     // The first of the desktop's languages (QLocale::uiLanguages, most
@@ -241,50 +242,16 @@ public:
     void EndStroke();
     bool InStroke() const { return FStroke != nullptr; }
 
-    // ---- The drawing tools. The tool, the cell selection and the sketch are
-    // editor state, none of them a step.
-    TDrawTool Tool() const { return FTool; }
-    // Another tool drops the cell selection and any drag under way;
-    // announced by ToolChanged.
-    void SetTool(TDrawTool tool);
-    // The rectangle of cells selected in the current glyph (the selection
-    // tool's); empty for none. It lies inside the glyph's rectangle.
-    const TCellRect &CellSelection() const { return FCellSelection; }
-    // Selects the cells between two corners, cut to the current glyph.
-    void SelectCells(TCell a, TCell b);
-    void DropCellSelection();
-    // While a drag is under way, the current glyph as its release would leave
-    // it (the grid shows it in place of the glyph); null otherwise.
-    const TGlyph *Sketch() const;
-    // The selection's frame the grid shows: the one being drawn or moved,
-    // else the cell selection; empty for none.
-    TCellRect SketchFrame() const;
+    // Pushes the part of the stroke painted so far as its own step and goes
+    // on from there, as every other step does first (a tool's press too).
+    void FlushStroke();
 
-    // Steps of the tools on the current glyph, each one step when it changes
-    // something. Cells outside the glyph's rectangle are left alone.
-    // The straight line between two cells, both ends included.
-    bool DrawLine(TCell from, TCell to, uint8_t value);
-    // The outline of the rectangle between two corners, or all of it.
-    bool DrawRectangle(TCell a, TCell b, uint8_t value, bool filled);
-    // The 4-connected area of the cell's intensity takes `value`.
-    bool FillAt(TCell at, uint8_t value);
-    // The pixels of the cell selection moved by (dx, dy): what leaves the
-    // glyph is lost, what is uncovered is 0. The selection moves with them,
-    // cut to the glyph (gone once wholly outside).
-    bool MoveCellSelection(int dx, int dy);
-    // The cell's intensity becomes the left (or right) intensity, as a click
-    // on the palette makes it; false for a cell outside the glyph.
-    bool PickIntensity(TCell at, bool right);
-
-    // A drag of the line, the rectangle or the selection tool, from the press
-    // to the release; the release makes the step. A press inside the cell
-    // selection moves it, elsewhere it starts a new one. `constrain` is Shift
-    // held: a line kept horizontal, vertical or at 45 degrees, a rectangle
-    // filled (at the release).
-    void BeginDrag(TCell at, uint8_t value);
-    void DragTo(TCell at, bool constrain);
-    bool EndDrag(TCell at, bool constrain);
-    bool InDrag() const { return FDrag != nullptr; }
+    // ---- The drawing tools' session on the current glyph: the tool, the
+    // drag and its sketch, the cell selection. The document drops the drag
+    // and the selection when another glyph or font is shown, and drops the
+    // selection when the current glyph is replaced.
+    TToolSession &Tools() { return *FTools; }
+    const TToolSession &Tools() const { return *FTools; }
 
     void Undo();
     void Redo();
@@ -363,10 +330,6 @@ Q_SIGNALS:
     void LanguageChanged(const QString &language);
     void GameOriginChanged(const QString &described);
     void SelectionChanged();
-    void ToolChanged(TDrawTool tool);
-    // The sketch, its frame or the cell selection changed: the grid shows
-    // them anew.
-    void SketchChanged();
 
 private:
     friend class TGlyphCommand;
@@ -375,7 +338,6 @@ private:
     friend struct TDocumentBackdoor; // tests set up a state directly, with no step or signal
 
     struct TStroke;
-    struct TDrag;
 
     // Used by the commands: write a glyph or the spacing values and tell the observers.
     void ApplyGlyph(int code, const TGlyph &glyph, bool makeCurrent);
@@ -391,12 +353,7 @@ private:
     // announces what it changed.
     template <class Action> void RunStackAction(Action action);
     void ApplySpacing(const TSpacing &spacing);
-    // Pushes the stroke painted so far as a step and goes on from here.
-    void FlushStroke();
     void ResetHistory();
-    // The sketch and frame of the drag under way, for the cell it reached.
-    void UpdateDrag(TCell at, bool constrain);
-    void SetCellSelection(const TCellRect &rect);
     // Emits ModifiedChanged when IsModified differs from what was last told.
     void UpdateModified();
 
@@ -429,9 +386,8 @@ private:
     QUndoStack *FUndoStack;
     std::unique_ptr<TStroke> FStroke;
     QString FCodePage;
-    TDrawTool FTool = TDrawTool::Pencil;
-    TCellRect FCellSelection;
-    std::unique_ptr<TDrag> FDrag;
+    std::unique_ptr<TToolSession> FTools;
+    std::unique_ptr<TForeignGlyphs> FForeignGlyphs;
     // The save notes told for this document.
     bool FTold[3] = {};
 };

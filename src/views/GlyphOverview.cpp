@@ -22,9 +22,9 @@
 #include "font/text/Coverage.h"
 #include "font/text/Encoding.h"
 #include "document/EditorDocument.h"
+#include "document/ForeignGlyphs.h"
 #include "picture/GlyphPicture.h"
 #include "platform/Application.h"
-#include "views/ForeignGlyphs.h"
 
 namespace {
 // Space around the glyph's block within its cell, in pixels.
@@ -288,7 +288,7 @@ void TGlyphOverview::Refresh()
     const TAafFont &font = FDocument.FontData();
     QString lackingText, foreignText;
     // The letters whose glyph depicts another character, with what it looks like.
-    for (const TForeignLetter &f : DocumentForeignLetters(FDocument)) {
+    for (const TForeignLetter &f : FDocument.ForeignGlyphs().Letters()) {
         FForeign.set(f.Code);
         if (!foreignText.isEmpty())
             foreignText += QLatin1Char(' ');

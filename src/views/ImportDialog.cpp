@@ -21,12 +21,12 @@
 #include "font/model/FileAccess.h"
 #include "font/text/Coverage.h"
 #include "document/EditorDocument.h"
+#include "document/ForeignGlyphs.h"
 #include "font/model/FontRead.h"
 #include "DonorFont.h"
 #include "FromTtf.h"
 #include "picture/GlyphPicture.h"
 #include "platform/Application.h"
-#include "views/ForeignGlyphs.h"
 
 namespace {
 
@@ -199,7 +199,7 @@ bool TImportDialog::Load(const QString &path, QString &error)
             if (FEncoding.Encode(ch, code))
                 codes.set(code);
         }
-        for (const TForeignLetter &f : DocumentForeignLetters(FDocument))
+        for (const TForeignLetter &f : FDocument.ForeignGlyphs().Letters())
             codes.set(f.Code);
     }
     if (codes.none())

@@ -26,9 +26,9 @@
 
 #include "font/text/Coverage.h"
 #include "document/EditorDocument.h"
+#include "document/ForeignGlyphs.h"
 #include "picture/GlyphPicture.h"
 #include "platform/Application.h"
-#include "views/ForeignGlyphs.h"
 
 std::function<QColor(const QColor &, const QString &)> TTextPreview::ChooseColor =
     [](const QColor &initial, const QString &title) {
@@ -561,7 +561,7 @@ void TTextPreview::UpdateLetters()
     }
     const TLetterCoverage coverage = SplitLetters(letters, FEncoding, FDocument.FontData());
     // A letter whose glyph depicts another character lacks its own as well.
-    const std::vector<TForeignLetter> foreign = DocumentForeignLetters(FDocument);
+    const std::vector<TForeignLetter> foreign = FDocument.ForeignGlyphs().Letters();
     if (coverage.Empty.empty() && coverage.NotInCodePage.empty() && foreign.empty()) {
         LanguageLabel->setText(tr("Все буквы языка есть в шрифте."));
         LetterList->hide();

@@ -4,6 +4,7 @@
 #include "font/model/AafFile.h"
 #include "font/glyphs/Compose.h"
 #include "document/Clipboard.h"
+#include "document/ForeignGlyphs.h"
 #include "document/RecentFiles.h"
 #include "font/text/Encoding.h"
 #include "font/model/FontText.h"
@@ -756,6 +757,24 @@ private Q_SLOTS:
         doc->SetCodePage(QStringLiteral("cp1251"));
     }
 
+    // Each document keeps the identification of its own font and code page,
+    // whatever another document asks for, and makes it anew when its code
+    // page changes.
+    void eachDocumentKeepsItsOwnIdentification()
+    {
+        doc->SetCodePage(QStringLiteral("cp1251"));
+        TEditorDocument other;
+        other.SetCodePage(QStringLiteral("cp1252"));
+        const TFontIdentity &mine = doc->ForeignGlyphs().Identity();
+        const TFontIdentity &theirs = other.ForeignGlyphs().Identity();
+        QCOMPARE(mine.Encoding, QStringLiteral("cp1251"));
+        QCOMPARE(theirs.Encoding, QStringLiteral("cp1252"));
+        doc->SetCodePage(QStringLiteral("cp866"));
+        QCOMPARE(doc->ForeignGlyphs().Identity().Encoding, QStringLiteral("cp866"));
+        QCOMPARE(theirs.Encoding, QStringLiteral("cp1252"));
+        doc->SetCodePage(QStringLiteral("cp1251"));
+    }
+
     void aSaveTellsEachNoteOncePerDocument()
     {
         using Notes = std::vector<TSaveNote>;
@@ -904,20 +923,20 @@ private Q_SLOTS:
         QFETCH(QString, drawn);
         doc->ReplaceGlyph(65, Drawn(start), QStringLiteral("set-up"));
         const auto before = Snapshot(*doc);
-        doc->SetTool(TDrawTool(tool));
+        doc->Tools().SetTool(TDrawTool(tool));
         const TCell a{from.x(), from.y()}, b{to.x(), to.y()};
         if (TDrawTool(tool) == TDrawTool::Fill) {
-            QVERIFY(doc->FillAt(a, uint8_t(value)));
+            QVERIFY(doc->Tools().FillAt(a, uint8_t(value)));
         } else {
-            doc->BeginDrag(a, uint8_t(value));
-            QVERIFY(doc->Sketch());
-            doc->DragTo({(a.X + b.X) / 2, a.Y}, false);
-            doc->DragTo(b, shift);
+            doc->Tools().BeginDrag(a, uint8_t(value));
+            QVERIFY(doc->Tools().Sketch());
+            doc->Tools().DragTo({(a.X + b.X) / 2, a.Y}, false);
+            doc->Tools().DragTo(b, shift);
             // The sketch shows what the release makes; the font is not touched yet.
-            QCOMPARE(Drawing(*doc->Sketch()), drawn);
+            QCOMPARE(Drawing(*doc->Tools().Sketch()), drawn);
             QVERIFY(Same(*before, doc->FontData()));
-            QVERIFY(doc->EndDrag(b, shift));
-            QVERIFY(!doc->Sketch());
+            QVERIFY(doc->Tools().EndDrag(b, shift));
+            QVERIFY(!doc->Tools().Sketch());
         }
         QCOMPARE(Drawing(doc->Glyph(65)), drawn);
         QCOMPARE(doc->UndoStack().count(), 2);
@@ -930,11 +949,11 @@ private Q_SLOTS:
     void toolsThatChangeNothingMakeNoStep()
     {
         doc->ReplaceGlyph(65, Drawn(QStringLiteral("777 777 777")), QStringLiteral("set-up"));
-        QVERIFY(!doc->DrawLine({0, 0}, {2, 2}, 7));
-        QVERIFY(!doc->DrawRectangle({0, 0}, {2, 2}, 7, true));
-        QVERIFY(!doc->FillAt({1, 1}, 7));
-        QVERIFY(!doc->FillAt({3, 1}, 5)); // outside the glyph
-        QVERIFY(!doc->DrawLine({4, 4}, {9, 9}, 5));
+        QVERIFY(!doc->Tools().DrawLine({0, 0}, {2, 2}, 7));
+        QVERIFY(!doc->Tools().DrawRectangle({0, 0}, {2, 2}, 7, true));
+        QVERIFY(!doc->Tools().FillAt({1, 1}, 7));
+        QVERIFY(!doc->Tools().FillAt({3, 1}, 5)); // outside the glyph
+        QVERIFY(!doc->Tools().DrawLine({4, 4}, {9, 9}, 5));
         QCOMPARE(doc->UndoStack().count(), 1);
     }
 
@@ -974,23 +993,23 @@ private Q_SLOTS:
         doc->ReplaceGlyph(65, Drawn(QStringLiteral("12... 34... ..... ...55 ...55")),
                           QStringLiteral("set-up"));
         const auto before = Snapshot(*doc);
-        doc->SetTool(TDrawTool::Select);
-        doc->BeginDrag({selected.left(), selected.top()}, 9);
-        doc->DragTo({selected.right(), selected.bottom()}, false);
-        QVERIFY(doc->CellSelection().Empty()); // while it is drawn, only its frame
-        QVERIFY(!doc->SketchFrame().Empty());
-        QVERIFY(!doc->EndDrag({selected.right(), selected.bottom()}, false)); // no step
-        const TCellRect cut = doc->CellSelection();
+        doc->Tools().SetTool(TDrawTool::Select);
+        doc->Tools().BeginDrag({selected.left(), selected.top()}, 9);
+        doc->Tools().DragTo({selected.right(), selected.bottom()}, false);
+        QVERIFY(doc->Tools().CellSelection().Empty()); // while it is drawn, only its frame
+        QVERIFY(!doc->Tools().SketchFrame().Empty());
+        QVERIFY(!doc->Tools().EndDrag({selected.right(), selected.bottom()}, false)); // no step
+        const TCellRect cut = doc->Tools().CellSelection();
         QVERIFY(!cut.Empty());
         // A drag from a cell inside the selection moves it.
         const TCell grip{cut.Right, cut.Bottom};
         const TCell to{grip.X + by.x(), grip.Y + by.y()};
-        doc->BeginDrag(grip, 9);
-        doc->DragTo(to, false);
-        QCOMPARE(Drawing(*doc->Sketch()), drawn);
-        QVERIFY(doc->EndDrag(to, false));
+        doc->Tools().BeginDrag(grip, 9);
+        doc->Tools().DragTo(to, false);
+        QCOMPARE(Drawing(*doc->Tools().Sketch()), drawn);
+        QVERIFY(doc->Tools().EndDrag(to, false));
         QCOMPARE(Drawing(doc->Glyph(65)), drawn);
-        const TCellRect &now = doc->CellSelection();
+        const TCellRect &now = doc->Tools().CellSelection();
         QCOMPARE(now.Empty(), after.isEmpty());
         if (!after.isEmpty())
             QCOMPARE(QRect(QPoint(now.Left, now.Top), QPoint(now.Right, now.Bottom)), after);
@@ -1003,44 +1022,117 @@ private Q_SLOTS:
     {
         doc->ReplaceGlyph(65, Drawn(QStringLiteral("12... 34... ..... ..... .....")),
                           QStringLiteral("set-up"));
-        doc->SetTool(TDrawTool::Select);
-        doc->SelectCells({0, 0}, {1, 1});
-        QVERIFY(doc->MoveCellSelection(1, 0));
-        QVERIFY(doc->MoveCellSelection(0, 1));
+        doc->Tools().SetTool(TDrawTool::Select);
+        doc->Tools().SelectCells({0, 0}, {1, 1});
+        QVERIFY(doc->Tools().MoveCellSelection(1, 0));
+        QVERIFY(doc->Tools().MoveCellSelection(0, 1));
         QCOMPARE(Drawing(doc->Glyph(65)), QStringLiteral("..... .12.. .34.. ..... ....."));
         QCOMPARE(doc->UndoStack().count(), 3); // one step each
-        QCOMPARE(doc->CellSelection().Left, 1);
-        QCOMPARE(doc->CellSelection().Top, 1);
-        QSignalSpy tool(doc.get(), &TEditorDocument::ToolChanged);
-        doc->SetTool(TDrawTool::Pencil);
+        QCOMPARE(doc->Tools().CellSelection().Left, 1);
+        QCOMPARE(doc->Tools().CellSelection().Top, 1);
+        QSignalSpy tool(&doc->Tools(), &TToolSession::ToolChanged);
+        doc->Tools().SetTool(TDrawTool::Pencil);
         QCOMPARE(tool.count(), 1);
-        QVERIFY(doc->CellSelection().Empty());
-        QVERIFY(!doc->MoveCellSelection(1, 0));
+        QVERIFY(doc->Tools().CellSelection().Empty());
+        QVERIFY(!doc->Tools().MoveCellSelection(1, 0));
         // Another code drops it too.
-        doc->SetTool(TDrawTool::Select);
-        doc->SelectCells({0, 0}, {1, 1});
+        doc->Tools().SetTool(TDrawTool::Select);
+        doc->Tools().SelectCells({0, 0}, {1, 1});
         doc->SetCurChar(66);
-        QVERIFY(doc->CellSelection().Empty());
+        QVERIFY(doc->Tools().CellSelection().Empty());
+    }
+
+    // The tools' drag and cell selection belong to the glyph they were made
+    // on: another code or font ends both; the current glyph replaced (a step,
+    // an undo) drops the selection and lets the drag go on; the spacing
+    // changed or the code named again keeps them. The grid is told when the
+    // selection goes.
+    void theToolsGestureBelongsToItsGlyph_data()
+    {
+        QTest::addColumn<int>("event");
+        QTest::addColumn<bool>("dragEnds");
+        QTest::addColumn<bool>("selectionKept");
+        QTest::newRow("another code") << 0 << true << false;
+        QTest::newRow("a new font") << 1 << true << false;
+        QTest::newRow("an opened font") << 2 << true << false;
+        QTest::newRow("the glyph replaced") << 3 << false << false;
+        QTest::newRow("the glyph's step undone") << 4 << false << false;
+        QTest::newRow("the spacing changed") << 5 << false << true;
+        QTest::newRow("the same code again") << 6 << false << true;
+    }
+
+    void theToolsGestureBelongsToItsGlyph()
+    {
+        QFETCH(int, event);
+        QFETCH(bool, dragEnds);
+        QFETCH(bool, selectionKept);
+        TToolSession &tools = doc->Tools();
+        auto other = std::make_unique<TAafFont>();
+        ClearFont(*other);
+        const auto setUp = [&](const char *rows) {
+            doc->SetCurChar(65);
+            doc->ReplaceGlyph(65, Drawn(QString::fromLatin1(rows)), QStringLiteral("set-up"));
+        };
+        const auto happen = [&] {
+            switch (event) {
+            case 0:
+                doc->SetCurChar(66);
+                break;
+            case 1:
+                doc->NewFont();
+                break;
+            case 2:
+                doc->OpenFont(*other, QString());
+                break;
+            case 3:
+                doc->ReplaceGlyph(65, MakeGlyph(3, 3, 7), QStringLiteral("a"));
+                break;
+            case 4:
+                doc->Undo();
+                break;
+            case 5:
+                doc->SetSpacing({doc->Spacing().HGap + 1, 0, 0});
+                break;
+            case 6:
+                doc->SetCurChar(65);
+                break;
+            }
+        };
+
+        setUp("12... 34... ..... ..... .....");
+        tools.SetTool(TDrawTool::Line);
+        tools.BeginDrag({0, 0}, 9);
+        happen();
+        QCOMPARE(tools.InDrag(), !dragEnds);
+        tools.EndDrag({1, 1}, false);
+
+        setUp("..... ..... ..... ...55 ...55");
+        tools.SetTool(TDrawTool::Select);
+        tools.SelectCells({0, 0}, {1, 1});
+        QSignalSpy sketch(&tools, &TToolSession::SketchChanged);
+        happen();
+        QCOMPARE(tools.CellSelection().Empty(), !selectionKept);
+        QCOMPARE(sketch.isEmpty(), selectionKept);
     }
 
     void aCopyOfSelectedCellsPastesAsAMovableSelection()
     {
         TFakeClipboard clipboard;
         doc->ReplaceGlyph(65, Drawn(QStringLiteral(".... .12. .34. ....")), QStringLiteral("a"));
-        doc->SetTool(TDrawTool::Select);
-        doc->SelectCells({1, 1}, {2, 2});
+        doc->Tools().SetTool(TDrawTool::Select);
+        doc->Tools().SelectCells({1, 1}, {2, 2});
         doc->CopyGlyph();
         QCOMPARE(Drawing(doc->GlyphClip()), QStringLiteral("12 34"));
         doc->SetCurChar(66);
         doc->ReplaceGlyph(66, Drawn(QStringLiteral("555 555 555")), QStringLiteral("b"));
-        doc->SetTool(TDrawTool::Pencil);
+        doc->Tools().SetTool(TDrawTool::Pencil);
         QVERIFY(doc->PasteGlyph());
         QCOMPARE(Drawing(doc->Glyph(66)), QStringLiteral("125 345 555"));
-        QCOMPARE(doc->Tool(), TDrawTool::Select);
-        const TCellRect &r = doc->CellSelection();
+        QCOMPARE(doc->Tools().Tool(), TDrawTool::Select);
+        const TCellRect &r = doc->Tools().CellSelection();
         QCOMPARE(QRect(QPoint(r.Left, r.Top), QPoint(r.Right, r.Bottom)),
                  QRect(QPoint(0, 0), QPoint(1, 1)));
-        QVERIFY(doc->MoveCellSelection(1, 1));
+        QVERIFY(doc->Tools().MoveCellSelection(1, 1));
         QCOMPARE(Drawing(doc->Glyph(66)), QStringLiteral("..5 .12 534"));
         // Into a smaller glyph: the glyph grows to hold the cells.
         doc->SetCurChar(67);
@@ -1058,13 +1150,13 @@ private Q_SLOTS:
         doc->SetLeftIntensity(9);
         doc->SetRightIntensity(0);
         QSignalSpy spy(doc.get(), &TEditorDocument::IntensitiesChanged);
-        QVERIFY(doc->PickIntensity({0, 0}, false));
+        QVERIFY(doc->Tools().PickIntensity({0, 0}, false));
         QCOMPARE(doc->LeftIntensity(), uint8_t(3));
-        QVERIFY(doc->PickIntensity({1, 1}, true));
+        QVERIFY(doc->Tools().PickIntensity({1, 1}, true));
         QCOMPARE(doc->RightIntensity(), uint8_t(6));
         QCOMPARE(doc->LeftIntensity(), uint8_t(3));
-        QVERIFY(!doc->PickIntensity({2, 0}, false)); // outside the glyph
-        QVERIFY(!doc->PickIntensity({-1, 0}, true));
+        QVERIFY(!doc->Tools().PickIntensity({2, 0}, false)); // outside the glyph
+        QVERIFY(!doc->Tools().PickIntensity({-1, 0}, true));
         QCOMPARE(spy.count(), 2);
         QCOMPARE(doc->UndoStack().count(), 1); // no step
     }
@@ -1154,8 +1246,8 @@ private Q_SLOTS:
                 doc->SetCurChar(uint8_t(first + below(codes)));
                 break;
             case 1: // a stroke begun, painted, ended, with anything in between (the keys)
-                if (!doc->InStroke() && !doc->InDrag()) {
-                    doc->SetTool(TDrawTool::Pencil);
+                if (!doc->InStroke() && !doc->Tools().InDrag()) {
+                    doc->Tools().SetTool(TDrawTool::Pencil);
                     doc->BeginStroke();
                 } else if (doc->InStroke() && below(4) == 0) {
                     doc->EndStroke();
@@ -1167,36 +1259,36 @@ private Q_SLOTS:
                 }
                 break;
             case 2: // a drag of a tool, with Shift pressed and let go on the way
-                if (!doc->InStroke() && !doc->InDrag()) {
-                    doc->SetTool(drags[below(3)]);
-                    if (doc->Tool() == TDrawTool::Select && below(2))
-                        doc->SelectCells(cell(), cell());
-                    doc->BeginDrag(cell(), level());
-                } else if (doc->InDrag() && below(3) == 0) {
-                    doc->EndDrag(cell(), below(2));
+                if (!doc->InStroke() && !doc->Tools().InDrag()) {
+                    doc->Tools().SetTool(drags[below(3)]);
+                    if (doc->Tools().Tool() == TDrawTool::Select && below(2))
+                        doc->Tools().SelectCells(cell(), cell());
+                    doc->Tools().BeginDrag(cell(), level());
+                } else if (doc->Tools().InDrag() && below(3) == 0) {
+                    doc->Tools().EndDrag(cell(), below(2));
                 } else {
-                    doc->DragTo(cell(), below(2));
+                    doc->Tools().DragTo(cell(), below(2));
                 }
                 break;
             case 3:
-                doc->DrawLine(cell(), cell(), level());
+                doc->Tools().DrawLine(cell(), cell(), level());
                 break;
             case 4:
-                doc->DrawRectangle(cell(), cell(), level(), below(2));
+                doc->Tools().DrawRectangle(cell(), cell(), level(), below(2));
                 break;
             case 5:
-                doc->FillAt(cell(), level());
+                doc->Tools().FillAt(cell(), level());
                 break;
             case 6: // a selection moved by the arrows
-                doc->SetTool(TDrawTool::Select);
-                doc->SelectCells(cell(), cell());
+                doc->Tools().SetTool(TDrawTool::Select);
+                doc->Tools().SelectCells(cell(), cell());
                 for (int n = below(3); n >= 0; --n)
-                    doc->MoveCellSelection(below(3) - 1, below(3) - 1);
+                    doc->Tools().MoveCellSelection(below(3) - 1, below(3) - 1);
                 break;
             case 7:
                 if (below(3) == 0) {
-                    doc->SetTool(TDrawTool::Select);
-                    doc->SelectCells(cell(), cell());
+                    doc->Tools().SetTool(TDrawTool::Select);
+                    doc->Tools().SelectCells(cell(), cell());
                 }
                 doc->CopyGlyph();
                 break;
@@ -1233,7 +1325,7 @@ private Q_SLOTS:
                 break;
             case 13:
                 if (below(2)) {
-                    doc->PickIntensity(cell(), below(2));
+                    doc->Tools().PickIntensity(cell(), below(2));
                 } else if (below(2)) { // glyphs another program put on the clipboard
                     TGlyphRange range;
                     for (int n = below(3); n >= 0; --n) {
@@ -1259,24 +1351,24 @@ private Q_SLOTS:
                 }
                 continue;
             case 16: // the current glyph's cell selection moved by a drag
-                doc->SetTool(TDrawTool::Select);
-                if (!doc->CellSelection().Empty()) {
-                    const TCellRect r = doc->CellSelection();
+                doc->Tools().SetTool(TDrawTool::Select);
+                if (!doc->Tools().CellSelection().Empty()) {
+                    const TCellRect r = doc->Tools().CellSelection();
                     const TCell from{r.Left + below(r.Right - r.Left + 1),
                                      r.Top + below(r.Bottom - r.Top + 1)};
-                    doc->BeginDrag(from, level());
-                    doc->EndDrag(cell(), below(2));
+                    doc->Tools().BeginDrag(from, level());
+                    doc->Tools().EndDrag(cell(), below(2));
                 }
                 break;
             }
             changed(before);
         }
-        doc->EndDrag(cell(), false);
+        doc->Tools().EndDrag(cell(), false);
         // The session ends with what it took back done again, and a stroke
         // under way that has painted one cell: the edited font holds it.
         while (doc->CanRedo())
             doc->Redo();
-        doc->SetTool(TDrawTool::Pencil);
+        doc->Tools().SetTool(TDrawTool::Pencil);
         doc->BeginStroke();
         doc->PaintCell(22, 19, uint8_t(doc->FontData().Pixels[doc->CurChar()][22][19] ^ 1));
         QVERIFY(doc->UndoStack().count() < TEditorDocument::UndoLimit);

@@ -95,12 +95,12 @@ private Q_SLOTS:
 
     void thePencilIsChosenAtEveryStart()
     {
-        QCOMPARE(Doc().Tool(), TDrawTool::Pencil);
+        QCOMPARE(Doc().Tools().Tool(), TDrawTool::Pencil);
         QVERIFY(Form1->Pencil1->isChecked());
         Form1->Line1->trigger();
         editor.reset();
         editor = std::make_unique<TEditor>();
-        QCOMPARE(Doc().Tool(), TDrawTool::Pencil);
+        QCOMPARE(Doc().Tools().Tool(), TDrawTool::Pencil);
         QVERIFY(Form1->Pencil1->isChecked());
     }
 
@@ -136,12 +136,12 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(Form1));
         for (QWidget *focus : QList<QWidget *>{Form1->NumEdit, Form1->SelectBut}) {
             // Start from another tool.
-            Doc().SetTool(tool == TDrawTool::Pencil ? TDrawTool::Fill : TDrawTool::Pencil);
+            Doc().Tools().SetTool(tool == TDrawTool::Pencil ? TDrawTool::Fill : TDrawTool::Pencil);
             focus->setFocus();
             QCOMPARE(QApplication::focusWidget(), focus);
             const int code = Form1->NumEdit->Value();
             pressKey(focus, key);
-            QCOMPARE(Doc().Tool(), tool);
+            QCOMPARE(Doc().Tools().Tool(), tool);
             QVERIFY(toolAction(tool)->isChecked());
             QCOMPARE(Form1->NumEdit->Value(), code); // the spin edit took no letter
         }
@@ -197,7 +197,7 @@ private Q_SLOTS:
         Form1->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Form1));
         QTest::keyClick(Form1, Qt::Key(QList<int>{'B', 'L', 'U', 'G', 'M', 'I'}[int(tool)]));
-        QCOMPARE(Doc().Tool(), tool);
+        QCOMPARE(Doc().Tools().Tool(), tool);
         const Qt::MouseButton button = right ? Qt::RightButton : Qt::LeftButton;
         QTest::mousePress(grid(), button, {}, cellPoint(from.x(), from.y()));
         if (tool != TDrawTool::Fill) {
@@ -247,7 +247,7 @@ private Q_SLOTS:
                      shift ? Qt::ShiftModifier : Qt::NoModifier);
             QVERIFY2(shows(expected(shift)), shift ? "with Shift" : "Shift let go");
             // The document's sketch agrees with what the grid shows.
-            QVERIFY(Doc().Sketch() && SameGlyph(*Doc().Sketch(), expected(shift)));
+            QVERIFY(Doc().Tools().Sketch() && SameGlyph(*Doc().Tools().Sketch(), expected(shift)));
         }
         QTest::mouseRelease(grid(), Qt::LeftButton, {}, cellPoint(to.X, to.Y));
         QVERIFY(SameGlyph(Doc().Glyph(65), expected(false)));
@@ -264,7 +264,7 @@ private Q_SLOTS:
         QTest::mousePress(grid(), Qt::LeftButton, {}, cellPoint(1, 1));
         dragMove(cellPoint(2, 2), Qt::LeftButton);
         QTest::mouseRelease(grid(), Qt::LeftButton, {}, cellPoint(2, 2));
-        const TCellRect &r = Doc().CellSelection();
+        const TCellRect &r = Doc().Tools().CellSelection();
         QCOMPARE(QRect(QPoint(r.Left, r.Top), QPoint(r.Right, r.Bottom)),
                  QRect(QPoint(1, 1), QPoint(2, 2)));
         // The frame on the selection's edge: dashes over the cells' edge pixels.
@@ -299,15 +299,15 @@ private Q_SLOTS:
 
         // Escape drops it; the arrows are the spin edit's again.
         QTest::keyClick(Form1->NumEdit, Qt::Key_Escape);
-        QVERIFY(Doc().CellSelection().Empty());
+        QVERIFY(Doc().Tools().CellSelection().Empty());
         QTest::keyClick(Form1->NumEdit, Qt::Key_Up);
         QCOMPARE(Form1->NumEdit->Value(), code + 1);
 
         // Another tool drops it too.
         Doc().SetCurChar(65);
-        Doc().SelectCells({0, 0}, {1, 1});
+        Doc().Tools().SelectCells({0, 0}, {1, 1});
         QTest::keyClick(Form1->NumEdit, Qt::Key_B);
-        QVERIFY(Doc().CellSelection().Empty());
+        QVERIFY(Doc().Tools().CellSelection().Empty());
     }
 
     void aCopiedSelectionPastesAtTheTopLeftReadyToMove()
@@ -317,7 +317,7 @@ private Q_SLOTS:
         FillGlyph(66, 6, 6, 1);
         Doc().ShowCurrentGlyph();
         Form1->Select1->trigger();
-        Doc().SelectCells({3, 3}, {4, 3});
+        Doc().Tools().SelectCells({3, 3}, {4, 3});
         Form1->Copyglyph1->trigger();
         Form1->NextChar1->trigger();
         QCOMPARE(Doc().CurChar(), uint8_t(66));
@@ -327,7 +327,7 @@ private Q_SLOTS:
         QCOMPARE(FontData().Pixels[66][1][0], uint8_t(8));
         QCOMPARE(FontData().Pixels[66][2][0], uint8_t(1));
         QCOMPARE(FontData().Pixels[66][0][1], uint8_t(1));
-        QCOMPARE(Doc().Tool(), TDrawTool::Select);
+        QCOMPARE(Doc().Tools().Tool(), TDrawTool::Select);
         QVERIFY(Form1->Select1->isChecked());
         Form1->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Form1));
@@ -351,7 +351,7 @@ private Q_SLOTS:
         FontData().Pixels[65][2][3] = 4;
         FontData().Pixels[65][5][1] = 7;
         Doc().ShowCurrentGlyph();
-        Doc().SetTool(tool);
+        Doc().Tools().SetTool(tool);
         const TAafFont before = FontData();
         const int steps = Doc().UndoStack().count();
         QTest::mouseClick(grid(), Qt::LeftButton, Qt::AltModifier, cellPoint(2, 3));
