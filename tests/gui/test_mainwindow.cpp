@@ -9,33 +9,21 @@
 #include <type_traits>
 
 // The window's document, widgets, actions and dialogs are its own: outside it
-// only the tests' back door reaches them.
-template <typename TWindow>
-concept ReachesWidgets = requires(TWindow &w)
+// only the tests' back door reaches them. Each touch compiles where its part
+// is in reach from here.
+template <typename TWindow, typename TTouch> constexpr bool Reaches(TTouch)
 {
-    w.NumEdit;
-};
-template <typename TWindow>
-concept ReachesActions = requires(TWindow &w)
-{
-    w.Undo1;
-};
-template <typename TWindow>
-concept ReachesDocument = requires(TWindow &w)
-{
-    w.Document;
-};
-template <typename TWindow>
-concept ReachesDialogs = requires(TWindow &w)
-{
-    w.OpenDialog1;
-};
-static_assert(!ReachesWidgets<TForm1> && !ReachesActions<TForm1> && !ReachesDocument<TForm1> &&
-              !ReachesDialogs<TForm1>);
+    return std::is_invocable_v<TTouch, TWindow &>;
+}
+constexpr auto TouchDocument = [](auto &w) -> decltype((void)w.Document) {};
+constexpr auto TouchWidget = [](auto &w) -> decltype((void)w.NumEdit) {};
+constexpr auto TouchAction = [](auto &w) -> decltype((void)w.Undo1) {};
+constexpr auto TouchDialog = [](auto &w) -> decltype((void)w.OpenDialog1) {};
+static_assert(!Reaches<TForm1>(TouchDocument) && Reaches<TForm1Parts>(TouchDocument));
+static_assert(!Reaches<TForm1>(TouchWidget) && Reaches<TForm1Parts>(TouchWidget));
+static_assert(!Reaches<TForm1>(TouchAction) && Reaches<TForm1Parts>(TouchAction));
+static_assert(!Reaches<TForm1>(TouchDialog) && Reaches<TForm1Parts>(TouchDialog));
 static_assert(!std::is_convertible_v<TForm1 &, TForm1Parts &>);
-// The back door reaches them all.
-static_assert(ReachesWidgets<TForm1Parts> && ReachesActions<TForm1Parts> &&
-              ReachesDocument<TForm1Parts> && ReachesDialogs<TForm1Parts>);
 
 class TestMainWindow : public QObject
 {
