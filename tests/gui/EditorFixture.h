@@ -14,6 +14,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <QAction>
@@ -21,6 +22,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -138,6 +140,15 @@ public:
 
     QString Path(const char *name) const { return Dir.filePath(QString::fromUtf8(name)); }
 };
+
+// A fresh editor on settings of the test program's own, cleared of what the
+// tests before left in them (the view, the code pages, the windows' places).
+inline std::unique_ptr<TEditor> EditorWithClearedSettings()
+{
+    IsolateSettings();
+    QSettings().clear();
+    return std::make_unique<TEditor>();
+}
 
 // The main window's widgets, actions and windows, as the window reaches them.
 inline TForm1Parts &Parts()

@@ -2,7 +2,6 @@
 // tools, copy and paste over a selection as one step, ranges through the
 // system clipboard between documents, composed letters and rows at the top.
 #include "EditorFixture.h"
-#include "../IsolatedSettings.h"
 #include "font/glyphs/Compose.h"
 #include "font/text/Coverage.h"
 #include "font/model/FontText.h"
@@ -117,12 +116,7 @@ class TestOverview : public QObject
     std::unique_ptr<TEditor> editor;
 
 private Q_SLOTS:
-    void initTestCase() { IsolateSettings(); }
-    void init()
-    {
-        QSettings().clear();
-        editor = std::make_unique<TEditor>();
-    }
+    void init() { editor = EditorWithClearedSettings(); }
     void cleanup() { editor.reset(); }
 
     void menuItemsHaveTheirKeys()

@@ -2,7 +2,6 @@
 // against aaftool render, its width figures and marks, what it lists as
 // missing, how it follows the document, and clicks that pick a code.
 #include "EditorFixture.h"
-#include "../IsolatedSettings.h"
 #include "font/text/Coverage.h"
 #include "views/TextPreview.h"
 #include "../tool/ToolRun.h"
@@ -73,12 +72,10 @@ class TestTextPreview : public QObject
     std::unique_ptr<TEditor> editor;
 
 private Q_SLOTS:
-    void initTestCase() { IsolateSettings(); }
     void init()
     {
-        QSettings().clear();
         TTextPreview::ChooseColor = [](const QColor &, const QString &) { return QColor(); };
-        editor = std::make_unique<TEditor>();
+        editor = EditorWithClearedSettings();
         SmallFont();
     }
     void cleanup() { editor.reset(); }

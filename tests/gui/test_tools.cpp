@@ -82,11 +82,9 @@ class TestTools : public QObject
     std::unique_ptr<TEditor> editor;
 
 private Q_SLOTS:
-    void initTestCase() { IsolateSettings(); }
     void init()
     {
-        QSettings().clear();
-        editor = std::make_unique<TEditor>();
+        editor = EditorWithClearedSettings();
         FillGlyph(65, 8, 8, 0);
         Form1->Repaint();
         Doc().ShowCurrentGlyph();

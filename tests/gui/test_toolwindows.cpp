@@ -29,6 +29,8 @@ class TestToolWindows : public QObject
     }
 
 private Q_SLOTS:
+    // Before the first init, whose settings are the test program's own too.
+    void initTestCase() { IsolateSettings(); }
     void init()
     {
         QSettings().remove(QStringLiteral("picker/codepage"));
