@@ -82,7 +82,7 @@ TLabeledEdit::TLabeledEdit(QWidget *parent, int left, int top, int width, int he
     EditLabel->setToolTip(hint);
 }
 
-TForm1::TForm1() : Document(new TEditorDocument(this))
+TForm1::TForm1() : TForm1Parts{.Document = new TEditorDocument(this)}
 {
     // Handlers that run while the window is being built already find it here.
     Form1 = this;

@@ -50,12 +50,128 @@ public:
     QLabel *EditLabel;
 };
 
+// The main window's parts: its document, widgets and actions, the windows
+// and dialogs it owns, and the state of a stroke under way. The window holds
+// them as a private base, so that only the window reaches them by name; the
+// tests reach them through their one back door, TWindowBackdoor.
+struct TForm1Parts
+{
+    // The document the window edits; owned by the window.
+    TEditorDocument *Document;
+    uint8_t PaintMode = 0;            // 0 not painting, 1 left stroke, 2 right stroke
+    uint8_t HoverIntensity = 0;       // intensity of the last hovered cell inside the glyph
+    QImage *PaletteGraphic = nullptr; // the intensity palette picture, owned by Image3
+    QImage *ImportBitmap = nullptr;   // the last picture loaded by paste from file
+
+    TImage *Palette;
+    TImage *Image1;
+    TImage *Image3;
+    QGroupBox *GroupBox1;
+    TLabeledEdit *MaxHeightEdit;
+    TLabeledEdit *HGapEdit;
+    TLabeledEdit *SpaceWidthEdit;
+    TLabeledEdit *VGapEdit;
+    QPushButton *PropBut;
+    QGroupBox *GroupBox2;
+    QLabel *CharIndexLabel;
+    TSpinEdit *NumEdit;
+    QPushButton *SelectBut;
+    QLabel *Label1;
+    TSpinEdit *WidthEdit;
+    QLabel *Label2;
+    TSpinEdit *HeightEdit;
+    QLabel *Label3;
+    TImage *Image2;
+    // The neighbours' preview, below the glyph's properties; hidden while off.
+    TImage *Image4;
+
+    QMenuBar *MainMenu1;
+    QMenu *F1;
+    QAction *New1;
+    QAction *Save1;
+    QAction *SaveAs1;
+    QAction *Load1;
+    QAction *OpenFromGame1;
+    QAction *Exit1;
+    QMenu *RecentFiles1;
+    QMenu *Edit1;
+    QAction *Copyglyph1;
+    QAction *Pasteglyph1;
+    QAction *Pastefromfile1;
+    QAction *Undo1;
+    QAction *Redo1;
+    QAction *ImportFont1;
+    QMenu *Glyph1;
+    QAction *PasteOver1;
+    QAction *ShiftLeft1;
+    QAction *ShiftRight1;
+    QAction *ShiftUp1;
+    QAction *ShiftDown1;
+    QAction *FlipHorizontal1;
+    QAction *FlipVertical1;
+    QAction *Trim1;
+    QAction *Clear1;
+    QAction *PrevChar1;
+    QAction *NextChar1;
+    QAction *GoToChar1;
+    QAction *AddTopRow1;
+    QAction *RemoveTopRow1;
+    QAction *Compose1;
+    // "Инструменты", a section at the end of the Glyph menu (Tools1 is that
+    // menu): the drawing tools, each with its letter key (also the Cyrillic
+    // letter on the same key), and the selection dropped.
+    QMenu *Tools1;
+    QAction *Pencil1;
+    QAction *Line1;
+    QAction *Rectangle1;
+    QAction *Fill1;
+    QAction *Select1;
+    QAction *Pipette1;
+    QAction *DropSelection1;
+    // Not in a menu: the arrow keys move the cell selection while there is one.
+    QAction *MoveSelection1[4];
+    // Not in a menu: the keys 0 to 9 choose the left intensity, Ctrl with them the right one.
+    QAction *LeftIntensity1[10];
+    QAction *RightIntensity1[10];
+    QMenu *View1;
+    QAction *TextPreview1;
+    QAction *Overview1;
+    // "Направляющие": the guides over the grid, off by default, kept in the settings.
+    QAction *Guides1;
+    // "Вид": the code page of the picker's table.
+    QMenu *PickerCodePage1;
+    // "Вид": the cell size, and the neighbours' preview.
+    QMenu *CellSize1;
+    QAction *ZoomIn1;
+    QAction *ZoomOut1;
+    QAction *Neighbours2x1;
+    QAction *Neighbours3x1;
+    QAction *NeighbourLetters1;
+    QAction *About1;
+
+    // The text preview window, made when first opened; owned by the window.
+    TTextPreview *Preview = nullptr;
+    // The overview of all glyphs, made when first opened; owned by the window.
+    TGlyphOverview *Overview = nullptr;
+    // The character picker and the font parameters dialog (Form2 and Form3),
+    // made with the window and owned by it.
+    TForm2 *Picker = nullptr;
+    TForm3 *Parameters = nullptr;
+    // The recovery copies of the document, once StartRecovery ran; owned by the window.
+    TRecovery *Recovery = nullptr;
+
+    TFileDialog OpenDialog1;
+    TFileDialog SaveDialog1;
+    TFileDialog OPictureDialog;
+    TFileDialog ImportFontDialog;
+};
+
 // The main window: it shows the editor document and turns the user's actions
 // into document calls. Its handlers only ask the document; whoever changed it
 // (a handler here, an undo, a redo, another window), the document's signals
 // reach the slots that draw: the images, then the window's repaint, whose
 // FormPaint may set off the spin edits' handlers again.
-class TForm1 : public QMainWindow
+class TForm1 : public QMainWindow, private TForm1Parts
 {
     Q_OBJECT
 
@@ -170,115 +286,6 @@ public:
     // The window's background colour, in which the grid shows cells outside the glyph.
     TColor clBtnFace() const;
 
-    // The document the window edits; owned by the window.
-    TEditorDocument *Document;
-    uint8_t PaintMode = 0;            // 0 not painting, 1 left stroke, 2 right stroke
-    uint8_t HoverIntensity = 0;       // intensity of the last hovered cell inside the glyph
-    QImage *PaletteGraphic = nullptr; // the intensity palette picture, owned by Image3
-    QImage *ImportBitmap = nullptr;   // the last picture loaded by paste from file
-
-    TImage *Palette;
-    TImage *Image1;
-    TImage *Image3;
-    QGroupBox *GroupBox1;
-    TLabeledEdit *MaxHeightEdit;
-    TLabeledEdit *HGapEdit;
-    TLabeledEdit *SpaceWidthEdit;
-    TLabeledEdit *VGapEdit;
-    QPushButton *PropBut;
-    QGroupBox *GroupBox2;
-    QLabel *CharIndexLabel;
-    TSpinEdit *NumEdit;
-    QPushButton *SelectBut;
-    QLabel *Label1;
-    TSpinEdit *WidthEdit;
-    QLabel *Label2;
-    TSpinEdit *HeightEdit;
-    QLabel *Label3;
-    TImage *Image2;
-    // The neighbours' preview, below the glyph's properties; hidden while off.
-    TImage *Image4;
-
-    QMenuBar *MainMenu1;
-    QMenu *F1;
-    QAction *New1;
-    QAction *Save1;
-    QAction *SaveAs1;
-    QAction *Load1;
-    QAction *OpenFromGame1;
-    QAction *Exit1;
-    QMenu *RecentFiles1;
-    QMenu *Edit1;
-    QAction *Copyglyph1;
-    QAction *Pasteglyph1;
-    QAction *Pastefromfile1;
-    QAction *Undo1;
-    QAction *Redo1;
-    QAction *ImportFont1;
-    QMenu *Glyph1;
-    QAction *PasteOver1;
-    QAction *ShiftLeft1;
-    QAction *ShiftRight1;
-    QAction *ShiftUp1;
-    QAction *ShiftDown1;
-    QAction *FlipHorizontal1;
-    QAction *FlipVertical1;
-    QAction *Trim1;
-    QAction *Clear1;
-    QAction *PrevChar1;
-    QAction *NextChar1;
-    QAction *GoToChar1;
-    QAction *AddTopRow1;
-    QAction *RemoveTopRow1;
-    QAction *Compose1;
-    // "Инструменты", a section at the end of the Glyph menu (Tools1 is that
-    // menu): the drawing tools, each with its letter key (also the Cyrillic
-    // letter on the same key), and the selection dropped.
-    QMenu *Tools1;
-    QAction *Pencil1;
-    QAction *Line1;
-    QAction *Rectangle1;
-    QAction *Fill1;
-    QAction *Select1;
-    QAction *Pipette1;
-    QAction *DropSelection1;
-    // Not in a menu: the arrow keys move the cell selection while there is one.
-    QAction *MoveSelection1[4];
-    // Not in a menu: the keys 0 to 9 choose the left intensity, Ctrl with them the right one.
-    QAction *LeftIntensity1[10];
-    QAction *RightIntensity1[10];
-    QMenu *View1;
-    QAction *TextPreview1;
-    QAction *Overview1;
-    // "Направляющие": the guides over the grid, off by default, kept in the settings.
-    QAction *Guides1;
-    // "Вид": the code page of the picker's table.
-    QMenu *PickerCodePage1;
-    // "Вид": the cell size, and the neighbours' preview.
-    QMenu *CellSize1;
-    QAction *ZoomIn1;
-    QAction *ZoomOut1;
-    QAction *Neighbours2x1;
-    QAction *Neighbours3x1;
-    QAction *NeighbourLetters1;
-    QAction *About1;
-
-    // The text preview window, made when first opened; owned by the window.
-    TTextPreview *Preview = nullptr;
-    // The overview of all glyphs, made when first opened; owned by the window.
-    TGlyphOverview *Overview = nullptr;
-    // The character picker and the font parameters dialog (Form2 and Form3),
-    // made with the window and owned by it.
-    TForm2 *Picker = nullptr;
-    TForm3 *Parameters = nullptr;
-    // The recovery copies of the document, once StartRecovery ran; owned by the window.
-    TRecovery *Recovery = nullptr;
-
-    TFileDialog OpenDialog1;
-    TFileDialog SaveDialog1;
-    TFileDialog OPictureDialog;
-    TFileDialog ImportFontDialog;
-
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -353,6 +360,9 @@ private:
     std::vector<TGuide> GuideRows() const;
     // The guides the grid was last drawn with.
     std::vector<TGuide> FGuideRows;
+    // Tests reach the window's parts as the window does, to work a control or
+    // read what it shows.
+    friend struct TWindowBackdoor;
 };
 
 extern TForm1 *Form1;

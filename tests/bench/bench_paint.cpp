@@ -14,7 +14,7 @@ int main(int argc, char *argv[])
     FillLargestGlyphs();
 
     const double imagePaint = MedianMicros([] { Form1->ImagePaint(); }, 500);
-    QImage &grid = Form1->Image1->Picture();
+    QImage &grid = Parts().Image1->Picture();
     const double rawFill = MedianMicros(
         [&] {
             for (int y = 0; y < grid.height(); ++y) {
@@ -26,16 +26,16 @@ int main(int argc, char *argv[])
         500);
 
     // One stroke of moves across the grid, back and forth.
-    QTest::mousePress(Form1->Image1, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mousePress(Parts().Image1, Qt::LeftButton, {}, QPoint(5, 5));
     int step = 0;
     const double move = MedianMicros(
         [&] {
             const int i = step++ % 600;
             const int x = i < 300 ? i + 5 : 605 - i;
-            QTest::mouseMove(Form1->Image1, QPoint(x, (i * 7) % 310 + 5));
+            QTest::mouseMove(Parts().Image1, QPoint(x, (i * 7) % 310 + 5));
         },
         2000);
-    QTest::mouseRelease(Form1->Image1, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(Parts().Image1, Qt::LeftButton, {}, QPoint(5, 5));
 
     std::printf("painting stroke, median per event\n");
     Report("raw fill of the grid's 319 x 319 pixels", rawFill, "raw fill", rawFill);

@@ -36,8 +36,8 @@ int main(int argc, char *argv[])
         if (line < 39)
             text += u'\n';
     }
-    Form1->TextPreview1->trigger();
-    TTextPreview *preview = Form1->Preview;
+    Parts().TextPreview1->trigger();
+    TTextPreview *preview = Parts().Preview;
     preview->TextEdit->setPlainText(text);
     preview->Refresh();
     const QImage &picture = preview->Picture();

@@ -17,17 +17,17 @@ int main(int argc, char *argv[])
 
     // The line tool pressed in the top-left cell; each move takes the line's
     // end to another cell of the 32 x 32 grid.
-    Form1->Line1->trigger();
-    QTest::mousePress(Form1->Image1, Qt::LeftButton, {}, QPoint(5, 5));
+    Parts().Line1->trigger();
+    QTest::mousePress(Parts().Image1, Qt::LeftButton, {}, QPoint(5, 5));
     int step = 0;
     const double move = MedianCpuMicros(
         [&] {
             const int i = step++ % 64;
             const int x = i < 32 ? i : 63 - i;
-            QTest::mouseMove(Form1->Image1, QPoint(x * 10 + 5, (31 - x) * 10 + 5));
+            QTest::mouseMove(Parts().Image1, QPoint(x * 10 + 5, (31 - x) * 10 + 5));
         },
         2000);
-    QTest::mouseRelease(Form1->Image1, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(Parts().Image1, Qt::LeftButton, {}, QPoint(5, 5));
 
     std::printf("line drag over a 32 x 32 grid, median processor time per event\n");
     Report("ImagePaint", imagePaint, "ImagePaint", imagePaint);

@@ -48,7 +48,7 @@ int main(int argc, char *argv[])
         for (int i = 0; i < reps; ++i) {
             paints.push_back(micros([] { Form1->ImagePaint(); }));
             Stroke(Doc(), i, 40);
-            undos.push_back(micros([] { Form1->Undo1->trigger(); }));
+            undos.push_back(micros([] { Parts().Undo1->trigger(); }));
         }
         auto median = [](std::vector<double> &v) {
             std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());

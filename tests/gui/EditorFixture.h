@@ -7,12 +7,14 @@
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
+#include "WindowBackdoor.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <QAction>
@@ -20,6 +22,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -138,11 +141,26 @@ public:
     QString Path(const char *name) const { return Dir.filePath(QString::fromUtf8(name)); }
 };
 
+// A fresh editor on settings of the test program's own, cleared of what the
+// tests before left in them (the view, the code pages, the windows' places).
+inline std::unique_ptr<TEditor> EditorWithClearedSettings()
+{
+    IsolateSettings();
+    QSettings().clear();
+    return std::make_unique<TEditor>();
+}
+
+// The main window's widgets, actions and windows, as the window reaches them.
+inline TForm1Parts &Parts()
+{
+    return TWindowBackdoor::Parts();
+}
+
 // The state of the editor, changed directly for a test's set-up: no step, no
 // signal, as if it had been so all along.
 struct TDocumentBackdoor
 {
-    static TEditorDocument &Doc() { return *Form1->Document; }
+    static TEditorDocument &Doc() { return *Parts().Document; }
     static TAafFont &Font() { return *Doc().FFontData; }
     static uint8_t &Char() { return Doc().FCurChar; }
     static uint8_t &Left() { return Doc().FLeftIntensity; }
@@ -171,15 +189,15 @@ inline QString &DocFileName()
 }
 inline uint8_t &PaintMode()
 {
-    return Form1->PaintMode;
+    return Parts().PaintMode;
 }
 inline uint8_t &HoverIntensity()
 {
-    return Form1->HoverIntensity;
+    return Parts().HoverIntensity;
 }
 inline TEditorDocument &Doc()
 {
-    return *Form1->Document;
+    return *Parts().Document;
 }
 
 // A move with no button held, sent straight to the widget (moves through the
@@ -194,15 +212,15 @@ inline void Hover(QWidget *widget, int x, int y)
 // Colours read back from the images, as 0x00BBGGRR.
 inline TColor GridCell(int x, int y)
 {
-    return FromRgb(Form1->Image1->Picture().pixel(x * 10 + 5, y * 10 + 5));
+    return FromRgb(Parts().Image1->Picture().pixel(x * 10 + 5, y * 10 + 5));
 }
 inline TColor PreviewPixel(int x, int y)
 {
-    return FromRgb(Form1->Image2->Picture().pixel(x, y));
+    return FromRgb(Parts().Image2->Picture().pixel(x, y));
 }
 inline TColor PalettePixel(int x, int y)
 {
-    return FromRgb(Form1->Palette->Picture().pixel(x, y));
+    return FromRgb(Parts().Palette->Picture().pixel(x, y));
 }
 
 constexpr TColor FrameGreen = 0x22AA22;

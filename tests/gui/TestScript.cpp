@@ -1,6 +1,6 @@
 #include "TestScript.h"
 
-#include "Unit1.h"
+#include "WindowBackdoor.h"
 #include "document/Recovery.h"
 
 #include <cstdio>
@@ -78,9 +78,9 @@ void TTestScript::Run()
                     action->trigger();
                     break;
                 }
-        } else if (step == QStringLiteral("waitcopy") && Form1->Recovery) {
-            connect(Form1->Recovery, &TRecovery::CopyWritten, this, [this] {
-                disconnect(Form1->Recovery, nullptr, this, nullptr);
+        } else if (step == QStringLiteral("waitcopy") && TWindowBackdoor::Parts().Recovery) {
+            connect(TWindowBackdoor::Parts().Recovery, &TRecovery::CopyWritten, this, [this] {
+                disconnect(TWindowBackdoor::Parts().Recovery, nullptr, this, nullptr);
                 QTimer::singleShot(0, this, [this] { Run(); });
             });
             return;

@@ -67,7 +67,7 @@ private Q_SLOTS:
         Form1->Repaint();
         const TAafFont before = FontData();
         editor->Fake.Answers = {path};
-        Form1->Pastefromfile1->trigger();
+        Parts().Pastefromfile1->trigger();
         if (cut > 0) {
             QCOMPARE(editor->Fake.Messages,
                      QStringList{QStringLiteral("Неправильный формат файла или файл повреждён.")});

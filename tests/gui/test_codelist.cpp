@@ -1,4 +1,5 @@
 // The import dialog's field and aaftool's --codes read the same lists the same way.
+#include "../IsolatedSettings.h"
 #include "font/model/AafFile.h"
 #include "font/text/CodeList.h"
 #include "document/EditorDocument.h"
@@ -13,7 +14,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,7 +21,7 @@ class TCodeListTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase() { IsolateSettings(); }
 
     void theDialogAndTheToolAcceptTheSameLists_data()
     {

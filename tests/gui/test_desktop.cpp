@@ -81,13 +81,13 @@ class TestDesktop : public QObject
     void open(const QString &file)
     {
         fake().Answers = {file};
-        Form1->Load1->trigger();
+        Parts().Load1->trigger();
     }
     QStringList recentItems()
     {
         Form1->UpdateRecentFiles();
         QStringList items;
-        for (QAction *a : Form1->RecentFiles1->actions())
+        for (QAction *a : Parts().RecentFiles1->actions())
             items << a->text();
         return items;
     }
@@ -107,13 +107,13 @@ private Q_SLOTS:
             QAction *action;
             QKeyCombination key;
         } items[] = {
-            {Form1->New1, Qt::CTRL | Qt::Key_N},
-            {Form1->Load1, Qt::CTRL | Qt::Key_O},
-            {Form1->Save1, Qt::CTRL | Qt::Key_S},
-            {Form1->SaveAs1, Qt::CTRL | Qt::SHIFT | Qt::Key_S},
-            {Form1->Exit1, Qt::CTRL | Qt::Key_Q},
-            {Form1->Copyglyph1, Qt::CTRL | Qt::Key_C},
-            {Form1->Pasteglyph1, Qt::CTRL | Qt::Key_V},
+            {Parts().New1, Qt::CTRL | Qt::Key_N},
+            {Parts().Load1, Qt::CTRL | Qt::Key_O},
+            {Parts().Save1, Qt::CTRL | Qt::Key_S},
+            {Parts().SaveAs1, Qt::CTRL | Qt::SHIFT | Qt::Key_S},
+            {Parts().Exit1, Qt::CTRL | Qt::Key_Q},
+            {Parts().Copyglyph1, Qt::CTRL | Qt::Key_C},
+            {Parts().Pasteglyph1, Qt::CTRL | Qt::Key_V},
         };
         Form1->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Form1));
@@ -125,7 +125,7 @@ private Q_SLOTS:
         // The four header fields, the button under them, the code, width and
         // height edits and "Выбор...".
         QVERIFY2(controls.size() >= 9, qPrintable(QString::number(controls.size())));
-        Form1->Copyglyph1->trigger(); // paste enabled
+        Parts().Copyglyph1->trigger(); // paste enabled
         for (const auto &item : items) {
             // Shown in the menu: the item carries the key.
             QVERIFY2(item.action->shortcuts().contains(QKeySequence(item.key)),
@@ -150,11 +150,11 @@ private Q_SLOTS:
 
     void theCodeFieldShowsItsThreeDigitsWhole()
     {
-        QLineEdit *field = Form1->NumEdit->findChild<QLineEdit *>();
+        QLineEdit *field = Parts().NumEdit->findChild<QLineEdit *>();
         QVERIFY(field);
-        const QRect geometry = Form1->NumEdit->geometry();
+        const QRect geometry = Parts().NumEdit->geometry();
         for (int code : {0, 100, 188, 255}) {
-            Form1->NumEdit->SetValue(code);
+            Parts().NumEdit->SetValue(code);
             const QString text = QString::number(code);
             QCOMPARE(field->text(), text);
             // The text as the field's font draws it with nothing to cut it.
@@ -175,7 +175,7 @@ private Q_SLOTS:
                                     .arg(wholeLast - wholeFirst + 1)));
         }
         // Fitted without moving the control.
-        QCOMPARE(Form1->NumEdit->geometry(), geometry);
+        QCOMPARE(Parts().NumEdit->geometry(), geometry);
         QCOMPARE(geometry, QRect(8, 40, 41, 22));
     }
 
@@ -202,9 +202,9 @@ private Q_SLOTS:
         QCOMPARE(Doc().FileFormat(), fon ? TFontFormat::Fon : TFontFormat::Aaf);
         QCOMPARE(int(FontData().Widths[65]), fon ? 3 : 2);
         // Save writes the format the content had.
-        Form1->NumEdit->SetValue(65);
-        Form1->FlipHorizontal1->trigger();
-        Form1->Save1->trigger();
+        Parts().NumEdit->SetValue(65);
+        Parts().FlipHorizontal1->trigger();
+        Parts().Save1->trigger();
         QCOMPARE(fake().Messages, QStringList());
         QVERIFY(!Doc().IsModified());
         const std::vector<uint8_t> bytes = ReadFile(file);
@@ -240,14 +240,14 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const auto path = [&](const char *name) { return dir.filePath(QString::fromUtf8(name)); };
         QVERIFY(recentItems().isEmpty());
-        QVERIFY(!Form1->RecentFiles1->isEnabled());
+        QVERIFY(!Parts().RecentFiles1->isEnabled());
         // Opened and saved fonts, newest first, each once.
         WriteFile(path("a.aaf"), ExampleBytes());
         WriteFile(path("b.fon"), FonExampleBytes());
         open(path("a.aaf"));
         open(path("b.fon"));
         fake().Answers = {path("c.aaf")};
-        Form1->SaveAs1->trigger();
+        Parts().SaveAs1->trigger();
         open(path("a.aaf"));
         QCOMPARE(TRecentFiles::Files(), (QStringList{path("a.aaf"), path("c.aaf"), path("b.fon")}));
         QCOMPARE(recentItems().size(), 3);
@@ -257,10 +257,10 @@ private Q_SLOTS:
         editor.reset();
         editor = std::make_unique<TEditor>();
         QCOMPARE(TRecentFiles::Files().size(), 3);
-        QCOMPARE(Form1->RecentFiles1->title(), QStringLiteral("Последние файлы"));
+        QCOMPARE(Parts().RecentFiles1->title(), QStringLiteral("Последние файлы"));
         QCOMPARE(recentItems().size(), 3);
         // Chosen, an item opens its font as Open does.
-        Form1->RecentFiles1->actions()[2]->trigger();
+        Parts().RecentFiles1->actions()[2]->trigger();
         QCOMPARE(DocFileName(), path("b.fon"));
         QCOMPARE(Doc().FileFormat(), TFontFormat::Fon);
 
@@ -270,7 +270,7 @@ private Q_SLOTS:
         Form1->UpdateRecentFiles();
         const int gone = int(TRecentFiles::Files().indexOf(path("c.aaf")));
         QVERIFY(gone >= 0);
-        Form1->RecentFiles1->actions()[gone]->trigger();
+        Parts().RecentFiles1->actions()[gone]->trigger();
         QCOMPARE(fake().Messages.size(), 1);
         QVERIFY(fake().Messages[0].contains(path("c.aaf")));
         QVERIFY(!TRecentFiles::Files().contains(path("c.aaf")));
@@ -295,11 +295,11 @@ private Q_SLOTS:
         WriteFile(path("sub/a.aaf"), ExampleBytes());
         open(path("sub/a.aaf"));
         fake().Answers = {std::nullopt};
-        Form1->SaveAs1->trigger();
+        Parts().SaveAs1->trigger();
         QCOMPARE(fake().Shown.last().FileName, path("sub/flip.aaf"));
         // Open starts there too, on the font itself.
         fake().Answers = {std::nullopt};
-        Form1->Load1->trigger();
+        Parts().Load1->trigger();
         QCOMPARE(fake().Shown.last().FileName, path("sub/a.aaf"));
     }
 
@@ -312,8 +312,8 @@ private Q_SLOTS:
         QVERIFY(fake().Questions.isEmpty());
 
         // Unsaved changes: the question first; Отмена keeps the font.
-        Form1->NumEdit->SetValue(65);
-        Form1->FlipHorizontal1->trigger();
+        Parts().NumEdit->SetValue(65);
+        Parts().FlipHorizontal1->trigger();
         fake().Replies = {TAnswer::Cancel};
         QVERIFY(Drop(Form1, {path("b.fon")}));
         QCOMPARE(fake().Questions, QStringList{QStringLiteral("Сохранить изменения в шрифте?")});
@@ -342,8 +342,8 @@ private Q_SLOTS:
     void aFontDroppedOnThePreviewsTextOpens()
     {
         WriteFile(path("b.fon"), FonExampleBytes());
-        Form1->TextPreview1->trigger();
-        QPlainTextEdit *field = Form1->Preview->TextEdit;
+        Parts().TextPreview1->trigger();
+        QPlainTextEdit *field = Parts().Preview->TextEdit;
         const QString before = field->toPlainText();
         QVERIFY(Drop(field->viewport(), {path("b.fon")}));
         QCOMPARE(DocFileName(), path("b.fon"));
@@ -353,8 +353,8 @@ private Q_SLOTS:
     void aFontDroppedOnTheOverviewOpens()
     {
         WriteFile(path("b.fon"), FonExampleBytes());
-        Form1->Overview1->trigger();
-        QVERIFY(Drop(Form1->Overview, {path("b.fon")}));
+        Parts().Overview1->trigger();
+        QVERIFY(Drop(Parts().Overview, {path("b.fon")}));
         QCOMPARE(DocFileName(), path("b.fon"));
     }
 };

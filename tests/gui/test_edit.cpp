@@ -35,7 +35,7 @@ class TestEdit : public QObject
     void import(const QString &path)
     {
         editor->Fake.Answers = {path};
-        Form1->Pastefromfile1->trigger();
+        Parts().Pastefromfile1->trigger();
     }
     void selectGlyph(int code, int w, int h, uint8_t value)
     {
@@ -52,37 +52,37 @@ private Q_SLOTS:
     {
         selectGlyph(65, 5, 6, 3);
         FontData().Pixels[65][20][20] = 8; // outside the rectangle
-        QVERIFY(!Form1->Pasteglyph1->isEnabled());
-        Form1->Copyglyph1->trigger();
-        QVERIFY(Form1->Pasteglyph1->isEnabled());
-        Form1->NumEdit->SetValue(66);
-        QCOMPARE(Form1->WidthEdit->text(), QStringLiteral("0"));
-        Form1->Pasteglyph1->trigger();
+        QVERIFY(!Parts().Pasteglyph1->isEnabled());
+        Parts().Copyglyph1->trigger();
+        QVERIFY(Parts().Pasteglyph1->isEnabled());
+        Parts().NumEdit->SetValue(66);
+        QCOMPARE(Parts().WidthEdit->text(), QStringLiteral("0"));
+        Parts().Pasteglyph1->trigger();
         QCOMPARE(FontData().Widths[66], uint8_t(5));
         QCOMPARE(FontData().Heights[66], uint8_t(6));
         QVERIFY(std::memcmp(FontData().Pixels[66], FontData().Pixels[65], 1024) == 0);
-        QCOMPARE(Form1->WidthEdit->text(), QStringLiteral("5"));
-        QCOMPARE(Form1->HeightEdit->text(), QStringLiteral("6"));
+        QCOMPARE(Parts().WidthEdit->text(), QStringLiteral("5"));
+        QCOMPARE(Parts().HeightEdit->text(), QStringLiteral("6"));
         QCOMPARE(GridCell(4, 5), IntensityColor(3));
         // The arrows step from the pasted size; the outside pixel shows when enlarged.
-        Form1->WidthEdit->setFocus();
-        QTest::keyClick(Form1->WidthEdit, Qt::Key_Up);
+        Parts().WidthEdit->setFocus();
+        QTest::keyClick(Parts().WidthEdit, Qt::Key_Up);
         QCOMPARE(FontData().Widths[66], uint8_t(6));
-        Form1->WidthEdit->SetValue(21);
-        Form1->HeightEdit->SetValue(21);
+        Parts().WidthEdit->SetValue(21);
+        Parts().HeightEdit->SetValue(21);
         QCOMPARE(GridCell(20, 20), IntensityColor(8));
     }
 
     void pasteRestoresTheCopiedState()
     {
         selectGlyph(65, 4, 4, 2);
-        Form1->Copyglyph1->trigger();
+        Parts().Copyglyph1->trigger();
         const TAafFont before = FontData();
-        Form1->Pasteglyph1->trigger();
+        Parts().Pasteglyph1->trigger();
         QVERIFY(std::memcmp(&before, &FontData(), sizeof FontData()) == 0);
         FontData().Pixels[65][1][1] = 9;
-        Form1->WidthEdit->SetValue(10);
-        Form1->Pasteglyph1->trigger();
+        Parts().WidthEdit->SetValue(10);
+        Parts().Pasteglyph1->trigger();
         QVERIFY(std::memcmp(before.Pixels[65], FontData().Pixels[65], 1024) == 0);
         QCOMPARE(FontData().Widths[65], uint8_t(4));
     }
@@ -90,17 +90,17 @@ private Q_SLOTS:
     void emptyGlyphAndNewFont()
     {
         selectGlyph(65, 0, 0, 0);
-        Form1->Copyglyph1->trigger();
+        Parts().Copyglyph1->trigger();
         selectGlyph(70, 8, 8, 5);
-        Form1->Pasteglyph1->trigger();
+        Parts().Pasteglyph1->trigger();
         QCOMPARE(FontData().Widths[70], uint8_t(0));
         QCOMPARE(FontData().Pixels[70][3][3], uint8_t(0));
-        QCOMPARE(Form1->WidthEdit->text(), QStringLiteral("0"));
+        QCOMPARE(Parts().WidthEdit->text(), QStringLiteral("0"));
 
         selectGlyph(71, 3, 3, 6);
-        Form1->Copyglyph1->trigger();
-        Form1->New1->trigger();
-        Form1->Pasteglyph1->trigger();
+        Parts().Copyglyph1->trigger();
+        Parts().New1->trigger();
+        Parts().Pasteglyph1->trigger();
         QCOMPARE(FontData().Widths[71], uint8_t(3));
         QCOMPARE(FontData().Pixels[71][2][2], uint8_t(6));
     }
@@ -133,10 +133,10 @@ private Q_SLOTS:
     {
         selectGlyph(65, 0, 5, 0);
         const TAafFont before = FontData();
-        Form1->Image1->Picture().setPixel(1, 1, qRgb(1, 2, 3));
+        Parts().Image1->Picture().setPixel(1, 1, qRgb(1, 2, 3));
         import(write("white.bmp", MakeBmp(4, 4, QList<QRgb>(16, qRgb(255, 255, 255)), {})));
         QVERIFY(std::memcmp(&before, &FontData(), sizeof FontData()) == 0);
-        QCOMPARE(Form1->Image1->Picture().pixel(1, 1) | 0xFF000000,
+        QCOMPARE(Parts().Image1->Picture().pixel(1, 1) | 0xFF000000,
                  ToRgb(Form1->clBtnFace()) | 0xFF000000);
     }
 
@@ -245,7 +245,7 @@ private Q_SLOTS:
         QFETCH(bool, message);
         selectGlyph(65, 8, 8, 4);
         const TAafFont before = FontData();
-        Form1->Image1->Picture().setPixel(1, 1, qRgb(1, 2, 3));
+        Parts().Image1->Picture().setPixel(1, 1, qRgb(1, 2, 3));
         QString path;
         if (content == "missing")
             path = editor->Path("nope.bmp");
@@ -264,7 +264,7 @@ private Q_SLOTS:
             QVERIFY(editor->Fake.Messages.isEmpty());
             QCOMPARE(editor->Fake.Errors.size(), 1);
             QVERIFY(editor->Fake.Errors[0].contains(path));
-            QCOMPARE(Form1->Image1->Picture().pixel(1, 1), qRgb(1, 2, 3)); // not redrawn
+            QCOMPARE(Parts().Image1->Picture().pixel(1, 1), qRgb(1, 2, 3)); // not redrawn
         }
         // The program goes on: the next import works.
         editor->Fake.Messages.clear();
@@ -276,16 +276,16 @@ private Q_SLOTS:
     void cancelledImportDoesNothing()
     {
         selectGlyph(65, 4, 4, 4);
-        Form1->Image1->Picture().setPixel(1, 1, qRgb(1, 2, 3));
+        Parts().Image1->Picture().setPixel(1, 1, qRgb(1, 2, 3));
         editor->Fake.Answers = {std::nullopt};
-        Form1->Pastefromfile1->trigger();
-        QCOMPARE(Form1->Image1->Picture().pixel(1, 1), qRgb(1, 2, 3));
+        Parts().Pastefromfile1->trigger();
+        QCOMPARE(Parts().Image1->Picture().pixel(1, 1), qRgb(1, 2, 3));
         // The dialog remembers the last file chosen.
         const QString path = write("w.bmp", MakeBmp(1, 1, {qRgb(255, 255, 255)}, {}));
         import(path);
-        QCOMPARE(Form1->OPictureDialog.FileName, path);
-        QCOMPARE(Form1->OPictureDialog.Filter, QStringLiteral("Bitmaps (*.bmp)|*.bmp"));
-        QVERIFY(Form1->OPictureDialog.DefaultExt.isEmpty());
+        QCOMPARE(Parts().OPictureDialog.FileName, path);
+        QCOMPARE(Parts().OPictureDialog.Filter, QStringLiteral("Bitmaps (*.bmp)|*.bmp"));
+        QVERIFY(Parts().OPictureDialog.DefaultExt.isEmpty());
     }
 };
 

@@ -50,11 +50,12 @@ class TestFileCommands : public QObject
         Form1->Repaint();
         TOpenOutcome outcome;
         fake().OnMessage = [&] {
-            outcome.FieldsDuringMessages << Form1->MaxHeightEdit->text() << Form1->HGapEdit->text();
+            outcome.FieldsDuringMessages << Parts().MaxHeightEdit->text()
+                                         << Parts().HGapEdit->text();
         };
         if (throughMenu) {
             fake().Answers = {name};
-            Form1->Load1->trigger();
+            Parts().Load1->trigger();
         } else {
             Form1->OpenFile(name);
         }
@@ -62,10 +63,10 @@ class TestFileCommands : public QObject
         outcome.Messages = fake().Messages;
         outcome.FileName = DocFileName();
         outcome.Font = QByteArray(reinterpret_cast<const char *>(&FontData()), sizeof(TAafFont));
-        outcome.Fields = {Form1->MaxHeightEdit->text(),  Form1->HGapEdit->text(),
-                          Form1->SpaceWidthEdit->text(), Form1->VGapEdit->text(),
-                          Form1->WidthEdit->text(),      Form1->HeightEdit->text()};
-        outcome.Grid = Form1->Image1->Picture();
+        outcome.Fields = {Parts().MaxHeightEdit->text(),  Parts().HGapEdit->text(),
+                          Parts().SpaceWidthEdit->text(), Parts().VGapEdit->text(),
+                          Parts().WidthEdit->text(),      Parts().HeightEdit->text()};
+        outcome.Grid = Parts().Image1->Picture();
         outcome.Modified = Form1->isWindowModified();
         outcome.Steps = Doc().UndoStack().count();
         return outcome;
@@ -77,14 +78,14 @@ private Q_SLOTS:
 
     void dialogsAreSetUp()
     {
-        QCOMPARE(Form1->OpenDialog1.Filter,
+        QCOMPARE(Parts().OpenDialog1.Filter,
                  QStringLiteral("Fallout font file (*.aaf)|*.aaf|Fallout FON font (*.fon)|*.fon|"
                                 "All files (*.*)|*.*"));
-        QCOMPARE(Form1->OpenDialog1.DefaultExt, QStringLiteral("aaf"));
-        QCOMPARE(Form1->SaveDialog1.Filter,
+        QCOMPARE(Parts().OpenDialog1.DefaultExt, QStringLiteral("aaf"));
+        QCOMPARE(Parts().SaveDialog1.Filter,
                  QStringLiteral("Fallout font file (*.aaf)|*.aaf|Fallout FON font (*.fon)|*.fon"));
-        QCOMPARE(Form1->SaveDialog1.FileName, QDir::home().filePath(QStringLiteral("flip.aaf")));
-        QCOMPARE(QtFilter(Form1->OpenDialog1.Filter),
+        QCOMPARE(Parts().SaveDialog1.FileName, QDir::home().filePath(QStringLiteral("flip.aaf")));
+        QCOMPARE(QtFilter(Parts().OpenDialog1.Filter),
                  QStringLiteral("Fallout font file (*.aaf);;Fallout FON font (*.fon);;All files "
                                 "(*.*)"));
         QCOMPARE(QtFilter(QStringLiteral("Bitmaps|*.bmp;*.dib")),
@@ -98,20 +99,20 @@ private Q_SLOTS:
         WriteFile(path("a.aaf"), bytes);
         QStringList fieldsDuringMessage;
         fake().Answers = {path("a.aaf")};
-        Form1->Load1->trigger();
+        Parts().Load1->trigger();
         QVERIFY(fake().Messages.isEmpty());
         QCOMPARE(DocFileName(), path("a.aaf"));
-        QCOMPARE(Form1->MaxHeightEdit->text(), QStringLiteral("3"));
-        QCOMPARE(Form1->HGapEdit->text(), QStringLiteral("1"));
-        QCOMPARE(Form1->SpaceWidthEdit->text(), QStringLiteral("5"));
-        QCOMPARE(Form1->VGapEdit->text(), QStringLiteral("2"));
-        QCOMPARE(Form1->WidthEdit->text(), QStringLiteral("2"));
-        QCOMPARE(Form1->HeightEdit->text(), QStringLiteral("3"));
+        QCOMPARE(Parts().MaxHeightEdit->text(), QStringLiteral("3"));
+        QCOMPARE(Parts().HGapEdit->text(), QStringLiteral("1"));
+        QCOMPARE(Parts().SpaceWidthEdit->text(), QStringLiteral("5"));
+        QCOMPARE(Parts().VGapEdit->text(), QStringLiteral("2"));
+        QCOMPARE(Parts().WidthEdit->text(), QStringLiteral("2"));
+        QCOMPARE(Parts().HeightEdit->text(), QStringLiteral("3"));
         QCOMPARE(GridCell(0, 0), IntensityColor(9));
         QCOMPARE(GridCell(1, 1), IntensityColor(5));
 
         // Save: no dialog, the opened file rewritten with the largest height.
-        Form1->Save1->trigger();
+        Parts().Save1->trigger();
         QCOMPARE(fake().Shown.size(), 1);
         QCOMPARE(ReadFile(path("a.aaf")), ExampleBytes());
     }
@@ -122,19 +123,19 @@ private Q_SLOTS:
     {
         WriteFile(path("a.aaf"), ExampleBytes());
         fake().Answers = {path("a.aaf")};
-        Form1->Load1->trigger();
+        Parts().Load1->trigger();
         const QString fifo = path("pipe.fon");
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         for (const QString &name : {fifo, QStringLiteral("/dev/zero")}) {
             fake().Messages.clear();
             fake().Answers = {name};
-            Form1->Load1->trigger();
+            Parts().Load1->trigger();
             QCOMPARE(fake().Messages.size(), 1);
             QVERIFY2(
                 fake().Messages.first().startsWith(name + QStringLiteral(" — не обычный файл")),
                 qPrintable(fake().Messages.first()));
             QCOMPARE(DocFileName(), path("a.aaf"));
-            QCOMPARE(Form1->WidthEdit->text(), QStringLiteral("2"));
+            QCOMPARE(Parts().WidthEdit->text(), QStringLiteral("2"));
         }
     }
 
@@ -177,20 +178,20 @@ private Q_SLOTS:
         FontData().HGap = 7;
         Form1->Repaint();
         fake().Answers = {name};
-        Form1->Load1->trigger();
+        Parts().Load1->trigger();
         QCOMPARE(fake().Messages.size(), expectedMessages);
         QCOMPARE(fake().Messages.first(), QString(first).replace(QStringLiteral("NAME"), name));
         QCOMPARE(fake().Messages.last(), bad());
         QCOMPARE(FontData().Widths[65], uint8_t(0));
         QCOMPARE(FontData().Pixels[65][0][0], uint8_t(0));
         QCOMPARE(FontData().HGap, 0);
-        QCOMPARE(Form1->WidthEdit->text(), QStringLiteral("0"));
-        QCOMPARE(Form1->HGapEdit->text(), QStringLiteral("0"));
+        QCOMPARE(Parts().WidthEdit->text(), QStringLiteral("0"));
+        QCOMPARE(Parts().HGapEdit->text(), QStringLiteral("0"));
         QCOMPARE(GridCell(0, 0), Form1->clBtnFace());
         QVERIFY(DocFileName().isEmpty());
         // The next Save asks for a name.
         fake().Answers = {std::nullopt};
-        Form1->Save1->trigger();
+        Parts().Save1->trigger();
         QCOMPARE(fake().Shown.size(), 2);
         QVERIFY(fake().Shown.last().Save);
     }
@@ -253,12 +254,12 @@ private Q_SLOTS:
         WriteFile(path("cut.aaf"), bytes);
         QStringList seen;
         fake().OnMessage = [&] {
-            seen << Form1->HGapEdit->text() << Form1->SpaceWidthEdit->text();
+            seen << Parts().HGapEdit->text() << Parts().SpaceWidthEdit->text();
         };
         fake().Answers = {path("cut.aaf")};
-        Form1->Load1->trigger();
+        Parts().Load1->trigger();
         QCOMPARE(seen, (QStringList{QStringLiteral("17"), QStringLiteral("23")}));
-        QCOMPARE(Form1->HGapEdit->text(), QStringLiteral("0"));
+        QCOMPARE(Parts().HGapEdit->text(), QStringLiteral("0"));
     }
 
     void cancelledDialogsChangeNothing()
@@ -267,11 +268,11 @@ private Q_SLOTS:
         Form1->Repaint();
         DocFileName() = path("kept.aaf");
         fake().Answers = {std::nullopt, std::nullopt};
-        Form1->Load1->trigger();
+        Parts().Load1->trigger();
         QCOMPARE(FontData().Widths[65], uint8_t(2));
         QCOMPARE(DocFileName(), path("kept.aaf"));
-        QCOMPARE(Form1->WidthEdit->text(), QStringLiteral("2"));
-        Form1->SaveAs1->trigger();
+        QCOMPARE(Parts().WidthEdit->text(), QStringLiteral("2"));
+        Parts().SaveAs1->trigger();
         QCOMPARE(DocFileName(), path("kept.aaf"));
         QVERIFY(QDir(editor->Dir.path()).entryList(QDir::Files).isEmpty());
         QVERIFY(fake().Messages.isEmpty());
@@ -282,10 +283,10 @@ private Q_SLOTS:
         FillGlyph(65, 2, 3, 0);
         Form1->Repaint();
         fake().Answers = {path("one.aaf"), path("two.aaf")};
-        Form1->SaveAs1->trigger();
+        Parts().SaveAs1->trigger();
         QVERIFY(QFile::exists(path("one.aaf")));
         QVERIFY(DocFileName().isEmpty());
-        Form1->Save1->trigger();
+        Parts().Save1->trigger();
         QCOMPARE(fake().Shown.size(), 2);
         QCOMPARE(fake().Shown[1].FileName, path("one.aaf"));
         QVERIFY(QFile::exists(path("two.aaf")));
@@ -296,21 +297,21 @@ private Q_SLOTS:
     {
         WriteFile(path("ro.aaf"), ExampleBytes());
         fake().Answers = {path("ro.aaf")};
-        Form1->Load1->trigger();
+        Parts().Load1->trigger();
         QVERIFY(QFile::setPermissions(path("ro.aaf"), QFileDevice::ReadOwner));
         FontData().Pixels[65][0][0] = 1;
-        Form1->Save1->trigger();
+        Parts().Save1->trigger();
         QCOMPARE(fake().Messages, QStringList{QStringLiteral("Ошибка записи файла.")});
         QCOMPARE(ReadFile(path("ro.aaf")), ExampleBytes());
         QCOMPARE(DocFileName(), path("ro.aaf"));
         // Save As elsewhere works.
         fake().Answers = {path("copy.aaf")};
-        Form1->SaveAs1->trigger();
+        Parts().SaveAs1->trigger();
         QCOMPARE(fake().Messages.size(), 1);
         QCOMPARE(ReadFile(path("copy.aaf"))[2060], uint8_t(1));
         // A save that cannot create its file reports it too.
         fake().Answers = {path("missing/folder/x.aaf")};
-        Form1->SaveAs1->trigger();
+        Parts().SaveAs1->trigger();
         QCOMPARE(fake().Messages.size(), 2);
     }
 
@@ -324,10 +325,10 @@ private Q_SLOTS:
         bytes.resize(bytes.size() + 25, 2);
         WriteFile(path("five.aaf"), bytes);
         fake().Answers = {path("five.aaf")};
-        Form1->Load1->trigger();
-        QCOMPARE(Form1->WidthEdit->text(), QStringLiteral("5"));
-        Form1->WidthEdit->SetValue(10);
-        Form1->HeightEdit->SetValue(10);
+        Parts().Load1->trigger();
+        QCOMPARE(Parts().WidthEdit->text(), QStringLiteral("5"));
+        Parts().WidthEdit->SetValue(10);
+        Parts().HeightEdit->SetValue(10);
         QCOMPARE(GridCell(9, 9), IntensityColor(8));
         QCOMPARE(GridCell(4, 4), IntensityColor(2));
     }
@@ -350,7 +351,7 @@ private Q_SLOTS:
         const QString file = editor->Dir.filePath(name);
         WriteFile(file, FonExampleBytes());
         fake().Answers = {file};
-        Form1->Load1->trigger();
+        Parts().Load1->trigger();
         QVERIFY(fake().Messages.isEmpty());
         QCOMPARE(Doc().FileFormat(), TFontFormat::Fon);
         QCOMPARE(int(FontData().Widths[65]), 3);
@@ -358,10 +359,10 @@ private Q_SLOTS:
         QCOMPARE(FontData().HGap, 2);
         QCOMPARE(FontData().SpaceWidth, 5);
 
-        Form1->NumEdit->SetValue(65);
-        Form1->FlipHorizontal1->trigger();
+        Parts().NumEdit->SetValue(65);
+        Parts().FlipHorizontal1->trigger();
         QVERIFY(Doc().IsModified());
-        Form1->Save1->trigger();
+        Parts().Save1->trigger();
         QCOMPARE(fake().Shown.size(), 1); // Save asks nothing
         QVERIFY(fake().Messages.isEmpty());
         QVERIFY(!Doc().IsModified());
@@ -396,11 +397,11 @@ private Q_SLOTS:
         // Opened from a FON file; Save As writes what the name and filter say.
         WriteFile(path("a.fon"), FonExampleBytes());
         fake().Answers = {path("a.fon")};
-        Form1->Load1->trigger();
+        Parts().Load1->trigger();
         const QString file = editor->Dir.filePath(name);
         fake().Answers = {file};
-        Form1->SaveDialog1.FilterIndex = filter;
-        Form1->SaveAs1->trigger();
+        Parts().SaveDialog1.FilterIndex = filter;
+        Parts().SaveAs1->trigger();
         QVERIFY(fake().Messages.isEmpty());
         const std::vector<uint8_t> bytes = ReadFile(file);
         QVERIFY(bytes.size() > 4);
@@ -425,18 +426,18 @@ private Q_SLOTS:
         // Only 0 and the full level: nothing to say.
         FillGlyph(65, 2, 2, 9);
         fake().Answers = {path("a.fon")};
-        Form1->SaveAs1->trigger();
+        Parts().SaveAs1->trigger();
         QVERIFY(fake().Messages.isEmpty());
         // An AAF file keeps half tones.
         FillGlyph(66, 2, 2, 4);
         fake().Answers = {path("a.aaf")};
-        Form1->SaveAs1->trigger();
+        Parts().SaveAs1->trigger();
         QVERIFY(fake().Messages.isEmpty());
         // The first FON save of a font with half tones says so, before writing; later ones do not.
         fake().OnMessage = [&] { QVERIFY(!QFile::exists(path("b.fon"))); };
         fake().Answers = {path("b.fon"), path("c.fon")};
-        Form1->SaveAs1->trigger();
-        Form1->SaveAs1->trigger();
+        Parts().SaveAs1->trigger();
+        Parts().SaveAs1->trigger();
         QCOMPARE(fake().Messages, QStringList{warning});
         TFonFont fon;
         QVERIFY(isFon(ReadFile(path("c.fon")), fon));
@@ -444,10 +445,10 @@ private Q_SLOTS:
         // Values above the full level are half tones too; a new font is told again.
         fake().OnMessage = nullptr;
         fake().Messages.clear();
-        Form1->New1->trigger();
+        Parts().New1->trigger();
         FillGlyph(67, 1, 1, 12);
         fake().Answers = {path("d.fon")};
-        Form1->SaveAs1->trigger();
+        Parts().SaveAs1->trigger();
         QCOMPARE(fake().Messages, QStringList{warning});
     }
 
@@ -457,10 +458,10 @@ private Q_SLOTS:
     {
         WriteFile(path("a.fon"), FonExampleBytes());
         fake().Answers = {path("a.fon")};
-        Form1->Load1->trigger();
+        Parts().Load1->trigger();
         FillGlyph(66, 2, 2, 4);
         Doc().MarkModified();
-        for (QAction *save : {Form1->Save1, Form1->SaveAs1}) {
+        for (QAction *save : {Parts().Save1, Parts().SaveAs1}) {
             fake().Messages.clear();
             fake().Confirmations = {false};
             fake().Answers = {path("b.fon")};
@@ -475,12 +476,12 @@ private Q_SLOTS:
         fake().Messages.clear();
         fake().Replies = {TAnswer::Yes};
         fake().Confirmations = {false};
-        Form1->New1->trigger();
+        Parts().New1->trigger();
         QCOMPARE(DocFileName(), path("a.fon"));
         QCOMPARE(int(FontData().Widths[66]), 2);
         // OK saves.
         fake().Messages.clear();
-        Form1->Save1->trigger();
+        Parts().Save1->trigger();
         QCOMPARE(fake().Messages.size(), 1);
         QVERIFY(ReadFile(path("a.fon")) != FonExampleBytes());
         QVERIFY(!Doc().IsModified());
@@ -524,10 +525,10 @@ private Q_SLOTS:
             QStringLiteral("no pixel data at all: the game refuses to load such a file\n");
 
         fake().Answers = {aaf};
-        Form1->Load1->trigger();
+        Parts().Load1->trigger();
         QVERIFY(fake().Messages.isEmpty());
         fake().Answers = {path("editor.fon")};
-        Form1->SaveAs1->trigger();
+        Parts().SaveAs1->trigger();
         QCOMPARE(fake().Messages, refused ? QStringList{empty} : QStringList{});
         const std::vector<uint8_t> written = ReadFile(path("editor.fon"));
         TFonFont fon;
@@ -563,8 +564,8 @@ private Q_SLOTS:
             QStringLiteral("В символах 66 есть насыщенности выше 13: игра не умеет их рисовать.");
         // An empty font: said once, and written all the same.
         fake().Answers = {path("e.aaf"), path("f.aaf")};
-        Form1->SaveAs1->trigger();
-        Form1->SaveAs1->trigger();
+        Parts().SaveAs1->trigger();
+        Parts().SaveAs1->trigger();
         QCOMPARE(fake().Messages, QStringList{empty});
         QVERIFY(QFile::exists(path("e.aaf")));
         QVERIFY(QFile::exists(path("f.aaf")));
@@ -572,8 +573,8 @@ private Q_SLOTS:
         fake().Messages.clear();
         FillGlyph(66, 1, 1, 14);
         fake().Answers = {path("g.aaf"), path("h.aaf")};
-        Form1->SaveAs1->trigger();
-        Form1->SaveAs1->trigger();
+        Parts().SaveAs1->trigger();
+        Parts().SaveAs1->trigger();
         QCOMPARE(fake().Messages, QStringList{above});
         QVERIFY(QFile::exists(path("h.aaf")));
     }
@@ -586,7 +587,7 @@ private Q_SLOTS:
             WriteFile(path("bad.fon"), std::vector<uint8_t>(good.begin(), good.begin() + size));
             fake().Messages.clear();
             fake().Answers = {path("bad.fon")};
-            Form1->Load1->trigger();
+            Parts().Load1->trigger();
             QCOMPARE(fake().Messages, QStringList{bad()});
             QVERIFY(DocFileName().isEmpty());
             QCOMPARE(Doc().FileFormat(), TFontFormat::Aaf);
@@ -630,20 +631,20 @@ private Q_SLOTS:
                 fonts.accept();
                 return fonts.result() == QDialog::Accepted;
             });
-            Form1->OpenFromGame1->trigger();
+            Parts().OpenFromGame1->trigger();
             QVERIFY2(Form1->windowTitle().endsWith(QStringLiteral(" — master.dat:font3.aaf[*]")),
                      c.name);
             QCOMPARE(FontData().Pixels[65][0][0], 9);
             // An edit through the grid: the glyph's top-left cell painted 0.
             Doc().SetCurChar(65);
             LeftIntensity() = 0;
-            QTest::mouseClick(Form1->Image1, Qt::LeftButton, {},
+            QTest::mouseClick(Parts().Image1, Qt::LeftButton, {},
                               QPoint(CellSize / 2, CellSize / 2));
             QCOMPARE(FontData().Pixels[65][0][0], 0);
 
             fake().Replies = {c.answer};
             fake().Answers = {path("elsewhere.aaf")};
-            Form1->Save1->trigger();
+            Parts().Save1->trigger();
             const QString patched = QDir(game).filePath(QStringLiteral("data/font3.aaf"));
             QCOMPARE(QFile::exists(patched), c.intoPatches);
             QCOMPARE(QFile::exists(path("elsewhere.aaf")), c.elsewhere);
@@ -681,7 +682,7 @@ private Q_SLOTS:
             QCOMPARE(Doc().IsModified(), c.answer == TAnswer::Cancel);
             QFile::remove(path("elsewhere.aaf"));
             fake().Questions.clear();
-            Form1->New1->trigger();
+            Parts().New1->trigger();
         }
     }
 
@@ -727,7 +728,7 @@ private Q_SLOTS:
                 fonts.accept();
                 return fonts.result() == QDialog::Accepted;
             });
-            Form1->OpenFromGame1->trigger();
+            Parts().OpenFromGame1->trigger();
             if (!c.opens) {
                 QVERIFY2(info.contains(QStringLiteral("is not a name")), qPrintable(info));
                 QVERIFY(!Form1->windowTitle().contains(QStringLiteral("master.dat")));
@@ -738,13 +739,13 @@ private Q_SLOTS:
             QVERIFY2(info.contains(QStringLiteral("вне папки игры")), qPrintable(info));
             FillGlyph(65, 1, 1, 5);
             fake().Answers = {path("chosen.aaf")};
-            Form1->Save1->trigger();
+            Parts().Save1->trigger();
             QVERIFY(fake().Questions.isEmpty());
             QVERIFY(QFile::exists(path("chosen.aaf")));
             QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                      QStringList());
             QFile::remove(path("chosen.aaf"));
-            Form1->New1->trigger();
+            Parts().New1->trigger();
         }
     }
 
@@ -864,7 +865,7 @@ private Q_SLOTS:
                 fonts.accept();
                 return fonts.result() == QDialog::Accepted;
             });
-            Form1->OpenFromGame1->trigger();
+            Parts().OpenFromGame1->trigger();
             const QString caption = c.loose ? QStringLiteral(" — data/font3.aaf[*]")
                                             : QStringLiteral(" — master.dat:font3.aaf[*]");
             QVERIFY2(Form1->windowTitle().endsWith(caption), qPrintable(Form1->windowTitle()));
@@ -872,7 +873,7 @@ private Q_SLOTS:
             const auto paint = [](uint8_t level) {
                 Doc().SetCurChar(65);
                 LeftIntensity() = level;
-                QTest::mouseClick(Form1->Image1, Qt::LeftButton, {},
+                QTest::mouseClick(Parts().Image1, Qt::LeftButton, {},
                                   QPoint(CellSize / 2, CellSize / 2));
             };
             paint(5);
@@ -882,7 +883,7 @@ private Q_SLOTS:
             fake().Questions.clear();
             fake().Replies = {TAnswer::Yes, TAnswer::Yes};
             fake().Answers = {std::nullopt};
-            Form1->Load1->trigger();
+            Parts().Load1->trigger();
             QCOMPARE(fake().Questions.size(), c.questions);
             QVERIFY(!Doc().IsModified());
             QVERIFY2(Form1->windowTitle().endsWith(QStringLiteral(" — data/font3.aaf[*]")),
@@ -898,14 +899,14 @@ private Q_SLOTS:
             fake().Replies.clear();
             fake().Answers.clear();
             fake().Shown.clear();
-            Form1->Save1->trigger();
+            Parts().Save1->trigger();
             QVERIFY(fake().Questions.isEmpty());
             QVERIFY(fake().Shown.isEmpty());
             QVERIFY(!Doc().IsModified());
             QCOMPARE(LoadFont(patched, saved), TLoadResult::Loaded);
             QCOMPARE(saved.Pixels[65][0][0], 2);
             QVERIFY(Form1->windowTitle().endsWith(QStringLiteral(" — data/font3.aaf[*]")));
-            Form1->New1->trigger();
+            Parts().New1->trigger();
         }
     }
 };

@@ -36,14 +36,14 @@ TGlyphClip Dot(int width, int height, int x, int y, uint8_t value)
 // The items of the Glyph menu that run a tool, with the tool each must run.
 QList<std::pair<QAction *, TGlyphTool>> ToolActions()
 {
-    return {{Form1->ShiftLeft1, TGlyphTool::ShiftLeft},
-            {Form1->ShiftRight1, TGlyphTool::ShiftRight},
-            {Form1->ShiftUp1, TGlyphTool::ShiftUp},
-            {Form1->ShiftDown1, TGlyphTool::ShiftDown},
-            {Form1->FlipHorizontal1, TGlyphTool::FlipHorizontal},
-            {Form1->FlipVertical1, TGlyphTool::FlipVertical},
-            {Form1->Trim1, TGlyphTool::Trim},
-            {Form1->Clear1, TGlyphTool::Clear}};
+    return {{Parts().ShiftLeft1, TGlyphTool::ShiftLeft},
+            {Parts().ShiftRight1, TGlyphTool::ShiftRight},
+            {Parts().ShiftUp1, TGlyphTool::ShiftUp},
+            {Parts().ShiftDown1, TGlyphTool::ShiftDown},
+            {Parts().FlipHorizontal1, TGlyphTool::FlipHorizontal},
+            {Parts().FlipVertical1, TGlyphTool::FlipVertical},
+            {Parts().Trim1, TGlyphTool::Trim},
+            {Parts().Clear1, TGlyphTool::Clear}};
 }
 
 } // namespace
@@ -74,14 +74,14 @@ private Q_SLOTS:
 
     void menuStandsAfterEditWithItsItemsInOrder()
     {
-        const QList<QAction *> menus = Form1->MainMenu1->actions();
-        const qsizetype edit = menus.indexOf(Form1->Edit1->menuAction());
+        const QList<QAction *> menus = Parts().MainMenu1->actions();
+        const qsizetype edit = menus.indexOf(Parts().Edit1->menuAction());
         QVERIFY(edit >= 0);
-        QCOMPARE(menus.value(edit + 1), Form1->Glyph1->menuAction());
-        QCOMPARE(Form1->Glyph1->title(), QStringLiteral("Символ"));
+        QCOMPARE(menus.value(edit + 1), Parts().Glyph1->menuAction());
+        QCOMPARE(Parts().Glyph1->title(), QStringLiteral("Символ"));
         QStringList items;
         QList<QKeySequence> keys;
-        for (QAction *action : Form1->Glyph1->actions()) {
+        for (QAction *action : Parts().Glyph1->actions()) {
             if (action->isSeparator())
                 continue;
             items << action->text();
@@ -140,14 +140,14 @@ private Q_SLOTS:
         SetGlyph(FontData(), 70, glyph);
         SetGlyph(FontData(), 71, clip);
         RecomputeMaxHeight(FontData());
-        Form1->NumEdit->SetValue(71);
-        Form1->Copyglyph1->trigger();
-        Form1->NumEdit->SetValue(70);
+        Parts().NumEdit->SetValue(71);
+        Parts().Copyglyph1->trigger();
+        Parts().NumEdit->SetValue(70);
         const auto before = std::make_unique<TAafFont>(FontData());
         const TGlyphClip expected =
             tool < 0 ? PasteOver(glyph, clip) : ApplyGlyphTool(glyph, ToolActions()[tool].second);
         const bool changes = !SameGlyph(expected, glyph);
-        QAction *action = tool < 0 ? Form1->PasteOver1 : ToolActions()[tool].first;
+        QAction *action = tool < 0 ? Parts().PasteOver1 : ToolActions()[tool].first;
 
         action->trigger();
 
@@ -160,25 +160,25 @@ private Q_SLOTS:
         QCOMPARE(Doc().UndoStack().count(), changes ? 1 : 0);
         QCOMPARE(Doc().IsModified(), changes);
         QCOMPARE(Form1->isWindowModified(), changes);
-        QCOMPARE(Form1->WidthEdit->Value(), int(expected.Width));
-        QCOMPARE(Form1->HeightEdit->Value(), int(expected.Height));
+        QCOMPARE(Parts().WidthEdit->Value(), int(expected.Width));
+        QCOMPARE(Parts().HeightEdit->Value(), int(expected.Height));
         if (!changes)
             return;
-        QVERIFY(Form1->Undo1->text().startsWith(QStringLiteral("Отменить: ")));
-        Form1->NumEdit->SetValue(3); // undo brings the glyph back into view
-        Form1->Undo1->trigger();
+        QVERIFY(Parts().Undo1->text().startsWith(QStringLiteral("Отменить: ")));
+        Parts().NumEdit->SetValue(3); // undo brings the glyph back into view
+        Parts().Undo1->trigger();
         QVERIFY(SameFont(FontData(), *before));
         QCOMPARE(int(Doc().CurChar()), 70);
         QVERIFY(!Doc().IsModified());
-        Form1->Redo1->trigger();
+        Parts().Redo1->trigger();
         QVERIFY(SameGlyph(Doc().Glyph(70), expected));
     }
 
     void pasteOverWaitsForAClip()
     {
-        QVERIFY(!Form1->PasteOver1->isEnabled());
-        Form1->Copyglyph1->trigger();
-        QVERIFY(Form1->PasteOver1->isEnabled());
+        QVERIFY(!Parts().PasteOver1->isEnabled());
+        Parts().Copyglyph1->trigger();
+        QVERIFY(Parts().PasteOver1->isEnabled());
     }
 
     void shortcutsReachTheirActionFromEverySpinEdit_data()
@@ -193,19 +193,19 @@ private Q_SLOTS:
     {
         QFETCH(int, edit);
         TSpinEdit *spin =
-            QList<TSpinEdit *>{Form1->NumEdit, Form1->WidthEdit, Form1->HeightEdit}[edit];
-        Form1->Copyglyph1->trigger(); // paste over enabled
+            QList<TSpinEdit *>{Parts().NumEdit, Parts().WidthEdit, Parts().HeightEdit}[edit];
+        Parts().Copyglyph1->trigger(); // paste over enabled
         Form1->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Form1));
         QList<QAction *> actions;
-        for (QAction *action : Form1->Glyph1->actions())
+        for (QAction *action : Parts().Glyph1->actions())
             if (!action->isSeparator())
                 actions << action;
-        for (QAction *action : Form1->RightIntensity1)
+        for (QAction *action : Parts().RightIntensity1)
             actions << action;
         for (QAction *action : actions) {
             CurChar() = 100;
-            Form1->NumEdit->SetValue(100);
+            Parts().NumEdit->SetValue(100);
             editor->Fake.Inputs = {std::nullopt};
             spin->setFocus();
             QCOMPARE(QApplication::focusWidget(), spin);
@@ -225,7 +225,7 @@ private Q_SLOTS:
     {
         Form1->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Form1));
-        Form1->SelectBut->setFocus();
+        Parts().SelectBut->setFocus();
         for (int v : {3, 0, 9, 5}) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key(Qt::Key_0 + v));
             QCOMPARE(int(LeftIntensity()), v);
@@ -237,11 +237,11 @@ private Q_SLOTS:
             QCOMPARE(DotSwatch(DotBlue, 9), v);
         }
         // A digit in a spin edit, which takes no typing, chooses too.
-        Form1->WidthEdit->setFocus();
-        const int width = Form1->WidthEdit->Value();
-        QTest::keyClick(Form1->WidthEdit, Qt::Key_7);
+        Parts().WidthEdit->setFocus();
+        const int width = Parts().WidthEdit->Value();
+        QTest::keyClick(Parts().WidthEdit, Qt::Key_7);
         QCOMPARE(int(LeftIntensity()), 7);
-        QCOMPARE(Form1->WidthEdit->Value(), width);
+        QCOMPARE(Parts().WidthEdit->Value(), width);
         QCOMPARE(Doc().UndoStack().count(), 0);
     }
 
@@ -252,14 +252,14 @@ private Q_SLOTS:
             int from;
             QAction *action;
             int to;
-        } cases[] = {{65, Form1->NextChar1, 66},   {65, Form1->PrevChar1, 64},
-                     {0, Form1->PrevChar1, 0},     {255, Form1->NextChar1, 255},
-                     {254, Form1->NextChar1, 255}, {1, Form1->PrevChar1, 0}};
+        } cases[] = {{65, Parts().NextChar1, 66},   {65, Parts().PrevChar1, 64},
+                     {0, Parts().PrevChar1, 0},     {255, Parts().NextChar1, 255},
+                     {254, Parts().NextChar1, 255}, {1, Parts().PrevChar1, 0}};
         for (const auto &c : cases) {
-            Form1->NumEdit->SetValue(c.from);
+            Parts().NumEdit->SetValue(c.from);
             c.action->trigger();
             QCOMPARE(int(Doc().CurChar()), c.to);
-            QCOMPARE(Form1->NumEdit->Value(), c.to);
+            QCOMPARE(Parts().NumEdit->Value(), c.to);
         }
         QCOMPARE(Doc().UndoStack().count(), 0);
     }
@@ -295,20 +295,20 @@ private Q_SLOTS:
         QFETCH(QString, message);
         if (!encoding.isEmpty())
             Doc().SetCodePage(encoding); // as the text preview's code page box sets it
-        Form1->NumEdit->SetValue(50);
+        Parts().NumEdit->SetValue(50);
         editor->Fake.Inputs = {typed};
-        Form1->GoToChar1->trigger();
+        Parts().GoToChar1->trigger();
         QCOMPARE(editor->Fake.Prompts.size(), 1);
         QCOMPARE(int(Doc().CurChar()), code < 0 ? 50 : code);
-        QCOMPARE(Form1->NumEdit->Value(), code < 0 ? 50 : code);
+        QCOMPARE(Parts().NumEdit->Value(), code < 0 ? 50 : code);
         QCOMPARE(editor->Fake.Messages, message.isEmpty() ? QStringList() : QStringList{message});
     }
 
     void goToCancelledChangesNothing()
     {
-        Form1->NumEdit->SetValue(50);
+        Parts().NumEdit->SetValue(50);
         editor->Fake.Inputs = {std::nullopt};
-        Form1->GoToChar1->trigger();
+        Parts().GoToChar1->trigger();
         QCOMPARE(int(Doc().CurChar()), 50);
         QVERIFY(editor->Fake.Messages.isEmpty());
     }

@@ -6,6 +6,25 @@
 #include <QPushButton>
 #include <QWindow>
 
+#include <type_traits>
+
+// The window's document, widgets, actions and dialogs are its own: outside it
+// only the tests' back door reaches them. Each touch compiles where its part
+// is in reach from here.
+template <typename TWindow, typename TTouch> constexpr bool Reaches(TTouch)
+{
+    return std::is_invocable_v<TTouch, TWindow &>;
+}
+constexpr auto TouchDocument = [](auto &w) -> decltype((void)w.Document) {};
+constexpr auto TouchWidget = [](auto &w) -> decltype((void)w.NumEdit) {};
+constexpr auto TouchAction = [](auto &w) -> decltype((void)w.Undo1) {};
+constexpr auto TouchDialog = [](auto &w) -> decltype((void)w.OpenDialog1) {};
+static_assert(!Reaches<TForm1>(TouchDocument) && Reaches<TForm1Parts>(TouchDocument));
+static_assert(!Reaches<TForm1>(TouchWidget) && Reaches<TForm1Parts>(TouchWidget));
+static_assert(!Reaches<TForm1>(TouchAction) && Reaches<TForm1Parts>(TouchAction));
+static_assert(!Reaches<TForm1>(TouchDialog) && Reaches<TForm1Parts>(TouchDialog));
+static_assert(!std::is_convertible_v<TForm1 &, TForm1Parts &>);
+
 class TestMainWindow : public QObject
 {
     Q_OBJECT
@@ -21,24 +40,24 @@ private Q_SLOTS:
         QCOMPARE(Form1->frameGeometry().topLeft(), QPoint(9, 15));
         QCOMPARE(Form1->windowHandle()->title(),
                  QStringLiteral("Редактор AAF-шрифтов для FALLOUT"));
-        QCOMPARE(Form1->NumEdit->text(), QStringLiteral("65"));
-        QCOMPARE(Form1->WidthEdit->text(), QStringLiteral("0"));
-        QCOMPARE(Form1->HeightEdit->text(), QStringLiteral("0"));
+        QCOMPARE(Parts().NumEdit->text(), QStringLiteral("65"));
+        QCOMPARE(Parts().WidthEdit->text(), QStringLiteral("0"));
+        QCOMPARE(Parts().HeightEdit->text(), QStringLiteral("0"));
         for (auto *edit :
-             {Form1->MaxHeightEdit, Form1->HGapEdit, Form1->SpaceWidthEdit, Form1->VGapEdit})
+             {Parts().MaxHeightEdit, Parts().HGapEdit, Parts().SpaceWidthEdit, Parts().VGapEdit})
             QCOMPARE(edit->text(), QStringLiteral("0"));
-        QVERIFY(!Form1->Pasteglyph1->isEnabled());
-        QCOMPARE(Form1->CharIndexLabel->toolTip(), QStringLiteral("ASCII-код символа 65"));
+        QVERIFY(!Parts().Pasteglyph1->isEnabled());
+        QCOMPARE(Parts().CharIndexLabel->toolTip(), QStringLiteral("ASCII-код символа 65"));
         QCOMPARE(CurChar(), uint8_t(65));
         QCOMPARE(LeftIntensity(), uint8_t(9));
         QCOMPARE(RightIntensity(), uint8_t(0));
         QCOMPARE(FontData().Widths[65], uint8_t(0));
         // The whole grid in the window's colour, the preview black.
-        const QImage &grid = Form1->Image1->Picture();
+        const QImage &grid = Parts().Image1->Picture();
         for (int y = 0; y < 319; y += 7)
             for (int x = 0; x < 319; x += 7)
                 QCOMPARE(FromRgb(grid.pixel(x, y)), Form1->clBtnFace());
-        const QImage &preview = Form1->Image2->Picture();
+        const QImage &preview = Parts().Image2->Picture();
         for (int y = 0; y < 57; ++y)
             for (int x = 0; x < 105; ++x)
                 QCOMPARE(FromRgb(preview.pixel(x, y)), 0);
@@ -54,44 +73,44 @@ private Q_SLOTS:
             QWidget *control;
             QRect rect;
         } cases[] = {
-            {Form1->Palette, QRect(280, 16, 300, 30)},
-            {Form1->Image1, QRect(280, 48, 319, 319)},
-            {Form1->GroupBox1, QRect(8, 8, 265, 153)},
-            {Form1->GroupBox2, QRect(8, 168, 265, 153)},
-            {Form1->MaxHeightEdit, QRect(8, 40, 105, 21)},
-            {Form1->HGapEdit, QRect(8, 80, 105, 21)},
-            {Form1->SpaceWidthEdit, QRect(144, 40, 105, 21)},
-            {Form1->VGapEdit, QRect(144, 80, 105, 21)},
-            {Form1->PropBut, QRect(8, 112, 105, 25)},
-            {Form1->NumEdit, QRect(8, 40, 41, 22)},
-            {Form1->SelectBut, QRect(56, 40, 57, 22)},
-            {Form1->WidthEdit, QRect(8, 80, 105, 22)},
-            {Form1->HeightEdit, QRect(8, 120, 105, 22)},
-            {Form1->Image2, QRect(128, 40, 105, 57)},
+            {Parts().Palette, QRect(280, 16, 300, 30)},
+            {Parts().Image1, QRect(280, 48, 319, 319)},
+            {Parts().GroupBox1, QRect(8, 8, 265, 153)},
+            {Parts().GroupBox2, QRect(8, 168, 265, 153)},
+            {Parts().MaxHeightEdit, QRect(8, 40, 105, 21)},
+            {Parts().HGapEdit, QRect(8, 80, 105, 21)},
+            {Parts().SpaceWidthEdit, QRect(144, 40, 105, 21)},
+            {Parts().VGapEdit, QRect(144, 80, 105, 21)},
+            {Parts().PropBut, QRect(8, 112, 105, 25)},
+            {Parts().NumEdit, QRect(8, 40, 41, 22)},
+            {Parts().SelectBut, QRect(56, 40, 57, 22)},
+            {Parts().WidthEdit, QRect(8, 80, 105, 22)},
+            {Parts().HeightEdit, QRect(8, 120, 105, 22)},
+            {Parts().Image2, QRect(128, 40, 105, 57)},
         };
         for (const auto &c : cases)
             QCOMPARE(c.control->geometry(), c.rect);
-        QVERIFY(!Form1->Image3->isVisible());
-        QCOMPARE(Form1->Palette->toolTip(), QStringLiteral("Палитра насыщенности"));
-        QVERIFY(Form1->Image1->toolTip().isEmpty());
-        QCOMPARE(Form1->MaxHeightEdit->EditLabel->text(), QStringLiteral("Макс. высота символа:"));
-        QCOMPARE(Form1->SpaceWidthEdit->toolTip(),
+        QVERIFY(!Parts().Image3->isVisible());
+        QCOMPARE(Parts().Palette->toolTip(), QStringLiteral("Палитра насыщенности"));
+        QVERIFY(Parts().Image1->toolTip().isEmpty());
+        QCOMPARE(Parts().MaxHeightEdit->EditLabel->text(), QStringLiteral("Макс. высота символа:"));
+        QCOMPARE(Parts().SpaceWidthEdit->toolTip(),
                  QStringLiteral("Ширина (в пикселах) символа \"пробел\""));
-        QVERIFY(Form1->MaxHeightEdit->isReadOnly());
-        QCOMPARE(Form1->NumEdit->maximum(), 255);
-        QCOMPARE(Form1->WidthEdit->maximum(), 32);
+        QVERIFY(Parts().MaxHeightEdit->isReadOnly());
+        QCOMPARE(Parts().NumEdit->maximum(), 255);
+        QCOMPARE(Parts().WidthEdit->maximum(), 32);
     }
 
     void menusInOrder()
     {
         QStringList captions;
-        for (QAction *a : Form1->MainMenu1->actions())
+        for (QAction *a : Parts().MainMenu1->actions())
             captions << a->text();
         QCOMPARE(captions, (QStringList{QStringLiteral("Файл"), QStringLiteral("Изменить"),
                                         QStringLiteral("Символ"), QStringLiteral("Вид"),
                                         QStringLiteral("О программе")}));
         QStringList file;
-        for (QAction *a : Form1->F1->actions())
+        for (QAction *a : Parts().F1->actions())
             file << a->text();
         QCOMPARE(file, (QStringList{QStringLiteral("Новый"), QStringLiteral("Сохранить..."),
                                     QStringLiteral("Сохранить как..."),
@@ -99,7 +118,7 @@ private Q_SLOTS:
                                     QString(), QStringLiteral("Открыть из игры..."),
                                     QStringLiteral("Последние файлы")}));
         QStringList edit;
-        for (QAction *a : Form1->Edit1->actions().mid(0, 3))
+        for (QAction *a : Parts().Edit1->actions().mid(0, 3))
             edit << a->text();
         QCOMPARE(edit, (QStringList{QStringLiteral("Скопировать символ в буфер"),
                                     QStringLiteral("Вставить символ из буфера"),
@@ -108,7 +127,7 @@ private Q_SLOTS:
 
     void aboutShowsSevenLines()
     {
-        Form1->About1->trigger();
+        Parts().About1->trigger();
         QCOMPARE(editor->Fake.Messages.size(), 1);
         const QString text = editor->Fake.Messages[0];
         const QStringList lines = text.split(QStringLiteral("\r\n"));
@@ -125,26 +144,26 @@ private Q_SLOTS:
 
     void newKeepsCodeIntensitiesAndClipboard()
     {
-        Form1->NumEdit->SetValue(100);
+        Parts().NumEdit->SetValue(100);
         FillGlyph(100, 3, 4, 7);
         Form1->Repaint();
         LeftIntensity() = 4;
-        Form1->Copyglyph1->trigger();
+        Parts().Copyglyph1->trigger();
         FontData().HGap = 5;
         DocFileName() = QStringLiteral("/tmp/x.aaf");
-        Form1->New1->trigger();
-        QCOMPARE(Form1->NumEdit->text(), QStringLiteral("100"));
+        Parts().New1->trigger();
+        QCOMPARE(Parts().NumEdit->text(), QStringLiteral("100"));
         QCOMPARE(LeftIntensity(), uint8_t(4));
-        QVERIFY(Form1->Pasteglyph1->isEnabled());
+        QVERIFY(Parts().Pasteglyph1->isEnabled());
         QCOMPARE(FontData().Widths[100], uint8_t(0));
         QCOMPARE(FontData().Pixels[100][0][0], uint8_t(0));
-        QCOMPARE(Form1->HGapEdit->text(), QStringLiteral("0"));
-        QCOMPARE(Form1->WidthEdit->text(), QStringLiteral("0"));
+        QCOMPARE(Parts().HGapEdit->text(), QStringLiteral("0"));
+        QCOMPARE(Parts().WidthEdit->text(), QStringLiteral("0"));
         QVERIFY(DocFileName().isEmpty());
-        Form1->Pasteglyph1->trigger();
+        Parts().Pasteglyph1->trigger();
         QCOMPARE(FontData().Widths[100], uint8_t(3));
         QCOMPARE(FontData().Pixels[100][2][3], uint8_t(7));
-        QCOMPARE(Form1->HeightEdit->text(), QStringLiteral("4"));
+        QCOMPARE(Parts().HeightEdit->text(), QStringLiteral("4"));
     }
 
     void paintSetsOffTheChangedSpinEditsOneLevelEach()
@@ -161,9 +180,9 @@ private Q_SLOTS:
                                     [&order, name] { order << name; });
         };
         const QList<QMetaObject::Connection> connections = {
-            watch(Form1->WidthEdit, QStringLiteral("width")),
-            watch(Form1->HeightEdit, QStringLiteral("height")),
-            watch(Form1->NumEdit, QStringLiteral("code"))};
+            watch(Parts().WidthEdit, QStringLiteral("width")),
+            watch(Parts().HeightEdit, QStringLiteral("height")),
+            watch(Parts().NumEdit, QStringLiteral("code"))};
         CurChar() = 90;
         Form1->Repaint();
         for (const auto &c : connections)
@@ -174,20 +193,20 @@ private Q_SLOTS:
                                      QStringLiteral("width")}));
         QCOMPARE(FontData().Widths[90], uint8_t(7));
         QCOMPARE(FontData().Widths[65], uint8_t(3));
-        QCOMPARE(Form1->NumEdit->text(), QStringLiteral("90"));
+        QCOMPARE(Parts().NumEdit->text(), QStringLiteral("90"));
         QCOMPARE(GridCell(6, 8), IntensityColor(2));
     }
 
     void paintWithNothingChangedChangesNothing()
     {
         FillGlyph(65, 4, 4, 5);
-        Form1->NumEdit->SetValue(66);
-        Form1->NumEdit->SetValue(65);
+        Parts().NumEdit->SetValue(66);
+        Parts().NumEdit->SetValue(65);
         // Mark the grid: only a change handler's ImagePaint would overwrite it.
-        Form1->Image1->Picture().setPixel(1, 1, qRgb(1, 2, 3));
+        Parts().Image1->Picture().setPixel(1, 1, qRgb(1, 2, 3));
         const TAafFont before = FontData();
         Form1->Repaint();
-        QCOMPARE(Form1->Image1->Picture().pixel(1, 1), qRgb(1, 2, 3));
+        QCOMPARE(Parts().Image1->Picture().pixel(1, 1), qRgb(1, 2, 3));
         QVERIFY(std::memcmp(&before, &FontData(), sizeof FontData()) == 0);
     }
 
@@ -200,12 +219,12 @@ private Q_SLOTS:
         RecomputeMaxHeight(FontData()); // the document keeps it so
         CurChar() = 66;
         Form1->Repaint();
-        QCOMPARE(Form1->WidthEdit->text(), QStringLiteral("32"));
+        QCOMPARE(Parts().WidthEdit->text(), QStringLiteral("32"));
         QCOMPARE(FontData().Widths[66], uint8_t(32));
-        QCOMPARE(Form1->HGapEdit->text(), QStringLiteral("1000"));
-        QCOMPARE(Form1->MaxHeightEdit->text(), QStringLiteral("12"));
-        QCOMPARE(Form1->NumEdit->text(), QStringLiteral("66"));
-        QCOMPARE(Form1->CharIndexLabel->toolTip(), QStringLiteral("ASCII-код символа 66"));
+        QCOMPARE(Parts().HGapEdit->text(), QStringLiteral("1000"));
+        QCOMPARE(Parts().MaxHeightEdit->text(), QStringLiteral("12"));
+        QCOMPARE(Parts().NumEdit->text(), QStringLiteral("66"));
+        QCOMPARE(Parts().CharIndexLabel->toolTip(), QStringLiteral("ASCII-код символа 66"));
 
         FontData().Widths[66] = 40; // the field already shows 32: nothing changes
         Form1->Repaint();
@@ -288,9 +307,9 @@ private Q_SLOTS:
         QCOMPARE(GridCell(0, 3), Form1->clBtnFace());
         QCOMPARE(GridCell(0, 0), OverRangeColor);
         // Cells touch, without grid lines; column 31 shows 9 of its pixels.
-        QCOMPARE(FromRgb(Form1->Image1->Picture().pixel(10, 0)), 0);
-        QCOMPARE(FromRgb(Form1->Image1->Picture().pixel(99, 29)), 0xFCFCFC);
-        QCOMPARE(Form1->Image1->Picture().width(), 319);
+        QCOMPARE(FromRgb(Parts().Image1->Picture().pixel(10, 0)), 0);
+        QCOMPARE(FromRgb(Parts().Image1->Picture().pixel(99, 29)), 0xFCFCFC);
+        QCOMPARE(Parts().Image1->Picture().width(), 319);
     }
 
     void noNeighbourBeforeCode0OrAfter255()
@@ -345,13 +364,13 @@ private Q_SLOTS:
         QCoreApplication::sendEvent(&thrower, &event);
         QCOMPARE(editor->Fake.Errors, QStringList{QStringLiteral("нет памяти")});
         // The program goes on handling events.
-        Form1->NumEdit->SetValue(70);
+        Parts().NumEdit->SetValue(70);
         QCOMPARE(CurChar(), uint8_t(70));
     }
 
     void exitClosesTheWindow()
     {
-        Form1->Exit1->trigger();
+        Parts().Exit1->trigger();
         QVERIFY(!Form1->isVisible());
     }
 };

@@ -20,7 +20,7 @@ class TestMouse : public QObject
 {
     Q_OBJECT
     std::unique_ptr<TEditor> editor;
-    TImage *grid() { return Form1->Image1; }
+    TImage *grid() { return Parts().Image1; }
 
 private Q_SLOTS:
     void init()
@@ -144,14 +144,14 @@ private Q_SLOTS:
         QTest::mouseRelease(grid(), Qt::LeftButton, {}, QPoint(15, 5));
         // Stored outside the glyph, shown once the glyph is widened.
         QCOMPARE(GridCell(20, 3), Form1->clBtnFace());
-        Form1->WidthEdit->SetValue(21);
+        Parts().WidthEdit->SetValue(21);
         QCOMPARE(GridCell(20, 3), IntensityColor(8));
     }
 
     void paletteReleasesChooseIntensities()
     {
-        QTest::mousePress(Form1->Palette, Qt::RightButton, {}, QPoint(95, 10));
-        QTest::mouseRelease(Form1->Palette, Qt::RightButton, {}, QPoint(95, 10));
+        QTest::mousePress(Parts().Palette, Qt::RightButton, {}, QPoint(95, 10));
+        QTest::mouseRelease(Parts().Palette, Qt::RightButton, {}, QPoint(95, 10));
         QCOMPARE(RightIntensity(), uint8_t(3));
         QCOMPARE(DotSwatch(DotRed, 19), 3);
         QCOMPARE(DotSwatch(DotBlue, 9), 9);
@@ -166,9 +166,9 @@ private Q_SLOTS:
                      {QPoint(-100000, 5), 5},
                      {QPoint(100000, 5), 5}};
         for (const auto &c : cases) {
-            QTest::mousePress(Form1->Palette, Qt::LeftButton, {}, QPoint(275, 10));
-            QTest::mouseMove(Form1->Palette, c.release);
-            QTest::mouseRelease(Form1->Palette, Qt::LeftButton, {}, c.release);
+            QTest::mousePress(Parts().Palette, Qt::LeftButton, {}, QPoint(275, 10));
+            QTest::mouseMove(Parts().Palette, c.release);
+            QTest::mouseRelease(Parts().Palette, Qt::LeftButton, {}, c.release);
             QCOMPARE(LeftIntensity(), uint8_t(c.left));
             QCOMPARE(DotSwatch(DotBlue, 9), c.left);
         }
@@ -181,12 +181,12 @@ private Q_SLOTS:
         FillGlyph(66, 4, 6, 6);
         FillGlyph(67, 2, 6, 9);
         Form1->Repaint();
-        Form1->NumEdit->setFocus();
-        QTest::keyClick(Form1->NumEdit, Qt::Key_Up);
+        Parts().NumEdit->setFocus();
+        QTest::keyClick(Parts().NumEdit, Qt::Key_Up);
         QCOMPARE(CurChar(), uint8_t(66));
-        QCOMPARE(Form1->WidthEdit->text(), QStringLiteral("4"));
-        QCOMPARE(Form1->HeightEdit->text(), QStringLiteral("6"));
-        QCOMPARE(Form1->CharIndexLabel->toolTip(), QStringLiteral("ASCII-код символа 66"));
+        QCOMPARE(Parts().WidthEdit->text(), QStringLiteral("4"));
+        QCOMPARE(Parts().HeightEdit->text(), QStringLiteral("6"));
+        QCOMPARE(Parts().CharIndexLabel->toolTip(), QStringLiteral("ASCII-код символа 66"));
         QCOMPARE(GridCell(3, 5), IntensityColor(6));
         QCOMPARE(GridCell(4, 0), Form1->clBtnFace());
         // 65 before, 66 in the middle, 67 after, all on row 49.
@@ -201,22 +201,22 @@ private Q_SLOTS:
         FillGlyph(65, 10, 10, 0);
         FontData().Pixels[65][9][4] = 7;
         Form1->Repaint();
-        Form1->WidthEdit->setFocus();
-        QTest::keyClick(Form1->WidthEdit, Qt::Key_Down);
+        Parts().WidthEdit->setFocus();
+        QTest::keyClick(Parts().WidthEdit, Qt::Key_Down);
         QCOMPARE(FontData().Widths[65], uint8_t(9));
         QCOMPARE(GridCell(9, 4), Form1->clBtnFace());
-        QTest::keyClick(Form1->WidthEdit, Qt::Key_Up);
+        QTest::keyClick(Parts().WidthEdit, Qt::Key_Up);
         QCOMPARE(FontData().Widths[65], uint8_t(10));
         QCOMPARE(GridCell(9, 4), IntensityColor(7));
         QCOMPARE(FontData().Pixels[65][9][4], uint8_t(7));
         // Typing does nothing.
-        QTest::keyClicks(Form1->WidthEdit, QStringLiteral("5"));
+        QTest::keyClicks(Parts().WidthEdit, QStringLiteral("5"));
         QCOMPARE(FontData().Widths[65], uint8_t(10));
     }
 
     void paintingAGlyphOfWidthZeroStillStores()
     {
-        Form1->WidthEdit->SetValue(0);
+        Parts().WidthEdit->SetValue(0);
         QTest::mouseClick(grid(), Qt::LeftButton, {}, QPoint(45, 45));
         QCOMPARE(FontData().Pixels[65][4][4], uint8_t(9));
         QCOMPARE(GridCell(4, 4), Form1->clBtnFace());

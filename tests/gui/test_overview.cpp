@@ -53,8 +53,8 @@ void PatternFont()
 
 TGlyphOverview *OpenOverview()
 {
-    Form1->Overview1->trigger();
-    return Form1->Overview;
+    Parts().Overview1->trigger();
+    return Parts().Overview;
 }
 
 // A click on the middle of a code's cell, with modifiers.
@@ -108,33 +108,28 @@ class TestOverview : public QObject
     std::unique_ptr<TEditor> editor;
 
 private Q_SLOTS:
-    void initTestCase() { IsolateSettings(); }
-    void init()
-    {
-        QSettings().clear();
-        editor = std::make_unique<TEditor>();
-    }
+    void init() { editor = EditorWithClearedSettings(); }
     void cleanup() { editor.reset(); }
 
     void menuItemsHaveTheirKeys()
     {
-        QCOMPARE(Form1->Overview1->text(), QStringLiteral("Все символы"));
-        QCOMPARE(Form1->Overview1->shortcut(), QKeySequence(Qt::Key_F3));
+        QCOMPARE(Parts().Overview1->text(), QStringLiteral("Все символы"));
+        QCOMPARE(Parts().Overview1->shortcut(), QKeySequence(Qt::Key_F3));
         // The windows, then after a separator the guides.
-        const QList<QAction *> view = Form1->View1->actions();
-        const qsizetype overview = view.indexOf(Form1->Overview1);
-        QCOMPARE(view.indexOf(Form1->TextPreview1), overview - 1);
+        const QList<QAction *> view = Parts().View1->actions();
+        const qsizetype overview = view.indexOf(Parts().Overview1);
+        QCOMPARE(view.indexOf(Parts().TextPreview1), overview - 1);
         QVERIFY(view.value(overview + 1)->isSeparator());
-        QCOMPARE(view.value(overview + 2), Form1->Guides1);
+        QCOMPARE(view.value(overview + 2), Parts().Guides1);
         // Then, after another separator, the code page of the picker's table.
         QVERIFY(view.value(overview + 3)->isSeparator());
-        QCOMPARE(view.value(overview + 4), Form1->PickerCodePage1->menuAction());
+        QCOMPARE(view.value(overview + 4), Parts().PickerCodePage1->menuAction());
         // Then, after another separator, the cell size and the neighbours' preview.
         QVERIFY(view.value(overview + 5)->isSeparator());
-        QCOMPARE(view.value(overview + 6), Form1->CellSize1->menuAction());
-        QCOMPARE(view.last(), Form1->NeighbourLetters1);
+        QCOMPARE(view.value(overview + 6), Parts().CellSize1->menuAction());
+        QCOMPARE(view.last(), Parts().NeighbourLetters1);
         for (QAction *action :
-             {Form1->ImportFont1, Form1->AddTopRow1, Form1->RemoveTopRow1, Form1->Compose1})
+             {Parts().ImportFont1, Parts().AddTopRow1, Parts().RemoveTopRow1, Parts().Compose1})
             QVERIFY2(!action->shortcut().isEmpty(), qPrintable(action->text()));
     }
 
@@ -180,12 +175,12 @@ private Q_SLOTS:
         Doc().ReplaceGlyph('Z', PatternGlyph(1, 1, 9), QStringLiteral("x"));
         QCOMPARE(o->Picture().pixel(o->GlyphOrigin('Z')),
                  ColorToArgb(IntensityColor(9)) | 0xFF000000u);
-        Form1->NumEdit->SetValue('B');
+        Parts().NumEdit->SetValue('B');
         QCOMPARE(o->Picture().pixel(o->CellRect('B').topLeft()), TGlyphOverview::FrameColor);
         QCOMPARE(o->Picture().pixel(o->CellRect('A').topLeft()), TGlyphOverview::CellColor);
         // The scale and the place are kept.
-        delete Form1->Overview;
-        Form1->Overview = nullptr;
+        delete Parts().Overview;
+        Parts().Overview = nullptr;
         QCOMPARE(OpenOverview()->Scale(), 3);
     }
 
@@ -194,7 +189,7 @@ private Q_SLOTS:
         TGlyphOverview *o = OpenOverview();
         ClickCell(o, 70);
         QCOMPARE(int(Doc().CurChar()), 70);
-        QCOMPARE(Form1->NumEdit->Value(), 70);
+        QCOMPARE(Parts().NumEdit->Value(), 70);
         QCOMPARE(Doc().TargetCodes(), TCodes().set(70));
         ClickCell(o, 75, Qt::ShiftModifier);
         QCOMPARE(Doc().Selection(), Codes(70, 75));
@@ -220,7 +215,7 @@ private Q_SLOTS:
         ClickCell(o, 3);
         QCOMPARE(Doc().TargetCodes(), TCodes().set(3));
         ClickCell(o, 5, Qt::ShiftModifier);
-        Form1->NumEdit->SetValue(100);
+        Parts().NumEdit->SetValue(100);
         QVERIFY(Doc().Selection().none());
     }
 
@@ -245,8 +240,8 @@ private Q_SLOTS:
     {
         QFETCH(int, which);
         QFETCH(TGlyphChange, change);
-        QAction *actions[] = {Form1->ShiftLeft1, Form1->FlipVertical1, Form1->Trim1,
-                              Form1->Clear1,     Form1->AddTopRow1,    Form1->RemoveTopRow1};
+        QAction *actions[] = {Parts().ShiftLeft1, Parts().FlipVertical1, Parts().Trim1,
+                              Parts().Clear1,     Parts().AddTopRow1,    Parts().RemoveTopRow1};
         PatternFont();
         FillGlyph(66, 4, 4, 0); // a blank glyph in the set
         RecomputeMaxHeight(FontData());
@@ -262,10 +257,10 @@ private Q_SLOTS:
         RecomputeMaxHeight(*expected);
         QVERIFY(SameFont(FontData(), *expected));
         QCOMPARE(Doc().UndoStack().count(), 1);
-        Form1->Undo1->trigger();
+        Parts().Undo1->trigger();
         QVERIFY(SameFont(FontData(), *before));
         QVERIFY(!Doc().IsModified());
-        Form1->Redo1->trigger();
+        Parts().Redo1->trigger();
         QVERIFY(SameFont(FontData(), *expected));
     }
 
@@ -276,34 +271,34 @@ private Q_SLOTS:
         FillGlyph('A', 3, 4, 0);
         FontData().Pixels[65][1][3] = 9; // ink on the bottom row
         FillGlyph('B', 2, 6, 5);
-        Form1->Guides1->setChecked(true);
+        Parts().Guides1->setChecked(true);
         Form1->ImagePaint();
-        const QImage &grid = Form1->Image1->Picture();
+        const QImage &grid = Parts().Image1->Picture();
         const auto guide = [&](int row) {
             return grid.pixel(0, row * CellSize - 1) ==
                        (ColorToArgb(BottomLineColor) | 0xFF000000u) &&
                    grid.pixel(1, row * CellSize - 1) != grid.pixel(0, row * CellSize - 1);
         };
         QVERIFY(guide(4));
-        Form1->AddTopRow1->trigger();
+        Parts().AddTopRow1->trigger();
         QVERIFY(guide(5));
         QVERIFY(!guide(4));
-        Form1->AddTopRow1->trigger();
+        Parts().AddTopRow1->trigger();
         QCOMPARE(int(FontData().Heights[65]), 6);
         QCOMPARE(int(FontData().Pixels[65][1][5]), 9);
         QCOMPARE(int(FontData().Pixels[65][1][0]), 0);
         QCOMPARE(GridCell(1, 5), IntensityColor(9));
         QVERIFY(guide(6));
-        Form1->AddTopRow1->trigger();
+        Parts().AddTopRow1->trigger();
         // The bottom line moved down with the glyph's last row.
         QCOMPARE(FontData().MaxHeight, 7);
         QVERIFY(guide(7));
         QVERIFY(!guide(6));
-        Form1->RemoveTopRow1->trigger();
+        Parts().RemoveTopRow1->trigger();
         QCOMPARE(int(FontData().Heights[65]), 6);
         QCOMPARE(int(FontData().Pixels[65][1][5]), 9);
         QVERIFY(guide(6));
-        Form1->Guides1->setChecked(false);
+        Parts().Guides1->setChecked(false);
     }
 
     // A range copied goes back to its codes, or starts at the current code,
@@ -315,42 +310,42 @@ private Q_SLOTS:
         TGlyphOverview *o = OpenOverview();
         ClickCell(o, 65);
         ClickCell(o, 67, Qt::ShiftModifier);
-        Form1->Copyglyph1->trigger();
+        Parts().Copyglyph1->trigger();
         QCOMPARE(Doc().ClipRange().size(), std::size_t(3));
 
-        Form1->New1->trigger();
-        QVERIFY(Form1->Pasteglyph1->isEnabled());
-        Form1->NumEdit->SetValue(200);
-        Form1->Pasteglyph1->trigger();
+        Parts().New1->trigger();
+        QVERIFY(Parts().Pasteglyph1->isEnabled());
+        Parts().NumEdit->SetValue(200);
+        Parts().Pasteglyph1->trigger();
         for (int i = 0; i < 3; ++i)
             QVERIFY(SameGlyph(Doc().Glyph(200 + i), GlyphOf(*source, uint8_t(65 + i))));
         QVERIFY(GlyphOf(FontData(), 203).Width == 0);
         QCOMPARE(Doc().UndoStack().count(), 1);
         // Near the end: the codes beyond 255 are dropped.
-        Form1->NumEdit->SetValue(254);
-        Form1->Pasteglyph1->trigger();
+        Parts().NumEdit->SetValue(254);
+        Parts().Pasteglyph1->trigger();
         QVERIFY(SameGlyph(Doc().Glyph(255), GlyphOf(*source, 66)));
 
         // Saved empty, opened again: with the selection the range goes back to its codes.
-        Form1->New1->trigger();
+        Parts().New1->trigger();
         const QString path = editor->Path("empty.aaf");
         QVERIFY(Doc().SaveTo(path));
         Form1->OpenFile(path);
         ClickCell(o, 10);
         ClickCell(o, 12, Qt::ShiftModifier);
-        Form1->Pasteglyph1->trigger();
+        Parts().Pasteglyph1->trigger();
         for (int code = 0; code < 256; ++code)
             QCOMPARE(SameGlyph(Doc().Glyph(code), GlyphOf(*source, uint8_t(code))),
                      code >= 65 && code <= 67);
         // One glyph copied goes into every selected code.
         ClickCell(o, 66);
-        Form1->Copyglyph1->trigger();
+        Parts().Copyglyph1->trigger();
         ClickCell(o, 100);
         ClickCell(o, 102, Qt::ShiftModifier);
-        Form1->Pasteglyph1->trigger();
+        Parts().Pasteglyph1->trigger();
         for (int code : {100, 101, 102})
             QVERIFY(SameGlyph(Doc().Glyph(code), GlyphOf(*source, 66)));
-        Form1->Undo1->trigger();
+        Parts().Undo1->trigger();
         QCOMPARE(Doc().Glyph(101).Width, uint8_t(0));
     }
 
@@ -362,7 +357,7 @@ private Q_SLOTS:
         const auto source = std::make_unique<TAafFont>(FontData());
         Doc().SetCurChar(66);
         Doc().SetSelection(Codes(66, 68));
-        Form1->Copyglyph1->trigger();
+        Parts().Copyglyph1->trigger();
         const QMimeData *data = QGuiApplication::clipboard()->mimeData();
         QVERIFY(data->hasFormat(QString::fromLatin1(GlyphMimeType)));
         // The text is a font text any reader of dumps takes.
@@ -383,19 +378,19 @@ private Q_SLOTS:
         other.CopyGlyph();
         Doc().SetSelection({});
         Doc().SetCurChar(10);
-        Form1->Pasteglyph1->trigger();
+        Parts().Pasteglyph1->trigger();
         QVERIFY(SameGlyph(Doc().Glyph(10), GlyphOf(*source, 67)));
 
         // Text put there by a text editor.
         QGuiApplication::clipboard()->setText(QStringLiteral("glyph 40 2x1\n93\n"));
         Doc().SetCurChar(41);
-        Form1->Pasteglyph1->trigger();
+        Parts().Pasteglyph1->trigger();
         QCOMPARE(int(FontData().Widths[41]), 2);
         QCOMPARE(int(FontData().Pixels[41][0][0]), 9);
         // Any other text is no glyph: our own clipboard is pasted.
         QGuiApplication::clipboard()->setText(QStringLiteral("hello"));
         Doc().SetCurChar(42);
-        Form1->Pasteglyph1->trigger();
+        Parts().Pasteglyph1->trigger();
         QCOMPARE(int(FontData().Widths[42]), 2);
     }
 
@@ -434,9 +429,9 @@ private Q_SLOTS:
         if (copied) {
             FillGlyph(50, 3, 3, 5);
             Doc().SetCurChar(50);
-            Form1->Copyglyph1->trigger();
+            Parts().Copyglyph1->trigger();
         }
-        QVERIFY(Form1->Pasteglyph1->isEnabled() == copied);
+        QVERIFY(Parts().Pasteglyph1->isEnabled() == copied);
         // A glyph 2 x 1 for code 40, then the same lines over and over (16 bytes each).
         QByteArray payload = repeats < 0 ? QByteArrayLiteral("hello, no glyphs here\n")
                                          : QByteArrayLiteral("glyph 40 2x1\n93\n");
@@ -445,10 +440,10 @@ private Q_SLOTS:
         auto *data = new TCountingMimeData(format, payload);
         QGuiApplication::clipboard()->setMimeData(data); // the clipboard owns it
         // Offered: "Вставить" is possible, and nothing was fetched or read.
-        QVERIFY(Form1->Pasteglyph1->isEnabled());
+        QVERIFY(Parts().Pasteglyph1->isEnabled());
         QCOMPARE(data->Fetches, 0);
         Doc().SetCurChar(41);
-        Form1->Pasteglyph1->trigger();
+        Parts().Pasteglyph1->trigger();
         QVERIFY(data->Fetches > 0);
         QCOMPARE(int(FontData().Widths[41]), width);
         QCOMPARE(editor->Fake.Messages, message.isEmpty() ? QStringList() : QStringList{message});
@@ -486,20 +481,20 @@ private Q_SLOTS:
         QCOMPARE(results.front().Outcome, TComposeOutcome::Composed);
         QCOMPARE(results.front().SourceLetter, U'ё');
 
-        Form1->NumEdit->SetValue(168);
-        Form1->Compose1->trigger();
+        Parts().NumEdit->SetValue(168);
+        Parts().Compose1->trigger();
         QVERIFY(SameFont(FontData(), *expected));
         QVERIFY(!InkBox(Doc().Glyph(168)).Empty());
         QCOMPARE(Doc().UndoStack().count(), 1);
         // It grew above Е: the letter and the new maximum height are told.
         QCOMPARE(editor->Fake.Messages.size(), results.front().GrewRows > 0 ? 1 : 0);
-        Form1->Undo1->trigger();
+        Parts().Undo1->trigger();
         QVERIFY(SameFont(FontData(), *before));
 
         // Ї lacks its base І; A has no parts; Ё is composed with them as one step.
         editor->Fake.Messages.clear();
         Doc().SetSelection(TCodes().set(168).set(175).set('A'));
-        Form1->Compose1->trigger();
+        Parts().Compose1->trigger();
         QCOMPARE(editor->Fake.Messages.size(), 1);
         const QString message = editor->Fake.Messages.front();
         QVERIFY2(message.contains(QStringLiteral("Ї (175): нет основы І")), qPrintable(message));
@@ -543,7 +538,7 @@ private Q_SLOTS:
             afterPicture = dialog.After();
             return dialog.Buttons->button(QDialogButtonBox::Ok)->isEnabled();
         });
-        Form1->ImportFont1->trigger();
+        Parts().ImportFont1->trigger();
         QCOMPARE(prefilled, QStringLiteral("ЇїБ"));
         QVERIFY(beforePicture != afterPicture);
 
@@ -557,7 +552,7 @@ private Q_SLOTS:
         QVERIFY(SameFont(FontData(), *expected));
         QVERIFY(!SameFont(FontData(), *before));
         QCOMPARE(Doc().UndoStack().count(), 1);
-        Form1->Undo1->trigger();
+        Parts().Undo1->trigger();
         QVERIFY(SameFont(FontData(), *before));
     }
 
@@ -627,17 +622,17 @@ private Q_SLOTS:
         QCOMPARE(o->StatusLabel->text().contains(QStringLiteral("чужими")), !latinOnly);
 
         // The preview's language line lists them with the letters to draw.
-        Form1->TextPreview1->trigger();
+        Parts().TextPreview1->trigger();
         QString listed;
-        for (int i = 0; i < Form1->Preview->LetterList->count(); ++i)
-            listed += Form1->Preview->LetterList->item(i)->text();
+        for (int i = 0; i < Parts().Preview->LetterList->count(); ++i)
+            listed += Parts().Preview->LetterList->item(i)->text();
         QCOMPARE(listed.contains(QStringLiteral("Ї")), true);
         QVERIFY2(listed.contains(QStringLiteral("Ї")) && listed.contains(QStringLiteral("ї")),
                  qPrintable(listed));
         QCOMPARE(listed.contains(QStringLiteral("Ж")), latinOnly);
         // The foreign ones in the colour the overview marks them with.
-        for (int i = 0; i < Form1->Preview->LetterList->count(); ++i) {
-            const QListWidgetItem *item = Form1->Preview->LetterList->item(i);
+        for (int i = 0; i < Parts().Preview->LetterList->count(); ++i) {
+            const QListWidgetItem *item = Parts().Preview->LetterList->item(i);
             const bool isForeign = foreign.contains(item->text());
             QCOMPARE(item->foreground().color().rgb() == ForeignLetterColor, isForeign);
         }
@@ -686,7 +681,7 @@ private Q_SLOTS:
             dialog.OffsetEdit->setValue(dy + 1);
             return true;
         });
-        Form1->ImportFont1->trigger();
+        Parts().ImportFont1->trigger();
         // Prefilled with the letters of the language the font lacks.
         QVERIFY2(prefilled.contains(QStringLiteral("Ґ")) && prefilled.contains(QStringLiteral("ї")),
                  qPrintable(prefilled));
@@ -750,7 +745,7 @@ private Q_SLOTS:
             path = QStringLiteral("/dev/zero");
         }
         editor->Fake.Answers.push_back(path);
-        Form1->ImportFont1->trigger();
+        Parts().ImportFont1->trigger();
         QCOMPARE(editor->Fake.Messages,
                  QStringList{QFileInfo(path).fileName() +
                              QStringLiteral(" — не обычный файл (канал или устройство): шрифт "
@@ -768,7 +763,7 @@ private Q_SLOTS:
         file.write("no font at all\n");
         file.close();
         editor->Fake.Answers.push_back(path);
-        Form1->ImportFont1->trigger();
+        Parts().ImportFont1->trigger();
         QCOMPARE(editor->Fake.Messages.size(), 1);
         QVERIFY2(editor->Fake.Messages.front().contains(QStringLiteral("notes.txt")),
                  qPrintable(editor->Fake.Messages.front()));

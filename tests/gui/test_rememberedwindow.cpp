@@ -1,8 +1,8 @@
 // The tool windows' shared base: one settings group, its geometry, a refresh on showing.
+#include "../IsolatedSettings.h"
 #include "views/RememberedWindow.h"
 
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTest>
 
 namespace {
@@ -45,7 +45,7 @@ class TRememberedWindowTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
+        IsolateSettings();
         QSettings().clear();
     }
 

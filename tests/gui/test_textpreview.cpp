@@ -2,7 +2,6 @@
 // against aaftool render, its width figures and marks, what it lists as
 // missing, how it follows the document, and clicks that pick a code.
 #include "EditorFixture.h"
-#include "../IsolatedSettings.h"
 #include "font/text/Coverage.h"
 #include "views/TextPreview.h"
 #include "../tool/ToolRun.h"
@@ -38,8 +37,8 @@ void SmallFont()
 
 TTextPreview *OpenPreview()
 {
-    Form1->TextPreview1->trigger();
-    return Form1->Preview;
+    Parts().TextPreview1->trigger();
+    return Parts().Preview;
 }
 
 // Sets what the picture shows: text, colour white on black unless told, scale.
@@ -73,12 +72,10 @@ class TestTextPreview : public QObject
     std::unique_ptr<TEditor> editor;
 
 private Q_SLOTS:
-    void initTestCase() { IsolateSettings(); }
     void init()
     {
-        QSettings().clear();
         TTextPreview::ChooseColor = [](const QColor &, const QString &) { return QColor(); };
-        editor = std::make_unique<TEditor>();
+        editor = EditorWithClearedSettings();
         SmallFont();
     }
     void cleanup() { editor.reset(); }
@@ -86,15 +83,15 @@ private Q_SLOTS:
     void menuOpensANonModalResizableWindow()
     {
         QStringList titles;
-        for (QAction *a : Form1->MainMenu1->actions())
+        for (QAction *a : Parts().MainMenu1->actions())
             titles << a->text();
         const qsizetype edit = titles.indexOf(QStringLiteral("Изменить"));
         const qsizetype view = titles.indexOf(QStringLiteral("Вид"));
         QVERIFY(edit >= 0);
         QCOMPARE(view, titles.indexOf(QStringLiteral("О программе")) - 1);
         QVERIFY(view > edit);
-        QCOMPARE(Form1->TextPreview1->text(), QStringLiteral("Просмотр текста..."));
-        QCOMPARE(Form1->TextPreview1->shortcut(), QKeySequence(Qt::Key_F2));
+        QCOMPARE(Parts().TextPreview1->text(), QStringLiteral("Просмотр текста..."));
+        QCOMPARE(Parts().TextPreview1->shortcut(), QKeySequence(Qt::Key_F2));
         TTextPreview *p = OpenPreview();
         QVERIFY(p && p->isVisible());
         QCOMPARE(p->windowTitle(), QStringLiteral("Просмотр текста"));
@@ -102,8 +99,8 @@ private Q_SLOTS:
         QVERIFY(!p->isModal());
         QVERIFY(p->minimumSize() != p->maximumSize());
         // Opened again, the same window.
-        Form1->TextPreview1->trigger();
-        QCOMPARE(Form1->Preview, p);
+        Parts().TextPreview1->trigger();
+        QCOMPARE(Parts().Preview, p);
     }
 
     void defaultsAndSettingsLastBetweenRuns()
@@ -256,15 +253,15 @@ private Q_SLOTS:
         Doc().SetCurChar('A');
         Form1->Repaint();
         RightIntensity() = 0;
-        QTest::mouseClick(Form1->Image1, Qt::RightButton, {}, QPoint(5, 5));
+        QTest::mouseClick(Parts().Image1, Qt::RightButton, {}, QPoint(5, 5));
         QCOMPARE(FontData().Pixels[int('A')][0][0], 0);
         QCOMPARE(At(p, 0, 0), Black);
         QCOMPARE(At(p, 1, 0), White);
         QVERIFY(sameAsWhole());
-        Form1->Undo1->trigger();
+        Parts().Undo1->trigger();
         QCOMPARE(At(p, 0, 0), White);
         QVERIFY(sameAsWhole());
-        Form1->Redo1->trigger();
+        Parts().Redo1->trigger();
         QCOMPARE(At(p, 0, 0), Black);
         // B's bottom right cell, which its shadow and the next A's shadow border.
         Doc().SetCurChar('B');
@@ -320,7 +317,7 @@ private Q_SLOTS:
         QTest::mouseClick(p->Canvas, Qt::LeftButton, {},
                           QPoint(m + point.x() * 3 + 1, m + point.y() * 3 + 2));
         QCOMPARE(int(Doc().CurChar()), code < 0 ? 200 : code);
-        QCOMPARE(Form1->NumEdit->Value(), code < 0 ? 200 : code);
+        QCOMPARE(Parts().NumEdit->Value(), code < 0 ? 200 : code);
     }
 
     // The same font and text through the preview and through aaftool render.

@@ -11,7 +11,7 @@ namespace {
 
 TImage *grid()
 {
-    return Form1->Image1;
+    return Parts().Image1;
 }
 
 // The middle of a cell of the grid at the window's cell size.
@@ -47,8 +47,8 @@ void pressKey(QWidget *widget, int key)
 
 QAction *toolAction(TDrawTool tool)
 {
-    return QList<QAction *>{Form1->Pencil1, Form1->Line1,   Form1->Rectangle1,
-                            Form1->Fill1,   Form1->Select1, Form1->Pipette1}[int(tool)];
+    return QList<QAction *>{Parts().Pencil1, Parts().Line1,   Parts().Rectangle1,
+                            Parts().Fill1,   Parts().Select1, Parts().Pipette1}[int(tool)];
 }
 
 // The grid as the editor draws it at a cell of 10: each cell a solid square, the
@@ -82,11 +82,9 @@ class TestTools : public QObject
     std::unique_ptr<TEditor> editor;
 
 private Q_SLOTS:
-    void initTestCase() { IsolateSettings(); }
     void init()
     {
-        QSettings().clear();
-        editor = std::make_unique<TEditor>();
+        editor = EditorWithClearedSettings();
         FillGlyph(65, 8, 8, 0);
         Form1->Repaint();
         Doc().ShowCurrentGlyph();
@@ -96,12 +94,12 @@ private Q_SLOTS:
     void thePencilIsChosenAtEveryStart()
     {
         QCOMPARE(Doc().Tools().Tool(), TDrawTool::Pencil);
-        QVERIFY(Form1->Pencil1->isChecked());
-        Form1->Line1->trigger();
+        QVERIFY(Parts().Pencil1->isChecked());
+        Parts().Line1->trigger();
         editor.reset();
         editor = std::make_unique<TEditor>();
         QCOMPARE(Doc().Tools().Tool(), TDrawTool::Pencil);
-        QVERIFY(Form1->Pencil1->isChecked());
+        QVERIFY(Parts().Pencil1->isChecked());
     }
 
     // Each tool's key, on the QWERTY layout and as the Cyrillic letter the
@@ -134,16 +132,16 @@ private Q_SLOTS:
         QFETCH(TDrawTool, tool);
         Form1->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Form1));
-        for (QWidget *focus : QList<QWidget *>{Form1->NumEdit, Form1->SelectBut}) {
+        for (QWidget *focus : QList<QWidget *>{Parts().NumEdit, Parts().SelectBut}) {
             // Start from another tool.
             Doc().Tools().SetTool(tool == TDrawTool::Pencil ? TDrawTool::Fill : TDrawTool::Pencil);
             focus->setFocus();
             QCOMPARE(QApplication::focusWidget(), focus);
-            const int code = Form1->NumEdit->Value();
+            const int code = Parts().NumEdit->Value();
             pressKey(focus, key);
             QCOMPARE(Doc().Tools().Tool(), tool);
             QVERIFY(toolAction(tool)->isChecked());
-            QCOMPARE(Form1->NumEdit->Value(), code); // the spin edit took no letter
+            QCOMPARE(Parts().NumEdit->Value(), code); // the spin edit took no letter
         }
     }
 
@@ -215,7 +213,7 @@ private Q_SLOTS:
             for (int y = 0; y < 8; ++y)
                 QCOMPARE(GridCell(x, y), IntensityColor(expected.Pixels[x][y]));
         QCOMPARE(Doc().UndoStack().count(), steps + 1);
-        Form1->Undo1->trigger();
+        Parts().Undo1->trigger();
         QVERIFY(SameFont(before, FontData()));
     }
 
@@ -225,7 +223,7 @@ private Q_SLOTS:
     {
         LeftIntensity() = 9;
         Doc().ShowCurrentGlyph();
-        Form1->Line1->trigger();
+        Parts().Line1->trigger();
         const TCell from{0, 0}, to{4, 2};
         const auto expected = [&](bool constrain) {
             TGlyph glyph = Doc().Glyph(65);
@@ -287,26 +285,26 @@ private Q_SLOTS:
         QCOMPARE(FontData().Pixels[65][1][1], uint8_t(0));
 
         // The arrows move it a cell, from wherever the focus is.
-        Form1->SelectBut->setFocus();
-        QTest::keyClick(Form1->SelectBut, Qt::Key_Left);
+        Parts().SelectBut->setFocus();
+        QTest::keyClick(Parts().SelectBut, Qt::Key_Left);
         QCOMPARE(FontData().Pixels[65][3][3], uint8_t(3));
-        Form1->NumEdit->setFocus();
-        const int code = Form1->NumEdit->Value();
-        QTest::keyClick(Form1->NumEdit, Qt::Key_Up);
+        Parts().NumEdit->setFocus();
+        const int code = Parts().NumEdit->Value();
+        QTest::keyClick(Parts().NumEdit, Qt::Key_Up);
         QCOMPARE(FontData().Pixels[65][3][2], uint8_t(3));
-        QCOMPARE(Form1->NumEdit->Value(), code);
+        QCOMPARE(Parts().NumEdit->Value(), code);
         QCOMPARE(Doc().UndoStack().count(), 3);
 
         // Escape drops it; the arrows are the spin edit's again.
-        QTest::keyClick(Form1->NumEdit, Qt::Key_Escape);
+        QTest::keyClick(Parts().NumEdit, Qt::Key_Escape);
         QVERIFY(Doc().Tools().CellSelection().Empty());
-        QTest::keyClick(Form1->NumEdit, Qt::Key_Up);
-        QCOMPARE(Form1->NumEdit->Value(), code + 1);
+        QTest::keyClick(Parts().NumEdit, Qt::Key_Up);
+        QCOMPARE(Parts().NumEdit->Value(), code + 1);
 
         // Another tool drops it too.
         Doc().SetCurChar(65);
         Doc().Tools().SelectCells({0, 0}, {1, 1});
-        QTest::keyClick(Form1->NumEdit, Qt::Key_B);
+        QTest::keyClick(Parts().NumEdit, Qt::Key_B);
         QVERIFY(Doc().Tools().CellSelection().Empty());
     }
 
@@ -316,19 +314,19 @@ private Q_SLOTS:
         FontData().Pixels[65][4][3] = 8;
         FillGlyph(66, 6, 6, 1);
         Doc().ShowCurrentGlyph();
-        Form1->Select1->trigger();
+        Parts().Select1->trigger();
         Doc().Tools().SelectCells({3, 3}, {4, 3});
-        Form1->Copyglyph1->trigger();
-        Form1->NextChar1->trigger();
+        Parts().Copyglyph1->trigger();
+        Parts().NextChar1->trigger();
         QCOMPARE(Doc().CurChar(), uint8_t(66));
-        Form1->Pencil1->trigger();
-        Form1->Pasteglyph1->trigger();
+        Parts().Pencil1->trigger();
+        Parts().Pasteglyph1->trigger();
         QCOMPARE(FontData().Pixels[66][0][0], uint8_t(7));
         QCOMPARE(FontData().Pixels[66][1][0], uint8_t(8));
         QCOMPARE(FontData().Pixels[66][2][0], uint8_t(1));
         QCOMPARE(FontData().Pixels[66][0][1], uint8_t(1));
         QCOMPARE(Doc().Tools().Tool(), TDrawTool::Select);
-        QVERIFY(Form1->Select1->isChecked());
+        QVERIFY(Parts().Select1->isChecked());
         Form1->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Form1));
         QTest::keyClick(Form1, Qt::Key_Down);
@@ -383,7 +381,7 @@ private Q_SLOTS:
     {
         QFETCH(int, size);
         QAction *item = nullptr;
-        for (QAction *action : Form1->CellSize1->actions())
+        for (QAction *action : Parts().CellSize1->actions())
             if (action->data().toInt() == size)
                 item = action;
         QVERIFY(item);
@@ -403,7 +401,7 @@ private Q_SLOTS:
         }
         QCOMPARE(FontData().Pixels[65][6][3], uint8_t(0));
         // A line at this size.
-        Form1->Line1->trigger();
+        Parts().Line1->trigger();
         QTest::mousePress(grid(), Qt::LeftButton, {}, cellPoint(0, 10));
         dragMove(cellPoint(9, 10), Qt::LeftButton);
         QCOMPARE(shownCell(5, 10), IntensityColor(9));
@@ -419,15 +417,15 @@ private Q_SLOTS:
 
     void zoomKeysStepThroughTheSizes()
     {
-        Form1->ZoomIn1->trigger();
+        Parts().ZoomIn1->trigger();
         QCOMPARE(Form1->GridCellSize(), 14);
-        Form1->ZoomIn1->trigger();
-        Form1->ZoomIn1->trigger();
+        Parts().ZoomIn1->trigger();
+        Parts().ZoomIn1->trigger();
         QCOMPARE(Form1->GridCellSize(), 20);
         for (int i = 0; i < 6; ++i)
-            Form1->ZoomOut1->trigger();
+            Parts().ZoomOut1->trigger();
         QCOMPARE(Form1->GridCellSize(), 6);
-        Form1->CellSize1->actions()[2]->trigger();
+        Parts().CellSize1->actions()[2]->trigger();
         QCOMPARE(Form1->GridCellSize(), 10);
     }
 
@@ -448,19 +446,19 @@ private Q_SLOTS:
         QCOMPARE(FontData().Pixels[65][7][9], uint8_t(9));
         QVERIFY(sameGrid(grid()->Picture(), classicGrid(65)));
         // Back from another size and tool, the same.
-        Form1->CellSize1->actions()[4]->trigger();
-        Form1->Select1->trigger();
-        Form1->CellSize1->actions()[2]->trigger();
-        Form1->Pencil1->trigger();
+        Parts().CellSize1->actions()[4]->trigger();
+        Parts().Select1->trigger();
+        Parts().CellSize1->actions()[2]->trigger();
+        Parts().Pencil1->trigger();
         QVERIFY(sameGrid(grid()->Picture(), classicGrid(65)));
-        QCOMPARE(Form1->Image1->geometry(), QRect(280, 48, 319, 319));
+        QCOMPARE(Parts().Image1->geometry(), QRect(280, 48, 319, 319));
     }
 
     // The neighbours' preview: off by default; the glyph between the first
     // and the last letter of the text chosen, enlarged; kept for the next start.
     void theNeighboursPreviewShowsTheGlyphBetweenTheChosenLetters()
     {
-        QVERIFY(!Form1->Image4->isVisible());
+        QVERIFY(!Parts().Image4->isVisible());
         QCOMPARE(Form1->NeighbourText(), QStringLiteral("Hxl"));
         Doc().SetCodePage(QStringLiteral("cp1251"));
         FillGlyph('H', 3, 5, 9);
@@ -469,7 +467,7 @@ private Q_SLOTS:
         FillGlyph('x', 4, 5, 9);
         FontData().HGap = 1;
         const auto litColumns = [] {
-            const QImage &picture = Form1->Image4->Picture();
+            const QImage &picture = Parts().Image4->Picture();
             int first = -1, last = -1;
             for (int x = 0; x < picture.width(); ++x)
                 for (int y = 0; y < picture.height(); ++y)
@@ -479,30 +477,30 @@ private Q_SLOTS:
                     }
             return last - first + 1;
         };
-        Form1->Neighbours2x1->trigger();
-        QVERIFY(Form1->Image4->isVisible());
+        Parts().Neighbours2x1->trigger();
+        QVERIFY(Parts().Image4->isVisible());
         QCOMPARE(Form1->NeighboursScale(), 2);
-        QVERIFY(Form1->centralWidget()->rect().contains(Form1->Image4->geometry()));
+        QVERIFY(Form1->centralWidget()->rect().contains(Parts().Image4->geometry()));
         // H, A and l with a gap of 1 between them: 3 + 1 + 3 + 1 + 1 pixels, doubled.
         QCOMPARE(litColumns(), 18);
         // Drawn again when the glyph changes.
         FillGlyph(65, 5, 5, 9);
         Doc().ShowCurrentGlyph();
         QCOMPARE(litColumns(), 2 * (3 + 1 + 5 + 1 + 1));
-        Form1->Neighbours3x1->trigger();
-        QVERIFY(!Form1->Neighbours2x1->isChecked());
+        Parts().Neighbours3x1->trigger();
+        QVERIFY(!Parts().Neighbours2x1->isChecked());
         QCOMPARE(litColumns(), 3 * (3 + 1 + 5 + 1 + 1));
         // Other letters: x on both sides (the first and the last of "x").
         editor->Fake.Inputs = {QStringLiteral("x")};
-        Form1->NeighbourLetters1->trigger();
+        Parts().NeighbourLetters1->trigger();
         QCOMPARE(litColumns(), 3 * (4 + 1 + 5 + 1 + 4));
         editor.reset();
         editor = std::make_unique<TEditor>();
         QCOMPARE(Form1->NeighboursScale(), 3);
         QCOMPARE(Form1->NeighbourText(), QStringLiteral("x"));
-        QVERIFY(Form1->Image4->isVisible());
-        Form1->Neighbours3x1->trigger(); // off
-        QVERIFY(!Form1->Image4->isVisible());
+        QVERIFY(Parts().Image4->isVisible());
+        Parts().Neighbours3x1->trigger(); // off
+        QVERIFY(!Parts().Image4->isVisible());
         QCOMPARE(Form1->NeighboursScale(), 0);
     }
 
@@ -519,22 +517,22 @@ private Q_SLOTS:
     {
         QFETCH(int, scale);
         // From the other scale, so that the one chosen is what was read.
-        (scale == 2 ? Form1->Neighbours3x1 : Form1->Neighbours2x1)->trigger();
+        (scale == 2 ? Parts().Neighbours3x1 : Parts().Neighbours2x1)->trigger();
         if (scale == 0)
-            (Form1->Neighbours2x1->isChecked() ? Form1->Neighbours2x1 : Form1->Neighbours3x1)
+            (Parts().Neighbours2x1->isChecked() ? Parts().Neighbours2x1 : Parts().Neighbours3x1)
                 ->trigger();
         else
-            (scale == 2 ? Form1->Neighbours2x1 : Form1->Neighbours3x1)->trigger();
+            (scale == 2 ? Parts().Neighbours2x1 : Parts().Neighbours3x1)->trigger();
         QCOMPARE(Form1->NeighboursScale(), scale);
-        const QRect shown = Form1->Image4->geometry();
+        const QRect shown = Parts().Image4->geometry();
         editor.reset();
         editor = std::make_unique<TEditor>();
         QCOMPARE(Form1->NeighboursScale(), scale);
-        QCOMPARE(Form1->Image4->isVisible(), scale != 0);
-        QCOMPARE(Form1->Neighbours2x1->isChecked(), scale == 2);
-        QCOMPARE(Form1->Neighbours3x1->isChecked(), scale == 3);
+        QCOMPARE(Parts().Image4->isVisible(), scale != 0);
+        QCOMPARE(Parts().Neighbours2x1->isChecked(), scale == 2);
+        QCOMPARE(Parts().Neighbours3x1->isChecked(), scale == 3);
         if (scale != 0)
-            QCOMPARE(Form1->Image4->geometry(), shown); // the preview's height is the scale's
+            QCOMPARE(Parts().Image4->geometry(), shown); // the preview's height is the scale's
     }
 };
 

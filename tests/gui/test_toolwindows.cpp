@@ -23,12 +23,14 @@ class TestToolWindows : public QObject
 
     void openPicker()
     {
-        QTest::mouseClick(Form1->SelectBut, Qt::LeftButton);
+        QTest::mouseClick(Parts().SelectBut, Qt::LeftButton);
         QVERIFY(Form2->isVisible());
         QVERIFY(!Form1->isVisible());
     }
 
 private Q_SLOTS:
+    // Before the first init, whose settings are the test program's own too.
+    void initTestCase() { IsolateSettings(); }
     void init()
     {
         QSettings().remove(QStringLiteral("picker/codepage"));
@@ -43,7 +45,7 @@ private Q_SLOTS:
     // The item of "Вид" that chooses the table's code page.
     static QAction *tableChoice(const QString &choice)
     {
-        for (QAction *action : Form1->PickerCodePage1->actions())
+        for (QAction *action : Parts().PickerCodePage1->actions())
             if (action->data().toString() == choice)
                 return action;
         return nullptr;
@@ -86,10 +88,10 @@ private Q_SLOTS:
         QVERIFY(!Form2->isVisible());
         QVERIFY(Form1->isVisible());
         // The main window shows the picked glyph with no further action.
-        QCOMPARE(Form1->NumEdit->text(), QString::number(code));
+        QCOMPARE(Parts().NumEdit->text(), QString::number(code));
         if (code != 65) {
-            QCOMPARE(Form1->WidthEdit->text(), QStringLiteral("5"));
-            QCOMPARE(Form1->HeightEdit->text(), QStringLiteral("7"));
+            QCOMPARE(Parts().WidthEdit->text(), QStringLiteral("5"));
+            QCOMPARE(Parts().HeightEdit->text(), QStringLiteral("7"));
             QCOMPARE(GridCell(4, 6), IntensityColor(6));
         }
         QCOMPARE(Form2->windowTitle(), QStringLiteral("Выбор символа:"));
@@ -191,7 +193,7 @@ private Q_SLOTS:
 
     void pickerTableIsTheScreenPictureUntilChosen()
     {
-        QCOMPARE(Form1->PickerCodePage1->title(), QStringLiteral("Таблица выбора символа"));
+        QCOMPARE(Parts().PickerCodePage1->title(), QStringLiteral("Таблица выбора символа"));
         QAction *screen = tableChoice(QString());
         QVERIFY(screen);
         QCOMPARE(screen->text(), QStringLiteral("866, как на экране DOS"));
@@ -320,7 +322,7 @@ private Q_SLOTS:
         FontData().HGap = 40;
         FontData().SpaceWidth = 5;
         FontData().VGap = 2;
-        QTest::mouseClick(Form1->PropBut, Qt::LeftButton);
+        QTest::mouseClick(Parts().PropBut, Qt::LeftButton);
         QVERIFY(Form3->isVisible());
         QVERIFY(!Form1->isVisible());
         QCOMPARE(Form3->pos(), QPoint(49, 50));
@@ -333,7 +335,7 @@ private Q_SLOTS:
         QVERIFY(Form1->isVisible());
         QVERIFY(!Form3->isVisible());
 
-        QTest::mouseClick(Form1->PropBut, Qt::LeftButton);
+        QTest::mouseClick(Parts().PropBut, Qt::LeftButton);
         QTest::mouseClick(Form3->Button1, Qt::LeftButton);
         QCOMPARE(FontData().HGap, 32);
         QCOMPARE(FontData().SpaceWidth, 5);
@@ -350,17 +352,17 @@ private Q_SLOTS:
         QCOMPARE(Form3->VGapEdit->Value(), 5);
         Form3->close();
         Doc().Undo();
-        QTest::mouseClick(Form1->PropBut, Qt::LeftButton);
+        QTest::mouseClick(Parts().PropBut, Qt::LeftButton);
         QCOMPARE(Form3->HGapEdit->Value(), 0);
         QCOMPARE(Form3->VGapEdit->Value(), 0);
-        QVERIFY(Form1->Parameters == Form3 && Form1->Picker == Form2);
+        QVERIFY(Parts().Parameters == Form3 && Parts().Picker == Form2);
     }
 
     void parametersArrowsStayInRange()
     {
         FontData().HGap = 32;
         FontData().VGap = 0;
-        QTest::mouseClick(Form1->PropBut, Qt::LeftButton);
+        QTest::mouseClick(Parts().PropBut, Qt::LeftButton);
         Form3->HGapEdit->setFocus();
         QTest::keyClick(Form3->HGapEdit, Qt::Key_Up);
         QCOMPARE(Form3->HGapEdit->Value(), 32);
@@ -382,7 +384,7 @@ private Q_SLOTS:
     {
         FontData().HGap = 3;
         for (int way = 0; way < 2; ++way) {
-            QTest::mouseClick(Form1->PropBut, Qt::LeftButton);
+            QTest::mouseClick(Parts().PropBut, Qt::LeftButton);
             Form3->HGapEdit->SetValue(9);
             Form3->SpaceEdit->SetValue(9);
             Form3->VGapEdit->SetValue(9);
@@ -396,7 +398,7 @@ private Q_SLOTS:
             QCOMPARE(FontData().SpaceWidth, 0);
             QVERIFY(Form1->isVisible());
         }
-        QTest::mouseClick(Form1->PropBut, Qt::LeftButton);
+        QTest::mouseClick(Parts().PropBut, Qt::LeftButton);
         QCOMPARE(Form3->HGapEdit->Value(), 3);
         QCOMPARE(Form3->VGapEdit->Value(), 0);
         Form3->close();
@@ -408,14 +410,14 @@ private Q_SLOTS:
         FillGlyph(65, 2, 2, 5);
         Form1->Repaint();
         QCOMPARE(PreviewPixel(48, 49), IntensityColor(9)); // gap 0: the neighbour touches
-        QTest::mouseClick(Form1->PropBut, Qt::LeftButton);
+        QTest::mouseClick(Parts().PropBut, Qt::LeftButton);
         Form3->HGapEdit->SetValue(4);
         Form3->SpaceEdit->SetValue(6);
         Form3->VGapEdit->SetValue(7);
         QTest::mouseClick(Form3->Button1, Qt::LeftButton);
-        QCOMPARE(Form1->HGapEdit->text(), QStringLiteral("4"));
-        QCOMPARE(Form1->SpaceWidthEdit->text(), QStringLiteral("6"));
-        QCOMPARE(Form1->VGapEdit->text(), QStringLiteral("7"));
+        QCOMPARE(Parts().HGapEdit->text(), QStringLiteral("4"));
+        QCOMPARE(Parts().SpaceWidthEdit->text(), QStringLiteral("6"));
+        QCOMPARE(Parts().VGapEdit->text(), QStringLiteral("7"));
         QCOMPARE(PreviewPixel(48, 49), IntensityColor(9));
         Form1->ImagePaint();
         QCOMPARE(PreviewPixel(48, 49), 0);

@@ -81,19 +81,19 @@ private Q_SLOTS:
         QCOMPARE(PrefersEnglish(languages), english);
         QCOMPARE(InstallTranslation(languages), english);
         TEditor editor;
-        QCOMPARE(Form1->F1->title(), english ? QStringLiteral("File") : QStringLiteral("Файл"));
+        QCOMPARE(Parts().F1->title(), english ? QStringLiteral("File") : QStringLiteral("Файл"));
     }
 
     void russianWindowsKeepTheirTexts()
     {
         QVERIFY(!InstallTranslation({QStringLiteral("C")}));
         TEditor editor;
-        QCOMPARE(Form1->F1->title(), QStringLiteral("Файл"));
-        QCOMPARE(Form1->New1->text(), QStringLiteral("Новый"));
-        QCOMPARE(Form1->Load1->text(), QStringLiteral("Открыть..."));
-        QCOMPARE(Form1->Edit1->title(), QStringLiteral("Изменить"));
-        QCOMPARE(Form1->Copyglyph1->text(), QStringLiteral("Скопировать символ в буфер"));
-        QCOMPARE(Form1->About1->text(), QStringLiteral("О программе"));
+        QCOMPARE(Parts().F1->title(), QStringLiteral("Файл"));
+        QCOMPARE(Parts().New1->text(), QStringLiteral("Новый"));
+        QCOMPARE(Parts().Load1->text(), QStringLiteral("Открыть..."));
+        QCOMPARE(Parts().Edit1->title(), QStringLiteral("Изменить"));
+        QCOMPARE(Parts().Copyglyph1->text(), QStringLiteral("Скопировать символ в буфер"));
+        QCOMPARE(Parts().About1->text(), QStringLiteral("О программе"));
         QCOMPARE(Form1->windowTitle(), QStringLiteral("Редактор AAF-шрифтов для FALLOUT[*]"));
         QCOMPARE(Form3->windowTitle(), QStringLiteral("Параметры"));
     }
@@ -104,10 +104,11 @@ private Q_SLOTS:
     {
         QVERIFY(InstallTranslation({QStringLiteral("en-US")}));
         TEditor editor;
-        QCOMPARE(Form1->F1->title(), QStringLiteral("File"));
-        const QStringList menus{Form1->New1->text(),  Form1->Save1->text(), Form1->SaveAs1->text(),
-                                Form1->Load1->text(), Form1->Exit1->text(), Form1->Edit1->title(),
-                                Form1->Undo1->text(), Form1->About1->text()};
+        QCOMPARE(Parts().F1->title(), QStringLiteral("File"));
+        const QStringList menus{Parts().New1->text(),    Parts().Save1->text(),
+                                Parts().SaveAs1->text(), Parts().Load1->text(),
+                                Parts().Exit1->text(),   Parts().Edit1->title(),
+                                Parts().Undo1->text(),   Parts().About1->text()};
         QCOMPARE(menus, (QStringList{QStringLiteral("New"), QStringLiteral("Save..."),
                                      QStringLiteral("Save as..."), QStringLiteral("Open..."),
                                      QStringLiteral("Exit"), QStringLiteral("Edit"),
@@ -125,12 +126,12 @@ private Q_SLOTS:
             QVERIFY(texts.size() > 0);
             QVERIFY2(Cyrillic(texts).isEmpty(), qPrintable(Cyrillic(texts).join(u'|')));
         }
-        QCOMPARE(Form1->Undo1->text(), QStringLiteral("Undo: font parameters"));
+        QCOMPARE(Parts().Undo1->text(), QStringLiteral("Undo: font parameters"));
         QCOMPARE(Form2->windowTitle(), QStringLiteral("Pick a glyph: #21"));
         Form2->close();
 
         // The messages: About, and those of a failed open.
-        Form1->About1->trigger();
+        Parts().About1->trigger();
         Form1->OpenFile(editor.Path("missing.aaf"));
         QCOMPARE(editor.Fake.Messages.size(), 3);
         QVERIFY(editor.Fake.Messages[0].contains(QStringLiteral("Version " AAF_VERSION)));
@@ -192,7 +193,7 @@ private Q_SLOTS:
         QVERIFY(InstallTranslation({QStringLiteral("en")}));
         RemoveTranslation();
         TEditor editor;
-        QCOMPARE(Form1->F1->title(), QStringLiteral("Файл"));
+        QCOMPARE(Parts().F1->title(), QStringLiteral("Файл"));
     }
 };
 

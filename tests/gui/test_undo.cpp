@@ -39,7 +39,7 @@ class TestUndo : public QObject
 {
     Q_OBJECT
     std::unique_ptr<TEditor> editor;
-    TImage *grid() { return Form1->Image1; }
+    TImage *grid() { return Parts().Image1; }
 
     QString writeBmp(const char *name, int width, int height, int shift)
     {
@@ -73,25 +73,25 @@ class TestUndo : public QObject
             stroke(Qt::RightButton, {QPoint(25, 25), QPoint(25, 35), QPoint(15, 25)});
             break;
         case Paste:
-            Form1->NumEdit->SetValue(64);
-            Form1->Copyglyph1->trigger();
-            Form1->NumEdit->SetValue(65);
-            Form1->Pasteglyph1->trigger();
+            Parts().NumEdit->SetValue(64);
+            Parts().Copyglyph1->trigger();
+            Parts().NumEdit->SetValue(65);
+            Parts().Pasteglyph1->trigger();
             break;
         case Import:
             editor->Fake.Answers = {writeBmp("p.bmp", 6, 5, 3)};
-            Form1->Pastefromfile1->trigger();
+            Parts().Pastefromfile1->trigger();
             break;
         case WidthArrows:
-            Form1->WidthEdit->setFocus();
+            Parts().WidthEdit->setFocus();
             for (int i = 0; i < 3; ++i)
-                QTest::keyClick(Form1->WidthEdit, Qt::Key_Up);
+                QTest::keyClick(Parts().WidthEdit, Qt::Key_Up);
             break;
         case HeightSet:
-            Form1->HeightEdit->SetValue(20);
+            Parts().HeightEdit->SetValue(20);
             break;
         case Parameters:
-            QTest::mouseClick(Form1->PropBut, Qt::LeftButton);
+            QTest::mouseClick(Parts().PropBut, Qt::LeftButton);
             Form3->HGapEdit->SetValue(3);
             Form3->VGapEdit->SetValue(4);
             QTest::mouseClick(Form3->Button1, Qt::LeftButton);
@@ -113,20 +113,20 @@ private Q_SLOTS:
     void undoItemsStandAfterTheEditItems()
     {
         // The import from another font follows them, after a separator.
-        const QList<QAction *> items = Form1->Edit1->actions();
+        const QList<QAction *> items = Parts().Edit1->actions();
         QCOMPARE(items.size(), 8);
         QVERIFY(items[3]->isSeparator());
-        QCOMPARE(items[4], Form1->Undo1);
-        QCOMPARE(items[5], Form1->Redo1);
+        QCOMPARE(items[4], Parts().Undo1);
+        QCOMPARE(items[5], Parts().Redo1);
         QVERIFY(items[6]->isSeparator());
-        QCOMPARE(items[7], Form1->ImportFont1);
-        QCOMPARE(Form1->Undo1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
-        QCOMPARE(Form1->Redo1->shortcuts(),
+        QCOMPARE(items[7], Parts().ImportFont1);
+        QCOMPARE(Parts().Undo1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+        QCOMPARE(Parts().Redo1->shortcuts(),
                  (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Y),
                                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}));
-        QVERIFY(!Form1->Undo1->isEnabled());
-        QVERIFY(!Form1->Redo1->isEnabled());
-        QCOMPARE(Form1->Undo1->text(), QStringLiteral("Отменить"));
+        QVERIFY(!Parts().Undo1->isEnabled());
+        QVERIFY(!Parts().Redo1->isEnabled());
+        QCOMPARE(Parts().Undo1->text(), QStringLiteral("Отменить"));
     }
 
     void anUndoThatTheFieldsLimitShowsTheStepThenTheLimit()
@@ -136,18 +136,18 @@ private Q_SLOTS:
         // shows at most 32, stores 32 as a step of its own once the undo is
         // over, as for any other change of glyph: the history stays in order.
         FillGlyph(66, 3, 3, 0);
-        Form1->NumEdit->SetValue(64);
-        Form1->Copyglyph1->trigger();
-        Form1->NumEdit->SetValue(66);
+        Parts().NumEdit->SetValue(64);
+        Parts().Copyglyph1->trigger();
+        Parts().NumEdit->SetValue(66);
         FontData().Widths[66] = 40; // behind the field's back, as a file left it
-        Form1->Pasteglyph1->trigger();
-        QCOMPARE(Form1->WidthEdit->text(), QStringLiteral("5"));
+        Parts().Pasteglyph1->trigger();
+        QCOMPARE(Parts().WidthEdit->text(), QStringLiteral("5"));
         QCOMPARE(Doc().UndoStack().count(), 1);
-        Form1->NumEdit->SetValue(100);
-        Form1->Undo1->trigger();
+        Parts().NumEdit->SetValue(100);
+        Parts().Undo1->trigger();
         QCOMPARE(int(Doc().CurChar()), 66);
-        QCOMPARE(Form1->NumEdit->text(), QStringLiteral("66"));
-        QCOMPARE(Form1->WidthEdit->text(), QStringLiteral("32"));
+        QCOMPARE(Parts().NumEdit->text(), QStringLiteral("66"));
+        QCOMPARE(Parts().WidthEdit->text(), QStringLiteral("32"));
         QCOMPARE(FontData().Widths[66], uint8_t(32));
         QCOMPARE(GridCell(31, 2), IntensityColor(0));
         QCOMPARE(GridCell(0, 3), Form1->clBtnFace());
@@ -156,9 +156,9 @@ private Q_SLOTS:
         QCOMPARE(Doc().UndoStack().index(), 1);
         QCOMPARE(Doc().UndoStack().command(0)->text(), QStringLiteral("размер символа"));
         QVERIFY(!Doc().CanRedo());
-        Form1->Undo1->trigger();
+        Parts().Undo1->trigger();
         QCOMPARE(FontData().Widths[66], uint8_t(40));
-        QCOMPARE(Form1->WidthEdit->text(), QStringLiteral("32"));
+        QCOMPARE(Parts().WidthEdit->text(), QStringLiteral("32"));
     }
 
     void eachEditIsOneStepUndoneAndRedoneExactly_data()
@@ -186,29 +186,29 @@ private Q_SLOTS:
         const TAafFont after = FontData();
         QVERIFY(!SameFont(before, after));
         QVERIFY(Form1->isWindowModified());
-        QCOMPARE(Form1->Undo1->text(), QStringLiteral("Отменить: ") + step);
+        QCOMPARE(Parts().Undo1->text(), QStringLiteral("Отменить: ") + step);
         QCOMPARE(Doc().UndoStack().count(), 1);
 
         // Undone from another code: the step's glyph comes back into view.
-        Form1->NumEdit->SetValue(100);
-        Form1->Undo1->trigger();
+        Parts().NumEdit->SetValue(100);
+        Parts().Undo1->trigger();
         QVERIFY(SameFont(before, FontData()));
         QVERIFY(!Form1->isWindowModified());
-        QVERIFY(!Form1->Undo1->isEnabled());
-        QCOMPARE(Form1->Redo1->text(), QStringLiteral("Повторить: ") + step);
+        QVERIFY(!Parts().Undo1->isEnabled());
+        QCOMPARE(Parts().Redo1->text(), QStringLiteral("Повторить: ") + step);
         const int shown = code < 0 ? 100 : code;
-        QCOMPARE(Form1->NumEdit->text(), QString::number(shown));
-        QCOMPARE(Form1->WidthEdit->text(), QString::number(before.Widths[shown]));
-        QCOMPARE(Form1->HGapEdit->text(), QString::number(before.HGap));
+        QCOMPARE(Parts().NumEdit->text(), QString::number(shown));
+        QCOMPARE(Parts().WidthEdit->text(), QString::number(before.Widths[shown]));
+        QCOMPARE(Parts().HGapEdit->text(), QString::number(before.HGap));
         if (code >= 0)
             QCOMPARE(GridCell(2, 2), IntensityColor(before.Pixels[code][2][2]));
 
-        Form1->Redo1->trigger();
+        Parts().Redo1->trigger();
         QVERIFY(SameFont(after, FontData()));
         QVERIFY(Form1->isWindowModified());
-        QCOMPARE(Form1->NumEdit->text(), QString::number(shown));
-        QCOMPARE(Form1->HeightEdit->text(), QString::number(after.Heights[shown]));
-        QCOMPARE(Form1->HGapEdit->text(), QString::number(after.HGap));
+        QCOMPARE(Parts().NumEdit->text(), QString::number(shown));
+        QCOMPARE(Parts().HeightEdit->text(), QString::number(after.Heights[shown]));
+        QCOMPARE(Parts().HGapEdit->text(), QString::number(after.HGap));
         if (code >= 0)
             QCOMPARE(GridCell(1, 0), after.Widths[code] > 1 && after.Heights[code] > 0
                                          ? IntensityColor(after.Pixels[code][1][0])
@@ -224,32 +224,32 @@ private Q_SLOTS:
 
     void whatIsNoStepLeavesTheHistoryEmpty()
     {
-        Form1->NumEdit->SetValue(70);
-        Form1->Copyglyph1->trigger();
-        QTest::mouseClick(Form1->Palette, Qt::RightButton, {}, QPoint(95, 15));
-        QTest::mouseClick(Form1->SelectBut, Qt::LeftButton);
+        Parts().NumEdit->SetValue(70);
+        Parts().Copyglyph1->trigger();
+        QTest::mouseClick(Parts().Palette, Qt::RightButton, {}, QPoint(95, 15));
+        QTest::mouseClick(Parts().SelectBut, Qt::LeftButton);
         Form2->close();
-        QTest::mouseClick(Form1->PropBut, Qt::LeftButton);
+        QTest::mouseClick(Parts().PropBut, Qt::LeftButton);
         QTest::mouseClick(Form3->Button1, Qt::LeftButton); // OK with nothing changed
-        QTest::mouseClick(Form1->PropBut, Qt::LeftButton);
+        QTest::mouseClick(Parts().PropBut, Qt::LeftButton);
         Form3->HGapEdit->SetValue(9);
         QTest::mouseClick(Form3->Button2, Qt::LeftButton); // Cancel
         stroke(Qt::LeftButton, {QPoint(500, 500)});        // outside the block
-        Form1->Pasteglyph1->trigger();                     // the glyph onto itself
+        Parts().Pasteglyph1->trigger();                    // the glyph onto itself
         QCOMPARE(Doc().UndoStack().count(), 0);
-        QVERIFY(!Form1->Undo1->isEnabled());
+        QVERIFY(!Parts().Undo1->isEnabled());
         QVERIFY(!Form1->isWindowModified());
         QCOMPARE(Caption(), AppTitle());
     }
 
     void arrowsUpThenDownLeaveNoStep()
     {
-        Form1->WidthEdit->setFocus();
-        QTest::keyClick(Form1->WidthEdit, Qt::Key_Up);
-        QTest::keyClick(Form1->WidthEdit, Qt::Key_Up);
+        Parts().WidthEdit->setFocus();
+        QTest::keyClick(Parts().WidthEdit, Qt::Key_Up);
+        QTest::keyClick(Parts().WidthEdit, Qt::Key_Up);
         QCOMPARE(Doc().UndoStack().count(), 1);
-        QTest::keyClick(Form1->WidthEdit, Qt::Key_Down);
-        QTest::keyClick(Form1->WidthEdit, Qt::Key_Down);
+        QTest::keyClick(Parts().WidthEdit, Qt::Key_Down);
+        QTest::keyClick(Parts().WidthEdit, Qt::Key_Down);
         QCOMPARE(Doc().UndoStack().count(), 0);
         QVERIFY(!Form1->isWindowModified());
     }
@@ -257,14 +257,14 @@ private Q_SLOTS:
     void newAndOpenStartAFreshHistory()
     {
         edit(LeftStroke);
-        Form1->New1->trigger(); // answered Нет
-        QVERIFY(!Form1->Undo1->isEnabled());
+        Parts().New1->trigger(); // answered Нет
+        QVERIFY(!Parts().Undo1->isEnabled());
         QVERIFY(!Form1->isWindowModified());
         edit(LeftStroke);
-        QVERIFY(Form1->Undo1->isEnabled());
+        QVERIFY(Parts().Undo1->isEnabled());
         editor->Fake.Answers = {editor->Path("missing.aaf")};
-        Form1->Load1->trigger(); // fails: a fresh empty document
-        QVERIFY(!Form1->Undo1->isEnabled());
+        Parts().Load1->trigger(); // fails: a fresh empty document
+        QVERIFY(!Parts().Undo1->isEnabled());
         QVERIFY(!Form1->isWindowModified());
     }
 
@@ -275,27 +275,27 @@ private Q_SLOTS:
         QCOMPARE(Caption(), AppTitle() + QLatin1Char('*'));
         // While a stroke is under way the mark shows at once.
         editor->Fake.Answers = {editor->Path("a.aaf")};
-        Form1->SaveAs1->trigger();
+        Parts().SaveAs1->trigger();
         QCOMPARE(Caption(), AppTitle());
         QTest::mousePress(grid(), Qt::LeftButton, {}, QPoint(65, 65));
         QVERIFY(Form1->isWindowModified());
         QTest::mouseRelease(grid(), Qt::LeftButton, {}, QPoint(65, 65));
         QVERIFY(Form1->isWindowModified());
         // Back to the saved state and away from it again.
-        Form1->Undo1->trigger();
+        Parts().Undo1->trigger();
         QVERIFY(!Form1->isWindowModified());
-        Form1->Undo1->trigger();
+        Parts().Undo1->trigger();
         QVERIFY(Form1->isWindowModified());
-        Form1->Redo1->trigger();
+        Parts().Redo1->trigger();
         QVERIFY(!Form1->isWindowModified());
-        Form1->Redo1->trigger();
+        Parts().Redo1->trigger();
         QVERIFY(Form1->isWindowModified());
         // A failed save keeps the mark; an open clears it.
         editor->Fake.Answers = {editor->Path("no/such/folder.aaf")};
-        Form1->SaveAs1->trigger();
+        Parts().SaveAs1->trigger();
         QVERIFY(Form1->isWindowModified());
         editor->Fake.Answers = {editor->Path("a.aaf")};
-        Form1->Load1->trigger();
+        Parts().Load1->trigger();
         QVERIFY(!Form1->isWindowModified());
         QCOMPARE(Caption(), AppTitle());
     }
@@ -338,9 +338,9 @@ private Q_SLOTS:
         const QString file = editor->Path("font.aaf");
         if (named) {
             fake.Answers = {file};
-            Form1->SaveAs1->trigger(); // Save As forgets the name: open it again
+            Parts().SaveAs1->trigger(); // Save As forgets the name: open it again
             fake.Answers = {file};
-            Form1->Load1->trigger();
+            Parts().Load1->trigger();
             QCOMPARE(DocFileName(), file);
         }
         edit(LeftStroke);
@@ -355,11 +355,11 @@ private Q_SLOTS:
             fake.Answers.push_back(std::nullopt); // the open dialog comes and is cancelled
 
         if (action == QStringLiteral("New"))
-            Form1->New1->trigger();
+            Parts().New1->trigger();
         else if (action == QStringLiteral("Open"))
-            Form1->Load1->trigger();
+            Parts().Load1->trigger();
         else if (action == QStringLiteral("Exit"))
-            Form1->Exit1->trigger();
+            Parts().Exit1->trigger();
         else
             Form1->close();
 
@@ -392,11 +392,11 @@ private Q_SLOTS:
     void nothingIsAskedWhenNothingIsModified()
     {
         edit(LeftStroke);
-        Form1->Undo1->trigger();
-        Form1->New1->trigger();
+        Parts().Undo1->trigger();
+        Parts().New1->trigger();
         editor->Fake.Answers = {std::nullopt};
-        Form1->Load1->trigger();
-        Form1->Exit1->trigger();
+        Parts().Load1->trigger();
+        Parts().Exit1->trigger();
         QVERIFY(editor->Fake.Questions.isEmpty());
         QVERIFY(!Form1->isVisible());
     }
@@ -409,7 +409,7 @@ private Q_SLOTS:
                                     writeBmp("c.bmp", 9, 3, 7)};
         for (int code = 60; code < 72; ++code)
             FillGlyph(code, random.bounded(33), random.bounded(33), uint8_t(random.bounded(10)));
-        Form1->NumEdit->SetValue(66);
+        Parts().NumEdit->SetValue(66);
         Form1->Repaint();
         const TAafFont start = FontData();
         const int edits = 3000;
@@ -428,27 +428,27 @@ private Q_SLOTS:
                 break;
             }
             case 2:
-                Form1->Copyglyph1->trigger();
-                Form1->NumEdit->SetValue(random.bounded(60, 72));
-                Form1->Pasteglyph1->trigger();
+                Parts().Copyglyph1->trigger();
+                Parts().NumEdit->SetValue(random.bounded(60, 72));
+                Parts().Pasteglyph1->trigger();
                 break;
             case 3:
                 editor->Fake.Answers = {pictures[random.bounded(3)]};
-                Form1->Pastefromfile1->trigger();
+                Parts().Pastefromfile1->trigger();
                 break;
             case 4: {
-                TSpinEdit *spin = random.bounded(2) ? Form1->WidthEdit : Form1->HeightEdit;
+                TSpinEdit *spin = random.bounded(2) ? Parts().WidthEdit : Parts().HeightEdit;
                 spin->setFocus();
                 for (int n = random.bounded(1, 4); n > 0; --n)
                     QTest::keyClick(spin, random.bounded(2) ? Qt::Key_Up : Qt::Key_Down);
                 break;
             }
             case 5:
-                (random.bounded(2) ? Form1->WidthEdit : Form1->HeightEdit)
+                (random.bounded(2) ? Parts().WidthEdit : Parts().HeightEdit)
                     ->SetValue(random.bounded(33));
                 break;
             case 6:
-                QTest::mouseClick(Form1->PropBut, Qt::LeftButton);
+                QTest::mouseClick(Parts().PropBut, Qt::LeftButton);
                 Form3->HGapEdit->SetValue(random.bounded(33));
                 Form3->SpaceEdit->SetValue(random.bounded(33));
                 Form3->VGapEdit->SetValue(random.bounded(33));
@@ -456,10 +456,10 @@ private Q_SLOTS:
                                   Qt::LeftButton);
                 break;
             case 7:
-                Form1->NumEdit->SetValue(random.bounded(60, 72));
+                Parts().NumEdit->SetValue(random.bounded(60, 72));
                 break;
             case 8:
-                QTest::mouseClick(Form1->Palette,
+                QTest::mouseClick(Parts().Palette,
                                   random.bounded(2) ? Qt::LeftButton : Qt::RightButton, {},
                                   QPoint(random.bounded(300), 15));
                 break;
@@ -471,18 +471,18 @@ private Q_SLOTS:
         QVERIFY(steps > edits / 2);
         QVERIFY(steps <= TEditorDocument::UndoLimit);
         for (int i = 0; i < steps; ++i)
-            Form1->Undo1->trigger();
-        QVERIFY(!Form1->Undo1->isEnabled());
+            Parts().Undo1->trigger();
+        QVERIFY(!Parts().Undo1->isEnabled());
         QVERIFY(SameFont(start, FontData()));
         QVERIFY(!Form1->isWindowModified());
         for (int i = 0; i < steps; ++i)
-            Form1->Redo1->trigger();
-        QVERIFY(!Form1->Redo1->isEnabled());
+            Parts().Redo1->trigger();
+        QVERIFY(!Parts().Redo1->isEnabled());
         QVERIFY(SameFont(end, FontData()));
         // What the window shows is the document's: the glyph under the last step.
         const int c = CurChar();
-        QCOMPARE(Form1->WidthEdit->text(), QString::number(end.Widths[c]));
-        QCOMPARE(Form1->HeightEdit->text(), QString::number(end.Heights[c]));
+        QCOMPARE(Parts().WidthEdit->text(), QString::number(end.Widths[c]));
+        QCOMPARE(Parts().HeightEdit->text(), QString::number(end.Heights[c]));
     }
 
     // A session of the drawing tools through the windows on glyphs of noise:
@@ -500,11 +500,11 @@ private Q_SLOTS:
                     p = uint8_t(random.bounded(10));
         }
         RecomputeMaxHeight(FontData());
-        Form1->NumEdit->SetValue(70);
+        Parts().NumEdit->SetValue(70);
         Form1->Repaint();
         const TAafFont start = FontData();
-        QAction *const tools[] = {Form1->Pencil1, Form1->Line1, Form1->Rectangle1, Form1->Fill1,
-                                  Form1->Select1};
+        QAction *const tools[] = {Parts().Pencil1, Parts().Line1, Parts().Rectangle1, Parts().Fill1,
+                                  Parts().Select1};
         const auto point = [&] { return QPoint(random.bounded(-5, 325), random.bounded(-5, 325)); };
         const auto move = [&](QPoint to, Qt::MouseButton button, bool shift) {
             QMouseEvent event(QEvent::MouseMove, QPointF(to), grid()->mapToGlobal(QPointF(to)),
@@ -529,19 +529,19 @@ private Q_SLOTS:
             }
             case 3: // the arrows, which move a selection when there is one
                 for (int n = random.bounded(3); n >= 0; --n)
-                    Form1->MoveSelection1[random.bounded(4)]->trigger();
+                    Parts().MoveSelection1[random.bounded(4)]->trigger();
                 break;
             case 4:
-                Form1->Copyglyph1->trigger();
+                Parts().Copyglyph1->trigger();
                 if (random.bounded(2))
-                    Form1->NumEdit->SetValue(random.bounded(64, 72));
-                Form1->Pasteglyph1->trigger();
+                    Parts().NumEdit->SetValue(random.bounded(64, 72));
+                Parts().Pasteglyph1->trigger();
                 break;
             case 5:
-                Form1->NumEdit->SetValue(random.bounded(64, 72));
+                Parts().NumEdit->SetValue(random.bounded(64, 72));
                 break;
             case 6: {
-                TSpinEdit *spin = random.bounded(2) ? Form1->WidthEdit : Form1->HeightEdit;
+                TSpinEdit *spin = random.bounded(2) ? Parts().WidthEdit : Parts().HeightEdit;
                 if (random.bounded(2))
                     spin->SetValue(random.bounded(33));
                 else
@@ -549,28 +549,28 @@ private Q_SLOTS:
                 break;
             }
             case 7:
-                if (Form1->Undo1->isEnabled())
-                    Form1->Undo1->trigger();
+                if (Parts().Undo1->isEnabled())
+                    Parts().Undo1->trigger();
                 break;
             case 8:
-                if (Form1->Redo1->isEnabled())
-                    Form1->Redo1->trigger();
+                if (Parts().Redo1->isEnabled())
+                    Parts().Redo1->trigger();
                 break;
             }
         }
         QVERIFY(editor->Fake.Messages.isEmpty());
-        while (Form1->Redo1->isEnabled())
-            Form1->Redo1->trigger();
+        while (Parts().Redo1->isEnabled())
+            Parts().Redo1->trigger();
         const TAafFont end = FontData();
         const int steps = Doc().UndoStack().count();
         QVERIFY(steps > 500);
         for (int i = 0; i < steps; ++i)
-            Form1->Undo1->trigger();
-        QVERIFY(!Form1->Undo1->isEnabled());
+            Parts().Undo1->trigger();
+        QVERIFY(!Parts().Undo1->isEnabled());
         QVERIFY(SameFont(start, FontData()));
         for (int i = 0; i < steps; ++i)
-            Form1->Redo1->trigger();
-        QVERIFY(!Form1->Redo1->isEnabled());
+            Parts().Redo1->trigger();
+        QVERIFY(!Parts().Redo1->isEnabled());
         QVERIFY(SameFont(end, FontData()));
     }
 };

@@ -66,7 +66,7 @@ private Q_SLOTS:
         FontData().Pixels[66][2][2] = 7;
         FontData().Pixels[66][5][5] = 3;
         for (int round = 0; round < 3; ++round) {
-            QTest::mouseClick(Form1->SelectBut, Qt::LeftButton);
+            QTest::mouseClick(Parts().SelectBut, Qt::LeftButton);
             QVERIFY(Form2->isVisible());
             QCOMPARE(Form2->windowTitle(), QStringLiteral("Выбор символа:"));
             // A pick whose press and release come back to back: code 66 (row 3, column 6).
@@ -78,10 +78,10 @@ private Q_SLOTS:
             QVERIFY(!Form2->isVisible());
             QVERIFY(Form1->isVisible());
             // The main window gets the pointer's moves at once: the hover frame follows.
-            windowMove(Form1->Image1, QPoint(25, 25));
+            windowMove(Parts().Image1, QPoint(25, 25));
             QCOMPARE(HoverIntensity(), uint8_t(7));
             QCOMPARE(FrameSwatch(), 7);
-            windowMove(Form1->Image1, QPoint(55, 55));
+            windowMove(Parts().Image1, QPoint(55, 55));
             QCOMPARE(HoverIntensity(), uint8_t(3));
             QCOMPARE(FrameSwatch(), 3);
             QCOMPARE(Form2->windowTitle(), QStringLiteral("Выбор символа:"));
@@ -147,16 +147,16 @@ private Q_SLOTS:
         FillGlyph(65, 4, 4, 6);
         FontData().Pixels[65][2][2] = uint8_t(value);
         Form1->Repaint();
-        Hover(Form1->Image1, 5, 5);
+        Hover(Parts().Image1, 5, 5);
         QCOMPARE(FrameSwatch(), 6);
-        Hover(Form1->Image1, 25, 25);
+        Hover(Parts().Image1, 25, 25);
         // The previous frame is gone and no part of a frame shows anywhere.
         for (int y = 0; y < 30; ++y)
             for (int x = 0; x < 300; ++x)
                 QVERIFY2(PalettePixel(x, y) != FrameGreen,
                          qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
         QCOMPARE(DotSwatch(DotBlue, 9), 9);
-        Hover(Form1->Image1, 15, 5);
+        Hover(Parts().Image1, 15, 5);
         QCOMPARE(FrameSwatch(), 6);
     }
 
@@ -189,9 +189,9 @@ private Q_SLOTS:
             FillGlyph(40 + i, sizes[i].width(), sizes[i].height(), 4);
         const QString path = editor->Path("wide.aaf");
         QVERIFY(SaveFont(path, FontData()));
-        Form1->New1->trigger();
+        Parts().New1->trigger();
         editor->Fake.Answers = {path};
-        Form1->Load1->trigger();
+        Parts().Load1->trigger();
         QCOMPARE(editor->Fake.Messages, message.isEmpty() ? QStringList() : QStringList{message});
         // The font is loaded as stored.
         for (int i = 0; i < sizes.size(); ++i)
@@ -199,7 +199,7 @@ private Q_SLOTS:
         // Opening it again warns again; a failed open does not.
         editor->Fake.Messages.clear();
         editor->Fake.Answers = {editor->Path("missing.aaf")};
-        Form1->Load1->trigger();
+        Parts().Load1->trigger();
         QCOMPARE(editor->Fake.Messages.size(), 2);
         QVERIFY(!editor->Fake.Messages.join(QString()).contains(QStringLiteral("32 × 32")));
     }
@@ -226,24 +226,24 @@ private Q_SLOTS:
         FillGlyph(65, size.width(), size.height(), 4);
         const QString path = editor->Path("wide.aaf");
         QVERIFY(SaveFont(path, FontData()));
-        Form1->New1->trigger();
+        Parts().New1->trigger();
         QCOMPARE(int(Doc().CurChar()), 65);
         QVERIFY(!Form1->isWindowModified());
         if (commandLine) {
             Form1->OpenFile(path);
         } else {
             editor->Fake.Answers = {path};
-            Form1->Load1->trigger();
+            Parts().Load1->trigger();
         }
         QCOMPARE(editor->Fake.Messages,
                  QStringList{QStringLiteral("Символ 65 шире или выше 32 точек: при сохранении его "
                                             "часть за пределами 32 × 32 будет потеряна.")});
-        QCOMPARE(Form1->WidthEdit->Value(), shown.width());
-        QCOMPARE(Form1->HeightEdit->Value(), shown.height());
+        QCOMPARE(Parts().WidthEdit->Value(), shown.width());
+        QCOMPARE(Parts().HeightEdit->Value(), shown.height());
         QCOMPARE(QSize(FontData().Widths[65], FontData().Heights[65]), shown);
         QVERIFY(!Doc().IsModified());
         QVERIFY(!Form1->isWindowModified());
-        QVERIFY(!Form1->Undo1->isEnabled());
+        QVERIFY(!Parts().Undo1->isEnabled());
     }
 
     // With the guides off (the default) the grid is exactly its cells: the
@@ -266,11 +266,11 @@ private Q_SLOTS:
     {
         QFETCH(QSize, current);
         QFETCH(int, tallest);
-        QVERIFY(!Form1->Guides1->isChecked());
+        QVERIFY(!Parts().Guides1->isChecked());
         FillGlyph(66, 4, tallest, 9);
         FillGlyph(65, current.width(), current.height(), 6);
         Form1->ImagePaint();
-        const QImage &grid = Form1->Image1->Picture();
+        const QImage &grid = Parts().Image1->Picture();
         const QRgb background = ColorToArgb(Form1->clBtnFace()) | 0xFF000000u;
         const QRgb ink = ColorToArgb(IntensityColor(6)) | 0xFF000000u;
         int wrong = 0;
@@ -326,9 +326,9 @@ private Q_SLOTS:
         FontData().Pixels[x][1][11] = 9;
         FillGlyph(200, 3, 25, 4); // the font is taller than every glyph shown
         FillGlyph(65, 4, height, 0);
-        Form1->Guides1->trigger();
-        QVERIFY(Form1->Guides1->isChecked());
-        const QImage &grid = Form1->Image1->Picture();
+        Parts().Guides1->trigger();
+        QVERIFY(Parts().Guides1->isChecked());
+        const QImage &grid = Parts().Image1->Picture();
         const auto rowsOf = [&](TColor color) {
             QList<int> rows;
             const QRgb dot = ColorToArgb(color) | 0xFF000000u;
@@ -346,7 +346,7 @@ private Q_SLOTS:
         QCOMPARE(rowsOf(CapitalLineColor), capital);
         QCOMPARE(rowsOf(SmallLetterLineColor), small);
         // Off again: the grid is its cells alone.
-        Form1->Guides1->trigger();
+        Parts().Guides1->trigger();
         QCOMPARE(rowsOf(BottomLineColor), QList<int>{});
         QCOMPARE(rowsOf(CapitalLineColor), QList<int>{});
         QCOMPARE(rowsOf(SmallLetterLineColor), QList<int>{});
@@ -355,21 +355,21 @@ private Q_SLOTS:
     // The choice stands in "Вид" with its key, and the next window starts with it.
     void theGuidesAreRemembered()
     {
-        QVERIFY(Form1->View1->actions().contains(Form1->Guides1));
-        QCOMPARE(Form1->Guides1->text(), QStringLiteral("Направляющие"));
-        QCOMPARE(Form1->Guides1->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
-        QVERIFY(!Form1->Guides1->isChecked());
+        QVERIFY(Parts().View1->actions().contains(Parts().Guides1));
+        QCOMPARE(Parts().Guides1->text(), QStringLiteral("Направляющие"));
+        QCOMPARE(Parts().Guides1->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
+        QVERIFY(!Parts().Guides1->isChecked());
         Form1->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Form1));
-        QTest::keyClick(Form1->NumEdit, Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
-        QVERIFY(Form1->Guides1->isChecked());
+        QTest::keyClick(Parts().NumEdit, Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(Parts().Guides1->isChecked());
         editor.reset(); // one editor at a time: it is Form1
         editor = std::make_unique<TEditor>();
-        QVERIFY(Form1->Guides1->isChecked());
-        Form1->Guides1->trigger();
+        QVERIFY(Parts().Guides1->isChecked());
+        Parts().Guides1->trigger();
         editor.reset();
         editor = std::make_unique<TEditor>();
-        QVERIFY(!Form1->Guides1->isChecked());
+        QVERIFY(!Parts().Guides1->isChecked());
     }
 
     // The question about a copy left by a run that did not end names the
