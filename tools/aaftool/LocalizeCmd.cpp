@@ -27,17 +27,8 @@ struct TDonorFile
 {
     QString Path;
     QString ForFont; // the file name of the one font it serves; empty: every font
-    std::unique_ptr<TAafFont> Bitmap;
-    std::unique_ptr<TOutlineFont> Outline;
+    TDonorFont Donor;
     bool Reference = false; // one of the reference faces, taken when no donor is given
-};
-
-// A donor made ready for one font.
-struct TReadyDonor
-{
-    std::unique_ptr<TAafFont> Font;
-    int Dy = 0;
-    QString Kind; // "AAF", "FON", "rendered at 14 px", or a bitmap font's strike
 };
 
 struct TLocalized
@@ -65,11 +56,12 @@ TDonorFile &referenceDonor(std::map<QString, TDonorFile> &opened, const QString 
     TDonorFile &donor = opened[path];
     donor.Path = path;
     donor.Reference = true;
-    donor.Outline = std::make_unique<TOutlineFont>();
+    auto outline = std::make_unique<TOutlineFont>();
     QString reason;
-    if (donor.Outline->OpenFile(path, reason) != TFromTtfResult::Made)
+    if (outline->OpenFile(path, reason) != TFromTtfResult::Made)
         throw TToolError{CannotOpen,
                          QStringLiteral("cannot open the reference face %1: %2").arg(path, reason)};
+    donor.Donor.Outline = std::move(outline);
     return donor;
 }
 
@@ -103,62 +95,27 @@ TDonorFile parseDonorOption(const QString &value, const QStringList &inputs)
                 break;
             }
     }
-    QByteArray bytes = readDonorBytes(donor.Path);
-    QString reason;
-    if (bytes.startsWith("AAFF") || isFonFont(bytes)) {
-        donor.Bitmap =
-            fontFromBytesOrFail(donor.Path, reinterpret_cast<const uint8_t *>(bytes.constData()),
-                                std::size_t(bytes.size()))
-                .Font;
-        return donor;
-    }
-    donor.Outline = std::make_unique<TOutlineFont>();
-    if (donor.Outline->Open(std::move(bytes), reason) != TFromTtfResult::Made)
-        throw TToolError{
-            NotAFont,
-            QStringLiteral("%1 is neither an AAF nor a FON font, and %2").arg(donor.Path, reason)};
+    donor.Donor = OpenDonor(readDonorBytes(donor.Path));
+    donorOpenOrFail(donor.Path, donor.Donor);
+    for (const QString &w : donor.Donor.Read.Warnings)
+        warn(QStringLiteral("%1: %2").arg(donor.Path, w));
     return donor;
 }
 
-// The donor's glyphs of `codes` for `font`: a bitmap donor as it is; an
-// outline donor at the size whose capital is as high as the font's, in the
-// font's look, moved onto its baseline. Null (with the reason) when the font
-// has no capital to measure or the donor none to match.
-TReadyDonor readyDonor(TDonorFile &donor, const TAafFont &font, TFontFormat format,
-                       const TEncoding &encoding, const TCodeSet &codes, QString &why)
+// Why a donor was not made ready for a font.
+QString notReadyReason(const TReadyDonor &donor)
 {
-    TReadyDonor ready;
-    if (donor.Bitmap) {
-        ready.Font = std::make_unique<TAafFont>(*donor.Bitmap);
-        ready.Kind = QStringLiteral("as it is");
-        return ready;
-    }
-    const TSizeMatch match = MatchCapitalHeight(*donor.Outline, encoding, font,
-                                                BaseLook(font, format == TFontFormat::Fon));
-    switch (match.Outcome) {
-    case TSizeMatch::Matched:
+    switch (donor.Outcome) {
+    case TReadyDonor::NoCapital:
+        return QStringLiteral("the font has none of the capitals H E I T L F N M to match");
+    case TReadyDonor::NoGlyph:
+        return QStringLiteral("no glyph for '%1' to match the height by")
+            .arg(QChar(donor.Match.Reference));
+    case TReadyDonor::Ready:
+    case TReadyDonor::RenderFailed:
         break;
-    case TSizeMatch::NoCapital:
-        why = QStringLiteral("the font has none of the capitals H E I T L F N M to match");
-        return ready;
-    case TSizeMatch::NoGlyph:
-        why =
-            QStringLiteral("no glyph for '%1' to match the height by").arg(QChar(match.Reference));
-        return ready;
-    case TSizeMatch::RenderFailed:
-        why = match.Summary.Error;
-        return ready;
     }
-    TFromTtfOptions options = BaseLook(font, format == TFontFormat::Fon);
-    options.Size = match.Size;
-    options.Codes = codes;
-    auto rendered = std::make_unique<TAafFont>();
-    TFromTtfSummary summary;
-    donor.Outline->Render(encoding, options, *rendered, summary);
-    ready.Font = std::move(rendered);
-    ready.Dy = match.Dy;
-    ready.Kind = SizeMatchText(match);
-    return ready;
+    return donor.Summary.Error;
 }
 
 QString letterList(const std::vector<char32_t> &letters)
@@ -417,22 +374,23 @@ int cmdLocalize(const QStringList &args)
         if (donorFiles.empty())
             for (const QString &path : referenceDonorFiles(identity))
                 files.push_back(&referenceDonor(referenceFiles, path));
-        std::vector<TReadyDonor> ready;
+        std::vector<std::unique_ptr<TAafFont>> ready;
         std::vector<TLetterDonor> donors;
         for (TDonorFile *file : files) {
-            QString why;
-            TReadyDonor donor = readyDonor(*file, font, job.Read.Format, to, blank, why);
+            TReadyDonor donor =
+                PrepareDonor(file->Donor, font, job.Read.Format == TFontFormat::Fon, to, blank);
             if (!donor.Font) {
-                warn(QStringLiteral("%1: %2 not used: %3").arg(job.Input, file->Path, why));
+                warn(QStringLiteral("%1: %2 not used: %3")
+                         .arg(job.Input, file->Path, notReadyReason(donor)));
                 continue;
             }
             result.Donors.push_back(
                 QStringLiteral("%1 (%2%3)")
                     .arg(QFileInfo(file->Path).fileName(),
                          file->Reference ? QStringLiteral("reference face, ") : QString(),
-                         donor.Kind));
+                         file->Donor.IsBitmap() ? QStringLiteral("as it is") : donor.How));
             donors.push_back({file->Path, donor.Font.get(), donor.Dy});
-            ready.push_back(std::move(donor));
+            ready.push_back(std::move(donor.Font));
         }
         result.Done = CompleteLetters(font, to, wanted, donors, before.get(), &was);
         if (!result.Done.Clipped.empty())
