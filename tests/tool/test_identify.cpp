@@ -9,6 +9,7 @@
 #include "DonorFont.h"
 #include "ReferenceFaces.h"
 #include "font/glyphs/GlyphTools.h"
+#include "font/glyphs/Localize.h"
 #include "font/model/AafFile.h"
 
 #include <algorithm>
@@ -896,6 +897,71 @@ TEST_F(Identify, DonorsAreToldByContentAndMadeReady)
     auto blank = NewFont();
     TDonorFont donor = OpenDonor(outline);
     EXPECT_EQ(PrepareDonor(donor, *blank, false, cp1252, codes).Outcome, TReadyDonor::NoCapital);
+}
+
+// The localization in one step gives the font localize writes, and says what
+// it found on the way.
+TEST_F(Identify, LocalizeFontGivesWhatLocalizeWrites)
+{
+    const QString input =
+        make(face(Liberation, "LiberationSans-Regular.ttf"), 13, QStringLiteral("cp1252"));
+    const QString donorFile = face(FreeFont, "FreeSans.ttf");
+    const QString out = path(QStringLiteral("uk.aaf"));
+    const TRun run = RunTool({QStringLiteral("localize"), input, QStringLiteral("--language"),
+                              QStringLiteral("uk"), QStringLiteral("--encoding"), Cp1251(),
+                              QStringLiteral("--from"), donorFile, QStringLiteral("-o"), out});
+    ASSERT_TRUE(run.Status == 0 || run.Status == 1) << run.Err.toStdString();
+
+    struct TOneDonor : TLocalizeDonors
+    {
+        TDonorFont Donor;
+        std::unique_ptr<TAafFont> Ready;
+        std::vector<TLetterDonor> DonorsFor(const TAafFont &font, const TFontIdentity &,
+                                            const TEncoding &encoding,
+                                            const std::bitset<256> &codes) override
+        {
+            TReadyDonor ready = PrepareDonor(Donor, font, false, encoding, codes);
+            Ready = std::move(ready.Font);
+            return {{QStringLiteral("FreeSans"), Ready.get(), ready.Dy}};
+        }
+    } donors;
+    QFile file(donorFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    donors.Donor = OpenDonor(file.readAll());
+    TDejaVuFaces faces;
+    ASSERT_TRUE(faces.IsValid()) << faces.Error().toStdString();
+    TLocalizeRequest request;
+    request.To = Cp1251();
+    ASSERT_TRUE(LanguageLetters(QStringLiteral("uk"), request.Letters));
+    const auto font = load(input);
+    const TLocalization done = LocalizeFont(*font, request, faces, donors);
+
+    EXPECT_EQ(done.Found, TCodePageFound::Identified);
+    EXPECT_EQ(done.WasCodePage, QStringLiteral("cp1252"));
+    EXPECT_TRUE(done.Recoded);
+    EXPECT_GT(done.Recode.Moved, 0);
+    EXPECT_FALSE(done.Done.Twins.empty());
+    EXPECT_FALSE(done.Done.Merged.empty());
+    EXPECT_TRUE(done.MissingLetters.empty());
+    EXPECT_GE(done.Native.size(), 60u);
+    // The font the command writes.
+    const auto written = load(out);
+    EXPECT_EQ(font->MaxHeight, written->MaxHeight);
+    EXPECT_EQ(font->HGap, written->HGap);
+    EXPECT_EQ(font->SpaceWidth, written->SpaceWidth);
+    EXPECT_EQ(font->VGap, written->VGap);
+    for (int code = 0; code < 256; ++code) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(font->Widths[code], written->Widths[code]);
+        EXPECT_EQ(font->Heights[code], written->Heights[code]);
+        EXPECT_EQ(std::memcmp(font->Pixels[code], written->Pixels[code], sizeof font->Pixels[code]),
+                  0);
+    }
+    // The verdicts are of the letters alone; the signs come with the code page.
+    for (const std::vector<char32_t> *list : {&done.Native, &done.Unsure, &done.Foreign})
+        for (char32_t letter : *list)
+            EXPECT_NE(std::find(request.Letters.begin(), request.Letters.end(), letter),
+                      request.Letters.end());
 }
 
 // Fonts that carry no letters: every code a solid block, or noise. No code
