@@ -136,17 +136,7 @@ TReadyDonor PrepareDonor(TDonorFont &donor, const TAafFont &base, bool baseFon,
     }
     if (size == 0) {
         ready.Match = MatchCapitalHeight(*donor.Outline, encoding, base, BaseLook(base, baseFon));
-        switch (ready.Match.Outcome) {
-        case TSizeMatch::Matched:
-            break;
-        case TSizeMatch::NoCapital:
-            ready.Outcome = TReadyDonor::NoCapital;
-            return ready;
-        case TSizeMatch::NoGlyph:
-            ready.Outcome = TReadyDonor::NoGlyph;
-            return ready;
-        case TSizeMatch::RenderFailed:
-            ready.Outcome = TReadyDonor::RenderFailed;
+        if (ready.Match.Outcome != TSizeMatch::Matched) {
             ready.Summary = ready.Match.Summary;
             return ready;
         }
@@ -158,7 +148,7 @@ TReadyDonor PrepareDonor(TDonorFont &donor, const TAafFont &base, bool baseFon,
     auto font = std::make_unique<TAafFont>();
     if (!RenderDonor(*donor.Outline, encoding, base, baseFon, ready.Size, codes, *font,
                      ready.Summary)) {
-        ready.Outcome = TReadyDonor::RenderFailed;
+        ready.Match.Outcome = TSizeMatch::RenderFailed;
         return ready;
     }
     ready.Font = std::move(font);

@@ -96,20 +96,15 @@ bool RenderDonor(TOutlineFont &outline, const TEncoding &encoding, const TAafFon
 // A donor made ready for one base.
 struct TReadyDonor
 {
-    enum TOutcome {
-        Ready,
-        NoCapital,   // the base has no reference capital to measure
-        NoGlyph,     // the donor has no glyph (or no ink at any size) for it
-        RenderFailed // the donor could not be rendered: Summary.Error says why
-    };
-    TOutcome Outcome = Ready;
-    std::unique_ptr<TAafFont> Font; // the glyphs to take (null unless Ready)
-    int Size = 0;                   // the size rendered at (0: a bitmap font taken as it is)
-    int Dy = 0; // rows down that put the rendered capital on the base's bottom line
+    // The glyphs to take; null when the donor could not be made ready, and
+    // Match.Outcome says why (RenderFailed also when rendering the codes failed).
+    std::unique_ptr<TAafFont> Font;
+    int Size = 0; // the size rendered at (0: a bitmap font taken as it is)
+    int Dy = 0;   // rows down that put the rendered capital on the base's bottom line
     // How the donor was rendered ("rendered at 13 px", or the strike of a
     // bitmap font and why); empty for an AAF or FON font taken as it is.
     QString How;
-    TSizeMatch Match;        // the capital measured, when the height was matched
+    TSizeMatch Match;        // the capital measured, when the height was to be matched
     TFromTtfSummary Summary; // the rendering (its warnings; its error when it failed)
 };
 

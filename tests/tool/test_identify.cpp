@@ -873,7 +873,6 @@ TEST_F(Identify, DonorsAreToldByContentAndMadeReady)
         if (!c.open)
             continue;
         const TReadyDonor ready = PrepareDonor(donor, *base, false, cp1252, codes);
-        ASSERT_EQ(ready.Outcome, TReadyDonor::Ready);
         ASSERT_TRUE(ready.Font);
         if (c.bitmap) {
             // Taken as it is: every glyph, no size, nothing to name.
@@ -896,7 +895,9 @@ TEST_F(Identify, DonorsAreToldByContentAndMadeReady)
     // A base without a capital to measure leaves an outline donor unready.
     auto blank = NewFont();
     TDonorFont donor = OpenDonor(outline);
-    EXPECT_EQ(PrepareDonor(donor, *blank, false, cp1252, codes).Outcome, TReadyDonor::NoCapital);
+    const TReadyDonor unready = PrepareDonor(donor, *blank, false, cp1252, codes);
+    EXPECT_FALSE(unready.Font);
+    EXPECT_EQ(unready.Match.Outcome, TSizeMatch::NoCapital);
 }
 
 // The localization in one step gives the font localize writes, and says what

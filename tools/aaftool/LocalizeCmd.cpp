@@ -149,14 +149,14 @@ private:
     // Why a donor was not made ready for the font.
     static QString notReadyReason(const TReadyDonor &donor)
     {
-        switch (donor.Outcome) {
-        case TReadyDonor::NoCapital:
+        switch (donor.Match.Outcome) {
+        case TSizeMatch::NoCapital:
             return QStringLiteral("the font has none of the capitals H E I T L F N M to match");
-        case TReadyDonor::NoGlyph:
+        case TSizeMatch::NoGlyph:
             return QStringLiteral("no glyph for '%1' to match the height by")
                 .arg(QChar(donor.Match.Reference));
-        case TReadyDonor::Ready:
-        case TReadyDonor::RenderFailed:
+        case TSizeMatch::Matched:
+        case TSizeMatch::RenderFailed:
             break;
         }
         return donor.Summary.Error;

@@ -48,19 +48,21 @@ TDonor readDonor(const QString &path, TDonorFont &opened, const TAafFont &base,
     // The glyphs take the base's look: one bit for a FON font, else its highest level.
     TReadyDonor ready = PrepareDonor(opened, base, baseFormat == TFontFormat::Fon, encoding, codes,
                                      matchHeight ? 0 : size);
-    switch (ready.Outcome) {
-    case TReadyDonor::Ready:
-        break;
-    case TReadyDonor::NoCapital:
-        throw TToolError{Usage, QStringLiteral("--match-height: the base has none of the "
-                                               "capitals H E I T L F N M to measure")};
-    case TReadyDonor::NoGlyph:
-        // No glyph to measure at any size.
-        throw TToolError{BadFormat, QStringLiteral("%1 has no glyph for '%2' to match the "
-                                                   "height by")
-                                        .arg(path, QChar(ready.Match.Reference))};
-    case TReadyDonor::RenderFailed:
-        throw TToolError{NotAFont, QStringLiteral("%1: %2").arg(path, ready.Summary.Error)};
+    if (!ready.Font) {
+        switch (ready.Match.Outcome) {
+        case TSizeMatch::Matched:
+            break;
+        case TSizeMatch::NoCapital:
+            throw TToolError{Usage, QStringLiteral("--match-height: the base has none of the "
+                                                   "capitals H E I T L F N M to measure")};
+        case TSizeMatch::NoGlyph:
+            // No glyph to measure at any size.
+            throw TToolError{BadFormat, QStringLiteral("%1 has no glyph for '%2' to match the "
+                                                       "height by")
+                                            .arg(path, QChar(ready.Match.Reference))};
+        case TSizeMatch::RenderFailed:
+            throw TToolError{NotAFont, QStringLiteral("%1: %2").arg(path, ready.Summary.Error)};
+        }
     }
     for (const QString &w : ready.Summary.Warnings)
         warn(QStringLiteral("%1: %2").arg(path, w));
