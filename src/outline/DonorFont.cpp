@@ -95,3 +95,65 @@ QString SizeMatchText(const TSizeMatch &match)
         .arg(match.Target)
         .arg(match.Summary.Strikes);
 }
+
+TDonorFont OpenDonor(QByteArray bytes)
+{
+    TDonorFont donor;
+    const auto *data = reinterpret_cast<const uint8_t *>(bytes.constData());
+    const auto size = std::size_t(bytes.size());
+    donor.Format = FontFormatOf(data, size);
+    if (donor.Format) {
+        auto font = std::make_unique<TAafFont>();
+        donor.Read = ReadFontBytes(data, size, *font);
+        if (donor.Read.Result == TLoadResult::Loaded)
+            donor.Bitmap = std::move(font);
+        return donor;
+    }
+    auto outline = std::make_unique<TOutlineFont>();
+    if (outline->Open(std::move(bytes), donor.Reason) == TFromTtfResult::Made)
+        donor.Outline = std::move(outline);
+    return donor;
+}
+
+bool RenderDonor(TOutlineFont &outline, const TEncoding &encoding, const TAafFont &base,
+                 bool baseFon, int size, const TCodeSet &codes, TAafFont &font,
+                 TFromTtfSummary &summary)
+{
+    TFromTtfOptions options = BaseLook(base, baseFon);
+    options.Size = size;
+    options.Codes = codes;
+    const TFromTtfResult result = outline.Render(encoding, options, font, summary);
+    return result == TFromTtfResult::Made || result == TFromTtfResult::ValueTooLarge;
+}
+
+TReadyDonor PrepareDonor(TDonorFont &donor, const TAafFont &base, bool baseFon,
+                         const TEncoding &encoding, const TCodeSet &codes, int size)
+{
+    TReadyDonor ready;
+    if (donor.Bitmap) {
+        ready.Font = std::make_unique<TAafFont>(*donor.Bitmap);
+        return ready;
+    }
+    if (size == 0) {
+        ready.Match = MatchCapitalHeight(*donor.Outline, encoding, base, BaseLook(base, baseFon));
+        if (ready.Match.Outcome != TSizeMatch::Matched) {
+            ready.Summary = ready.Match.Summary;
+            return ready;
+        }
+        ready.Size = ready.Match.Size;
+        ready.Dy = ready.Match.Dy;
+    } else {
+        ready.Size = size;
+    }
+    auto font = std::make_unique<TAafFont>();
+    if (!RenderDonor(*donor.Outline, encoding, base, baseFon, ready.Size, codes, *font,
+                     ready.Summary)) {
+        ready.Match.Outcome = TSizeMatch::RenderFailed;
+        return ready;
+    }
+    ready.Font = std::move(font);
+    ready.How = size == 0                        ? SizeMatchText(ready.Match)
+                : ready.Summary.Strike.isEmpty() ? QStringLiteral("rendered at %1 px").arg(size)
+                                                 : ready.Summary.Strike;
+    return ready;
+}

@@ -22,7 +22,6 @@
 #include "font/text/Coverage.h"
 #include "document/EditorDocument.h"
 #include "document/ForeignGlyphs.h"
-#include "font/model/FontRead.h"
 #include "DonorFont.h"
 #include "FromTtf.h"
 #include "picture/GlyphPicture.h"
@@ -132,13 +131,9 @@ bool TImportDialog::RenderOutline(int size, const TCodeSet &codes, TAafFont &fon
     if (!FOutline)
         return false;
     // The glyphs take the document's look: one bit for a FON font, else its highest level.
-    TFromTtfOptions options =
-        BaseLook(FDocument.FontData(), FDocument.FileFormat() == TFontFormat::Fon);
-    options.Size = size;
-    options.Codes = codes;
     TFromTtfSummary summary;
-    const TFromTtfResult result = FOutline->Render(FEncoding, options, font, summary);
-    return result == TFromTtfResult::Made || result == TFromTtfResult::ValueTooLarge;
+    return RenderDonor(*FOutline, FEncoding, FDocument.FontData(),
+                       FDocument.FileFormat() == TFontFormat::Fon, size, codes, font, summary);
 }
 
 bool TImportDialog::Load(const QString &path, QString &error)
@@ -166,24 +161,22 @@ bool TImportDialog::Load(const QString &path, QString &error)
         error = tr("Файл %1 слишком велик для шрифта.").arg(name);
         return false;
     }
-    const TLoadResult loaded = ReadFontBytes(reinterpret_cast<const uint8_t *>(bytes.constData()),
-                                             std::size_t(bytes.size()), *FDonor)
-                                   .Result;
-    if (loaded == TLoadResult::BadFormat) {
+    TDonorFont donor = OpenDonor(std::move(bytes));
+    if (donor.IsBitmap() && donor.Read.Result == TLoadResult::BadFormat) {
         error = tr("Файл %1 повреждён.").arg(name);
         return false;
     }
-    FRendered = loaded != TLoadResult::Loaded;
+    FRendered = !donor.Bitmap;
     if (FRendered) {
-        FOutline = std::make_unique<TOutlineFont>();
-        QString why;
+        FOutline = std::move(donor.Outline);
         TCodeSet none;
-        if (FOutline->Open(std::move(bytes), why) != TFromTtfResult::Made ||
-            !RenderOutline(12, none, *FDonor)) {
+        if (!RenderOutline(12, none, *FDonor)) {
             error = tr("Файл %1 не шрифт: ни AAF, ни FON, ни шрифт, который читает FreeType.")
                         .arg(name);
             return false;
         }
+    } else {
+        *FDonor = *donor.Bitmap;
     }
 
     // The codes: the selection, else the letters the language lacks (blank, or

@@ -6,7 +6,11 @@
 #include "font/text/Coverage.h"
 #include "font/text/Encoding.h"
 #include "font/glyphs/GlyphIdentity.h"
+#include "DonorFont.h"
 #include "ReferenceFaces.h"
+#include "font/glyphs/GlyphTools.h"
+#include "font/glyphs/Localize.h"
+#include "font/model/AafFile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -824,6 +828,142 @@ TEST_F(Identify, LocalizeWithoutDonorsAndItsErrors)
         EXPECT_TRUE(run.Err.contains(QString::fromUtf8(c.message))) << run.Err.toStdString();
         EXPECT_FALSE(QFileInfo::exists(out));
     }
+}
+
+// The donor sequence merge, localize and the editor's import share: the kind
+// told by content whatever the name, the font opened once, made ready for a
+// base as it is or rendered at the base's capital height, and named.
+TEST_F(Identify, DonorsAreToldByContentAndMadeReady)
+{
+    const QString sansFile = face(Liberation, "LiberationSans-Regular.ttf");
+    const auto base = load(make(sansFile, 14, QStringLiteral("cp1252")));
+    const std::vector<uint8_t> aaf = SerializeFont(*base);
+    const std::vector<uint8_t> fon = SerializeFon(AafToFon(*base, 1));
+    QFile ttf(sansFile);
+    ASSERT_TRUE(ttf.open(QIODevice::ReadOnly));
+    const QByteArray outline = ttf.readAll();
+    const auto bytes = [](const std::vector<uint8_t> &b, std::size_t size) {
+        return QByteArray(reinterpret_cast<const char *>(b.data()), qsizetype(size));
+    };
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        bool bitmap, open;
+        TLoadResult read;
+    } cases[] = {
+        {"AAF", bytes(aaf, aaf.size()), true, true, TLoadResult::Loaded},
+        {"FON", bytes(fon, fon.size()), true, true, TLoadResult::Loaded},
+        // A cut AAF font is a damaged AAF font, never handed to FreeType.
+        {"cut AAF", bytes(aaf, 40), true, false, TLoadResult::BadFormat},
+        {"outline", outline, false, true, TLoadResult::NotAFont},
+        {"neither", QByteArray("not a font at all"), false, false, TLoadResult::NotAFont},
+    };
+    const TEncoding cp1252(QStringLiteral("cp1252"));
+    TCodeSet codes;
+    codes.set('A');
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TDonorFont donor = OpenDonor(c.bytes);
+        EXPECT_EQ(donor.IsBitmap(), c.bitmap);
+        EXPECT_EQ(donor.IsOpen(), c.open);
+        if (c.bitmap)
+            EXPECT_EQ(donor.Read.Result, c.read);
+        else
+            EXPECT_EQ(!donor.Reason.isEmpty(), !c.open);
+        if (!c.open)
+            continue;
+        const TReadyDonor ready = PrepareDonor(donor, *base, false, cp1252, codes);
+        ASSERT_TRUE(ready.Font);
+        if (c.bitmap) {
+            // Taken as it is: every glyph, no size, nothing to name.
+            EXPECT_EQ(ready.Size, 0);
+            EXPECT_TRUE(ready.How.isEmpty());
+            EXPECT_EQ(ready.Font->Widths[uint8_t('Z')], base->Widths[uint8_t('Z')]);
+        } else {
+            // The face the base was made from, at the size whose capital is the base's.
+            EXPECT_EQ(InkBox(GlyphOf(*ready.Font, 'A')).Height(),
+                      InkBox(GlyphOf(*base, 'A')).Height());
+            EXPECT_EQ(ready.Dy, 0);
+            EXPECT_EQ(ready.How, QStringLiteral("rendered at %1 px").arg(ready.Size));
+            EXPECT_EQ(ready.Font->Widths[uint8_t('Z')], 0) << "only the codes asked for";
+            const TReadyDonor sized = PrepareDonor(donor, *base, false, cp1252, codes, 20);
+            EXPECT_EQ(sized.Size, 20);
+            EXPECT_EQ(sized.How, QStringLiteral("rendered at 20 px"));
+            EXPECT_EQ(sized.Dy, 0);
+        }
+    }
+    // A base without a capital to measure leaves an outline donor unready.
+    auto blank = NewFont();
+    TDonorFont donor = OpenDonor(outline);
+    const TReadyDonor unready = PrepareDonor(donor, *blank, false, cp1252, codes);
+    EXPECT_FALSE(unready.Font);
+    EXPECT_EQ(unready.Match.Outcome, TSizeMatch::NoCapital);
+}
+
+// The localization in one step gives the font localize writes, and says what
+// it found on the way.
+TEST_F(Identify, LocalizeFontGivesWhatLocalizeWrites)
+{
+    const QString input =
+        make(face(Liberation, "LiberationSans-Regular.ttf"), 13, QStringLiteral("cp1252"));
+    const QString donorFile = face(FreeFont, "FreeSans.ttf");
+    const QString out = path(QStringLiteral("uk.aaf"));
+    const TRun run = RunTool({QStringLiteral("localize"), input, QStringLiteral("--language"),
+                              QStringLiteral("uk"), QStringLiteral("--encoding"), Cp1251(),
+                              QStringLiteral("--from"), donorFile, QStringLiteral("-o"), out});
+    ASSERT_TRUE(run.Status == 0 || run.Status == 1) << run.Err.toStdString();
+
+    struct TOneDonor : TLocalizeDonors
+    {
+        TDonorFont Donor;
+        std::unique_ptr<TAafFont> Ready;
+        std::vector<TLetterDonor> DonorsFor(const TAafFont &font, const TFontIdentity &,
+                                            const TEncoding &encoding,
+                                            const std::bitset<256> &codes) override
+        {
+            TReadyDonor ready = PrepareDonor(Donor, font, false, encoding, codes);
+            Ready = std::move(ready.Font);
+            return {{QStringLiteral("FreeSans"), Ready.get(), ready.Dy}};
+        }
+    } donors;
+    QFile file(donorFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    donors.Donor = OpenDonor(file.readAll());
+    TDejaVuFaces faces;
+    ASSERT_TRUE(faces.IsValid()) << faces.Error().toStdString();
+    TLocalizeRequest request;
+    request.To = Cp1251();
+    ASSERT_TRUE(LanguageLetters(QStringLiteral("uk"), request.Letters));
+    const auto font = load(input);
+    const TLocalization done = LocalizeFont(*font, request, faces, donors);
+
+    EXPECT_EQ(done.Found, TCodePageFound::Identified);
+    EXPECT_EQ(done.WasCodePage, QStringLiteral("cp1252"));
+    EXPECT_TRUE(done.Recoded);
+    EXPECT_GT(done.Recode.Moved, 0);
+    EXPECT_FALSE(done.Done.Twins.empty());
+    EXPECT_FALSE(done.Done.Merged.empty());
+    EXPECT_TRUE(done.MissingLetters.empty());
+    EXPECT_GE(done.Native.size(), 60u);
+    // The font the command writes.
+    const auto written = load(out);
+    EXPECT_EQ(font->MaxHeight, written->MaxHeight);
+    EXPECT_EQ(font->HGap, written->HGap);
+    EXPECT_EQ(font->SpaceWidth, written->SpaceWidth);
+    EXPECT_EQ(font->VGap, written->VGap);
+    for (int code = 0; code < 256; ++code) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(font->Widths[code], written->Widths[code]);
+        EXPECT_EQ(font->Heights[code], written->Heights[code]);
+        EXPECT_EQ(std::memcmp(font->Pixels[code], written->Pixels[code], sizeof font->Pixels[code]),
+                  0);
+    }
+    // The verdicts are of the letters alone; the signs come with the code page.
+    for (const std::vector<char32_t> *list : {&done.Native, &done.Unsure, &done.Foreign})
+        for (char32_t letter : *list)
+            EXPECT_NE(std::find(request.Letters.begin(), request.Letters.end(), letter),
+                      request.Letters.end());
 }
 
 // Fonts that carry no letters: every code a solid block, or noise. No code

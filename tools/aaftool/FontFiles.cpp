@@ -109,6 +109,29 @@ TReadFont loadFontArgumentOrFail(const QCommandLineParser &parser, const QString
     return fontFromBytesOrFail(described, bytes.data(), bytes.size());
 }
 
+namespace {
+
+// Fails with what the AAF reader found wrong, unless the font was loaded.
+void loadedOrFail(const QString &path, TLoadResult result)
+{
+    switch (result) {
+    case TLoadResult::Loaded:
+        return;
+    case TLoadResult::CannotOpen:
+        throw TToolError{CannotOpen, QStringLiteral("cannot open %1").arg(path)};
+    case TLoadResult::BadFormat:
+        throw TToolError{BadFormat,
+                         QStringLiteral("%1: bad format (the file ends early)").arg(path)};
+    case TLoadResult::NotAFont:
+        throw TToolError{NotAFont,
+                         QStringLiteral("%1 is not a font file (no AAF signature, and not a FON "
+                                        "font whose header, glyph table and pixel data agree)")
+                             .arg(path)};
+    }
+}
+
+} // namespace
+
 QByteArray readDonorBytes(const QString &path)
 {
     QByteArray bytes;
@@ -121,10 +144,14 @@ QByteArray readDonorBytes(const QString &path)
     return bytes;
 }
 
-bool isFonFont(const QByteArray &bytes)
+void donorOpenOrFail(const QString &path, const TDonorFont &donor)
 {
-    return FontFormatOf(reinterpret_cast<const uint8_t *>(bytes.constData()),
-                        std::size_t(bytes.size())) == TFontFormat::Fon;
+    if (donor.IsBitmap())
+        loadedOrFail(path, donor.Read.Result);
+    else if (!donor.Outline)
+        throw TToolError{
+            NotAFont,
+            QStringLiteral("%1 is neither an AAF nor a FON font, and %2").arg(path, donor.Reason)};
 }
 
 TReadFont loadAnyFontOrFail(const QString &path)
@@ -172,20 +199,7 @@ TReadFont fontFromBytesOrFail(const QString &path, const uint8_t *data, std::siz
         return read;
     }
     // An AAF font, or neither: the AAF reader has named what is wrong.
-    switch (result) {
-    case TLoadResult::Loaded:
-        break;
-    case TLoadResult::CannotOpen:
-        throw TToolError{CannotOpen, QStringLiteral("cannot open %1").arg(path)};
-    case TLoadResult::BadFormat:
-        throw TToolError{BadFormat,
-                         QStringLiteral("%1: bad format (the file ends early)").arg(path)};
-    case TLoadResult::NotAFont:
-        throw TToolError{NotAFont,
-                         QStringLiteral("%1 is not a font file (no AAF signature, and not a FON "
-                                        "font whose header, glyph table and pixel data agree)")
-                             .arg(path)};
-    }
+    loadedOrFail(path, result);
     if (report)
         *report = InspectFont(data, size, int64_t(size));
     return read;

@@ -13,6 +13,7 @@
 #include "font/model/FontReport.h"
 #include "font/glyphs/GlyphMerge.h"
 #include "Tool.h"
+#include "DonorFont.h"
 
 #include <cstddef>
 #include <optional>
@@ -78,8 +79,9 @@ TReadFont loadFontArgumentOrFail(const QCommandLineParser &parser, const QString
 // CannotOpen with the system's reason, NotAFont for a larger file.
 QByteArray readDonorBytes(const QString &path);
 
-// Whether the bytes hold a FON font that hold together (no AAF signature).
-bool isFonFont(const QByteArray &bytes);
+// Fails unless the donor (OpenDonor) was opened: an AAF or FON font its
+// reader refused as loadAnyFontOrFail does, else NotAFont with FreeType's reason.
+void donorOpenOrFail(const QString &path, const TDonorFont &donor);
 
 // The format to write: FON for a name ending in .fon, AAF for one ending in
 // .aaf (any case), else the format the font was read in.

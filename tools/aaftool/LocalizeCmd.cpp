@@ -4,17 +4,17 @@
 #include "DonorFont.h"
 #include "FromTtf.h"
 #include "font/glyphs/GlyphIdentity.h"
-#include "font/glyphs/GlyphTools.h"
 #include "font/glyphs/Localize.h"
 #include "ManyFonts.h"
-#include "font/glyphs/Recode.h"
 #include "ReferenceFaces.h"
 #include "Tool.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <bitset>
 #include <map>
+#include <memory>
 
 #include <QFileInfo>
 
@@ -27,33 +27,17 @@ struct TDonorFile
 {
     QString Path;
     QString ForFont; // the file name of the one font it serves; empty: every font
-    std::unique_ptr<TAafFont> Bitmap;
-    std::unique_ptr<TOutlineFont> Outline;
+    TDonorFont Donor;
     bool Reference = false; // one of the reference faces, taken when no donor is given
-};
-
-// A donor made ready for one font.
-struct TReadyDonor
-{
-    std::unique_ptr<TAafFont> Font;
-    int Dy = 0;
-    QString Kind; // "AAF", "FON", "rendered at 14 px", or a bitmap font's strike
 };
 
 struct TLocalized
 {
     QString Input, Output;
-    QString WasCodePage;
-    QString Found; // how the code page was found, for the report
-    bool Recoded = false;
-    TRecodeReport Recode;
+    QString Found;               // how the code page was found, for the report
     QString InPlace;             // inPlaceNote of the job
     std::vector<QString> Donors; // the donors used, with how each was made ready
-    TLetterCompletion Done;
-    // Of the letters (the language's and --extra's): identify's verdicts, and
-    // those still blank; of the code page's signs, those still blank.
-    std::vector<char32_t> Native, Unsure, Foreign;
-    std::vector<char32_t> MissingLetters, MissingSigns;
+    TLocalization Done;
 };
 
 // A reference face as a donor, opened once for every font that takes it.
@@ -65,11 +49,12 @@ TDonorFile &referenceDonor(std::map<QString, TDonorFile> &opened, const QString 
     TDonorFile &donor = opened[path];
     donor.Path = path;
     donor.Reference = true;
-    donor.Outline = std::make_unique<TOutlineFont>();
+    auto outline = std::make_unique<TOutlineFont>();
     QString reason;
-    if (donor.Outline->OpenFile(path, reason) != TFromTtfResult::Made)
+    if (outline->OpenFile(path, reason) != TFromTtfResult::Made)
         throw TToolError{CannotOpen,
                          QStringLiteral("cannot open the reference face %1: %2").arg(path, reason)};
+    donor.Donor.Outline = std::move(outline);
     return donor;
 }
 
@@ -103,63 +88,86 @@ TDonorFile parseDonorOption(const QString &value, const QStringList &inputs)
                 break;
             }
     }
-    QByteArray bytes = readDonorBytes(donor.Path);
-    QString reason;
-    if (bytes.startsWith("AAFF") || isFonFont(bytes)) {
-        donor.Bitmap =
-            fontFromBytesOrFail(donor.Path, reinterpret_cast<const uint8_t *>(bytes.constData()),
-                                std::size_t(bytes.size()))
-                .Font;
-        return donor;
-    }
-    donor.Outline = std::make_unique<TOutlineFont>();
-    if (donor.Outline->Open(std::move(bytes), reason) != TFromTtfResult::Made)
-        throw TToolError{
-            NotAFont,
-            QStringLiteral("%1 is neither an AAF nor a FON font, and %2").arg(donor.Path, reason)};
+    donor.Donor = OpenDonor(readDonorBytes(donor.Path));
+    donorOpenOrFail(donor.Path, donor.Donor);
+    for (const QString &w : donor.Donor.Read.Warnings)
+        warn(QStringLiteral("%1: %2").arg(donor.Path, w));
     return donor;
 }
 
-// The donor's glyphs of `codes` for `font`: a bitmap donor as it is; an
-// outline donor at the size whose capital is as high as the font's, in the
-// font's look, moved onto its baseline. Null (with the reason) when the font
-// has no capital to measure or the donor none to match.
-TReadyDonor readyDonor(TDonorFile &donor, const TAafFont &font, TFontFormat format,
-                       const TEncoding &encoding, const TCodeSet &codes, QString &why)
+// The donors of one font, made ready for it as the localization asks: its own
+// (FONTNAME=DONOR) when it has any, else those given to every font, else the
+// reference faces its identification drew with. A donor that cannot be made
+// ready is said and left out.
+class TJobDonors : public TLocalizeDonors
 {
-    TReadyDonor ready;
-    if (donor.Bitmap) {
-        ready.Font = std::make_unique<TAafFont>(*donor.Bitmap);
-        ready.Kind = QStringLiteral("as it is");
-        return ready;
+public:
+    TJobDonors(const TFontJob &job, std::vector<TDonorFile> &given,
+               std::map<QString, TDonorFile> &references, std::vector<QString> &described)
+        : FJob(job), FGiven(given), FReferences(references), FDescribed(described)
+    {
     }
-    const TSizeMatch match = MatchCapitalHeight(*donor.Outline, encoding, font,
-                                                BaseLook(font, format == TFontFormat::Fon));
-    switch (match.Outcome) {
-    case TSizeMatch::Matched:
-        break;
-    case TSizeMatch::NoCapital:
-        why = QStringLiteral("the font has none of the capitals H E I T L F N M to match");
-        return ready;
-    case TSizeMatch::NoGlyph:
-        why =
-            QStringLiteral("no glyph for '%1' to match the height by").arg(QChar(match.Reference));
-        return ready;
-    case TSizeMatch::RenderFailed:
-        why = match.Summary.Error;
-        return ready;
+
+    std::vector<TLetterDonor> DonorsFor(const TAafFont &font, const TFontIdentity &identity,
+                                        const TEncoding &encoding,
+                                        const std::bitset<256> &codes) override
+    {
+        std::vector<TDonorFile *> files;
+        const QString fileName = QFileInfo(FJob.Input).fileName();
+        // A font given donors of its own takes those alone.
+        bool ownDonors = false;
+        for (const TDonorFile &file : FGiven)
+            ownDonors = ownDonors || file.ForFont == fileName;
+        for (TDonorFile &file : FGiven)
+            if (file.ForFont == (ownDonors ? fileName : QString()))
+                files.push_back(&file);
+        // No donor given: the reference faces, as --from would take them.
+        if (FGiven.empty())
+            for (const QString &path : referenceDonorFiles(identity))
+                files.push_back(&referenceDonor(FReferences, path));
+        std::vector<TLetterDonor> donors;
+        for (TDonorFile *file : files) {
+            TReadyDonor donor = PrepareDonor(file->Donor, font,
+                                             FJob.Read.Format == TFontFormat::Fon, encoding, codes);
+            if (!donor.Font) {
+                warn(QStringLiteral("%1: %2 not used: %3")
+                         .arg(FJob.Input, file->Path, notReadyReason(donor)));
+                continue;
+            }
+            FDescribed.push_back(
+                QStringLiteral("%1 (%2%3)")
+                    .arg(QFileInfo(file->Path).fileName(),
+                         file->Reference ? QStringLiteral("reference face, ") : QString(),
+                         file->Donor.IsBitmap() ? QStringLiteral("as it is") : donor.How));
+            donors.push_back({file->Path, donor.Font.get(), donor.Dy});
+            FReady.push_back(std::move(donor.Font));
+        }
+        return donors;
     }
-    TFromTtfOptions options = BaseLook(font, format == TFontFormat::Fon);
-    options.Size = match.Size;
-    options.Codes = codes;
-    auto rendered = std::make_unique<TAafFont>();
-    TFromTtfSummary summary;
-    donor.Outline->Render(encoding, options, *rendered, summary);
-    ready.Font = std::move(rendered);
-    ready.Dy = match.Dy;
-    ready.Kind = SizeMatchText(match);
-    return ready;
-}
+
+private:
+    // Why a donor was not made ready for the font.
+    static QString notReadyReason(const TReadyDonor &donor)
+    {
+        switch (donor.Match.Outcome) {
+        case TSizeMatch::NoCapital:
+            return QStringLiteral("the font has none of the capitals H E I T L F N M to match");
+        case TSizeMatch::NoGlyph:
+            return QStringLiteral("no glyph for '%1' to match the height by")
+                .arg(QChar(donor.Match.Reference));
+        case TSizeMatch::Matched:
+        case TSizeMatch::RenderFailed:
+            break;
+        }
+        return donor.Summary.Error;
+    }
+
+    const TFontJob &FJob;
+    std::vector<TDonorFile> &FGiven;
+    std::map<QString, TDonorFile> &FReferences;
+    std::vector<QString> &FDescribed;
+    std::vector<std::unique_ptr<TAafFont>> FReady; // the donors' glyphs, for the completion
+};
 
 QString letterList(const std::vector<char32_t> &letters)
 {
@@ -196,32 +204,32 @@ QString report(const std::vector<TLocalized> &fonts, const QString &toName)
     for (const TLocalized &f : fonts)
         text += QStringLiteral("%1  %2  %3  %4  %5  %6  %7\n")
                     .arg(QFileInfo(f.Input).fileName(), -nameWidth)
-                    .arg(f.WasCodePage, -12)
-                    .arg(f.Done.Twins.size(), 10)
-                    .arg(f.Done.Merged.size(), 6)
-                    .arg(f.Done.Composed.size(), 8)
-                    .arg(f.MissingLetters.size(), 7)
-                    .arg(f.Foreign.size(), 7);
+                    .arg(f.Done.WasCodePage, -12)
+                    .arg(f.Done.Done.Twins.size(), 10)
+                    .arg(f.Done.Done.Merged.size(), 6)
+                    .arg(f.Done.Done.Composed.size(), 8)
+                    .arg(f.Done.MissingLetters.size(), 7)
+                    .arg(f.Done.Foreign.size(), 7);
     for (const TLocalized &f : fonts) {
         text += QStringLiteral("\n%1 -> %2%3: %4%5")
-                    .arg(f.Input, f.Output, f.InPlace, f.WasCodePage, f.Found);
-        if (f.Recoded)
+                    .arg(f.Input, f.Output, f.InPlace, f.Done.WasCodePage, f.Found);
+        if (f.Done.Recoded)
             text += QStringLiteral(", recoded to %1: %2 moved, %3 dropped\n")
-                        .arg(toName, counted(f.Recode.Moved, "glyph"),
-                             counted(qint64(f.Recode.Dropped.size()), "glyph"));
+                        .arg(toName, counted(f.Done.Recode.Moved, "glyph"),
+                             counted(qint64(f.Done.Recode.Dropped.size()), "glyph"));
         else
             text += QStringLiteral(", kept in %1\n").arg(toName);
-        if (!f.Done.Twins.empty()) {
+        if (!f.Done.Done.Twins.empty()) {
             QStringList items;
-            for (const TTwinCopy &t : f.Done.Twins)
+            for (const TTwinCopy &t : f.Done.Done.Twins)
                 items << QStringLiteral("%1 from %2").arg(charText(t.Letter), charText(t.Twin));
             text += QStringLiteral("  taken over (%1): %2\n")
-                        .arg(f.Done.Twins.size())
+                        .arg(f.Done.Done.Twins.size())
                         .arg(items.join(QStringLiteral(", ")));
         }
         for (std::size_t d = 0; d < f.Donors.size(); ++d) {
             std::vector<char32_t> merged;
-            for (const TDonatedLetter &m : f.Done.Merged)
+            for (const TDonatedLetter &m : f.Done.Done.Merged)
                 if (m.Donor == int(d))
                     merged.push_back(m.Letter);
             if (!merged.empty())
@@ -231,20 +239,21 @@ QString report(const std::vector<TLocalized> &fonts, const QString &toName)
                             .arg(letterList(merged));
         }
         std::vector<char32_t> composed;
-        for (const TComposeResult &c : f.Done.Composed)
+        for (const TComposeResult &c : f.Done.Done.Composed)
             composed.push_back(c.Letter);
         text += letterLine("composed", composed);
-        text += letterLine("still missing", f.MissingLetters);
-        text += letterLine("signs still missing", f.MissingSigns);
-        text += letterLine("not in the code page", f.Done.NotInCodePage);
-        text += QStringLiteral("  identify: %1 native").arg(f.Native.size());
-        if (!f.Unsure.empty())
-            text +=
-                QStringLiteral(", %1 unsure (%2)").arg(f.Unsure.size()).arg(letterList(f.Unsure));
-        if (!f.Foreign.empty())
+        text += letterLine("still missing", f.Done.MissingLetters);
+        text += letterLine("signs still missing", f.Done.MissingSigns);
+        text += letterLine("not in the code page", f.Done.Done.NotInCodePage);
+        text += QStringLiteral("  identify: %1 native").arg(f.Done.Native.size());
+        if (!f.Done.Unsure.empty())
+            text += QStringLiteral(", %1 unsure (%2)")
+                        .arg(f.Done.Unsure.size())
+                        .arg(letterList(f.Done.Unsure));
+        if (!f.Done.Foreign.empty())
             text += QStringLiteral(", %1 foreign (%2)")
-                        .arg(f.Foreign.size())
-                        .arg(letterList(f.Foreign));
+                        .arg(f.Done.Foreign.size())
+                        .arg(letterList(f.Done.Foreign));
         text += QLatin1Char('\n');
     }
     return text;
@@ -269,13 +278,14 @@ QString incompleteFonts(const std::vector<TLocalized> &fonts)
     QStringList items;
     for (const TLocalized &f : fonts) {
         QStringList parts;
-        if (!f.MissingLetters.empty())
+        if (!f.Done.MissingLetters.empty())
             parts << QStringLiteral("%1 still blank (%2)")
-                         .arg(counted(qint64(f.MissingLetters.size()), "letter"),
-                              letterList(f.MissingLetters));
-        if (!f.Foreign.empty())
+                         .arg(counted(qint64(f.Done.MissingLetters.size()), "letter"),
+                              letterList(f.Done.MissingLetters));
+        if (!f.Done.Foreign.empty())
             parts << QStringLiteral("%1 foreign (%2)")
-                         .arg(counted(qint64(f.Foreign.size()), "letter"), letterList(f.Foreign));
+                         .arg(counted(qint64(f.Done.Foreign.size()), "letter"),
+                              letterList(f.Done.Foreign));
         if (!parts.isEmpty())
             items << QStringLiteral("%1: %2").arg(f.Output, parts.join(QStringLiteral(", ")));
     }
@@ -328,9 +338,12 @@ int cmdLocalize(const QStringList &args)
     const QString output = inPlaceOutput(parser, usage);
     if (!parser.isSet(QStringLiteral("language")) || !parser.isSet(QStringLiteral("encoding")))
         throw TToolError{Usage, usage};
-    const TEncoding to = encodingOption(parser);
-    const QString toName = parser.value(QStringLiteral("encoding"));
-    std::vector<char32_t> letters;
+    // The code page named is checked here; the localization takes it by its name.
+    encodingOption(parser);
+    TLocalizeRequest request;
+    request.To = parser.value(QStringLiteral("encoding"));
+    const QString &toName = request.To;
+    std::vector<char32_t> &letters = request.Letters;
     if (!LanguageLetters(parser.value(QStringLiteral("language")), letters))
         throw TToolError{
             Usage,
@@ -338,22 +351,13 @@ int cmdLocalize(const QStringList &args)
     for (const char32_t ch : extraCharacters(parser.value(QStringLiteral("extra"))))
         if (std::find(letters.begin(), letters.end(), ch) == letters.end())
             letters.push_back(ch);
-    // The code page's signs that are not among the letters: completed as they
-    // are, named when still blank, but no reason to fail.
-    std::vector<char32_t> signs;
-    for (const char32_t ch : TypographicSigns(to))
-        if (std::find(letters.begin(), letters.end(), ch) == letters.end())
-            signs.push_back(ch);
-    std::vector<char32_t> wanted = letters;
-    wanted.insert(wanted.end(), signs.begin(), signs.end());
-    QString wasName;
     if (parser.isSet(QStringLiteral("was"))) {
-        wasName = parser.value(QStringLiteral("was"));
-        const TEncoding was(wasName);
+        request.Was = parser.value(QStringLiteral("was"));
+        const TEncoding was(request.Was);
         if (!was.IsValid())
             throw TToolError{Usage, QStringLiteral("--was: '%1' is not a single-byte encoding "
                                                    "the converters know")
-                                        .arg(wasName)};
+                                        .arg(request.Was)};
     }
 
     const QStringList inputs = parser.positionalArguments();
@@ -367,98 +371,34 @@ int cmdLocalize(const QStringList &args)
     // Every font localized, then every one written, then the table printed.
     const auto localize = [&](TFontJob &job) {
         TLocalized result;
-        TAafFont &font = job.Font();
         result.Input = job.Input;
         result.Output = job.Output;
         result.InPlace = inPlaceNote(job);
-        result.WasCodePage = wasName;
-        // The font as it is: its code page, and the faces nearest to its letters.
-        const TFontIdentity identity = IdentifyFont(font, referenceFacesOrFail());
-        if (wasName.isEmpty()) {
-            if (identity.CannotTell) {
-                result.WasCodePage = toName;
-                result.Found = QStringLiteral(" (code page cannot be told: %1; taken as %2)")
-                                   .arg(cannotTellReason(identity), toName);
-            } else if (identity.CodePage.isEmpty()) {
-                result.WasCodePage = toName;
-                result.Found =
-                    QStringLiteral(" (no glyph above 127 to judge: taken as %1)").arg(toName);
-            } else {
-                result.WasCodePage = identity.CodePage;
-                result.Found = QStringLiteral(" (found by identify, margin %1)")
-                                   .arg(identity.Margin, 0, 'f', 2);
-            }
+        TJobDonors donors(job, donorFiles, referenceFiles, result.Donors);
+        result.Done = LocalizeFont(job.Font(), request, referenceFacesOrFail(), donors);
+        const TLocalization &done = result.Done;
+        switch (done.Found) {
+        case TCodePageFound::Given:
+            break;
+        case TCodePageFound::CannotTell:
+            result.Found = QStringLiteral(" (code page cannot be told: %1; taken as %2)")
+                               .arg(cannotTellReason(done.Identity), toName);
+            break;
+        case TCodePageFound::NoUpperHalf:
+            result.Found =
+                QStringLiteral(" (no glyph above 127 to judge: taken as %1)").arg(toName);
+            break;
+        case TCodePageFound::Identified:
+            result.Found = QStringLiteral(" (found by identify, margin %1)")
+                               .arg(done.Identity.Margin, 0, 'f', 2);
+            break;
         }
-        const TEncoding was(result.WasCodePage);
-        std::unique_ptr<TAafFont> before;
-        if (result.WasCodePage != toName) {
-            before = std::make_unique<TAafFont>(font);
-            result.Recode = RecodeFont(font, was, to);
-            result.Recoded = true;
-        }
-
-        // The codes still blank after the twins are what the donors are asked for.
-        TCodeSet blank;
-        for (char32_t letter : SplitLetters(wanted, to, font).Empty) {
-            uint8_t code = 0;
-            if (to.Encode(letter, code))
-                blank.set(code);
-        }
-        std::vector<TDonorFile *> files;
-        const QString fileName = QFileInfo(job.Input).fileName();
-        // A font given donors of its own takes those alone.
-        bool ownDonors = false;
-        for (const TDonorFile &file : donorFiles)
-            ownDonors = ownDonors || file.ForFont == fileName;
-        for (TDonorFile &file : donorFiles)
-            if (file.ForFont == (ownDonors ? fileName : QString()))
-                files.push_back(&file);
-        // No donor given: the reference faces, as --from would take them.
-        if (donorFiles.empty())
-            for (const QString &path : referenceDonorFiles(identity))
-                files.push_back(&referenceDonor(referenceFiles, path));
-        std::vector<TReadyDonor> ready;
-        std::vector<TLetterDonor> donors;
-        for (TDonorFile *file : files) {
-            QString why;
-            TReadyDonor donor = readyDonor(*file, font, job.Read.Format, to, blank, why);
-            if (!donor.Font) {
-                warn(QStringLiteral("%1: %2 not used: %3").arg(job.Input, file->Path, why));
-                continue;
-            }
-            result.Donors.push_back(
-                QStringLiteral("%1 (%2%3)")
-                    .arg(QFileInfo(file->Path).fileName(),
-                         file->Reference ? QStringLiteral("reference face, ") : QString(),
-                         donor.Kind));
-            donors.push_back({file->Path, donor.Font.get(), donor.Dy});
-            ready.push_back(std::move(donor));
-        }
-        result.Done = CompleteLetters(font, to, wanted, donors, before.get(), &was);
-        if (!result.Done.Clipped.empty())
+        if (!done.Done.Clipped.empty())
             warn(QStringLiteral("%1: %2 lost ink below the bottom line or above 32 rows")
-                     .arg(job.Input, counted(qint64(result.Done.Clipped.size()), "letter")));
-        if (!result.Done.Relevelled.empty())
+                     .arg(job.Input, counted(qint64(done.Done.Clipped.size()), "letter")));
+        if (!done.Done.Relevelled.empty())
             warn(QStringLiteral("%1: %2").arg(
-                job.Input, levelsWarning(result.Done.Relevelled.size(), result.Done.Levels)));
-        for (const char32_t ch : result.Done.Missing)
-            (std::find(letters.begin(), letters.end(), ch) != letters.end() ? result.MissingLetters
-                                                                            : result.MissingSigns)
-                .push_back(ch);
-
-        const TFontIdentity after = IdentifyFont(font, referenceFacesOrFail(), toName);
-        for (char32_t letter : letters) {
-            uint8_t code = 0;
-            if (!to.Encode(letter, code))
-                continue;
-            const TGlyphIdentity *glyph = GlyphIdentityOf(after, code);
-            if (!glyph)
-                continue;
-            (glyph->Verdict == TGlyphVerdict::Native    ? result.Native
-             : glyph->Verdict == TGlyphVerdict::Foreign ? result.Foreign
-                                                        : result.Unsure)
-                .push_back(letter);
-        }
+                job.Input, levelsWarning(done.Done.Relevelled.size(), done.Done.Levels)));
         return result;
     };
     QString incomplete;

@@ -2,7 +2,6 @@
 #include "font/text/Coverage.h"
 #include "FontFiles.h"
 #include "DonorFont.h"
-#include "FromTtf.h"
 #include "font/glyphs/GlyphMerge.h"
 #include "ManyFonts.h"
 #include "Tool.h"
@@ -11,6 +10,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <map>
+#include <optional>
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -27,58 +27,29 @@ struct TDonor
     int Dy = 0;   // the rows --match-height moves the glyphs down to meet the base's baseline
 };
 
-TFromTtfResult renderDonor(TOutlineFont &outline, const QString &path, const TEncoding &encoding,
-                           const TFromTtfOptions &options, TAafFont &font, TFromTtfSummary &summary)
-{
-    const TFromTtfResult result = outline.Render(encoding, options, font, summary);
-    switch (result) {
-    case TFromTtfResult::Made:
-    case TFromTtfResult::ValueTooLarge: // the donor's spacing values are not used
-        return result;
-    case TFromTtfResult::CannotOpen:
-    case TFromTtfResult::NotAFont:
-        break;
-    }
-    throw TToolError{NotAFont, QStringLiteral("%1: %2").arg(path, summary.Error)};
-}
-
 // The donor's glyphs for one base: an AAF or FON font as it is, or the listed
-// codes rendered from a font FreeType reads, the way from-ttf renders them. A
-// font FreeType reads is opened once whatever the sizes tried.
-TDonor readDonor(const QString &path, QByteArray bytes, const TAafFont &base,
+// codes rendered from a font FreeType reads, the way from-ttf renders them. The
+// donor is opened once whatever the bases and the sizes tried.
+TDonor readDonor(const QString &path, TDonorFont &opened, const TAafFont &base,
                  TFontFormat baseFormat, const TCodeSet &codes, const TEncoding &encoding, int size,
                  bool matchHeight)
 {
-    QString reason;
-    TDonor donor;
-    if (bytes.startsWith("AAFF") || isFonFont(bytes)) {
-        if (matchHeight)
-            throw TToolError{Usage, QStringLiteral("--match-height needs an outline or bitmap "
-                                                   "font to render; an AAF or FON font has one "
-                                                   "size (move its glyphs with --dy)")};
-        TReadFont read = fontFromBytesOrFail(
-            path, reinterpret_cast<const uint8_t *>(bytes.constData()), std::size_t(bytes.size()));
-        donor.Font = std::move(read.Font);
-        donor.Kind =
-            read.Format == TFontFormat::Aaf ? QStringLiteral("AAF") : QStringLiteral("FON");
-        return donor;
-    }
-    TOutlineFont outline;
-    if (outline.Open(std::move(bytes), reason) != TFromTtfResult::Made)
-        throw TToolError{
-            NotAFont,
-            QStringLiteral("%1 is neither an AAF nor a FON font, and %2").arg(path, reason)};
-    if (size == 0 && !matchHeight)
+    if (opened.IsBitmap() && matchHeight)
+        throw TToolError{Usage, QStringLiteral("--match-height needs an outline or bitmap "
+                                               "font to render; an AAF or FON font has one "
+                                               "size (move its glyphs with --dy)")};
+    donorOpenOrFail(path, opened);
+    if (opened.IsBitmap())
+        for (const QString &w : opened.Read.Warnings)
+            warn(QStringLiteral("%1: %2").arg(path, w));
+    else if (size == 0 && !matchHeight)
         throw TToolError{
             Usage, QStringLiteral("%1 is rendered: give --size PX or --match-height").arg(path)};
-    donor.Font = std::make_unique<TAafFont>();
-    TFromTtfSummary summary;
     // The glyphs take the base's look: one bit for a FON font, else its highest level.
-    TFromTtfOptions options = BaseLook(base, baseFormat == TFontFormat::Fon);
-    QString matched;
-    if (matchHeight) {
-        const TSizeMatch match = MatchCapitalHeight(outline, encoding, base, options);
-        switch (match.Outcome) {
+    TReadyDonor ready = PrepareDonor(opened, base, baseFormat == TFontFormat::Fon, encoding, codes,
+                                     matchHeight ? 0 : size);
+    if (!ready.Font) {
+        switch (ready.Match.Outcome) {
         case TSizeMatch::Matched:
             break;
         case TSizeMatch::NoCapital:
@@ -88,25 +59,20 @@ TDonor readDonor(const QString &path, QByteArray bytes, const TAafFont &base,
             // No glyph to measure at any size.
             throw TToolError{BadFormat, QStringLiteral("%1 has no glyph for '%2' to match the "
                                                        "height by")
-                                            .arg(path, QChar(match.Reference))};
+                                            .arg(path, QChar(ready.Match.Reference))};
         case TSizeMatch::RenderFailed:
-            throw TToolError{NotAFont, QStringLiteral("%1: %2").arg(path, match.Summary.Error)};
+            throw TToolError{NotAFont, QStringLiteral("%1: %2").arg(path, ready.Summary.Error)};
         }
-        options.Size = match.Size;
-        donor.Dy = match.Dy;
-        matched = SizeMatchText(match);
-    } else {
-        options.Size = size;
     }
-    options.Codes = codes;
-    summary = {};
-    renderDonor(outline, path, encoding, options, *donor.Font, summary);
-    for (const QString &w : summary.Warnings)
+    for (const QString &w : ready.Summary.Warnings)
         warn(QStringLiteral("%1: %2").arg(path, w));
-    donor.Kind = !matched.isEmpty()         ? matched
-                 : summary.Strike.isEmpty() ? QStringLiteral("rendered at %1 px").arg(options.Size)
-                                            : summary.Strike;
-    donor.Size = options.Size;
+    TDonor donor;
+    donor.Font = std::move(ready.Font);
+    donor.Kind = !opened.IsBitmap()                   ? ready.How
+                 : *opened.Format == TFontFormat::Aaf ? QStringLiteral("AAF")
+                                                      : QStringLiteral("FON");
+    donor.Size = ready.Size;
+    donor.Dy = ready.Dy;
     return donor;
 }
 
@@ -134,7 +100,7 @@ struct TMissingLetters
 
 // Copies the codes from the donor (prepared for this base) into one base; what
 // the copy cost is said once the font is written.
-TMergedFont mergeFont(TFontJob &job, const QString &donorPath, const QByteArray &donorBytes,
+TMergedFont mergeFont(TFontJob &job, const QString &donorPath, TDonorFont &donorFont,
                       TCodeSet codes, const TEncoding &encoding, int size, bool matchHeight, int dy,
                       const TMissingLetters *missing)
 {
@@ -153,7 +119,7 @@ TMergedFont mergeFont(TFontJob &job, const QString &donorPath, const QByteArray 
             it = codes[it->first] ? std::next(it) : looksLike.erase(it);
     }
     const TDonor donor =
-        readDonor(donorPath, donorBytes, font, job.Read.Format, codes, encoding, size, matchHeight);
+        readDonor(donorPath, donorFont, font, job.Read.Format, codes, encoding, size, matchHeight);
     TMergedFont result;
     result.Input = job.Input;
     result.Output = job.Output;
@@ -364,11 +330,15 @@ int cmdMerge(const QStringList &args)
     std::vector<TFontJob> jobs = readFontJobs(parser.positionalArguments(), output);
     const QString donorPath = parser.value(QStringLiteral("from"));
     const QByteArray donorBytes = readDonorBytes(donorPath);
+    // Opened with the first base, once, whatever the bases.
+    std::optional<TDonorFont> donor;
     const bool json = parser.isSet(QStringLiteral("json"));
     return runOnEveryFont(
         jobs, output,
         [&](TFontJob &job) {
-            return mergeFont(job, donorPath, donorBytes, codes, encoding, size, matchHeight, dy,
+            if (!donor)
+                donor = OpenDonor(donorBytes);
+            return mergeFont(job, donorPath, *donor, codes, encoding, size, matchHeight, dy,
                              missing ? &missingLetters : nullptr);
         },
         [&](const std::vector<TMergedFont> &fonts) {

@@ -2,14 +2,19 @@
 
 // A font completed for a language's letters from what it and other fonts
 // already hold: letters of the same shape copied within the font, the
-// missing letters taken from donor fonts, the rest composed from their parts.
+// missing letters taken from donor fonts, the rest composed from their parts;
+// and a font taken to a language in one step: its code page found, its
+// glyphs recoded, completed, and identified again.
 
 #include "font/model/AafFont.h"
 #include "font/glyphs/Compose.h"
 #include "font/text/Encoding.h"
+#include "font/glyphs/GlyphIdentity.h"
 #include "font/glyphs/GlyphMerge.h"
+#include "font/glyphs/Recode.h"
 #include "font/glyphs/Twins.h"
 
+#include <bitset>
 #include <vector>
 
 #include <QString>
@@ -56,3 +61,58 @@ TLetterCompletion CompleteLetters(TAafFont &font, const TEncoding &encoding,
                                   const std::vector<TLetterDonor> &donors,
                                   const TAafFont *before = nullptr,
                                   const TEncoding *beforeEncoding = nullptr);
+
+// Where a localization takes its donors from: the fonts (outline fonts
+// rendered at the font's size, bitmap fonts as they are) the caller opened.
+class TLocalizeDonors
+{
+public:
+    virtual ~TLocalizeDonors();
+    // The donors for `font` (its codes now following `encoding`), asked for
+    // `codes`: those of the letters and signs blank after the recode, before
+    // the twins fill some; `identity` is the font's identification before the
+    // recode. A donor's font must live until the localization returns.
+    virtual std::vector<TLetterDonor> DonorsFor(const TAafFont &font, const TFontIdentity &identity,
+                                                const TEncoding &encoding,
+                                                const std::bitset<256> &codes) = 0;
+};
+
+// What a localization is asked for.
+struct TLocalizeRequest
+{
+    QString To;                    // the code page the font is taken to (a name TEncoding knows)
+    QString Was;                   // the one it follows now; empty: the one identification finds
+    std::vector<char32_t> Letters; // the characters the font must draw (the language's, and more)
+};
+
+// How the code page the font followed was found.
+enum class TCodePageFound {
+    Given,      // TLocalizeRequest::Was
+    Identified, // by identification (with Identity.Margin)
+    CannotTell, // the identification could not tell one: taken as the target's
+    NoUpperHalf // no glyph above 127 to judge: taken as the target's
+};
+
+struct TLocalization
+{
+    TFontIdentity Identity; // the font as it was given
+    QString WasCodePage;    // the code page the font was taken to follow
+    TCodePageFound Found = TCodePageFound::Given;
+    bool Recoded = false; // whether WasCodePage differs from the target
+    TRecodeReport Recode;
+    TLetterCompletion Done; // of the letters and the code page's signs
+    // Of the letters: the verdicts of the identification of the result
+    // against the target, and those still blank; of the code page's
+    // typographic signs not among the letters, those still blank.
+    std::vector<char32_t> Native, Unsure, Foreign;
+    std::vector<char32_t> MissingLetters, MissingSigns;
+};
+
+// Takes `font` to the request's code page and letters: identifies it against
+// `faces` (its code page, unless given), recodes it when that differs from the
+// target, completes the letters and the target's typographic signs
+// (CompleteLetters, with the twins of the font before the recode and the
+// donors `donors` gives for what is still blank), and identifies the result
+// against the target.
+TLocalization LocalizeFont(TAafFont &font, const TLocalizeRequest &request, TReferenceFaces &faces,
+                           TLocalizeDonors &donors);
