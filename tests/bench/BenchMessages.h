@@ -4,15 +4,25 @@
 // of cp1251 text (Latin, Cyrillic, spaces, punctuation) drawn from a seeded
 // generator, so that every run reads the same bytes.
 
+#include "font/model/WorkerThreads.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string>
+#include <vector>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 // Latin letters, a space, punctuation and the first Cyrillic letters of cp1251.
 inline const std::string MessageAlphabet = "abcdefghijklmnopqrstuvwxyz .,!?-"
@@ -84,3 +94,65 @@ inline int64_t WriteMessageTree(const QString &root, int64_t totalBytes, const T
     }
     return written;
 }
+
+// The thread counts the scan's benchmarks run at: one, two and every
+// processor of the machine (the scan's own default), so that a run shows how
+// the scan scales.
+inline std::vector<int> ScanThreadCounts()
+{
+    std::vector<int> counts{1, 2};
+    if (ProcessorCount() > 2)
+        counts.push_back(ProcessorCount());
+    return counts;
+}
+
+// The heading of a column of ScanThreadCounts: "1 thread", "2 threads" or
+// "all 15 processors".
+inline std::string ScanThreadsLabel(int threads)
+{
+    if (threads > 2)
+        return "all " + std::to_string(threads) + " processors";
+    return std::to_string(threads) + (threads == 1 ? " thread" : " threads");
+}
+
+// Says how many processors the machine has and, when fewer are left to this
+// process (under taskset), how many it may run on.
+inline void ReportProcessors()
+{
+    const int machine = ProcessorCount();
+    int usable = machine;
+#if defined(__linux__)
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        usable = CPU_COUNT(&set);
+#endif
+    if (usable == machine)
+        std::printf("the machine has %d processors\n", machine);
+    else
+        std::printf("the machine has %d processors, of which this run may use %d\n", machine,
+                    usable);
+}
+
+// Forces the scan's threads (AAF_SCAN_THREADS) while it lives, and puts the
+// variable back as it was.
+class TScanThreads
+{
+public:
+    explicit TScanThreads(int threads) : FWas(qgetenv("AAF_SCAN_THREADS"))
+    {
+        qputenv("AAF_SCAN_THREADS", QByteArray::number(threads));
+    }
+    ~TScanThreads()
+    {
+        if (FWas.isNull())
+            qunsetenv("AAF_SCAN_THREADS");
+        else
+            qputenv("AAF_SCAN_THREADS", FWas);
+    }
+    TScanThreads(const TScanThreads &) = delete;
+    TScanThreads &operator=(const TScanThreads &) = delete;
+
+private:
+    const QByteArray FWas;
+};

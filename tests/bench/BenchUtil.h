@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 #include <vector>
 
 // Quick mode (AAF_BENCH_QUICK set, as in the test run) only checks that a
@@ -59,4 +60,23 @@ template <class F> double MedianCpuMicros(F &&fn, int reps)
 inline void Report(const char *what, double micros, const char *against, double base)
 {
     std::printf("%-44s %10.1f us   %6.2fx %s\n", what, micros, micros / base, against);
+}
+
+// The heading of a table whose columns are runs of the same work, one column
+// for each of `columns` (what the run was given: "1 thread" ...), under `what`.
+inline void ReportColumns(const char *what, const std::vector<std::string> &columns)
+{
+    std::printf("%-44s", what);
+    for (const std::string &column : columns)
+        std::printf(" %21s", column.c_str());
+    std::printf("\n");
+}
+
+// One row of such a table: each column's time and its ratio to `base`.
+inline void ReportRow(const char *what, const std::vector<double> &micros, double base)
+{
+    std::printf("%-44s", what);
+    for (const double m : micros)
+        std::printf(" %10.1f us %6.2fx", m, m / base);
+    std::printf("\n");
 }

@@ -1,7 +1,8 @@
 // The check of a translation (`scan --lint --against`): a text tree the size
 // of a whole game's texts in two languages, the translation linted and
 // compared message by message with the reference, against a raw read of the
-// same files (the translation and the reference), both from the page cache.
+// same files (the translation and the reference), both from the page cache,
+// the scan on one thread, on two and on every processor of the machine.
 #include "BenchMessages.h"
 #include "BenchUtil.h"
 #include "font/messages/MessageCheck.h"
@@ -65,23 +66,39 @@ int main()
     options.Against = english;
     TMessageCheck check;
     const double checkOnly = MedianMicros([&] { check = CheckMessages({russian}, options); }, reps);
+    // The scan of the translation, and the whole command, at one thread, two
+    // threads and every processor (the lint and comparison use one thread).
+    const std::vector<int> threads = ScanThreadCounts();
+    std::vector<double> scanOnly, whole;
     TMessageScan scan;
-    const double whole = MedianMicros(
-        [&] {
-            scan = ScanMessages({russian}, *font, -1);
-            check = CheckMessages({russian}, options);
-        },
-        reps);
+    bool same = true;
+    for (const int n : threads) {
+        const TScanThreads forced(n);
+        scanOnly.push_back(MedianMicros([&] { scan = ScanMessages({russian}, *font, -1); }, reps));
+        whole.push_back(MedianMicros(
+            [&] {
+                scan = ScanMessages({russian}, *font, -1);
+                check = CheckMessages({russian}, options);
+            },
+            reps));
+        same = same && scan.SkippedFiles.empty() && scan.Bytes > 0;
+    }
 
     std::printf("%lld files, %.1f MB in two languages; median of %d runs\n",
                 static_cast<long long>(files.size()), double(bytes) / (1 << 20), reps);
+    ReportProcessors();
     Report("raw read of both trees", raw, "raw read", raw);
     Report("lint and compare with the reference", checkOnly, "raw read", raw);
-    Report("scan --lint --against", whole, "raw read", raw);
-    std::printf("scan --lint --against / raw read: %.2f; aim 3 or less (%zu missing, %zu extra)\n",
-                whole / raw, check.Missing.size(), check.Extra.size());
+    std::vector<std::string> columns;
+    for (const int n : threads)
+        columns.push_back(ScanThreadsLabel(n));
+    ReportColumns("wall time, x the raw read's", columns);
+    ReportRow("scan of the translation", scanOnly, raw);
+    ReportRow("scan --lint --against", whole, raw);
+    std::printf("aim: scan --lint --against at most 3x the raw read (%zu missing, %zu extra)\n",
+                check.Missing.size(), check.Extra.size());
     const bool right = rawBytes == bytes && check.Lint.empty() && !check.Missing.empty() &&
                        !check.Extra.empty() && check.FilesMissing.isEmpty() &&
-                       check.Skipped.empty() && scan.SkippedFiles.empty();
+                       check.Skipped.empty() && same;
     return right ? 0 : 1;
 }

@@ -1,7 +1,8 @@
 // The scan of a folder of message files against a raw read of the same files
-// (open, read into one reused buffer, close), both from the page cache. The
-// scan's speed should be at least half the raw read's. The CPU times are
-// printed too: on a busy machine the wall clock says more about the others.
+// (open, read into one reused buffer, close), both from the page cache, each
+// scan on one thread, on two and on every processor of the machine. The scan
+// should take at most twice the raw read's time. The CPU times are printed
+// too: on a busy machine the wall clock says more about the others.
 #include "BenchMessages.h"
 #include "BenchUtil.h"
 #include "font/messages/MessageScan.h"
@@ -102,11 +103,6 @@ int main()
                                   std::size_t(c.size()), QString(), inMemory);
         },
         reps);
-    TMessageScan scan, wide, full;
-    const QStringList root{dir.path()};
-    const TTimes scanTime = Measure([&] { scan = ScanMessages(root, *font, -1); }, reps);
-    const TTimes completeTime = Measure([&] { full = ScanMessages(root, *complete, -1); }, reps);
-    const TTimes widthTime = Measure([&] { wide = ScanMessages(root, *font, 2000); }, reps);
     // The dialog's reply and option boxes, as `scan --box reply --box option`.
     TScanOptions boxOptions;
     for (const char *name : {"reply", "option"}) {
@@ -114,33 +110,57 @@ int main()
         choice.Box = FindGameBox(name);
         boxOptions.Fits.push_back(choice);
     }
-    TMessageScan boxed;
-    const TTimes boxTime =
-        Measure([&] { boxed = ScanMessages(root, *complete, boxOptions); }, reps);
+    // Each scan at one thread, two threads and every processor.
+    const std::vector<int> threads = ScanThreadCounts();
+    enum { Lacking, Complete, Width, Box, Kinds };
+    std::vector<TTimes> times[Kinds];
+    TMessageScan scan, wide, full, boxed;
+    const QStringList root{dir.path()};
+    bool whole = rawBytes == bytes;
+    for (const int n : threads) {
+        const TScanThreads forced(n);
+        times[Lacking].push_back(Measure([&] { scan = ScanMessages(root, *font, -1); }, reps));
+        times[Complete].push_back(
+            Measure([&] { full = ScanMessages(root, *complete, -1); }, reps));
+        times[Width].push_back(Measure([&] { wide = ScanMessages(root, *font, 2000); }, reps));
+        times[Box].push_back(
+            Measure([&] { boxed = ScanMessages(root, *complete, boxOptions); }, reps));
+        whole = whole && scan.Bytes == bytes && scan.SkippedFiles.empty() &&
+                scan.Files.size() == files.size() && !wide.TooWideTexts.empty() &&
+                scan.Counts[0xB3] > 0 && full.Messages == scan.Messages &&
+                BlankCodesUsed(full).empty() && boxed.Messages == scan.Messages &&
+                !boxed.Overflows.empty();
+    }
 
     std::printf("%lld files, %.1f MB, %lld messages; median of %d runs\n",
                 static_cast<long long>(files.size()), double(bytes) / (1 << 20),
                 static_cast<long long>(scan.Messages), reps);
+    ReportProcessors();
     Report("raw read of the files", raw.Wall, "raw read", raw.Wall);
     Report("parse of the bytes in memory", parse.Wall, "raw read", raw.Wall);
-    Report("scan, a font lacking two letters", scanTime.Wall, "raw read", raw.Wall);
-    Report("scan, the font complete", completeTime.Wall, "raw read", raw.Wall);
-    Report("scan --width 2000", widthTime.Wall, "raw read", raw.Wall);
-    Report("scan --box reply --box option", boxTime.Wall, "raw read", raw.Wall);
-    std::printf("scan speed / raw read speed: %.2f lacking two letters, %.2f complete "
-                "(--width: %.2f); aim 0.5 or more\n",
-                raw.Wall / scanTime.Wall, raw.Wall / completeTime.Wall, raw.Wall / widthTime.Wall);
-    std::printf("scan --box reply --box option speed / raw read speed: %.2f (%lld texts do not "
-                "fit); aim 0.25 or more\n",
-                raw.Wall / boxTime.Wall, static_cast<long long>(boxed.Overflows.size()));
-    std::printf("CPU time: raw read %.1f ms, parse %.1f ms, scan %.1f ms lacking two letters, "
-                "%.1f ms complete, %.1f ms --box reply --box option (both threads)\n",
-                raw.Cpu / 1e3, parse.Cpu / 1e3, scanTime.Cpu / 1e3, completeTime.Cpu / 1e3,
-                boxTime.Cpu / 1e3);
-    const bool whole = rawBytes == bytes && scan.Bytes == bytes && scan.SkippedFiles.empty() &&
-                       scan.Files.size() == files.size() && !wide.TooWideTexts.empty() &&
-                       scan.Counts[0xB3] > 0 && full.Messages == scan.Messages &&
-                       BlankCodesUsed(full).empty() && boxed.Messages == scan.Messages &&
-                       !boxed.Overflows.empty();
+    const char *names[Kinds] = {"scan, a font lacking two letters", "scan, the font complete",
+                                "scan --width 2000", "scan --box reply --box option"};
+    std::vector<std::string> columns;
+    for (const int n : threads)
+        columns.push_back(ScanThreadsLabel(n));
+    const auto table = [&](const char *heading, double TTimes::*field, double base) {
+        ReportColumns(heading, columns);
+        for (int kind = 0; kind < Kinds; ++kind) {
+            std::vector<double> row;
+            for (const TTimes &t : times[kind])
+                row.push_back(t.*field);
+            ReportRow(names[kind], row, base);
+        }
+    };
+    table("wall time, x the raw read's", &TTimes::Wall, raw.Wall);
+    table("CPU time (every thread's), x the raw read's", &TTimes::Cpu, raw.Cpu);
+    std::printf("aim: the scan (also --width) at most 2x the raw read, --box reply --box option "
+                "at most 4x (%lld texts do not fit)\n",
+                static_cast<long long>(boxed.Overflows.size()));
+    std::printf("wall time of two threads / one thread: %.2f lacking two letters, %.2f complete, "
+                "%.2f --width, %.2f --box\n",
+                times[Lacking][1].Wall / times[Lacking][0].Wall,
+                times[Complete][1].Wall / times[Complete][0].Wall,
+                times[Width][1].Wall / times[Width][0].Wall, times[Box][1].Wall / times[Box][0].Wall);
     return whole ? 0 : 1;
 }
