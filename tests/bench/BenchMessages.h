@@ -116,7 +116,8 @@ inline std::string ScanThreadsLabel(int threads)
 }
 
 // Says how many processors the machine has and, when fewer are left to this
-// process (under taskset), how many it may run on.
+// process (under taskset), how many it may run on: the scan's default counts
+// the machine's processors, not those.
 inline void ReportProcessors()
 {
     const int machine = ProcessorCount();
@@ -130,8 +131,9 @@ inline void ReportProcessors()
     if (usable == machine)
         std::printf("the machine has %d processors\n", machine);
     else
-        std::printf("the machine has %d processors, of which this run may use %d\n", machine,
-                    usable);
+        std::printf("the machine has %d processors, of which this run may use %d (the scan still "
+                    "runs a thread for each of the %d when it runs on all)\n",
+                    machine, usable, machine);
 }
 
 // Forces the scan's threads (AAF_SCAN_THREADS) while it lives, and puts the
