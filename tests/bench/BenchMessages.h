@@ -11,11 +11,8 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
-
-#if defined(__linux__)
-#include <sched.h>
-#endif
 
 #include <QByteArray>
 #include <QDir>
@@ -120,20 +117,15 @@ inline std::string ScanThreadsLabel(int threads)
 // the machine's processors, not those.
 inline void ReportProcessors()
 {
-    const int machine = ProcessorCount();
-    int usable = machine;
-#if defined(__linux__)
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0)
-        usable = CPU_COUNT(&set);
-#endif
+    const unsigned all = std::thread::hardware_concurrency();
+    const int machine = all == 0 ? 1 : int(all);
+    const int usable = ProcessorCount();
     if (usable == machine)
         std::printf("the machine has %d processors\n", machine);
     else
-        std::printf("the machine has %d processors, of which this run may use %d (the scan still "
-                    "runs a thread for each of the %d when it runs on all)\n",
-                    machine, usable, machine);
+        std::printf("the machine has %d processors, of which this run may use %d (the scan "
+                    "counts those)\n",
+                    machine, usable);
 }
 
 // Forces the scan's threads (AAF_SCAN_THREADS) while it lives, and puts the

@@ -120,8 +120,7 @@ int main()
     for (const int n : threads) {
         const TScanThreads forced(n);
         times[Lacking].push_back(Measure([&] { scan = ScanMessages(root, *font, -1); }, reps));
-        times[Complete].push_back(
-            Measure([&] { full = ScanMessages(root, *complete, -1); }, reps));
+        times[Complete].push_back(Measure([&] { full = ScanMessages(root, *complete, -1); }, reps));
         times[Width].push_back(Measure([&] { wide = ScanMessages(root, *font, 2000); }, reps));
         times[Box].push_back(
             Measure([&] { boxed = ScanMessages(root, *complete, boxOptions); }, reps));
@@ -161,6 +160,7 @@ int main()
                 "%.2f --width, %.2f --box\n",
                 times[Lacking][1].Wall / times[Lacking][0].Wall,
                 times[Complete][1].Wall / times[Complete][0].Wall,
-                times[Width][1].Wall / times[Width][0].Wall, times[Box][1].Wall / times[Box][0].Wall);
+                times[Width][1].Wall / times[Width][0].Wall,
+                times[Box][1].Wall / times[Box][0].Wall);
     return whole ? 0 : 1;
 }

@@ -678,8 +678,10 @@ void ScanRead(const QString &file, const TReadResult &read, const TScanOptions &
 class TParallelScan
 {
 public:
-    // The files a worker takes at once.
+    // The files a worker takes at once, and the runs the window of files
+    // merged in order holds: more workers than that only wait.
     static constexpr qsizetype RunLength = 4;
+    static constexpr qsizetype RunsInWindow = 4;
 
     TParallelScan(const QStringList &files, const TAafFont &font, const TScanOptions &options,
                   TMessageScan &scan, int workers)
@@ -711,6 +713,7 @@ public:
     void Run()
     {
         const TMessageScanner scanner(FFont, FOptions);
+        enum class Wake { None, One, All } wake = Wake::None;
         for (qsizetype i = 0; i < FFiles.size(); ++i) {
             TSlot &slot = FSlots[std::size_t(i % Window)];
             {
@@ -728,8 +731,21 @@ public:
                 slot.Findings.reset();
                 slot.Ready = false;
                 FMerged = i + 1;
+                // Only a wake that can be taken: every worker when one waits
+                // for this very merge (a large file), else one, when a run has
+                // room now. Waking them all at every file cost more than the
+                // scan itself on many processors.
+                if (FAwaitingMerge > 0)
+                    wake = Wake::All;
+                else if (FNext < FFiles.size() && RunHasRoom())
+                    wake = Wake::One;
+                else
+                    wake = Wake::None;
             }
-            FWorkerWakes.notify_all();
+            if (wake == Wake::All)
+                FWorkerWakes.notify_all();
+            else if (wake == Wake::One)
+                FWorkerWakes.notify_one();
         }
     }
 
@@ -740,7 +756,13 @@ private:
         bool Ready = false;
         std::unique_ptr<TFileFindings> Findings;
     };
-    static constexpr qsizetype Window = 16;
+    static constexpr qsizetype Window = RunLength * RunsInWindow;
+
+    // Whether the next run of files fits in the window (FMutex held).
+    bool RunHasRoom() const
+    {
+        return FNext + std::min(RunLength, FFiles.size() - FNext) <= FMerged + Window;
+    }
 
     void Work()
     {
@@ -752,10 +774,8 @@ private:
             qsizetype first, last;
             {
                 std::unique_lock lock(FMutex);
-                FWorkerWakes.wait(lock, [&] {
-                    return FStop || FNext >= FFiles.size() ||
-                           FNext + std::min(RunLength, FFiles.size() - FNext) <= FMerged + Window;
-                });
+                FWorkerWakes.wait(lock,
+                                  [&] { return FStop || FNext >= FFiles.size() || RunHasRoom(); });
                 if (FStop || FNext >= FFiles.size())
                     return;
                 first = FNext;
@@ -782,7 +802,9 @@ private:
                 // at a time is held; the run's files before it go to the merge.
                 FMergeWakes.notify_one();
                 std::unique_lock lock(FMutex);
+                ++FAwaitingMerge;
                 FWorkerWakes.wait(lock, [&] { return FStop || FMerged == i; });
+                --FAwaitingMerge;
                 if (FStop)
                     return false;
             }
@@ -929,22 +951,25 @@ private:
     std::mutex FMutex;
     std::condition_variable FWorkerWakes, FMergeWakes;
     qsizetype FNext = 0, FMerged = 0;
+    int FAwaitingMerge = 0; // workers waiting for the merge to reach their large file
     std::bitset<256> FSeen; // the codes the scan has counted so far
     bool FStop = false;
     std::vector<std::thread> FThreads;
 };
 
-// The worker threads a scan of `files` uses: one per processor (at most 16),
-// and no more than there are runs of files to take; none when that leaves one
-// (AAF_SCAN_THREADS overrides the processors, for tests).
+// The worker threads a scan of `files` uses: one per processor, no more than
+// the runs the window holds (more would only wait) nor than there are runs of
+// files to take; none when that leaves one (AAF_SCAN_THREADS overrides the
+// processors, for tests).
 int ScanWorkers(qsizetype files)
 {
     int workers = ProcessorCount();
     if (const char *forced = std::getenv("AAF_SCAN_THREADS"))
         workers = std::atoi(forced);
     workers =
-        int(std::min<qsizetype>(std::clamp(workers, 0, 16),
-                                (files + TParallelScan::RunLength - 1) / TParallelScan::RunLength));
+        int(std::min<qsizetype>({qsizetype(std::clamp(workers, 0, 16)),
+                                 (files + TParallelScan::RunLength - 1) / TParallelScan::RunLength,
+                                 TParallelScan::RunsInWindow}));
     return workers > 1 ? workers : 0;
 }
 

@@ -8,6 +8,9 @@
 #include <system_error>
 
 #include <sys/resource.h>
+#if defined(__linux__)
+#include <sched.h>
+#endif
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -77,6 +80,14 @@ void LimitThreadStarts(int allowed)
 
 int ProcessorCount()
 {
+#if defined(__linux__)
+    // The processors this process may run on (taskset, a container's share),
+    // not all the machine has.
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return CPU_COUNT(&set);
+#endif
     const unsigned n = std::thread::hardware_concurrency();
     return n == 0 ? 1 : int(n);
 }

@@ -17,5 +17,6 @@ bool TryStartThread(std::thread &thread, std::function<void()> work);
 // tests.
 void LimitThreadStarts(int allowed);
 
-// The processors the machine offers (at least 1).
+// The processors this process may run on (at least 1): on Linux those its
+// affinity allows (taskset, a container), elsewhere all the machine has.
 int ProcessorCount();
