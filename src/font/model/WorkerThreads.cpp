@@ -7,12 +7,12 @@
 #include <new>
 #include <system_error>
 
-#include <sys/resource.h>
 #if defined(__linux__)
 #include <sched.h>
 #endif
 #if defined(__GLIBC__)
 #include <malloc.h>
+#include <sys/resource.h>
 #endif
 
 namespace {
