@@ -95,6 +95,17 @@ bool writeInPlace(const QString &fileName, const uint8_t *data, std::size_t size
         file.resize(old);
         return fail(error, reason);
     }
+#elif defined(__APPLE__)
+    // macOS has no posix_fallocate: F_PREALLOCATE reserves the blocks, and
+    // the end is then set within them.
+    if (want > old) {
+        fstore_t store{F_ALLOCATEALL, F_PEOFPOSMODE, 0, off_t(want - old), 0};
+        if (::fcntl(file.handle(), F_PREALLOCATE, &store) == -1 || !file.resize(want)) {
+            const int reason = errno;
+            file.resize(old);
+            return fail(error, systemReason(reason));
+        }
+    }
 #else
     if (want > 0) {
         const int reserved = ::posix_fallocate(file.handle(), 0, off_t(want));
