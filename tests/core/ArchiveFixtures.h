@@ -342,3 +342,32 @@ inline TBytes GetFile(const QString &path)
     const QByteArray all = file.readAll();
     return TBytes(all.begin(), all.end());
 }
+
+// A sparse DAT2 of nearly 4 GiB whose trailer states a directory of all but
+// its first bytes; the directory holds `font` (zlib-packed) as font3.aaf at
+// its start, right after the packed bytes. False when the file cannot be made.
+inline bool WriteSparseDat2(const QString &path, const TBytes &font)
+{
+    const TBytes packed = ZlibPack(font);
+    const uint64_t fileSize = 0xFFFFFF00;
+    TBytes head = packed;
+    const uint64_t treeSize = fileSize - 8 - head.size();
+    PutU32le(head, 1);
+    const std::string name = "font3.aaf";
+    PutU32le(head, uint32_t(name.size()));
+    head.insert(head.end(), name.begin(), name.end());
+    head.push_back(1);
+    PutU32le(head, uint32_t(font.size()));
+    PutU32le(head, uint32_t(packed.size()));
+    PutU32le(head, 0);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(reinterpret_cast<const char *>(head.data()), qint64(head.size()));
+    if (!file.resize(qint64(fileSize)) || !file.seek(qint64(fileSize - 8)))
+        return false;
+    TBytes trailer;
+    PutU32le(trailer, uint32_t(treeSize));
+    PutU32le(trailer, uint32_t(fileSize));
+    return file.write(reinterpret_cast<const char *>(trailer.data()), 8) == 8;
+}

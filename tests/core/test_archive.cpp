@@ -603,29 +603,9 @@ TEST(ArchiveBudget, ADirectoryIsReadAsFarAsItsEntriesGo)
     // A sparse file of nearly 4 GiB whose trailer states a directory of all
     // but the first bytes; the directory holds one entry at its start.
     const TBytes font = RepetitiveBytes(3000, 12);
-    const TBytes packed = ZlibPack(font);
-    const uint64_t fileSize = 0xFFFFFF00;
-    TBytes head = packed;
-    const uint64_t treeStart = head.size();
-    const uint64_t treeSize = fileSize - 8 - treeStart;
-    PutU32le(head, 1);
-    PutU32le(head, 9);
-    head.insert(head.end(), {'f', 'o', 'n', 't', '3', '.', 'a', 'a', 'f'});
-    head.push_back(1);
-    PutU32le(head, uint32_t(font.size()));
-    PutU32le(head, uint32_t(packed.size()));
-    PutU32le(head, 0);
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(reinterpret_cast<const char *>(head.data()), qint64(head.size()));
-        ASSERT_TRUE(file.resize(qint64(fileSize)));
-        ASSERT_TRUE(file.seek(qint64(fileSize - 8)));
-        TBytes trailer;
-        PutU32le(trailer, uint32_t(treeSize));
-        PutU32le(trailer, uint32_t(fileSize));
-        file.write(reinterpret_cast<const char *>(trailer.data()), 8);
-    }
+    ASSERT_TRUE(WriteSparseDat2(path, font));
+    // The directory starts right after the packed bytes.
+    const uint64_t treeStart = ZlibPack(font).size();
     QString error;
     auto source = OpenGameSource(path, error);
     ASSERT_TRUE(source) << error.toStdString();

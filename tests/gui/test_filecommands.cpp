@@ -29,6 +29,29 @@ class TestFileCommands : public QObject
     QString path(const char *name) { return editor->Path(name); }
     QString bad() { return QStringLiteral("Неверный формат файла."); }
 
+    // The next "Открыть из игры..." is answered with `game` read and its
+    // font3.aaf chosen (only when its copy is `from`, when given); the
+    // dialog's information line goes to `info`.
+    void chooseFont3From(const QString &game, QString *info = nullptr, const QString &from = {})
+    {
+        fake().DialogAnswers.push_back([game, info, from](QDialog &dialog) {
+            auto &fonts = dynamic_cast<TGameFontDialog &>(dialog);
+            fonts.FolderEdit->setText(game);
+            const bool read = fonts.ReadInstall();
+            if (info)
+                *info = fonts.InfoLabel->text();
+            if (!read)
+                return false;
+            const auto found =
+                fonts.FontList->findItems(QStringLiteral("font3.aaf"), Qt::MatchExactly);
+            if (found.size() != 1 || (!from.isEmpty() && found[0]->text(1) != from))
+                return false;
+            found[0]->setSelected(true);
+            fonts.accept();
+            return fonts.result() == QDialog::Accepted;
+        });
+    }
+
     // What an open leaves behind and shows on the way, for comparing two ways of opening.
     struct TOpenOutcome
     {
@@ -617,20 +640,7 @@ private Q_SLOTS:
             const std::vector<uint8_t> bytes = SerializeFont(*font);
             PutFile(QDir(game).filePath(QStringLiteral("master.dat")),
                     Dat2Bytes({{"font3.aaf", TBytes(bytes.begin(), bytes.end())}}));
-            fake().DialogAnswers.push_back([&](QDialog &dialog) {
-                auto &fonts = dynamic_cast<TGameFontDialog &>(dialog);
-                fonts.FolderEdit->setText(game);
-                if (!fonts.ReadInstall())
-                    return false;
-                const auto found =
-                    fonts.FontList->findItems(QStringLiteral("font3.aaf"), Qt::MatchExactly);
-                if (found.size() != 1 ||
-                    found[0]->text(1) != QStringLiteral("master.dat:font3.aaf"))
-                    return false;
-                found[0]->setSelected(true);
-                fonts.accept();
-                return fonts.result() == QDialog::Accepted;
-            });
+            chooseFont3From(game, nullptr, QStringLiteral("master.dat:font3.aaf"));
             Parts().OpenFromGame1->trigger();
             QVERIFY2(Form1->windowTitle().endsWith(QStringLiteral(" — master.dat:font3.aaf[*]")),
                      c.name);
@@ -713,21 +723,7 @@ private Q_SLOTS:
             PutFile(QDir(game).filePath(QStringLiteral("ddraw.ini")), Bytes("[Main]\n"));
             PutFile(QDir(game).filePath(QStringLiteral("fallout2.cfg")), Bytes(c.cfg));
             QString info;
-            fake().DialogAnswers.push_back([&](QDialog &dialog) {
-                auto &fonts = dynamic_cast<TGameFontDialog &>(dialog);
-                fonts.FolderEdit->setText(game);
-                const bool read = fonts.ReadInstall();
-                info = fonts.InfoLabel->text();
-                if (!read)
-                    return false;
-                const auto found =
-                    fonts.FontList->findItems(QStringLiteral("font3.aaf"), Qt::MatchExactly);
-                if (found.size() != 1)
-                    return false;
-                found[0]->setSelected(true);
-                fonts.accept();
-                return fonts.result() == QDialog::Accepted;
-            });
+            chooseFont3From(game, &info);
             Parts().OpenFromGame1->trigger();
             if (!c.opens) {
                 QVERIFY2(info.contains(QStringLiteral("is not a name")), qPrintable(info));
@@ -852,19 +848,7 @@ private Q_SLOTS:
                     Dat2Bytes({{"font3.aaf", TBytes(bytes.begin(), bytes.end())}}));
             if (c.loose)
                 WriteFile(patched, bytes);
-            fake().DialogAnswers.push_back([&](QDialog &dialog) {
-                auto &fonts = dynamic_cast<TGameFontDialog &>(dialog);
-                fonts.FolderEdit->setText(game);
-                if (!fonts.ReadInstall())
-                    return false;
-                const auto found =
-                    fonts.FontList->findItems(QStringLiteral("font3.aaf"), Qt::MatchExactly);
-                if (found.size() != 1)
-                    return false;
-                found[0]->setSelected(true);
-                fonts.accept();
-                return fonts.result() == QDialog::Accepted;
-            });
+            chooseFont3From(game);
             Parts().OpenFromGame1->trigger();
             const QString caption = c.loose ? QStringLiteral(" — data/font3.aaf[*]")
                                             : QStringLiteral(" — master.dat:font3.aaf[*]");

@@ -797,33 +797,6 @@ TBytes sharedBombs(int count)
     return data;
 }
 
-// A sparse DAT2 of nearly 4 GiB whose trailer states a directory of nearly
-// all of it; the directory holds `font` as font3.aaf at its start.
-void writeSparseDat(const QString &path, const TBytes &font)
-{
-    const TBytes packed = ZlibPack(font);
-    const uint64_t fileSize = 0xFFFFFF00;
-    TBytes head = packed;
-    const uint64_t treeSize = fileSize - 8 - head.size();
-    PutU32le(head, 1);
-    const std::string name = "font3.aaf";
-    PutU32le(head, uint32_t(name.size()));
-    head.insert(head.end(), name.begin(), name.end());
-    head.push_back(1);
-    PutU32le(head, uint32_t(font.size()));
-    PutU32le(head, uint32_t(packed.size()));
-    PutU32le(head, 0);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(reinterpret_cast<const char *>(head.data()), qint64(head.size()));
-    ASSERT_TRUE(file.resize(qint64(fileSize)));
-    ASSERT_TRUE(file.seek(qint64(fileSize - 8)));
-    TBytes trailer;
-    PutU32le(trailer, uint32_t(treeSize));
-    PutU32le(trailer, uint32_t(fileSize));
-    file.write(reinterpret_cast<const char *>(trailer.data()), 8);
-}
-
 // A DAT2 whose directory holds a million entries in about 57 MB: sound,
 // and more than a small address space can hold.
 TBytes millionEntries()
@@ -888,14 +861,18 @@ TEST_F(Hostile, ArchivesUnpackWithinABudgetAndTheMemoryThereIs)
          20},
         // A directory stated at 4 GiB is read as far as its one entry goes.
         {"SparseDirectoryListed",
-         [&](const QString &game) { writeSparseDat(game + QStringLiteral("/master.dat"), aaf); },
+         [&](const QString &game) {
+             ASSERT_TRUE(WriteSparseDat2(game + QStringLiteral("/master.dat"), aaf));
+         },
          {},
          256,
          0,
          "/master.dat:font3.aaf\n",
          1},
         {"SparseDirectoryInfo",
-         [&](const QString &game) { writeSparseDat(game + QStringLiteral("/master.dat"), aaf); },
+         [&](const QString &game) {
+             ASSERT_TRUE(WriteSparseDat2(game + QStringLiteral("/master.dat"), aaf));
+         },
          {QStringLiteral("info"), QStringLiteral("font3.aaf")},
          256,
          0,
