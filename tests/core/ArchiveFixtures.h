@@ -371,3 +371,24 @@ inline bool WriteSparseDat2(const QString &path, const TBytes &font)
     PutU32le(trailer, uint32_t(fileSize));
     return file.write(reinterpret_cast<const char *>(trailer.data()), 8) == 8;
 }
+
+// A DAT2 of `count` texts (text\english\game\m10.msg …) that all point at one
+// packed range, each claiming `size` bytes: each alone is sound.
+inline TBytes SharedRangesDat2(int count, const TBytes &packed, uint64_t size)
+{
+    TBytes data = packed, tree;
+    PutU32le(tree, uint32_t(count));
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "text\\english\\game\\m" + std::to_string(10 + i) + ".msg";
+        PutU32le(tree, uint32_t(name.size()));
+        tree.insert(tree.end(), name.begin(), name.end());
+        tree.push_back(1);
+        PutU32le(tree, uint32_t(size));
+        PutU32le(tree, uint32_t(packed.size()));
+        PutU32le(tree, 0);
+    }
+    data.insert(data.end(), tree.begin(), tree.end());
+    PutU32le(data, uint32_t(tree.size()));
+    PutU32le(data, uint32_t(data.size() + 4));
+    return data;
+}

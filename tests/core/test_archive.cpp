@@ -488,33 +488,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "not sorted"}),
     [](const auto &info) { return std::string(info.param.Label); });
 
-// The archive a DAT2 of `count` entries that all point at one packed range
-// makes: each alone is sound.
-TBytes sharedRanges(int count, const TBytes &packed, uint64_t size)
-{
-    TBytes data = packed, tree;
-    PutU32le(tree, uint32_t(count));
-    for (int i = 0; i < count; ++i) {
-        const std::string name = "text\\english\\game\\m" + std::to_string(10 + i) + ".msg";
-        PutU32le(tree, uint32_t(name.size()));
-        tree.insert(tree.end(), name.begin(), name.end());
-        tree.push_back(1);
-        PutU32le(tree, uint32_t(size));
-        PutU32le(tree, uint32_t(packed.size()));
-        PutU32le(tree, 0);
-    }
-    data.insert(data.end(), tree.begin(), tree.end());
-    PutU32le(data, uint32_t(tree.size()));
-    PutU32le(data, uint32_t(data.size() + 4));
-    return data;
-}
-
 TEST(ArchiveBudget, EntriesSharingPackedBytesAreNotUnpackedAgain)
 {
     const TBytes text = RepetitiveBytes(5000, 11);
     const TBytes packed = ZlibPack(text);
     QString error;
-    auto dat2 = openBytes(sharedRanges(3, packed, text.size()), TSourceKind::Dat2, error);
+    auto dat2 = openBytes(SharedRangesDat2(3, packed, text.size()), TSourceKind::Dat2, error);
     ASSERT_TRUE(dat2) << error.toStdString();
     std::vector<uint8_t> bytes;
     for (std::size_t i = 0; i < 3; ++i) {

@@ -776,27 +776,6 @@ const TBytes &zeroBomb(int form)
     return form == 0 ? zlib : form == 1 ? raw : gzip;
 }
 
-// A DAT2 whose `count` texts all point at one packed range of 200 MiB of zeros.
-TBytes sharedBombs(int count)
-{
-    const TBytes &packed = zeroBomb(0);
-    TBytes data = packed, tree;
-    PutU32le(tree, uint32_t(count));
-    for (int i = 0; i < count; ++i) {
-        const std::string name = "text\\english\\game\\m" + std::to_string(10 + i) + ".msg";
-        PutU32le(tree, uint32_t(name.size()));
-        tree.insert(tree.end(), name.begin(), name.end());
-        tree.push_back(1);
-        PutU32le(tree, 200u << 20);
-        PutU32le(tree, uint32_t(packed.size()));
-        PutU32le(tree, 0);
-    }
-    data.insert(data.end(), tree.begin(), tree.end());
-    PutU32le(data, uint32_t(tree.size()));
-    PutU32le(data, uint32_t(data.size() + 4));
-    return data;
-}
-
 // A DAT2 whose directory holds a million entries in about 57 MB: sound,
 // and more than a small address space can hold.
 TBytes millionEntries()
@@ -843,7 +822,8 @@ TEST_F(Hostile, ArchivesUnpackWithinABudgetAndTheMemoryThereIs)
         // Twenty texts of one packed range: none unpacked, each named.
         {"SharedRangesListed",
          [](const QString &game) {
-             PutFile(game + QStringLiteral("/master.dat"), sharedBombs(20));
+             PutFile(game + QStringLiteral("/master.dat"),
+                     SharedRangesDat2(20, zeroBomb(0), 200u << 20));
          },
          {QStringLiteral("--texts")},
          512,
@@ -852,7 +832,8 @@ TEST_F(Hostile, ArchivesUnpackWithinABudgetAndTheMemoryThereIs)
          20},
         {"SharedRangesScanned",
          [](const QString &game) {
-             PutFile(game + QStringLiteral("/master.dat"), sharedBombs(20));
+             PutFile(game + QStringLiteral("/master.dat"),
+                     SharedRangesDat2(20, zeroBomb(0), 200u << 20));
          },
          {QStringLiteral("scan")},
          0,
