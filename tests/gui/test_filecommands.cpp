@@ -29,6 +29,20 @@ class TestFileCommands : public QObject
     QString path(const char *name) { return editor->Path(name); }
     QString bad() { return QStringLiteral("Неверный формат файла."); }
 
+    // A game folder whose master.dat holds font3.aaf, its A drawn as `rows`;
+    // returns the font's bytes.
+    std::vector<uint8_t> putFont3InMasterDat(const QString &game,
+                                             std::initializer_list<const char *> rows)
+    {
+        auto font = NewFont();
+        Draw(*font, 65, rows);
+        RecomputeOffsets(*font);
+        const std::vector<uint8_t> bytes = SerializeFont(*font);
+        PutFile(QDir(game).filePath(QStringLiteral("master.dat")),
+                Dat2Bytes({{"font3.aaf", TBytes(bytes.begin(), bytes.end())}}));
+        return bytes;
+    }
+
     // The next "Открыть из игры..." is answered with `game` read and its
     // font3.aaf chosen (only when its copy is `from`, when given); the
     // dialog's information line goes to `info`.
@@ -634,12 +648,7 @@ private Q_SLOTS:
         for (const auto &c : cases) {
             const QString game = path(c.name);
             QDir().mkpath(game);
-            auto font = NewFont();
-            Draw(*font, 65, {"#.#", "#.#"});
-            RecomputeOffsets(*font);
-            const std::vector<uint8_t> bytes = SerializeFont(*font);
-            PutFile(QDir(game).filePath(QStringLiteral("master.dat")),
-                    Dat2Bytes({{"font3.aaf", TBytes(bytes.begin(), bytes.end())}}));
+            const std::vector<uint8_t> bytes = putFont3InMasterDat(game, {"#.#", "#.#"});
             chooseFont3From(game, nullptr, QStringLiteral("master.dat:font3.aaf"));
             Parts().OpenFromGame1->trigger();
             QVERIFY2(Form1->windowTitle().endsWith(QStringLiteral(" — master.dat:font3.aaf[*]")),
@@ -714,12 +723,7 @@ private Q_SLOTS:
             const QString game = path(c.name) + QStringLiteral("/game"),
                           elsewhere = path(c.name) + QStringLiteral("/elsewhere");
             QDir().mkpath(elsewhere);
-            auto font = NewFont();
-            Draw(*font, 65, {"#.#"});
-            RecomputeOffsets(*font);
-            const std::vector<uint8_t> bytes = SerializeFont(*font);
-            PutFile(QDir(game).filePath(QStringLiteral("master.dat")),
-                    Dat2Bytes({{"font3.aaf", TBytes(bytes.begin(), bytes.end())}}));
+            const std::vector<uint8_t> bytes = putFont3InMasterDat(game, {"#.#"});
             PutFile(QDir(game).filePath(QStringLiteral("ddraw.ini")), Bytes("[Main]\n"));
             PutFile(QDir(game).filePath(QStringLiteral("fallout2.cfg")), Bytes(c.cfg));
             QString info;
@@ -750,12 +754,7 @@ private Q_SLOTS:
     void gameDialogDoesNotWaitForAPipe()
     {
         const QString game = path("piped");
-        auto font = NewFont();
-        Draw(*font, 65, {"#"});
-        RecomputeOffsets(*font);
-        const std::vector<uint8_t> bytes = SerializeFont(*font);
-        PutFile(QDir(game).filePath(QStringLiteral("master.dat")),
-                Dat2Bytes({{"font3.aaf", TBytes(bytes.begin(), bytes.end())}}));
+        const std::vector<uint8_t> bytes = putFont3InMasterDat(game, {"#"});
         QDir().mkpath(game + QStringLiteral("/mods"));
         for (const char *name : {"fallout2.cfg", "ddraw.ini", "mods/mods_order.txt"})
             QCOMPARE(
@@ -778,12 +777,7 @@ private Q_SLOTS:
     {
         const QString game = path("chosen");
         QDir().mkpath(game);
-        auto font = NewFont();
-        Draw(*font, 65, {"#"});
-        RecomputeOffsets(*font);
-        const std::vector<uint8_t> bytes = SerializeFont(*font);
-        PutFile(QDir(game).filePath(QStringLiteral("master.dat")),
-                Dat2Bytes({{"font3.aaf", TBytes(bytes.begin(), bytes.end())}}));
+        const std::vector<uint8_t> bytes = putFont3InMasterDat(game, {"#"});
         TGameFontDialog dialog(Form1);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -840,12 +834,7 @@ private Q_SLOTS:
             const QString game = path(c.name);
             const QString patched = QDir(game).filePath(QStringLiteral("data/font3.aaf"));
             QDir().mkpath(QDir(game).filePath(QStringLiteral("data")));
-            auto font = NewFont();
-            Draw(*font, 65, {"#.#", "#.#"});
-            RecomputeOffsets(*font);
-            const std::vector<uint8_t> bytes = SerializeFont(*font);
-            PutFile(QDir(game).filePath(QStringLiteral("master.dat")),
-                    Dat2Bytes({{"font3.aaf", TBytes(bytes.begin(), bytes.end())}}));
+            const std::vector<uint8_t> bytes = putFont3InMasterDat(game, {"#.#", "#.#"});
             if (c.loose)
                 WriteFile(patched, bytes);
             chooseFont3From(game);
